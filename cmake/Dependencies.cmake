@@ -1,0 +1,10 @@
+# Every dependency is a Debian package (scripts/setup installs them).
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
+pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)

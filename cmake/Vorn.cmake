@@ -1,0 +1,40 @@
+# Helpers shared by the per-folder CMakeLists files.
+
+# vorn_module(<name> [DEPS targets...])
+# Compiles every .cpp/.c below the current folder into an OBJECT library `<name>`.
+# The three libraries (vorn_platform, vorn_engine, vorn_game) are made of these modules,
+# and a test folder may link just the modules it needs.
+function(vorn_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT srcs)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// intentionally empty: this module has no sources yet\n")
+    endif()
+    set(srcs ${stub})
+  endif()
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY VORN_MODULES_${VORN_LIBRARY} ${name})
+endfunction()
+
+# vorn_tests(<name> LIBS targets...)
+# One GoogleTest executable from every .cpp in the current folder; each test case
+# becomes a ctest test. Tests always run on the headless backend.
+function(vorn_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(test_${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VORN_BACKEND=headless;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+               TIMEOUT 120)
+endfunction()
