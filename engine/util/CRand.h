@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Vorn {
+
+// The game's stand-in for the C runtime's rand()/srand(): the classic linear congruential step
+// (state * 214013 + 2531011, 32-bit wrap) giving values 0..32767, so that recorded runs replay
+// identically on every platform. The state starts at 1, as the runtime's does.
+constexpr int CRAND_MAX = 32767;
+
+void CRandSeed(unsigned seed);
+int CRand();
+
+} // namespace Vorn

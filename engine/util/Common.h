@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#include "engine/util/CriticalSection.h"
+#include "engine/util/Rect.h"
+
+namespace Vorn {
+
+// Narrow strings are Latin-1 bytes, wide strings hold one code point per wchar_t.
+// Widening maps each byte to the code point of the same value.
+std::wstring StringToWString(const std::string& text);
+// Code points 0..255 become the byte of the same value; any other makes the result empty.
+std::string WStringToString(const std::wstring& text);
+std::wstring ToWide(const std::string& text);
+std::wstring ToWide(const std::wstring& text);
+std::string ToNarrow(const std::wstring& text);
+
+// Only 'A'..'Z' change.
+std::string ToLower(const std::string& text);
+// Drops leading and trailing space, tab, line feed, vertical tab, form feed and carriage return.
+std::string Trim(const std::string& text);
+// Index of the first case-insensitive match of pattern in text, else -1.
+int StrFindNoCase(const char* text, const char* pattern);
+// Decodes &lt; &amp; &gt; &quot; &apos; &nbsp; (a space) and &cr; (a line feed); another name
+// between '&' and ';' leaves a lone '&'; an '&' with no ';' after it stays.
+std::wstring XMLDecodeEntities(const std::wstring& text);
+
+// Decimal, or hexadecimal after "0x"/"0X"; a leading '-' negates. Values out of int range wrap.
+// On failure *out is 0 and false is returned.
+bool StringToInt(const std::string& text, int* out);
+bool WStringToInt(const std::wstring& text, int* out);
+// Plain decimal with an optional fraction and leading '-'; no exponent.
+bool StringToDouble(const std::string& text, double* out);
+// "1,234,567"; a negative value gives an empty string.
+std::wstring CommaSeparate(int value);
+
+// printf-style formatting into a new string. Outputs longer than MAX_FORMAT_LENGTH characters
+// are cut to that length.
+constexpr int MAX_FORMAT_LENGTH = 160 << 13;
+std::string StrFormatV(const char* format, va_list args);
+std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::wstring WStrFormatV(const wchar_t* format, va_list args);
+std::wstring WStrFormat(const wchar_t* format, ...);
+
+// The one place where debugger output goes (standard error here).
+void DebugOutput(const std::string& text);
+void DebugPrintW(const wchar_t* format, ...);
+
+// Paths: '\\' and '/' both count as separators.
+std::string GetFileName(const std::string& path, bool noExtension = false);
+std::string GetFileDir(const std::string& path, bool keepSlash = false);
+std::string RemoveTrailingSlash(const std::string& path);
+std::string AddTrailingSlash(const std::string& path, bool backslash = false);
+// Creates every folder along the path; existing folders and failures are ignored.
+void MakeDirectories(const std::string& path);
+// Deletes the folder and everything below it. Symbolic links are removed, never followed.
+// False when anything could not be deleted.
+bool DeleteTree(const std::string& directory);
+// Resolves the leading "." and ".." components of path against baseDirectory.
+std::string ResolveRelativePath(const std::string& path, const std::string& baseDirectory);
+// Kept for callers; access is never widened (the data folder stays private to the user),
+// so this always reports false.
+bool GrantEveryoneAccess(const std::string& path);
+
+// The per-user data folder "<$XDG_DATA_HOME or ~/.local/share>/<maker>/<product>/", created
+// with mode 0700 when missing; empty when no home folder is known.
+std::string MakeUserDataFolder(const std::string& maker, const std::string& product);
+std::string GetAppDataFolder();
+// Stores the folder, appending '/' when it does not already end in a separator.
+void SetAppDataFolder(const std::string& folder);
+
+// Operating-system version tests, answered for the system this build runs on.
+bool IsWin9x();
+bool IsVistaOrLater();
+bool IsXPOrServer2003();
+
+} // namespace Vorn
