@@ -1,0 +1,260 @@
+#include "engine/util/Common.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vorn {
+
+namespace {
+
+constexpr const char* SEPARATORS = "\\/";
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// Game code writes paths with backslashes; the file system here wants slashes.
+std::string ToSystemPath(const std::string& path) {
+    std::string converted = path;
+    for (char& c : converted) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return converted;
+}
+
+std::string gAppDataFolder;
+
+// Empties the open directory `dirFd` (which it takes over and closes). Entries are opened relative
+// to their parent with O_NOFOLLOW, so a symbolic link is unlinked itself, never walked into.
+bool DeleteDirectoryContents(int dirFd) {
+    DIR* dir = fdopendir(dirFd);
+    if (dir == nullptr) {
+        close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat info;
+        if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            const int childFd = openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool emptied = childFd >= 0 && DeleteDirectoryContents(childFd);
+            if (!emptied || unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0) {
+                ok = false;
+            }
+        } else if (unlinkat(dirFd, name.c_str(), 0) != 0) {
+            ok = false;
+        }
+    }
+    closedir(dir);
+    return ok;
+}
+
+// The text between the separator before base's final separator and that final separator.
+std::string LastComponent(const std::string& base, size_t* componentStart) {
+    const size_t end = base.size() - 1;
+    const size_t previous = end == 0 ? std::string::npos : base.find_last_of(SEPARATORS, end - 1);
+    *componentStart = previous == std::string::npos ? 0 : previous + 1;
+    return base.substr(*componentStart, end - *componentStart);
+}
+
+bool MakePrivateDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = fchmod(fd, 0700) == 0;
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+std::string GetFileName(const std::string& path, bool noExtension) {
+    const size_t separator = path.find_last_of(SEPARATORS);
+    const size_t start = separator == std::string::npos ? 0 : separator + 1;
+    if (noExtension) {
+        const size_t dot = path.rfind('.');
+        if (dot != std::string::npos && dot >= start) {
+            return path.substr(start, dot - start);
+        }
+    }
+    return path.substr(start);
+}
+
+std::string GetFileDir(const std::string& path, bool keepSlash) {
+    const size_t separator = path.find_last_of(SEPARATORS);
+    if (separator == std::string::npos) {
+        return std::string();
+    }
+    return path.substr(0, keepSlash ? separator + 1 : separator);
+}
+
+std::string RemoveTrailingSlash(const std::string& path) {
+    if (!path.empty() && IsSeparator(path.back())) {
+        return path.substr(0, path.size() - 1);
+    }
+    return path;
+}
+
+std::string AddTrailingSlash(const std::string& path, bool backslash) {
+    if (path.empty() || IsSeparator(path.back())) {
+        return path;
+    }
+    return path + (backslash ? '\\' : '/');
+}
+
+void MakeDirectories(const std::string& path) {
+    const std::string systemPath = ToSystemPath(path);
+    for (size_t pos = systemPath.find('/'); pos != std::string::npos; pos = systemPath.find('/', pos + 1)) {
+        if (pos > 0) {
+            mkdir(systemPath.substr(0, pos).c_str(), 0777);
+        }
+    }
+    mkdir(systemPath.c_str(), 0777);
+}
+
+bool DeleteTree(const std::string& directory) {
+    if (directory.size() < 2) {
+        return false;
+    }
+    // A trailing slash would make the kernel resolve a symbolic link despite O_NOFOLLOW.
+    std::string systemPath = ToSystemPath(directory);
+    while (systemPath.size() > 1 && systemPath.back() == '/') {
+        systemPath.pop_back();
+    }
+    const int fd = open(systemPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = DeleteDirectoryContents(fd);
+    if (rmdir(systemPath.c_str()) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+std::string ResolveRelativePath(const std::string& path, const std::string& baseDirectory) {
+    if (path.size() >= 2 && path[1] == ':') {
+        return path;
+    }
+    const bool useBackslash =
+        path.find('\\') != std::string::npos || baseDirectory.find('\\') != std::string::npos;
+    const char sep = useBackslash ? '\\' : '/';
+
+    std::string base = baseDirectory;
+    std::string drive;
+    if (base.size() >= 2 && base[1] == ':') {
+        drive = base.substr(0, 2);
+        base.erase(0, 2);
+    }
+    if (!base.empty() && !IsSeparator(base.back())) {
+        base.push_back(sep);
+    }
+
+    std::string rest = path;
+    while (!base.empty()) {
+        const size_t separator = rest.find_first_of(SEPARATORS);
+        if (separator == std::string::npos) {
+            break;
+        }
+        const std::string component = rest.substr(0, separator);
+        rest.erase(0, separator + 1);
+        if (component == "..") {
+            size_t componentStart = 0;
+            if (LastComponent(base, &componentStart) == "..") {
+                base += "..";
+                base.push_back(sep);
+            } else {
+                base.erase(componentStart);
+            }
+        } else if (component == ".") {
+            continue;
+        } else if (component.empty()) {
+            base.assign(1, sep);
+            break;
+        } else {
+            base += component;
+            base.push_back(sep);
+            break;
+        }
+    }
+
+    std::string result = drive + base + rest;
+    for (char& c : result) {
+        if (IsSeparator(c)) {
+            c = sep;
+        }
+    }
+    return result;
+}
+
+bool GrantEveryoneAccess(const std::string& path) {
+    (void)path;
+    return false;
+}
+
+std::string MakeUserDataFolder(const std::string& maker, const std::string& product) {
+    std::string dataHome;
+    const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
+    // Relative values are invalid for XDG variables and are ignored.
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+        dataHome = xdgDataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            return std::string();
+        }
+        dataHome = std::string(home) + "/.local/share";
+    }
+    const std::string makerFolder = RemoveTrailingSlash(dataHome) + "/" + maker;
+    const std::string folder = makerFolder + "/" + product;
+    // Folders missing on the way are created private, as the data home itself should be.
+    for (size_t pos = makerFolder.find('/', 1); pos != std::string::npos; pos = makerFolder.find('/', pos + 1)) {
+        mkdir(makerFolder.substr(0, pos).c_str(), 0700);
+    }
+    mkdir(makerFolder.c_str(), 0700);
+    if (!MakePrivateDirectory(folder)) {
+        return std::string();
+    }
+    return folder + "/";
+}
+
+std::string GetAppDataFolder() {
+    return gAppDataFolder;
+}
+
+void SetAppDataFolder(const std::string& folder) {
+    gAppDataFolder = AddTrailingSlash(folder, false);
+}
+
+bool IsWin9x() {
+    return false;
+}
+
+bool IsVistaOrLater() {
+    return true;
+}
+
+bool IsXPOrServer2003() {
+    return false;
+}
+
+} // namespace Vorn
