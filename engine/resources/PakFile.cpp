@@ -381,7 +381,9 @@ bool PakInterface::NormalizePath(const std::string& in, std::string& out) {
                 key += '\\';
             lastWasSeparator = true;
         } else if (c == '.' && lastWasSeparator && i + 1 < rest.size() && rest[i + 1] == '.') {
-            key.pop_back();  // the separator before ".."
+            // Drop the separator before ".."; above the top there is nothing left to remove.
+            if (!key.empty())
+                key.pop_back();
             const std::size_t previous = key.rfind('\\');
             key.erase(previous == std::string::npos ? 0 : previous + 1);
             ++i;
