@@ -1,0 +1,267 @@
+#include "engine/widgets/Widget.h"
+
+#include <memory>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/widgets/WidgetAppServices.h"
+#include "engine/widgets/WidgetManager.h"
+
+namespace Vorn {
+
+namespace {
+
+const Color kOpaqueBlack(0, 0, 0, 255);
+
+constexpr int kCursorArrow = 0;
+constexpr int kCursorHand = 1;
+
+}  // namespace
+
+Widget::Widget() = default;
+
+Widget::~Widget() = default;
+
+void Widget::Update() { WidgetContainer::Update(); }
+
+void Widget::OnOrderChanged() {}
+
+void Widget::SetVisible(bool show) {
+    if (show == visible) {
+        return;
+    }
+    visible = show;
+    if (show) {
+        MarkDirty();
+    } else {
+        MarkDirtyWithBackground();
+    }
+    if (manager != nullptr) {
+        manager->RecheckMouse();
+    }
+}
+
+void Widget::SetColorsRGBA(const int (*table)[4], int count) {
+    colors.clear();
+    for (int i = 0; i < count; ++i) {
+        colors.emplace_back(table[i][0], table[i][1], table[i][2], table[i][3]);
+    }
+    MarkDirty();
+}
+
+void Widget::SetColorsRGB(const int (*table)[3], int count) {
+    colors.clear();
+    for (int i = 0; i < count; ++i) {
+        colors.emplace_back(table[i][0], table[i][1], table[i][2], 255);
+    }
+    MarkDirty();
+}
+
+void Widget::SetColor(int index, const Color& color) {
+    if (index < 0) {
+        return;
+    }
+    if (static_cast<size_t>(index) >= colors.size()) {
+        colors.resize(static_cast<size_t>(index) + 1, kOpaqueBlack);
+    }
+    colors[static_cast<size_t>(index)] = color;
+    MarkDirty();
+}
+
+Color Widget::GetColorOr(int index, const Color& fallback) {
+    if (index < 0 || static_cast<size_t>(index) >= colors.size()) {
+        return fallback;
+    }
+    return colors[static_cast<size_t>(index)];
+}
+
+const Color& Widget::GetColor(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= colors.size()) {
+        return kOpaqueBlack;
+    }
+    return colors[static_cast<size_t>(index)];
+}
+
+void Widget::SetDisabled(bool disable) {
+    if (disable == disabled) {
+        return;
+    }
+    disabled = disable;
+    if (disable && manager != nullptr) {
+        manager->ClearWidgetReferences(this);
+    }
+    MarkDirty();
+    // Enabled under the pointer: it gets MouseEnter at once instead of on the next move.
+    if (!disable && manager != nullptr && Contains(manager->lastMouseX, manager->lastMouseY)) {
+        manager->TrackMouse(manager->lastMouseX, manager->lastMouseY);
+    }
+}
+
+void Widget::SetHandCursor(bool on) {
+    if (manager != nullptr) {
+        AppSetCursor(manager->app, on ? kCursorHand : kCursorArrow);
+    }
+}
+
+void Widget::ResizeToRect(const Rect& rect) { Resize(rect.x, rect.y, rect.width, rect.height); }
+
+void Widget::Resize(int newX, int newY, int newWidth, int newHeight) {
+    if (newX == x && newY == y && newWidth == width && newHeight == height) {
+        return;
+    }
+    MarkDirtyWithBackground();
+    x = newX;
+    y = newY;
+    width = newWidth;
+    height = newHeight;
+    MarkDirty();
+    if (manager != nullptr) {
+        manager->RecheckMouse();
+    }
+}
+
+void Widget::Move(int newX, int newY) { Resize(newX, newY, width, height); }
+
+bool Widget::TakesFocusOnClick() { return focusOnClick; }
+
+void Widget::DrawTranslated(Graphics* g) {
+    g->Translate(x, y);
+    Draw(g);
+    g->Translate(-x, -y);
+}
+
+void Widget::DrawOverlayPriority(Graphics* g, int) { DrawOverlay(g); }
+
+void Widget::DrawOverlay(Graphics*) {}
+
+void Widget::GotFocus() { hasFocus = true; }
+
+void Widget::LostFocus() { hasFocus = false; }
+
+void Widget::KeyChar(wchar_t) {}
+
+void Widget::KeyDown(int key) {
+    if (key != KEY_TAB || manager == nullptr) {
+        return;
+    }
+    Widget* target = manager->IsKeyDown(KEY_SHIFT) ? tabPrev : tabNext;
+    if (target != nullptr) {
+        manager->SetFocus(target);
+    }
+}
+
+void Widget::KeyUp(int) {}
+
+void Widget::MouseEnter() {}
+
+void Widget::MouseLeave() {}
+
+void Widget::MouseMove(int, int) {}
+
+void Widget::MouseButtonDown(int, int, int, int) {}
+
+void Widget::DecodeClickCode(int clickCode, int* button, int* clickCount) {
+    if (clickCode == 3) {
+        *button = BUTTON_MIDDLE;
+        *clickCount = 1;
+    } else if (clickCode < 0) {
+        *button = BUTTON_RIGHT;
+        *clickCount = -clickCode;
+    } else {
+        *button = BUTTON_LEFT;
+        *clickCount = clickCode;
+    }
+}
+
+void Widget::MouseDown(int mouseX, int mouseY, int clickCode) {
+    int button = 0;
+    int clickCount = 0;
+    DecodeClickCode(clickCode, &button, &clickCount);
+    MouseButtonDown(mouseX, mouseY, button, clickCount);
+}
+
+void Widget::MouseButtonUp(int, int, int, int) {}
+
+void Widget::MouseUp(int mouseX, int mouseY, int clickCode) {
+    MouseUpAt(mouseX, mouseY);
+    int button = 0;
+    int clickCount = 0;
+    DecodeClickCode(clickCode, &button, &clickCount);
+    MouseButtonUp(mouseX, mouseY, button, clickCount);
+}
+
+void Widget::MouseUpAt(int, int) {}
+
+void Widget::MouseDrag(int, int) {}
+
+void Widget::MouseWheel(int) {}
+
+bool Widget::HitTest(int, int) { return true; }
+
+int Widget::GetDigitCount(int n) {
+    // Wide arithmetic: the powers of ten pass the int range for numbers of ten digits.
+    int digits = 1;
+    for (long long power = 10; power <= n; power *= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+int Widget::WriteNumberFromStrip(Graphics* g, int n, int atX, int atY, Image* strip, int spacing) {
+    // The strip holds only the digits 0 to 9: a negative number has no cells and is shown as 0.
+    const long long value = n < 0 ? 0 : n;
+    const int digits = GetDigitCount(static_cast<int>(value));
+    const int cellWidth = strip->GetWidth() / 10;
+    long long divisor = 1;
+    for (int i = 0; i < digits; ++i) {
+        divisor *= 10;
+    }
+    for (int i = 0; i < digits; ++i) {
+        divisor /= 10;
+        const int digit = static_cast<int>((value / divisor) % 10);
+        const int cellX = atX + i * (spacing + cellWidth);
+        const std::unique_ptr<Graphics> cellGraphics(g->Create());
+        cellGraphics->ClipRect(cellX, atY, cellWidth, strip->GetHeight());
+        cellGraphics->DrawImage(strip, cellX - cellWidth * digit, atY);
+    }
+    return digits;
+}
+
+bool Widget::Contains(int pointX, int pointY) {
+    return pointX >= x && pointX < x + width && pointY >= y && pointY < y + height;
+}
+
+Rect Widget::GetInsetRect() {
+    return Rect(x + mouseInsets.left, y + mouseInsets.top, width - mouseInsets.left - mouseInsets.right,
+                height - mouseInsets.top - mouseInsets.bottom);
+}
+
+void Widget::DeferOverlay(int overlayPriority) {
+    if (manager != nullptr) {
+        manager->AddDeferredOverlay(this, overlayPriority);
+    }
+}
+
+void Widget::DetachFromManager() {
+    if (manager == nullptr) {
+        return;
+    }
+    WidgetManager* const widgetManager = manager;
+    for (Widget* child : children) {
+        child->DetachFromManager();
+    }
+    widgetManager->ClearWidgetReferences(this);
+    for (PreModalState& layer : widgetManager->modalStack) {
+        if (layer.prevBaseModalWidget == this) {
+            layer.prevBaseModalWidget = nullptr;
+        }
+        if (layer.prevFocusWidget == this) {
+            layer.prevFocusWidget = nullptr;
+        }
+    }
+    OnRemovedFromManager(widgetManager);
+    MarkDirtyWithBackground();
+    manager = nullptr;
+}
+
+}  // namespace Vorn
