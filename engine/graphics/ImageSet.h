@@ -25,11 +25,12 @@ class NativeDisplay;
 //
 // What depends on the display is handed in by whoever owns the display: the pixel format that native
 // image forms are built for, whether drawing goes through Direct3D, how an image's Direct3D data is
-// dropped, and how new display images are made and loaded. Without a display, images are plain memory
-// images and the format is 32-bit x888.
+// dropped, how new display images are made, and how image files are read. Without a display, images
+// are plain memory images and the format is 32-bit x888.
 class ImageSet {
 public:
-    using ImageLoader = std::function<MemoryImage*(const std::string& file, bool commitBits)>;
+    // Reads an image file into a memory image (null when it does not load); GetImage copies its pixels.
+    using ImageLoader = std::function<MemoryImage*(const std::string& file)>;
     using ImageMaker = std::function<MemoryImage*()>;
     using DisplayDataRemover = std::function<void(MemoryImage*)>;
     using SharedKey = std::pair<std::string, std::string>;
@@ -79,7 +80,6 @@ public:
 
 private:
     MemoryImage* MakeImage();
-    MemoryImage* LoadImageFile(const std::string& file);
 
     CriticalSection ownLock;
     CriticalSection* lock = &ownLock;
