@@ -179,12 +179,14 @@ std::string ResolveRelativePath(const std::string& path, const std::string& base
         rest.erase(0, separator + 1);
         if (component == "..") {
             size_t componentStart = 0;
-            if (LastComponent(base, &componentStart) == "..") {
+            const std::string last = LastComponent(base, &componentStart);
+            if (last == "..") {
                 base += "..";
                 base.push_back(sep);
-            } else {
+            } else if (!last.empty() || componentStart > 0) {
                 base.erase(componentStart);
             }
+            // else base is the root itself, and ".." of the root is the root.
         } else if (component == ".") {
             continue;
         } else if (component.empty()) {

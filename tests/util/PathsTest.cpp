@@ -71,7 +71,8 @@ TEST(PathNames, ResolveRelativePath) {
         {"D:\\x.png", "fonts", "D:\\x.png"},
         {"a\\x.png", "fonts/", "fonts\\a\\x.png"}, // a backslash anywhere picks backslashes
         {"../x.png", "", "../x.png"},
-        {"../x.png", "/", "x.png"},
+        {"../x.png", "/", "/x.png"}, // the root has no parent
+        {"../../x.png", "C:\\", "C:\\x.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Vorn::ResolveRelativePath(c.path, c.base), c.expected) << c.path << " in " << c.base;
