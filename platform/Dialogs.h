@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Vorn::Platform {
+
+class Window;
+
+// Button sets and icons of a message box (combine one of each).
+namespace MessageBoxFlag {
+constexpr uint32_t Ok = 0x00;
+constexpr uint32_t OkCancel = 0x01;
+constexpr uint32_t YesNoCancel = 0x03;
+constexpr uint32_t YesNo = 0x04;
+constexpr uint32_t IconError = 0x10;
+constexpr uint32_t IconQuestion = 0x20;
+constexpr uint32_t IconWarning = 0x30;
+constexpr uint32_t IconInformation = 0x40;
+} // namespace MessageBoxFlag
+
+namespace MessageBoxAnswer {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace MessageBoxAnswer
+
+// Blocks until the user answers; returns a MessageBoxAnswer. Headless: the next scripted answer,
+// else the first button.
+int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption, uint32_t flags);
+
+// Clipboard text as Latin-1 bytes (characters outside Latin-1 read back as '?').
+bool SetClipboardText(const std::string& text);
+std::string GetClipboardText();
+
+// Latin-1 and wide text to UTF-8 and back, for the window system.
+std::string WideToUtf8(const std::wstring& text);
+std::wstring Utf8ToWide(const std::string& text);
+
+} // namespace Vorn::Platform

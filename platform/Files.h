@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Vorn::Platform {
+
+// Both '\\' and '/' are accepted as separators in the paths below.
+std::string NativePath(const std::string& path);
+
+// The folder holding the program file, with a trailing '/'.
+std::string ProgramFolder();
+// "<$XDG_CONFIG_HOME or ~/.config>/" with a trailing '/'; empty when neither is known.
+std::string ConfigHome();
+
+// Creates every missing folder of the path with the given mode. False when it could not.
+bool MakeDirectories(const std::string& path, unsigned mode = 0755);
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool ChangeDirectory(const std::string& path);
+bool DeleteFile(const std::string& path);
+
+// Names (not paths) of the entries in the pattern's folder whose names match its last part;
+// '*' and '?' are wildcards, letter case counts. Sorted.
+std::vector<std::string> ListFiles(const std::string& pattern);
+
+// Writes the whole file or nothing: the data goes to a temporary file in the same folder, is
+// flushed to the disk and renamed over the old file. On any failure the old file is untouched,
+// the temporary file removed, and false returned.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out);
+
+} // namespace Vorn::Platform

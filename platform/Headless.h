@@ -1,0 +1,40 @@
+#pragma once
+
+// Control of the headless backend for tests: scripted answers and input, frames kept for
+// inspection. These functions do nothing useful on the SDL backend.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+
+namespace Vorn::Platform::Headless {
+
+struct ShownMessageBox {
+    std::wstring text;
+    std::wstring caption;
+    uint32_t flags = 0;
+    int answer = 0;
+};
+
+void PushMessageBoxAnswer(int answer);
+std::vector<ShownMessageBox> TakeShownMessageBoxes();
+
+// The mouse position in client coordinates of every window, and whether it is over them.
+void SetCursorPos(int x, int y, bool overWindow);
+
+void SetDesktop(const Rect32& size, const Rect32& workArea, int refreshRate);
+
+struct FrameCopy {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    int presentCount = 0;
+};
+FrameCopy LastFrame(const Window* window);
+
+// Clears the scripted answers, the clipboard, the shown boxes and the desktop and cursor settings.
+void Reset();
+
+} // namespace Vorn::Platform::Headless

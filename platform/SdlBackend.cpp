@@ -1,0 +1,541 @@
+// The real backend: windows, input, cursors, clipboard and message boxes through SDL2. Frames
+// reach the screen through a streaming texture scaled to the window keeping the aspect ratio.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Dialogs.h"
+#include "platform/internal/BackendImpl.h"
+
+namespace Vorn::Platform {
+
+namespace {
+
+int VirtualKeyFromSdl(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return Key::F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return Key::Numpad0 + 1 + (key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_BACKSPACE: return Key::Back;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return Key::Control;
+    case SDLK_LALT:
+    case SDLK_RALT: return Key::Menu;
+    case SDLK_PAUSE: return Key::Pause;
+    case SDLK_CAPSLOCK: return Key::Capital;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_PAGEUP: return Key::Prior;
+    case SDLK_PAGEDOWN: return Key::Next;
+    case SDLK_END: return Key::End;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_UP: return Key::Up;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_PRINTSCREEN: return Key::Snapshot;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_KP_0: return Key::Numpad0;
+    case SDLK_KP_MULTIPLY: return Key::Multiply;
+    case SDLK_KP_PLUS: return Key::Add;
+    case SDLK_KP_MINUS: return Key::Subtract;
+    case SDLK_KP_PERIOD: return Key::Decimal;
+    case SDLK_KP_DIVIDE: return Key::Divide;
+    case SDLK_MINUS: return 0xBD;
+    case SDLK_EQUALS: return 0xBB;
+    case SDLK_COMMA: return 0xBC;
+    case SDLK_PERIOD: return 0xBE;
+    case SDLK_SLASH: return 0xBF;
+    case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_QUOTE: return 0xDE;
+    case SDLK_LEFTBRACKET: return 0xDB;
+    case SDLK_RIGHTBRACKET: return 0xDD;
+    case SDLK_BACKSLASH: return 0xDC;
+    case SDLK_BACKQUOTE: return 0xC0;
+    default: return 0;
+    }
+}
+
+// Keys whose press also types a control character.
+int ControlCharacterFor(int virtualKey)
+{
+    switch (virtualKey) {
+    case Key::Back: return 0x08;
+    case Key::Tab: return 0x09;
+    case Key::Return: return 0x0D;
+    case Key::Escape: return 0x1B;
+    default: return 0;
+    }
+}
+
+WParam MouseFlags(uint32_t buttons)
+{
+    WParam flags = 0;
+    if (buttons & SDL_BUTTON_LMASK)
+        flags |= MouseFlag::Left;
+    if (buttons & SDL_BUTTON_RMASK)
+        flags |= MouseFlag::Right;
+    if (buttons & SDL_BUTTON_MMASK)
+        flags |= MouseFlag::Middle;
+    const SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT)
+        flags |= MouseFlag::Shift;
+    if (mod & KMOD_CTRL)
+        flags |= MouseFlag::Control;
+    return flags;
+}
+
+class SdlWindow : public NativeWindow {
+public:
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height)
+        : mWindow(window), mRenderer(renderer), mWidth(width), mHeight(height)
+    {
+    }
+    ~SdlWindow() override
+    {
+        if (mTexture)
+            SDL_DestroyTexture(mTexture);
+        if (mRenderer)
+            SDL_DestroyRenderer(mRenderer);
+        if (mWindow)
+            SDL_DestroyWindow(mWindow);
+    }
+    void Show() override
+    {
+        if (mWindow)
+            SDL_ShowWindow(mWindow);
+    }
+    void Hide() override
+    {
+        if (mWindow)
+            SDL_HideWindow(mWindow);
+    }
+    void Minimise() override
+    {
+        if (mWindow)
+            SDL_MinimizeWindow(mWindow);
+    }
+    void Restore() override
+    {
+        if (mWindow)
+            SDL_RestoreWindow(mWindow);
+    }
+    void BringToFront() override
+    {
+        if (mWindow)
+            SDL_RaiseWindow(mWindow);
+    }
+    void SetTitle(const std::wstring& title) override
+    {
+        if (mWindow)
+            SDL_SetWindowTitle(mWindow, WideToUtf8(title).c_str());
+    }
+    void SetPosition(int x, int y) override
+    {
+        if (mWindow)
+            SDL_SetWindowPosition(mWindow, x, y);
+    }
+    Rect32 Bounds() const override
+    {
+        Rect32 r{0, 0, mWidth, mHeight};
+        if (mWindow) {
+            SDL_GetWindowPosition(mWindow, &r.x, &r.y);
+            SDL_GetWindowSize(mWindow, &r.width, &r.height);
+        }
+        return r;
+    }
+    bool Present(const FrameView& frame) override
+    {
+        if (!mRenderer)
+            return true;
+        if (frame.pixels && (!mTexture || frame.width != mTextureWidth || frame.height != mTextureHeight)) {
+            if (mTexture)
+                SDL_DestroyTexture(mTexture);
+            mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         frame.width, frame.height);
+            mTextureWidth = frame.width;
+            mTextureHeight = frame.height;
+        }
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer);
+        if (frame.pixels && mTexture) {
+            if (SDL_UpdateTexture(mTexture, nullptr, frame.pixels, frame.pitchBytes) != 0)
+                return false;
+            SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+        }
+        SDL_RenderPresent(mRenderer);
+        return true;
+    }
+    SDL_Window* Handle() const { return mWindow; }
+    SDL_Renderer* Renderer() const { return mRenderer; }
+
+private:
+    SDL_Window* mWindow;
+    SDL_Renderer* mRenderer;
+    SDL_Texture* mTexture = nullptr;
+    int mTextureWidth = 0;
+    int mTextureHeight = 0;
+    int mWidth;
+    int mHeight;
+};
+
+SDL_SystemCursor SdlCursorFor(SystemCursor shape)
+{
+    switch (shape) {
+    case SystemCursor::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case SystemCursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+    case SystemCursor::No: return SDL_SYSTEM_CURSOR_NO;
+    case SystemCursor::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case SystemCursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case SystemCursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case SystemCursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case SystemCursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case SystemCursor::Hand: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+class SdlBackend : public BackendImpl {
+public:
+    bool Init(std::string& error) override
+    {
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void Shutdown() override
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        mByWindowId.clear();
+    }
+
+    std::unique_ptr<NativeWindow> CreateNative(Window* owner, const WindowDesc& desc) override
+    {
+        if (desc.style == WindowStyle::Hidden)
+            return std::make_unique<SdlWindow>(nullptr, nullptr, desc.width, desc.height);
+        uint32_t flags = SDL_WINDOW_HIDDEN;
+        if (desc.style == WindowStyle::FullScreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const int x = desc.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.x;
+        const int y = desc.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.y;
+        SDL_Window* window = SDL_CreateWindow(WideToUtf8(desc.title).c_str(), x, y, desc.width, desc.height, flags);
+        if (!window)
+            return nullptr;
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            SDL_DestroyWindow(window);
+            return nullptr;
+        }
+        SDL_RenderSetLogicalSize(renderer, desc.width, desc.height);
+        mByWindowId[SDL_GetWindowID(window)] = owner;
+        auto native = std::make_unique<SdlWindow>(window, renderer, desc.width, desc.height);
+        mNatives[owner] = native.get();
+        return native;
+    }
+
+    void PollInput(std::vector<Message>& out) override
+    {
+        ForgetDeadWindows();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            Translate(event, out);
+    }
+
+    void SetCapture(Window* window) override { SDL_CaptureMouse(window ? SDL_TRUE : SDL_FALSE); }
+
+    void GetCursorPos(const Window* window, int& x, int& y) override
+    {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        x = gx;
+        y = gy;
+        SdlWindow* native = NativeOf(window);
+        if (!native || !native->Handle())
+            return;
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(native->Handle(), &wx, &wy);
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(native->Renderer(), gx - wx, gy - wy, &lx, &ly);
+        x = static_cast<int>(lx);
+        y = static_cast<int>(ly);
+    }
+
+    bool IsCursorOver(const Window* window) override
+    {
+        SdlWindow* native = NativeOf(window);
+        return native && native->Handle() && SDL_GetMouseFocus() == native->Handle();
+    }
+
+    Rect32 WorkArea() override
+    {
+        SDL_Rect r{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0)
+            return DesktopSize();
+        return {r.x, r.y, r.w, r.h};
+    }
+
+    Rect32 DesktopSize() override
+    {
+        SDL_Rect r{0, 0, 0, 0};
+        SDL_GetDisplayBounds(0, &r);
+        return {r.x, r.y, r.w, r.h};
+    }
+
+    int RefreshRate() override
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return 0;
+        return mode.refresh_rate;
+    }
+
+    void MakeNativeCursor(CursorShape& cursor) override
+    {
+        if (cursor.system) {
+            cursor.native = SDL_CreateSystemCursor(SdlCursorFor(cursor.shape));
+            return;
+        }
+        // The window system's planes: mask set = drawn; data set with mask clear = inverted.
+        uint8_t data[kMonoCursorPlaneBytes];
+        uint8_t mask[kMonoCursorPlaneBytes];
+        for (int i = 0; i < kMonoCursorPlaneBytes; ++i) {
+            data[i] = static_cast<uint8_t>(~(cursor.andPlane[static_cast<size_t>(i)] ^ cursor.xorPlane[static_cast<size_t>(i)]));
+            mask[i] = static_cast<uint8_t>(~cursor.andPlane[static_cast<size_t>(i)]);
+        }
+        cursor.native = SDL_CreateCursor(data, mask, kMonoCursorSize, kMonoCursorSize, cursor.hotX, cursor.hotY);
+    }
+
+    void FreeNativeCursor(CursorShape& cursor) override
+    {
+        if (cursor.native)
+            SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor.native));
+        cursor.native = nullptr;
+    }
+
+    void ShowCursor(CursorShape* cursor) override
+    {
+        if (!cursor || !cursor->native) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_SetCursor(static_cast<SDL_Cursor*>(cursor->native));
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    int MessageBox(Window* owner, const std::wstring& text, const std::wstring& caption, uint32_t flags) override
+    {
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        switch (flags & 0x0F) {
+        case MessageBoxFlag::YesNo:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, MessageBoxAnswer::Yes, "Yes"},
+                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, MessageBoxAnswer::No, "No"}};
+            break;
+        case MessageBoxFlag::YesNoCancel:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, MessageBoxAnswer::Yes, "Yes"},
+                       {0, MessageBoxAnswer::No, "No"},
+                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, MessageBoxAnswer::Cancel, "Cancel"}};
+            break;
+        case MessageBoxFlag::OkCancel:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, MessageBoxAnswer::Ok, "OK"},
+                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, MessageBoxAnswer::Cancel, "Cancel"}};
+            break;
+        default:
+            buttons = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                        MessageBoxAnswer::Ok, "OK"}};
+            break;
+        }
+        uint32_t kind = SDL_MESSAGEBOX_INFORMATION;
+        if ((flags & 0xF0) == MessageBoxFlag::IconError)
+            kind = SDL_MESSAGEBOX_ERROR;
+        else if ((flags & 0xF0) == MessageBoxFlag::IconWarning)
+            kind = SDL_MESSAGEBOX_WARNING;
+        const std::string title = WideToUtf8(caption);
+        const std::string message = WideToUtf8(text);
+        SdlWindow* native = NativeOf(owner);
+        SDL_MessageBoxData data{kind, native ? native->Handle() : nullptr, title.c_str(), message.c_str(),
+                                static_cast<int>(buttons.size()), buttons.data(), nullptr};
+        int answer = buttons.back().buttonid;
+        if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0)
+            answer = buttons.back().buttonid;
+        return answer;
+    }
+
+    bool SetClipboard(const std::string& text) override
+    {
+        std::wstring wide;
+        for (const char c : text)
+            wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+        return SDL_SetClipboardText(WideToUtf8(wide).c_str()) == 0;
+    }
+
+    std::string GetClipboard() override
+    {
+        char* raw = SDL_GetClipboardText();
+        if (!raw)
+            return {};
+        const std::wstring wide = Utf8ToWide(raw);
+        SDL_free(raw);
+        std::string out;
+        for (const wchar_t c : wide)
+            out += static_cast<uint32_t>(c) < 256 ? static_cast<char>(c) : '?';
+        return out;
+    }
+
+private:
+    SdlWindow* NativeOf(const Window* window)
+    {
+        if (!window)
+            return nullptr;
+        auto found = mNatives.find(window);
+        return found == mNatives.end() ? nullptr : found->second;
+    }
+
+    void ForgetDeadWindows()
+    {
+        const std::vector<Window*> live = LiveWindows();
+        auto isLive = [&live](const Window* w) { return std::find(live.begin(), live.end(), w) != live.end(); };
+        std::erase_if(mNatives, [&](const auto& entry) { return !isLive(entry.first); });
+        std::erase_if(mByWindowId, [&](const auto& entry) { return !isLive(entry.second); });
+    }
+
+    Window* WindowFor(uint32_t windowId)
+    {
+        auto found = mByWindowId.find(windowId);
+        if (found != mByWindowId.end())
+            return found->second;
+        return mByWindowId.empty() ? nullptr : mByWindowId.begin()->second;
+    }
+
+    void Translate(const SDL_Event& event, std::vector<Message>& out)
+    {
+        switch (event.type) {
+        case SDL_QUIT:
+            for (auto& entry : mByWindowId)
+                out.push_back({entry.second, Msg::Close, 0, 0});
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(event.window, out);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TranslateKey(event.key, out);
+            break;
+        case SDL_TEXTINPUT:
+            if (Window* w = WindowFor(event.text.windowID)) {
+                for (const wchar_t c : Utf8ToWide(event.text.text))
+                    out.push_back({w, Msg::Char, static_cast<WParam>(c), 1});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (Window* w = WindowFor(event.motion.windowID))
+                out.push_back({w, Msg::MouseMove, MouseFlags(event.motion.state),
+                               MakePointParam(event.motion.x, event.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            TranslateButton(event.button, out);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (Window* w = WindowFor(event.wheel.windowID)) {
+                int delta = event.wheel.y;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                    delta = -delta;
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                out.push_back({w, Msg::MouseWheel, MakeWheelParam(delta * 120, MouseFlags(SDL_GetMouseState(nullptr, nullptr))),
+                               MakePointParam(x, y)});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void TranslateWindowEvent(const SDL_WindowEvent& event, std::vector<Message>& out)
+    {
+        Window* w = WindowFor(event.windowID);
+        if (!w)
+            return;
+        switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.push_back({w, Msg::Close, 0, 0}); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({w, Msg::ActivateApp, 1, 0}); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({w, Msg::ActivateApp, 0, 0}); break;
+        case SDL_WINDOWEVENT_MINIMIZED: out.push_back({w, Msg::Size, SizeKind::Minimised, 0}); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: out.push_back({w, Msg::Size, SizeKind::Maximised, 0}); break;
+        case SDL_WINDOWEVENT_RESTORED: out.push_back({w, Msg::Size, SizeKind::Restored, 0}); break;
+        case SDL_WINDOWEVENT_MOVED: out.push_back({w, Msg::Move, 0, MakePointParam(event.data1, event.data2)}); break;
+        case SDL_WINDOWEVENT_EXPOSED: out.push_back({w, Msg::Paint, 0, 0}); break;
+        default: break;
+        }
+    }
+
+    void TranslateKey(const SDL_KeyboardEvent& event, std::vector<Message>& out)
+    {
+        Window* w = WindowFor(event.windowID);
+        const int key = VirtualKeyFromSdl(event.keysym.sym);
+        if (!w || key == 0)
+            return;
+        const bool down = event.type == SDL_KEYDOWN;
+        const bool alt = (event.keysym.mod & KMOD_ALT) != 0 || key == Key::Menu || key == Key::F1 + 9;
+        LParam flags = 1;
+        if (event.repeat)
+            flags |= static_cast<LParam>(1) << 30;
+        if (!down)
+            flags |= static_cast<LParam>(3) << 30;
+        if (alt)
+            flags |= static_cast<LParam>(1) << 29;
+        const uint32_t kind = alt ? (down ? Msg::SysKeyDown : Msg::SysKeyUp) : (down ? Msg::KeyDown : Msg::KeyUp);
+        out.push_back({w, kind, static_cast<WParam>(key), flags});
+        if (down && !alt) {
+            if (const int ch = ControlCharacterFor(key))
+                out.push_back({w, Msg::Char, static_cast<WParam>(ch), 1});
+        }
+    }
+
+    void TranslateButton(const SDL_MouseButtonEvent& event, std::vector<Message>& out)
+    {
+        Window* w = WindowFor(event.windowID);
+        if (!w)
+            return;
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        const bool twice = down && event.clicks >= 2;
+        uint32_t kind = 0;
+        switch (event.button) {
+        case SDL_BUTTON_LEFT: kind = down ? (twice ? Msg::LButtonDblClk : Msg::LButtonDown) : Msg::LButtonUp; break;
+        case SDL_BUTTON_RIGHT: kind = down ? (twice ? Msg::RButtonDblClk : Msg::RButtonDown) : Msg::RButtonUp; break;
+        case SDL_BUTTON_MIDDLE: kind = down ? Msg::MButtonDown : Msg::MButtonUp; break;
+        default: return;
+        }
+        out.push_back({w, kind, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), MakePointParam(event.x, event.y)});
+    }
+
+    std::map<uint32_t, Window*> mByWindowId;
+    std::map<const Window*, SdlWindow*> mNatives;
+};
+
+} // namespace
+
+std::unique_ptr<BackendImpl> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+} // namespace Vorn::Platform

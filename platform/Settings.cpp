@@ -1,0 +1,333 @@
+#include "platform/Settings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "platform/Files.h"
+
+namespace Vorn::Platform {
+
+namespace {
+
+struct Value {
+    std::string name; // as first written
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+};
+
+struct Key {
+    std::string path; // sub-key path as first written, '\\'-separated, may be empty
+    std::map<std::string, Value> values; // by upper-cased name
+};
+
+using KeyMap = std::map<std::string, Key>; // by upper-cased sub-key path
+
+struct Location {
+    std::string file;
+    std::string subKey;
+};
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<std::string> SplitKeyPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    for (const char c : path) {
+        if (c == '\\') {
+            if (!current.empty())
+                parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        parts.push_back(current);
+    return parts;
+}
+
+// Folder names come from the key path, so they must not be able to leave the config folder.
+bool UsableFolderName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool Locate(const std::string& keyPath, Location& out)
+{
+    std::vector<std::string> parts = SplitKeyPath(keyPath);
+    if (!parts.empty() && Upper(parts.front()) == "SOFTWARE")
+        parts.erase(parts.begin());
+    if (parts.empty())
+        return false;
+    const size_t folderParts = parts.size() >= 2 ? 2 : 1;
+    const std::string home = ConfigHome();
+    if (home.empty())
+        return false;
+    std::string folder = home;
+    for (size_t i = 0; i < folderParts; ++i) {
+        if (!UsableFolderName(parts[i]))
+            return false;
+        folder += parts[i] + "/";
+    }
+    out.file = folder + "settings.txt";
+    out.subKey.clear();
+    for (size_t i = folderParts; i < parts.size(); ++i)
+        out.subKey += (out.subKey.empty() ? "" : "\\") + parts[i];
+    return true;
+}
+
+// ---- text form: "[sub\key]" lines open a key, "name=type:data" lines hold values ----
+
+std::string Escape(const std::string& text, const char* special)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '%' || std::string(special).find(c) != std::string::npos) {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool Unescape(const std::string& text, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        const int high = HexDigit(text[i + 1]);
+        const int low = HexDigit(text[i + 2]);
+        if (high < 0 || low < 0)
+            return false;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+std::string FormatValue(const Value& value)
+{
+    std::string line = Escape(value.name, "=[]") + "=";
+    if (value.type == SettingType::Dword && value.data.size() == 4) {
+        const uint32_t number = static_cast<uint32_t>(value.data[0]) | (static_cast<uint32_t>(value.data[1]) << 8) |
+                                (static_cast<uint32_t>(value.data[2]) << 16) | (static_cast<uint32_t>(value.data[3]) << 24);
+        return line + "dword:" + std::to_string(number);
+    }
+    if (value.type == SettingType::String)
+        return line + "string:" + Escape(std::string(value.data.begin(), value.data.end()), "");
+    line += "type" + std::to_string(value.type) + ":";
+    return line + Escape(std::string(value.data.begin(), value.data.end()), "");
+}
+
+bool ParseValue(const std::string& line, Value& out)
+{
+    const size_t equals = line.find('=');
+    const size_t colon = line.find(':', equals == std::string::npos ? 0 : equals);
+    if (equals == std::string::npos || colon == std::string::npos || !Unescape(line.substr(0, equals), out.name))
+        return false;
+    const std::string kind = line.substr(equals + 1, colon - equals - 1);
+    const std::string body = line.substr(colon + 1);
+    if (kind == "dword") {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(body.c_str(), &end, 10);
+        if (body.empty() || *end != '\0' || number > 0xFFFFFFFFul)
+            return false;
+        out.type = SettingType::Dword;
+        out.data = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number >> 16),
+                    static_cast<uint8_t>(number >> 24)};
+        return true;
+    }
+    if (kind == "string")
+        out.type = SettingType::String;
+    else if (kind.rfind("type", 0) == 0 && kind.size() > 4)
+        out.type = static_cast<uint32_t>(std::strtoul(kind.c_str() + 4, nullptr, 10));
+    else
+        return false;
+    std::string bytes;
+    if (!Unescape(body, bytes))
+        return false;
+    out.data.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+std::string Serialise(const KeyMap& keys)
+{
+    std::string text = "# Settings; rewritten by the program.\n";
+    for (const auto& [upper, key] : keys) {
+        text += "[" + Escape(key.path, "[]") + "]\n";
+        for (const auto& [valueUpper, value] : key.values)
+            text += FormatValue(value) + "\n";
+    }
+    return text;
+}
+
+KeyMap Parse(const std::string& text)
+{
+    KeyMap keys;
+    Key* current = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            std::string path;
+            if (!Unescape(line.substr(1, line.size() - 2), path)) {
+                current = nullptr;
+                continue;
+            }
+            Key& key = keys[Upper(path)];
+            key.path = path;
+            current = &key;
+            continue;
+        }
+        Value value;
+        if (current && ParseValue(line, value))
+            current->values[Upper(value.name)] = value;
+    }
+    return keys;
+}
+
+class SettingsFiles {
+public:
+    KeyMap& Load(const std::string& file)
+    {
+        auto found = mCache.find(file);
+        if (found != mCache.end())
+            return found->second;
+        std::vector<unsigned char> bytes;
+        KeyMap keys;
+        if (ReadWholeFile(file, bytes))
+            keys = Parse(std::string(bytes.begin(), bytes.end()));
+        return mCache.emplace(file, std::move(keys)).first->second;
+    }
+
+    bool Store(const std::string& file, const KeyMap& keys)
+    {
+        const size_t slash = file.rfind('/');
+        if (slash == std::string::npos || !MakeDirectories(file.substr(0, slash), 0700))
+            return false;
+        const std::string text = Serialise(keys);
+        if (!WriteFileAtomic(file, text.data(), text.size(), 0600))
+            return false;
+        mCache[file] = keys;
+        return true;
+    }
+
+    void Forget() { mCache.clear(); }
+    std::mutex mutex;
+
+private:
+    std::map<std::string, KeyMap> mCache;
+};
+
+SettingsFiles& Files()
+{
+    static SettingsFiles files;
+    return files;
+}
+
+} // namespace
+
+bool WriteSetting(const std::string& keyPath, const std::string& valueName, uint32_t type, const void* data, size_t size)
+{
+    Location where;
+    if (!Locate(keyPath, where) || (size > 0 && !data))
+        return false;
+    SettingsFiles& files = Files();
+    std::lock_guard lock(files.mutex);
+    KeyMap keys = files.Load(where.file);
+    Key& key = keys[Upper(where.subKey)];
+    if (key.path.empty())
+        key.path = where.subKey;
+    Value& value = key.values[Upper(valueName)];
+    if (value.name.empty())
+        value.name = valueName;
+    value.type = type;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    value.data.assign(bytes, bytes + size);
+    return files.Store(where.file, keys);
+}
+
+bool ReadSetting(const std::string& keyPath, const std::string& valueName, uint32_t& type, std::vector<uint8_t>& data)
+{
+    Location where;
+    if (!Locate(keyPath, where))
+        return false;
+    SettingsFiles& files = Files();
+    std::lock_guard lock(files.mutex);
+    const KeyMap& keys = files.Load(where.file);
+    const auto key = keys.find(Upper(where.subKey));
+    if (key == keys.end())
+        return false;
+    const auto value = key->second.values.find(Upper(valueName));
+    if (value == key->second.values.end())
+        return false;
+    type = value->second.type;
+    data = value->second.data;
+    return true;
+}
+
+bool EraseSetting(const std::string& keyPath, const std::string& valueName)
+{
+    Location where;
+    if (!Locate(keyPath, where))
+        return false;
+    SettingsFiles& files = Files();
+    std::lock_guard lock(files.mutex);
+    KeyMap keys = files.Load(where.file);
+    const auto key = keys.find(Upper(where.subKey));
+    if (key == keys.end() || key->second.values.erase(Upper(valueName)) == 0)
+        return false;
+    return files.Store(where.file, keys);
+}
+
+std::string SettingsFileFor(const std::string& keyPath)
+{
+    Location where;
+    return Locate(keyPath, where) ? where.file : std::string();
+}
+
+void ForgetCachedSettings()
+{
+    SettingsFiles& files = Files();
+    std::lock_guard lock(files.mutex);
+    files.Forget();
+}
+
+} // namespace Vorn::Platform

@@ -1,0 +1,380 @@
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "platform/Clock.h"
+#include "platform/internal/BackendImpl.h"
+
+namespace Vorn::Platform {
+
+namespace {
+
+struct PumpState {
+    std::recursive_mutex mutex;
+    std::deque<Message> posted;
+    std::vector<Window*> windows;
+    std::map<std::string, uint32_t> registered;
+    std::vector<std::pair<const void*, std::function<void()>>> hooks;
+    Window* capture = nullptr;
+};
+
+PumpState& Pump()
+{
+    static PumpState state;
+    return state;
+}
+
+struct BackendState {
+    std::mutex mutex;
+    bool kindChosen = false;
+    BackendKind kind = BackendKind::Sdl;
+    std::unique_ptr<BackendImpl> impl;
+    bool started = false;
+    std::string error;
+};
+
+BackendState& Backends()
+{
+    static BackendState state;
+    return state;
+}
+
+BackendKind KindFromEnvironment()
+{
+    const char* value = std::getenv("VORN_BACKEND");
+    return (value && std::strcmp(value, "headless") == 0) ? BackendKind::Headless : BackendKind::Sdl;
+}
+
+void EnqueueForWindow(PumpState& pump, Window* window, uint32_t message, WParam wParam, LParam lParam)
+{
+    if (window) {
+        pump.posted.push_back({window, message, wParam, lParam});
+        return;
+    }
+    for (Window* each : pump.windows)
+        pump.posted.push_back({each, message, wParam, lParam});
+}
+
+bool IsLive(PumpState& pump, const Window* window)
+{
+    return std::find(pump.windows.begin(), pump.windows.end(), window) != pump.windows.end();
+}
+
+} // namespace
+
+// ---- backend selection ----
+
+BackendKind ActiveBackend()
+{
+    BackendState& state = Backends();
+    std::lock_guard lock(state.mutex);
+    if (!state.kindChosen) {
+        state.kind = KindFromEnvironment();
+        state.kindChosen = true;
+    }
+    return state.kind;
+}
+
+void SelectBackend(BackendKind kind)
+{
+    BackendState& state = Backends();
+    std::lock_guard lock(state.mutex);
+    if (state.kindChosen && state.kind == kind)
+        return;
+    if (state.impl && state.started)
+        state.impl->Shutdown();
+    state.impl.reset();
+    state.started = false;
+    state.kind = kind;
+    state.kindChosen = true;
+}
+
+BackendImpl& Backend()
+{
+    const BackendKind kind = ActiveBackend();
+    BackendState& state = Backends();
+    std::lock_guard lock(state.mutex);
+    if (!state.impl)
+        state.impl = (kind == BackendKind::Headless) ? MakeHeadlessBackend() : MakeSdlBackend();
+    return *state.impl;
+}
+
+bool InitBackend()
+{
+    BackendImpl& impl = Backend();
+    BackendState& state = Backends();
+    std::lock_guard lock(state.mutex);
+    if (state.started)
+        return true;
+    state.error.clear();
+    state.started = impl.Init(state.error);
+    return state.started;
+}
+
+std::string LastBackendError()
+{
+    BackendState& state = Backends();
+    std::lock_guard lock(state.mutex);
+    return state.error;
+}
+
+void ShutdownBackend()
+{
+    BackendState& state = Backends();
+    std::lock_guard lock(state.mutex);
+    if (state.impl && state.started)
+        state.impl->Shutdown();
+    state.started = false;
+}
+
+// ---- windows ----
+
+Window::Window(const WindowDesc& desc) : mDesc(desc) {}
+
+Window::~Window()
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    pump.windows.erase(std::remove(pump.windows.begin(), pump.windows.end(), this), pump.windows.end());
+    std::erase_if(pump.posted, [this](const Message& m) { return m.window == this; });
+    if (pump.capture == this) {
+        pump.capture = nullptr;
+        Backend().SetCapture(nullptr);
+    }
+    mNative.reset();
+}
+
+std::unique_ptr<Window> CreateAppWindow(const WindowDesc& desc)
+{
+    if (!InitBackend())
+        return nullptr;
+    std::unique_ptr<Window> window(new Window(desc));
+    window->mNative = Backend().CreateNative(window.get(), desc);
+    if (!window->mNative)
+        return nullptr;
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    pump.windows.push_back(window.get());
+    return window;
+}
+
+void Window::SetProcedure(WindowProcedure procedure) { mProcedure = std::move(procedure); }
+void Window::SetUserData(void* data) { mUserData = data; }
+void* Window::UserData() const { return mUserData; }
+
+void Window::Show()
+{
+    if (mDesc.style == WindowStyle::Hidden)
+        return;
+    mNative->Show();
+    mVisible = true;
+}
+
+void Window::Hide()
+{
+    mNative->Hide();
+    mVisible = false;
+}
+
+bool Window::IsVisible() const { return mVisible; }
+
+void Window::Minimise()
+{
+    mNative->Minimise();
+    mMinimised = true;
+}
+
+void Window::Restore()
+{
+    mNative->Restore();
+    mMinimised = false;
+}
+
+bool Window::IsMinimised() const { return mMinimised; }
+void Window::BringToFront() { mNative->BringToFront(); }
+
+void Window::SetTitle(const std::wstring& title)
+{
+    mDesc.title = title;
+    mNative->SetTitle(title);
+}
+
+void Window::SetPosition(int x, int y) { mNative->SetPosition(x, y); }
+Rect32 Window::Bounds() const { return mNative->Bounds(); }
+WindowStyle Window::Style() const { return mDesc.style; }
+
+void Window::SetTimer(uint32_t id, uint32_t periodMs)
+{
+    std::lock_guard lock(Pump().mutex);
+    mTimerId = id;
+    mTimerPeriod = periodMs == 0 ? 1 : periodMs;
+    mTimerDue = GetTicks() + mTimerPeriod;
+}
+
+void Window::KillTimer(uint32_t id)
+{
+    std::lock_guard lock(Pump().mutex);
+    if (mTimerId == id)
+        mTimerPeriod = 0;
+}
+
+bool Window::Present(const FrameView& frame) { return mNative->Present(frame); }
+
+// ---- messages ----
+
+bool PeekMessage(Message& out)
+{
+    PumpState& pump = Pump();
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(pump.mutex);
+        for (auto& entry : pump.hooks)
+            hooks.push_back(entry.second);
+    }
+    for (auto& hook : hooks)
+        hook();
+
+    std::vector<Message> input;
+    if (!pump.windows.empty())
+        Backend().PollInput(input);
+
+    std::lock_guard lock(pump.mutex);
+    for (const Message& m : input)
+        EnqueueForWindow(pump, m.window, m.message, m.wParam, m.lParam);
+
+    if (pump.posted.empty()) {
+        // Timer messages are made only when nothing else waits, and one at a time per window.
+        const uint32_t now = GetTicks();
+        for (Window* window : pump.windows) {
+            if (window->mTimerPeriod == 0 || static_cast<int32_t>(now - window->mTimerDue) < 0)
+                continue;
+            window->mTimerDue = now + window->mTimerPeriod;
+            pump.posted.push_back({window, Msg::Timer, window->mTimerId, 0});
+        }
+    }
+    if (pump.posted.empty())
+        return false;
+    out = pump.posted.front();
+    pump.posted.pop_front();
+    return true;
+}
+
+MsgResult DispatchMessage(const Message& message)
+{
+    WindowProcedure procedure;
+    {
+        PumpState& pump = Pump();
+        std::lock_guard lock(pump.mutex);
+        if (!IsLive(pump, message.window))
+            return 0;
+        procedure = message.window->mProcedure;
+    }
+    if (procedure)
+        return procedure(message.window, message.message, message.wParam, message.lParam);
+    return DefaultWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+void PostMessage(Window* window, uint32_t message, WParam wParam, LParam lParam)
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    if (window && !IsLive(pump, window))
+        return;
+    EnqueueForWindow(pump, window, message, wParam, lParam);
+}
+
+MsgResult SendMessage(Window* window, uint32_t message, WParam wParam, LParam lParam)
+{
+    return DispatchMessage({window, message, wParam, lParam});
+}
+
+MsgResult DefaultWindowProc(Window* window, uint32_t message, WParam wParam, LParam)
+{
+    switch (message) {
+    case Msg::SysKeyDown:
+        if (static_cast<int>(wParam) == Key::F4)
+            PostMessage(window, Msg::Close, 0, 0);
+        return 0;
+    case Msg::SysCommand:
+        if ((wParam & 0xFFF0) == SysCmd::Close)
+            PostMessage(window, Msg::Close, 0, 0);
+        return 0;
+    case Msg::EraseBackground:
+        return 1;
+    case Msg::QueryOpen:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+uint32_t RegisterMessage(const std::string& name)
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    auto found = pump.registered.find(name);
+    if (found != pump.registered.end())
+        return found->second;
+    const uint32_t number = Msg::FirstRegistered + static_cast<uint32_t>(pump.registered.size());
+    pump.registered.emplace(name, number);
+    return number;
+}
+
+void SetCapture(Window* window)
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    pump.capture = window;
+    Backend().SetCapture(window);
+}
+
+void ReleaseCapture()
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    if (!pump.capture)
+        return;
+    pump.capture = nullptr;
+    Backend().SetCapture(nullptr);
+}
+
+Window* GetCapture()
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    return pump.capture;
+}
+
+void GetCursorPos(const Window* window, int& x, int& y) { Backend().GetCursorPos(window, x, y); }
+bool IsCursorOverWindow(const Window* window) { return Backend().IsCursorOver(window); }
+Rect32 DesktopWorkArea() { return Backend().WorkArea(); }
+Rect32 DesktopSize() { return Backend().DesktopSize(); }
+int DesktopRefreshRate() { return Backend().RefreshRate(); }
+
+void AddPumpHook(const void* owner, std::function<void()> hook)
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    pump.hooks.emplace_back(owner, std::move(hook));
+}
+
+void RemovePumpHook(const void* owner)
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    std::erase_if(pump.hooks, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+std::vector<Window*> LiveWindows()
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    return pump.windows;
+}
+
+} // namespace Vorn::Platform

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Messages.h"
+
+namespace Vorn::Platform {
+
+class NativeWindow;
+
+enum class WindowStyle {
+    Hidden,     // never shown: a target for messages only
+    Windowed,   // a framed window of the given client size
+    FullScreen, // covers the screen; the frame is scaled to fit keeping its aspect ratio
+};
+
+struct WindowDesc {
+    std::wstring title;
+    WindowStyle style = WindowStyle::Windowed;
+    int x = -1; // -1: centred
+    int y = -1;
+    int width = 640;
+    int height = 480;
+    bool allowMaximise = false;
+};
+
+// The window procedure: every message dispatched to a window goes through it.
+using WindowProcedure = std::function<MsgResult(Window*, uint32_t, WParam, LParam)>;
+
+struct Rect32 {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A frame to show: 32-bit 0x00RRGGBB pixels, pitch in bytes.
+struct FrameView {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitchBytes = 0;
+};
+
+class Window {
+public:
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void SetProcedure(WindowProcedure procedure);
+    void SetUserData(void* data);
+    void* UserData() const;
+
+    void Show();
+    void Hide();
+    bool IsVisible() const;
+    void Minimise();
+    void Restore();
+    bool IsMinimised() const;
+    // Asks the window system to raise the window and give it the keyboard focus.
+    void BringToFront();
+    void SetTitle(const std::wstring& title);
+    void SetPosition(int x, int y);
+    Rect32 Bounds() const;
+    WindowStyle Style() const;
+
+    // A Msg::Timer with wParam = id arrives every periodMs (repeats are merged while one waits).
+    void SetTimer(uint32_t id, uint32_t periodMs);
+    void KillTimer(uint32_t id);
+
+    // Shows a frame; it is scaled to the window's client area keeping the aspect ratio.
+    bool Present(const FrameView& frame);
+
+    NativeWindow* Native() const { return mNative.get(); }
+
+private:
+    friend std::unique_ptr<Window> CreateAppWindow(const WindowDesc&);
+    friend MsgResult DispatchMessage(const Message&);
+    friend bool PeekMessage(Message&);
+    explicit Window(const WindowDesc& desc);
+
+    WindowDesc mDesc;
+    WindowProcedure mProcedure;
+    void* mUserData = nullptr;
+    std::unique_ptr<NativeWindow> mNative;
+    bool mVisible = false;
+    bool mMinimised = false;
+    uint32_t mTimerId = 0;
+    uint32_t mTimerPeriod = 0;
+    uint32_t mTimerDue = 0;
+};
+
+// Null when the backend cannot make the window.
+std::unique_ptr<Window> CreateAppWindow(const WindowDesc& desc);
+
+// Message pump. PeekMessage collects the backend's input, posted messages and due timers and
+// removes the next message; false when there is none.
+bool PeekMessage(Message& out);
+MsgResult DispatchMessage(const Message& message);
+// Queues a message for a window; safe from any thread. A null window reaches every window.
+void PostMessage(Window* window, uint32_t message, WParam wParam, LParam lParam);
+// Calls the window procedure at once.
+MsgResult SendMessage(Window* window, uint32_t message, WParam wParam, LParam lParam);
+// What happens to a message the procedure does not handle itself.
+MsgResult DefaultWindowProc(Window* window, uint32_t message, WParam wParam, LParam lParam);
+// A message number unique to the name within the process (the same name gives the same number).
+uint32_t RegisterMessage(const std::string& name);
+
+// Mouse capture: while captured, the window keeps getting mouse messages outside its area.
+void SetCapture(Window* window);
+void ReleaseCapture();
+Window* GetCapture();
+
+// The mouse position in the window's client coordinates, and whether the mouse is over the
+// window's client area.
+void GetCursorPos(const Window* window, int& x, int& y);
+bool IsCursorOverWindow(const Window* window);
+
+// The desktop's usable area (work area) and full size.
+Rect32 DesktopWorkArea();
+Rect32 DesktopSize();
+// The desktop's refresh rate in Hz (0 when unknown).
+int DesktopRefreshRate();
+
+} // namespace Vorn::Platform
