@@ -124,6 +124,12 @@ TEST(Formatting, OutputsOfAnyLengthAreKept) {
     EXPECT_EQ(Vorn::WStrFormat(L"%ls", std::wstring(500, L'd').c_str()), std::wstring(500, L'd'));
 }
 
+TEST(Formatting, DebugPrintGoesToStandardErrorAsLatinOne) {
+    testing::internal::CaptureStderr();
+    Vorn::DebugPrintW(L"%ls=%d\n", L"caf\xE9", 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "caf\xE9=5\n");
+}
+
 TEST(Formatting, OversizedOutputIsCutToTheLimit) {
     const std::string huge(Vorn::MAX_FORMAT_LENGTH + 10, 'h');
     EXPECT_EQ(Vorn::StrFormat("%s", huge.c_str()).size(), static_cast<size_t>(Vorn::MAX_FORMAT_LENGTH));
