@@ -1,0 +1,188 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "RecordingWidget.h"
+
+namespace Vorn::Testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(WidgetColors, TableGrowsWithOpaqueBlackAndOutOfRangeReadsFallBack) {
+    Widget widget;
+    const Color red(255, 0, 0, 128);
+    widget.SetColor(5, red);
+    ASSERT_EQ(widget.colors.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(widget.GetColor(i), Color(0, 0, 0, 255)) << i;
+    }
+    EXPECT_EQ(widget.GetColor(5), red);
+    EXPECT_EQ(widget.GetColor(10), Color(0, 0, 0, 255));
+    EXPECT_EQ(widget.GetColorOr(10, red), red);
+    EXPECT_EQ(widget.GetColorOr(-1, red), red);
+    EXPECT_EQ(widget.GetColor(-1), Color(0, 0, 0, 255));
+    widget.SetColor(-1, red);  // no slot before the first
+    EXPECT_EQ(widget.colors.size(), 6u);
+
+    const int rgb[2][3] = {{1, 2, 3}, {4, 5, 6}};
+    widget.SetColorsRGB(rgb, 2);
+    EXPECT_THAT(widget.colors, ElementsAre(Color(1, 2, 3, 255), Color(4, 5, 6, 255)));
+    const int rgba[1][4] = {{7, 8, 9, 10}};
+    widget.SetColorsRGBA(rgba, 1);
+    EXPECT_THAT(widget.colors, ElementsAre(Color(7, 8, 9, 10)));
+}
+
+TEST(WidgetGeometry, ContainsExcludesTheRightAndBottomEdges) {
+    Widget widget;
+    widget.Resize(0, 0, 10, 10);
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    for (const Case& test : {Case{0, 0, true}, Case{9, 9, true}, Case{10, 0, false}, Case{0, 10, false},
+                             Case{-1, 5, false}}) {
+        EXPECT_EQ(widget.Contains(test.x, test.y), test.inside) << test.x << "," << test.y;
+    }
+    widget.mouseInsets = Insets(1, 2, 3, 4);
+    EXPECT_EQ(widget.GetInsetRect(), Rect(1, 2, 6, 4));
+}
+
+TEST(WidgetClickCodes, PressesAndReleasesAreSplitIntoButtonAndCount) {
+    struct Buttons : Widget {
+        std::vector<std::string> seen;
+        void MouseButtonDown(int, int, int button, int count) override {
+            seen.push_back("down " + std::to_string(button) + "x" + std::to_string(count));
+        }
+        void MouseButtonUp(int, int, int button, int count) override {
+            seen.push_back("up " + std::to_string(button) + "x" + std::to_string(count));
+        }
+    } widget;
+    for (const int code : {1, 2, -1, -2, 3}) {
+        widget.MouseDown(0, 0, code);
+    }
+    widget.MouseUp(0, 0, -1);
+    EXPECT_THAT(widget.seen, ElementsAre("down 0x1", "down 0x2", "down 1x1", "down 1x2", "down 2x1", "up 1x1"));
+}
+
+TEST(WidgetNumbers, DigitCount) {
+    Widget widget;
+    struct Case {
+        int n;
+        int digits;
+    };
+    for (const Case& test : {Case{0, 1}, Case{9, 1}, Case{10, 2}, Case{999, 3}, Case{-5, 1}, Case{INT_MIN, 1},
+                             Case{999999999, 9}, Case{1000000000, 10}, Case{INT_MAX, 10}}) {
+        EXPECT_EQ(widget.GetDigitCount(test.n), test.digits) << test.n;
+    }
+}
+
+// Records every blit: destination x and the source rectangle, which tells the digit cell drawn.
+class BltRecorder : public Image {
+public:
+    BltRecorder(int w, int h) {
+        width = w;
+        height = h;
+    }
+    struct Blit {
+        int x;
+        int y;
+        Rect src;
+    };
+    std::vector<Blit> blits;
+    void Blt(Image*, int bx, int by, const Rect& srcRect, const Color&, int) override {
+        blits.push_back({bx, by, srcRect});
+    }
+};
+
+TEST(WidgetNumbers, NumberFromStripDrawsOneCellPerDigit) {
+    struct Case {
+        int n;
+        std::vector<int> cells;
+    };
+    const std::vector<Case> cases = {
+        {1203, {1, 2, 0, 3}},
+        {0, {0}},
+        {-42, {0}},  // the strip has no minus sign
+        {INT_MAX, {2, 1, 4, 7, 4, 8, 3, 6, 4, 7}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.n);
+        BltRecorder screen(400, 50);
+        BltRecorder strip(100, 20);  // cells of 10 x 20
+        Graphics g(&screen);
+        Widget widget;
+        EXPECT_EQ(widget.WriteNumberFromStrip(&g, test.n, 5, 7, &strip, 2), static_cast<int>(test.cells.size()));
+        ASSERT_EQ(screen.blits.size(), test.cells.size());
+        for (size_t i = 0; i < test.cells.size(); ++i) {
+            const BltRecorder::Blit& blit = screen.blits[i];
+            EXPECT_EQ(blit.x, 5 + static_cast<int>(i) * 12) << i;
+            EXPECT_EQ(blit.y, 7);
+            EXPECT_EQ(blit.src, Rect(10 * test.cells[i], 0, 10, 20)) << i;
+        }
+    }
+}
+
+class WidgetInManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetUpScreen(&manager); }
+
+    EventLog log;
+    WidgetManager manager{nullptr};
+};
+
+TEST_F(WidgetInManagerTest, HidingTwiceRepaintsOnceAndLeavesThePointer) {
+    RecordingWidget screen("screen", &log, 0, 0, 800, 600), button("button", &log, 10, 10, 50, 50);
+    manager.AddWidget(&screen);
+    manager.AddWidget(&button);
+    manager.MouseMove(20, 20);
+    screen.dirty = button.dirty = false;
+    log.clear();
+
+    button.SetVisible(false);
+    EXPECT_TRUE(screen.dirty);  // what the button covered shows again
+    EXPECT_THAT(log, ElementsAre("button:leave", "screen:enter", "screen:move 20,20"));
+    screen.dirty = button.dirty = false;
+    log.clear();
+    button.SetVisible(false);
+    EXPECT_FALSE(screen.dirty);
+    EXPECT_FALSE(button.dirty);
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(WidgetInManagerTest, ResizeRepaintsOldAndNewAreaOnlyWhenSomethingChanged) {
+    RecordingWidget screen("screen", &log, 0, 0, 800, 600), button("button", &log, 10, 10, 50, 50);
+    manager.AddWidget(&screen);
+    manager.AddWidget(&button);
+    manager.MouseMove(200, 200);
+    screen.dirty = button.dirty = false;
+    log.clear();
+
+    button.ResizeToRect(Rect(10, 10, 50, 50));
+    EXPECT_FALSE(screen.dirty);
+    EXPECT_FALSE(button.dirty);
+
+    button.Move(180, 180);  // now under the pointer
+    EXPECT_TRUE(screen.dirty);
+    EXPECT_TRUE(button.dirty);
+    EXPECT_THAT(log, ElementsAre("screen:leave", "button:enter", "button:move 20,20"));
+}
+
+TEST_F(WidgetInManagerTest, AbsolutePositionAndDragCoordinatesOfNestedWidgets) {
+    RecordingWidget panel("panel", &log, 100, 100, 300, 300), knob("knob", &log, 20, 30, 40, 40);
+    panel.AddWidget(&knob);
+    manager.AddWidget(&panel);
+    EXPECT_EQ(knob.GetAbsolutePosition().x, 120);
+    EXPECT_EQ(knob.GetAbsolutePosition().y, 130);
+
+    manager.MouseMove(125, 135);
+    manager.MouseDown(125, 135, 1);
+    manager.MouseMove(140, 150);
+    EXPECT_EQ(log.back(), "knob:drag 20,20");
+    manager.MouseUp(140, 150, 1);
+}
+
+}  // namespace
+}  // namespace Vorn::Testing
