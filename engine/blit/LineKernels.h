@@ -96,7 +96,7 @@ void WalkLineAA(double x1, double y1, double x2, double y2, int height, int rowL
     const std::int64_t slope = xMajor ? TruncToInt64(fy / fx * 65536.0) : TruncToInt64(fx / fy * 65536.0);
     // A negative slope only arises when the end points share their minor pixel coordinate while the
     // fractions point the other way; the minor coordinate must then stay put. Added as unsigned it would
-    // wrap on every step and march the line off its end points (and off the image).
+    // wrap below zero now and then and step the line away from its end points, off the image at its edge.
     const std::uint32_t step = slope < 0 ? 0u : static_cast<std::uint32_t>(slope);
 
     int x = x0i;
