@@ -35,6 +35,7 @@ public:
             onUpdate();
         }
     }
+    void UpdateFraction(float fraction) override { Record("fraction " + std::to_string(static_cast<int>(fraction * 100))); }
     void Draw(Graphics* g) override {
         Record("draw");
         if (onDraw) {

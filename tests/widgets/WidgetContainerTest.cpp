@@ -142,6 +142,19 @@ TEST(WidgetUpdateWalk, HiddenWidgetsUpdateAndModalLayerMasksWhatLiesBelow) {
     manager.RemoveAllWidgets(false, false);
 }
 
+TEST(WidgetUpdateWalk, FractionalStepsRunOnEveryCallWithoutUpdate) {
+    EventLog log;
+    WidgetManager manager(nullptr);
+    RecordingWidget a("a", &log), b("b", &log);
+    a.AddWidget(&b);
+    manager.AddWidget(&a);
+    manager.UpdateFrameFraction(0.25f);
+    manager.UpdateFrameFraction(0.5f);
+    EXPECT_THAT(log, ElementsAre("a:fraction 25", "b:fraction 25", "a:fraction 50", "b:fraction 50"));
+    EXPECT_EQ(manager.updateCount, 0);
+    manager.RemoveAllWidgets(false, false);
+}
+
 // Dirty marking among top-level widgets, bottom first: cover (0,0,100,100), under (20,20,20,20), target (20,20,20,20),
 // over (30,30,50,50), edge (40,20,10,10), which only touches the right edges of under and target.
 TEST(WidgetDirtyMarking, CascadesToWhatIsDrawnAboveAndShowsThroughBelow) {

@@ -174,6 +174,30 @@ TEST_F(WidgetManagerTest, ModalLayerBlocksWhatLiesBelowAndRestoresFocus) {
     EXPECT_TRUE(manager.modalStack.empty());
 }
 
+TEST_F(WidgetManagerTest, ModalLayerOrReleaseEndsAHeldPress) {
+    for (const bool byModalLayer : {true, false}) {
+        SCOPED_TRACE(byModalLayer ? "modal layer" : "release");
+        RecordingWidget screen("screen", &log, 0, 0, 800, 600), dialog("dialog", &log, 300, 200, 200, 100);
+        Add({&screen, &dialog});
+        Play(&manager, {{Input::Move, 10, 10}, {Input::Down, 10, 10, -1}, {Input::Move, 12, 10}});
+        log.clear();
+        if (byModalLayer) {
+            manager.AddBaseModalDefault(&dialog);
+        } else {
+            manager.ReleaseMouseCapture();
+        }
+        const std::vector<std::string> expected =
+            byModalLayer ? std::vector<std::string>{"screen:leave", "screen:up 12,10 -1"}
+                         : std::vector<std::string>{"screen:up 12,10 -1"};
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(manager.capturedWidget, nullptr);
+        EXPECT_EQ(manager.heldButtons, 0);
+        EXPECT_FALSE(screen.isDown);
+        manager.RemoveBaseModal(&dialog);
+        manager.RemoveAllWidgets(false, false);
+    }
+}
+
 TEST_F(WidgetManagerTest, ModalStackUnwindsOneLayerOrPastADetachedOne) {
     RecordingWidget screen("screen", &log, 0, 0, 800, 600), first("first", &log, 100, 100, 100, 100),
         second("second", &log, 150, 150, 100, 100);
