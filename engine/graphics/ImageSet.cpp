@@ -121,6 +121,11 @@ NativeDisplay* ImageSet::GetDisplayFormat()
     return x888;
 }
 
+bool ImageSet::ReadTextureBits(MemoryImage* image, std::uint32_t* bits)
+{
+    return textureReader && textureReader(image, bits);
+}
+
 MemoryImage* ImageSet::MakeImage()
 {
     if (imageMaker)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -33,6 +34,8 @@ public:
     using ImageLoader = std::function<MemoryImage*(const std::string& file)>;
     using ImageMaker = std::function<MemoryImage*()>;
     using DisplayDataRemover = std::function<void(MemoryImage*)>;
+    // Copies an image's pixels back from its Direct3D textures into bits; false when the textures are stale.
+    using TextureReader = std::function<bool(MemoryImage*, std::uint32_t* bits)>;
     using SharedKey = std::pair<std::string, std::string>;
 
     ImageSet();
@@ -77,6 +80,8 @@ public:
     void SetImageLoader(ImageLoader loader) { imageLoader = std::move(loader); }
     void SetImageMaker(ImageMaker maker) { imageMaker = std::move(maker); }
     void SetDisplayDataRemover(DisplayDataRemover remover) { displayDataRemover = std::move(remover); }
+    void SetTextureReader(TextureReader reader) { textureReader = std::move(reader); }
+    bool ReadTextureBits(MemoryImage* image, std::uint32_t* bits);
 
 private:
     MemoryImage* MakeImage();
@@ -91,6 +96,7 @@ private:
     ImageLoader imageLoader;
     ImageMaker imageMaker;
     DisplayDataRemover displayDataRemover;
+    TextureReader textureReader;
 };
 
 // The image set of the running application, or the process-wide default when none was set.

@@ -466,8 +466,8 @@ std::uint32_t* MemoryImage::GetBits()
         MakeBitsFromPalette();
     else if (nativeAlphaData != nullptr)
         MakeBitsFromNative();
-    else
-        std::fill(mBits, mBits + pixels, 0u);  // the renderer's texture read-back is not available here
+    else if (d3dData == nullptr || !imageSet->ReadTextureBits(this, mBits))
+        std::fill(mBits, mBits + pixels, 0u);
     return mBits;
 }
 

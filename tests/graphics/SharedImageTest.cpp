@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,72 @@ TEST_F(ImageSetTest, DisplayChangesReachEveryRegisteredImage)
     EXPECT_EQ(image.nativeAlphaData[1], 0xFF0007E0u);
     EXPECT_NE(image.colorTable, nullptr);
     set.SetDisplayFormat(nullptr);
+}
+
+TEST_F(ImageSetTest, CopyImageRectTakesPixelsAndCelLayout)
+{
+    MemoryImage source(&set);
+    std::vector<std::uint32_t> pixels(12);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x150A05);
+    source.SetBits(pixels.data(), 4, 3, true);
+    source.numCols = 2;
+    source.animInfo = new AnimInfo;
+    source.animInfo->frameDelay = 5;
+
+    std::unique_ptr<MemoryImage> part(set.CopyImageRect(&source, Rect(1, 1, 2, 2)));
+    EXPECT_TRUE(set.Contains(part.get()));
+    EXPECT_EQ(part->width, 2);
+    EXPECT_EQ(part->numCols, 2);
+    ASSERT_NE(part->animInfo, nullptr);
+    EXPECT_EQ(part->animInfo->frameDelay, 5);
+    // The pixels come through the memory blit, whose compositing onto the new transparent image may round
+    // a channel down by one; what matters here is which source pixel lands where.
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int ca = static_cast<int>((a >> shift) & 0xFF);
+            const int cb = static_cast<int>((b >> shift) & 0xFF);
+            if (ca - cb > 1 || cb - ca > 1)
+                return false;
+        }
+        return true;
+    };
+    const std::uint32_t* bits = part->GetBits();
+    const std::size_t expected[4] = {5, 6, 9, 10};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(bits[i], pixels[expected[i]])) << i << ": " << std::hex << bits[i];
+
+    std::unique_ptr<MemoryImage> whole(set.CopyImage(&source));
+    ASSERT_EQ(whole->width * whole->height, 12);
+    for (std::size_t i = 0; i < 12; ++i)
+        EXPECT_TRUE(near(whole->GetBits()[i], pixels[i])) << i;
+}
+
+TEST_F(ImageSetTest, PurgedTexturedImageReadsItsPixelsBackFromTheRenderer)
+{
+    int texture = 0;
+    set.SetIs3DAccelerated(true);
+    set.SetTextureReader([&texture](MemoryImage* image, std::uint32_t* bits) {
+        if (image->d3dData != &texture)
+            return false;  // stale: the image changed since the textures were made
+        bits[0] = 0xFF0A0B0C;
+        return true;
+    });
+    MemoryImage image(&set);
+    const std::uint32_t pixel = 0xFF0A0B0C;
+    image.SetBits(&pixel, 1, 1, true);
+    image.PurgeBits();
+    EXPECT_NE(image.mBits, nullptr);  // no textures yet: the bits stay
+    image.d3dData = &texture;
+    image.PurgeBits();
+    EXPECT_EQ(image.mBits, nullptr);
+    EXPECT_EQ(image.GetBits()[0], 0xFF0A0B0Cu);
+
+    int other = 0;
+    image.d3dData = &other;
+    image.PurgeBits();
+    EXPECT_EQ(image.GetBits()[0], 0u);
+    image.d3dData = nullptr;
 }
 
 TEST(ImageSet, ImagesRegisterWithTheCurrentSet)
