@@ -3,6 +3,7 @@
 // the folder) into plain 32-bit pictures, and PNG and JPEG writers for screenshots and dumps.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace Vorn::ImageLib {

@@ -30,7 +30,7 @@ public:
     bool ownsUnshared = false;  // when set, Release deletes the unshared image
 
     SharedImageRef() = default;
-    explicit SharedImageRef(SharedImage* record);
+    SharedImageRef(SharedImage* record);
     SharedImageRef(const SharedImageRef& other);
     ~SharedImageRef();
 
