@@ -72,34 +72,6 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-// Maps a game-style name ('\\' separators, any case) onto the real file system.
-std::string ResolveDataPath(const std::string& name) {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || PathExists(path))
-        return path;
-
-    std::string resolved = path.front() == '/' ? "/" : "";
-    std::size_t begin = 0;
-    while (begin <= path.size()) {
-        std::size_t end = path.find('/', begin);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string component = path.substr(begin, end - begin);
-        begin = end + 1;
-        if (component.empty())
-            continue;
-        std::string candidate = JoinPath(resolved, component);
-        if (component != "." && component != ".." && !PathExists(candidate)) {
-            const std::string match = FindEntryIgnoringCase(resolved, component);
-            if (!match.empty())
-                candidate = JoinPath(resolved, match);
-        }
-        resolved = candidate;
-    }
-    return resolved;
-}
-
 // Windows-style wildcard match without regard to case: '*' any run, '?' one character.
 bool WildcardMatch(const char* pattern, const char* text) {
     const char* starPattern = nullptr;
@@ -230,6 +202,33 @@ void UnmapArchive(const PakArchive& archive) {
 }
 
 }  // namespace
+
+std::string ResolveDataPath(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || PathExists(path))
+        return path;
+
+    std::string resolved = path.front() == '/' ? "/" : "";
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string component = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (component.empty())
+            continue;
+        std::string candidate = JoinPath(resolved, component);
+        if (component != "." && component != ".." && !PathExists(candidate)) {
+            const std::string match = FindEntryIgnoringCase(resolved, component);
+            if (!match.empty())
+                candidate = JoinPath(resolved, match);
+        }
+        resolved = candidate;
+    }
+    return resolved;
+}
 
 struct PakFindData {
     std::string pattern;  // normalised

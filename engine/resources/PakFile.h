@@ -128,6 +128,10 @@ private:
 
 std::string ToUpperCopy(const std::string& text);
 
+// The real-file path of a data file name: '\\' becomes '/', and when the exact name does not
+// exist each component is looked up without regard to case.
+std::string ResolveDataPath(const std::string& name);
+
 // Opens a real data file: '\\' becomes '/', and when the exact name does not exist each
 // component is looked up without regard to case.
 std::FILE* OpenDataFile(const std::string& name, const char* mode);
