@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingWidget.h"
+#include "engine/widgets/WidgetAppServices.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -390,6 +391,66 @@ TEST_F(WidgetManagerTest, DrawWalkClipsAndTranslatesChildren) {
     EXPECT_EQ(itemY, 70);
     // The panel's clip (100,50)-(300,150) cut with the item's (250,70)-(350,170).
     EXPECT_EQ(itemClip, Rect(250, 70, 50, 80));
+}
+
+}  // namespace
+}  // namespace Vorn::Testing
+
+namespace Vorn::Testing {
+namespace {
+
+// What the widget system asked of the application, through the installed services.
+struct ServiceCalls {
+    static inline std::vector<std::string> calls;
+    static inline bool is3D = false;
+    static void SetCursor(VornAppBase*, int kind) { calls.push_back("cursor " + std::to_string(kind)); }
+    static bool Is3D(VornAppBase*) { return is3D; }
+    static bool Lock(Image*) {
+        calls.push_back("lock");
+        return true;
+    }
+    static void Unlock(Image*) { calls.push_back("unlock"); }
+};
+
+TEST(WidgetManagerServices, CursorScreenLockAnd3DComeFromTheApplication) {
+    WidgetAppServices services;
+    services.setCursor = &ServiceCalls::SetCursor;
+    services.is3DAccelerated = &ServiceCalls::Is3D;
+    services.lockScreenImage = &ServiceCalls::Lock;
+    services.unlockScreenImage = &ServiceCalls::Unlock;
+    SetWidgetAppServices(services);
+    ServiceCalls::calls.clear();
+    ServiceCalls::is3D = true;
+
+    int appStandIn = 0;  // only passed through, never looked into
+    EventLog log;
+    WidgetManager manager(reinterpret_cast<VornAppBase*>(&appStandIn));
+    SetUpScreen(&manager);
+    BlankScreen screenImage;
+    manager.screenImage = &screenImage;
+    RecordingWidget link("link", &log, 0, 0, 50, 20);
+    link.wantsHandCursor = true;
+    bool fastStretch = true;
+    bool linearBlend = false;
+    link.onDraw = [&](Graphics* g) {
+        fastStretch = g->fastStretch;
+        linearBlend = g->linearBlend;
+        ServiceCalls::calls.push_back("draw");
+    };
+    manager.AddWidget(&link);
+
+    manager.MouseMove(10, 10);
+    manager.MouseMove(100, 100);
+    manager.DrawScreen();
+    EXPECT_EQ(ServiceCalls::calls, (std::vector<std::string>{"cursor 1", "cursor 0", "lock", "draw", "unlock"}));
+    EXPECT_FALSE(fastStretch);
+    EXPECT_TRUE(linearBlend);
+
+    SetWidgetAppServices(WidgetAppServices());
+    ServiceCalls::calls.clear();
+    manager.MouseMove(10, 10);  // no services installed: nothing is asked
+    EXPECT_TRUE(ServiceCalls::calls.empty());
+    manager.RemoveWidget(&link);
 }
 
 }  // namespace
