@@ -13,21 +13,20 @@ void VolumeControl::Attach(SoundManager* soundManager, MusicInterface* musicInte
 }
 
 void VolumeControl::PlaySample(int soundId) {
-    PlaySamplePanned(soundId, 0);
+    if (SoundInstance* instance = NewInstance(soundId)) {
+        instance->Start(false, true);
+    }
 }
 
 void VolumeControl::PlaySamplePanned(int soundId, int pan) {
-    if (mSoundManager == nullptr) {
-        return;
-    }
-    SoundInstance* instance = mSoundManager->NewInstance(static_cast<unsigned int>(soundId));
-    if (instance == nullptr) {
-        return;
-    }
-    if (pan != 0) {
+    if (SoundInstance* instance = NewInstance(soundId)) {
         instance->ChangePan(pan);
+        instance->Start(false, true);
     }
-    instance->Start(false, true);
+}
+
+SoundInstance* VolumeControl::NewInstance(int soundId) {
+    return mSoundManager != nullptr ? mSoundManager->NewInstance(static_cast<unsigned int>(soundId)) : nullptr;
 }
 
 void VolumeControl::Mute(bool automatic) {

@@ -11,6 +11,7 @@ class Window;
 }
 
 class MusicInterface;
+class SoundInstance;
 class SoundManager;
 
 inline constexpr double kDefaultAudioVolume = 0.85;
@@ -47,6 +48,7 @@ public:
     void SetMuteCountFromSetting(int muteCount) { mMuteCount = muteCount; }
 
 private:
+    SoundInstance* NewInstance(int soundId);
     double EffectiveVolume(double volume) const { return IsMuted() ? 0.0 : volume; }
     void ApplyVolumes();
 

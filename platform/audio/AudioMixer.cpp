@@ -422,10 +422,16 @@ void AudioMixer::Render(int16_t* out, int frames) {
     }
 }
 
+namespace {
+
+std::mutex gSharedMixerGuard;
+std::weak_ptr<AudioMixer> gSharedMixer;
+
+}  // namespace
+
 std::shared_ptr<AudioMixer> AcquireSharedMixer(AudioResult* result) {
-    static std::mutex guard;
-    static std::weak_ptr<AudioMixer> shared;
-    std::lock_guard lock(guard);
+    std::lock_guard lock(gSharedMixerGuard);
+    std::weak_ptr<AudioMixer>& shared = gSharedMixer;
     AudioResult status = AUDIO_OK;
     std::shared_ptr<AudioMixer> mixer = shared.lock();
     if (!mixer) {
@@ -442,6 +448,19 @@ std::shared_ptr<AudioMixer> AcquireSharedMixer(AudioResult* result) {
         *result = status;
     }
     return mixer;
+}
+
+void AdvanceHeadlessAudio(int frames) {
+    std::shared_ptr<AudioMixer> mixer;
+    {
+        std::lock_guard lock(gSharedMixerGuard);
+        mixer = gSharedMixer.lock();
+    }
+    if (!mixer || mixer->HasDevice() || frames <= 0) {
+        return;
+    }
+    std::vector<int16_t> discarded(static_cast<size_t>(frames) * kMixChannels);
+    mixer->Render(discarded.data(), frames);
 }
 
 }  // namespace Vorn::Platform

@@ -201,4 +201,8 @@ private:
 // has no device. Null when the device cannot be opened; *result then tells why.
 std::shared_ptr<AudioMixer> AcquireSharedMixer(AudioResult* result = nullptr);
 
+// Moves the shared mixer on by `frames` frames when it has no device (headless), so that sounds
+// end on the injected clock; nothing when the mixer plays on a device or does not exist.
+void AdvanceHeadlessAudio(int frames);
+
 }  // namespace Vorn::Platform

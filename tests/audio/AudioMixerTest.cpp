@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -339,6 +344,72 @@ TEST(SharedMixerTest, HeadlessBackendHasNoDeviceAndIsShared) {
     EXPECT_EQ(AcquireSharedMixer(), first);
 }
 
+TEST(SharedMixerTest, HeadlessAudioAdvancesOnRequest) {
+    EnvironmentOverride backend("VORN_BACKEND", "headless");
+    auto mixer = AcquireSharedMixer();
+    auto buffer = MakeMono16(*mixer, kMixRate, std::vector<int16_t>(441, 100));
+    buffer->Play(false);
+    AdvanceHeadlessAudio(440);
+    uint32_t status = 0;
+    buffer->GetStatus(&status);
+    EXPECT_EQ(status, kStatusPlaying);
+    AdvanceHeadlessAudio(1);
+    buffer->GetStatus(&status);
+    EXPECT_EQ(status, 0u);
+}
+
+bool WaitUntilStopped(SoundBuffer& buffer) {
+    uint32_t status = kStatusPlaying;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((status & kStatusPlaying) != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        buffer.GetStatus(&status);
+    }
+    return (status & kStatusPlaying) == 0;
+}
+
+// SDL's file-writing driver stands in for a sound card: what reaches it is what would be heard.
+TEST(SharedMixerTest, SdlBackendDeliversTheMixToTheDevice) {
+    char folder[] = "/tmp/vorn-audio-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string capture = std::string(folder) + "/out.raw";
+    {
+        EnvironmentOverride backend("VORN_BACKEND", "sdl");
+        EnvironmentOverride driver("SDL_AUDIODRIVER", "disk");
+        EnvironmentOverride file("SDL_DISKAUDIOFILE", capture.c_str());
+        EnvironmentOverride delay("SDL_DISKAUDIODELAY", "1");
+        AudioResult result = AUDIO_E_FAIL;
+        auto mixer = AcquireSharedMixer(&result);
+        if (!mixer) {
+            rmdir(folder);
+            GTEST_SKIP() << "SDL has no file-writing audio driver here";
+        }
+        std::vector<int16_t> square(kMixRate / 20);
+        for (size_t i = 0; i < square.size(); ++i) {
+            square[i] = (i / 50) % 2 == 0 ? 6000 : -6000;
+        }
+        auto buffer = MakeMono16(*mixer, kMixRate, square);
+        buffer->SetPan(kPanRight);
+        buffer->Play(false);
+        EXPECT_TRUE(WaitUntilStopped(*buffer));
+    }
+    FILE* file = std::fopen(capture.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<int16_t> written(1 << 20);
+    written.resize(std::fread(written.data(), sizeof(int16_t), written.size(), file));
+    std::fclose(file);
+    std::remove(capture.c_str());
+    rmdir(folder);
+    int leftPeak = 0;
+    int rightPeak = 0;
+    for (size_t i = 0; i + 1 < written.size(); i += 2) {
+        leftPeak = std::max(leftPeak, std::abs(static_cast<int>(written[i])));
+        rightPeak = std::max(rightPeak, std::abs(static_cast<int>(written[i + 1])));
+    }
+    EXPECT_EQ(leftPeak, 0);
+    EXPECT_EQ(rightPeak, 6000);
+}
+
 TEST(SharedMixerTest, SdlBackendOpensTheDeviceAndPlaysASound) {
     EnvironmentOverride backend("VORN_BACKEND", "sdl");
     EnvironmentOverride driver("SDL_AUDIODRIVER", "dummy");
@@ -351,13 +422,7 @@ TEST(SharedMixerTest, SdlBackendOpensTheDeviceAndPlaysASound) {
     // The device pulls frames by itself: a tenth of a second of sound runs out.
     auto buffer = MakeMono16(*mixer, kMixRate, std::vector<int16_t>(kMixRate / 10, 3000));
     buffer->Play(false);
-    uint32_t status = kStatusPlaying;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((status & kStatusPlaying) != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        buffer->GetStatus(&status);
-    }
-    EXPECT_EQ(status & kStatusPlaying, 0u);
+    EXPECT_TRUE(WaitUntilStopped(*buffer));
 }
 
 TEST(AttenuationTest, GainCurve) {
