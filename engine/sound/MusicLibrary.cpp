@@ -154,27 +154,29 @@ void MusicLibrary::InitWithMixer(std::shared_ptr<AudioMixer> mixer) {
 void MusicLibrary::Free() {
     std::lock_guard guard(mLock);
     mChannels.clear();
+    mPausedByStop.clear();
     mMixer.reset();
 }
 
 void MusicLibrary::Start() {
     std::lock_guard guard(mLock);
-    if (!mOutputPaused) {
-        return;
-    }
     mOutputPaused = false;
-    for (auto& [handle, channel] : mChannels) {
-        if (channel.output->State() == StreamState::Paused) {
-            channel.output->Play(false);
+    for (const MusicHandle handle : mPausedByStop) {
+        if (Channel* channel = Find(handle); channel != nullptr && channel->output->State() == StreamState::Paused) {
+            channel->output->Play(false);
         }
     }
+    mPausedByStop.clear();
 }
 
 void MusicLibrary::Stop() {
     std::lock_guard guard(mLock);
     mOutputPaused = true;
     for (auto& [handle, channel] : mChannels) {
-        channel.output->Pause();
+        if (channel.output->State() == StreamState::Playing) {
+            channel.output->Pause();
+            mPausedByStop.push_back(handle);
+        }
     }
 }
 
@@ -249,6 +251,7 @@ void MusicLibrary::ChannelPlay(MusicHandle handle, bool restart) {
         channel->output->Play(restart);
         if (mOutputPaused) {
             channel->output->Pause();
+            mPausedByStop.push_back(handle);
         }
     }
 }

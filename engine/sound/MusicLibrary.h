@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Vorn::Platform {
 
@@ -37,7 +38,7 @@ public:
     void InitWithMixer(std::shared_ptr<AudioMixer> mixer);
     // Frees every channel and lets go of the output.
     void Free();
-    // Pauses and resumes the whole output.
+    // Pauses the whole output, and resumes what that pause stopped.
     void Start();
     void Stop();
 
@@ -87,6 +88,7 @@ private:
     int mGlobalMusicVolume = 100;
     int mGlobalStreamVolume = 100;
     bool mOutputPaused = false;
+    std::vector<MusicHandle> mPausedByStop;  // resumed by Start
 };
 
 }  // namespace Vorn::Platform
