@@ -226,6 +226,10 @@ public:
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         mByWindowId.clear();
+        mNatives.clear();
+        // The last user of the library also releases what it keeps process-wide.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
     }
 
     std::unique_ptr<NativeWindow> CreateNative(Window* owner, const WindowDesc& desc) override

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,22 +40,23 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
 
 InstanceGuard::~InstanceGuard() { Release(); }
 
-bool InstanceGuard::Acquire(const std::string& folder, const std::string& name)
+InstanceGuard::AcquireResult InstanceGuard::Acquire(const std::string& folder, const std::string& name)
 {
     if (mLockFd >= 0)
-        return true;
+        return AcquireResult::Acquired;
     if (!MakeDirectories(folder, 0700))
-        return false;
+        return AcquireResult::Failed;
     const std::string path = Join(folder, name, ".lock");
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return false;
+        return AcquireResult::Failed;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
         close(fd);
-        return false;
+        return busy ? AcquireResult::HeldElsewhere : AcquireResult::Failed;
     }
     mLockFd = fd;
-    return true;
+    return AcquireResult::Acquired;
 }
 
 bool InstanceGuard::Listen(const std::string& folder, const std::string& name, uint32_t message)

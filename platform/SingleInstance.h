@@ -14,8 +14,10 @@ public:
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-    // Takes "<folder>/<name>.lock". False when another instance holds it (or it cannot be made).
-    bool Acquire(const std::string& folder, const std::string& name);
+    enum class AcquireResult { Acquired, HeldElsewhere, Failed };
+    // Takes "<folder>/<name>.lock"; HeldElsewhere when another instance holds it, Failed when
+    // the lock file cannot be made.
+    AcquireResult Acquire(const std::string& folder, const std::string& name);
     // Listens on "<folder>/<name>.sock"; every request is posted to all windows as the message
     // with wParam 0 and lParam 0.
     bool Listen(const std::string& folder, const std::string& name, uint32_t message);

@@ -1,0 +1,640 @@
+#include "engine/app/VornAppBase.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/sound/MusicInterface.h"
+#include "engine/sound/SoundInstance.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/util/CRand.h"
+#include "engine/util/Common.h"
+#include "engine/util/Random.h"
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Threads.h"
+
+namespace Vorn {
+
+VornAppBase* gVornApp = nullptr;
+VornAppBase* gCrashReportApp = nullptr;
+
+namespace {
+
+// The two built-in cursors, drawn as text: '#' black, 'o' white, anything else transparent.
+const char* const kHandCursorArt[] = {
+    "", "", "",
+    "          ###",
+    "         #ooo#",
+    "         #ooo#",
+    "         #ooo#",
+    "         #ooo#",
+    "         #ooo####",
+    "         #ooo#ooo###",
+    "         #ooo#ooo#ooo##",
+    "     ### #ooo#ooo#ooo#o#",
+    "    #ooo##ooooooooooooo#",
+    "    #oooo#ooooooooooooo#",
+    "     #ooo#ooooooooooooo#",
+    "      #oooooooooooooooo#",
+    "      #oooooooooooooooo#",
+    "       #ooooooooooooooo#",
+    "       #oooooooooooooo#",
+    "        #ooooooooooooo#",
+    "        #oooooooooooo#",
+    "         #ooooooooooo#",
+    "         #ooooooooooo#",
+    "         #############",
+};
+
+const char* const kGrabCursorArt[] = {
+    "", "", "",
+    "            ##  ##",
+    "        ## #oo##oo#",
+    "       #oo##oo##oo###",
+    "       #oo##oo##oo#oo#",
+    "       #oo##oo##oo#oo#",
+    "       #oo##oo##oo#oo#",
+    "       #oooooooooo#oo#",
+    "  ##   #ooooooooooooo#",
+    " #oo#  #ooooooooooooo#",
+    " #ooo# #ooooooooooooo#",
+    "  #ooo##ooooooooooooo#",
+    "   #ooooooooooooooooo#",
+    "    #oooooooooooooooo#",
+    "     #ooooooooooooooo#",
+    "      #oooooooooooooo#",
+    "       #oooooooooooo#",
+    "        #ooooooooooo#",
+    "        #ooooooooooo#",
+    "        #############",
+};
+
+template <size_t N>
+Platform::CursorHandle MakeCursorFromArt(const char* const (&art)[N], int hotX, int hotY)
+{
+    uint8_t andPlane[Platform::kMonoCursorPlaneBytes];
+    uint8_t xorPlane[Platform::kMonoCursorPlaneBytes] = {};
+    for (int i = 0; i < Platform::kMonoCursorPlaneBytes; ++i)
+        andPlane[i] = 0xFF;
+    for (size_t row = 0; row < N; ++row) {
+        const std::string line = art[row];
+        for (size_t col = 0; col < line.size() && col < Platform::kMonoCursorSize; ++col) {
+            if (line[col] != '#' && line[col] != 'o')
+                continue;
+            const size_t bit = row * Platform::kMonoCursorSize + col;
+            const auto mask = static_cast<uint8_t>(0x80 >> (bit % 8));
+            andPlane[bit / 8] = static_cast<uint8_t>(andPlane[bit / 8] & ~mask);
+            if (line[col] == 'o')
+                xorPlane[bit / 8] = static_cast<uint8_t>(xorPlane[bit / 8] | mask);
+        }
+    }
+    return Platform::CreateMonochromeCursor(hotX, hotY, andPlane, xorPlane);
+}
+
+std::string FolderName(const std::string& name)
+{
+    std::string safe = name;
+    for (char& c : safe) {
+        if (c == '/' || c == '\\')
+            c = '_';
+    }
+    if (safe.empty() || safe == "." || safe == "..")
+        safe = "_" + safe;
+    return safe;
+}
+
+} // namespace
+
+VornAppBase::VornAppBase()
+{
+    gVornApp = this;
+    mProgramFolder = Platform::ProgramFolder();
+    mLoadTick = Platform::GetTicks();
+    mLastPresentTime = mLoadTick;
+    mNextDrawTime = mLoadTick;
+    SetString("DIALOG_BUTTON_OK", L"OK");
+    SetString("DIALOG_BUTTON_CANCEL", L"CANCEL");
+    SetString("UPDATE_CHECK_TITLE", L"Update Check");
+    SetString("UPDATE_CHECK_BODY", L"Checking if there are any updates available for this product ...");
+    SetString("UP_TO_DATE_TITLE", L"Up to Date");
+    SetString("UP_TO_DATE_BODY", L"There are no updates available for this product at this time.");
+    SetString("NEW_VERSION_TITLE", L"New Version");
+    SetString("NEW_VERSION_BODY",
+              L"There is an update available for this product.  Would you like to visit the web site to download it?");
+    mDisplay = std::make_unique<DisplaySeam>();
+    mWidgetRoot = std::make_unique<WidgetRootSeam>();
+    mDemo = std::make_unique<DemoSeam>();
+    mDataFiles = std::make_unique<DataFilesSeam>();
+    mAudio = std::make_unique<AudioSeam>();
+    gCrashReportApp = this;
+}
+
+VornAppBase::~VornAppBase()
+{
+    Shutdown();
+    if (mInvisibleWindow) {
+        mInvisibleWindow->SetUserData(nullptr);
+        mInvisibleWindow.reset();
+    }
+    mWidgetRoot.reset();
+    mDisplay.reset();
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    if (mMainWindow) {
+        ScopedCriticalSection lock(mWindowLock);
+        mMainWindow->SetUserData(nullptr);
+        mMainWindow.reset();
+    }
+    WaitForLoadingThread();
+    if (mCursorThread.joinable())
+        mCursorThread.join();
+    Platform::DestroyCursor(mHandCursor);
+    Platform::DestroyCursor(mGrabCursor);
+    mHandCursor = mGrabCursor = nullptr;
+    gVornApp = nullptr;
+    if (recordingDemo)
+        mDemo->WriteDemoFile();
+    mInstanceGuard.Release();
+}
+
+void VornAppBase::SetCommandLineArgs(int argc, const char* const* argv)
+{
+    mCommandLineArgs.assign(argv, argv + argc);
+    mCommandLineArgsSet = true;
+}
+
+bool VornAppBase::IsAbsoluteDemoPath(const std::string& path) const
+{
+    return (path.size() >= 2 && path[1] == ':') || (path.size() >= 3 && path[2] == '\\') ||
+           (!path.empty() && path[0] == '/');
+}
+
+void VornAppBase::Init()
+{
+    mPrimaryThreadId = Platform::CurrentThreadId();
+    if (mShutDown)
+        return;
+
+    if (!Platform::InitBackend()) {
+        const std::wstring caption = GetString("YOU_NEED_DIRECTX", L"Display not available");
+        const std::wstring text = GetString("APP_REQUIRES_DIRECTX", L"This program needs a graphical display to run: ") +
+                                  StringToWString(Platform::LastBackendError());
+        std::fprintf(stderr, "%s\n", Platform::WideToUtf8(text).c_str());
+        Platform::ShowMessageBox(nullptr, text, caption, Platform::MessageBoxFlag::IconError);
+        DoExit(kFatalExitCode);
+    }
+
+    BeforeReadSettings();
+    ReadSettings();
+
+    const std::string dataFolder = MakeUserDataFolder(mMakerName, mProductName);
+    if (!dataFolder.empty()) {
+        SetAppDataFolder(dataFolder);
+        if (!IsAbsoluteDemoPath(demoFileName))
+            demoFileName = GetAppDataFolder() + demoFileName;
+    }
+
+    if (!mCommandLineParsed)
+        ParseCommandLine();
+    if (mScreenSaver)
+        mSingleInstance = false;
+
+    if (!HandleChangeDir(mProgramFolder))
+        Platform::ChangeDirectory(mProgramFolder);
+
+    mDataFiles->Mount("zg.pak");
+
+    mNotifyMessage = Platform::RegisterMessage(mProductName + "Notify");
+    const std::string instanceFolder =
+        Platform::ConfigHome().empty()
+            ? std::string()
+            : Platform::ConfigHome() + (mMakerName.empty() ? "" : FolderName(mMakerName) + "/") + FolderName(mProductName);
+    if (!instanceFolder.empty()) {
+        const auto acquired = mInstanceGuard.Acquire(instanceFolder, mProductName + "Mutex");
+        if (acquired == Platform::InstanceGuard::AcquireResult::HeldElsewhere)
+            HandleAlreadyRunning();
+        else if (acquired == Platform::InstanceGuard::AcquireResult::Acquired)
+            mInstanceGuard.Listen(instanceFolder, mProductName + "Notify", mNotifyMessage);
+    }
+
+    mRandomSeed = Platform::GetTicks();
+    SeedRandom(mRandomSeed);
+
+    if (playingDemo) {
+        std::string error;
+        if (!mDemo->ReadDemoFile(error)) {
+            playingDemo = false;
+            PopupA(error);
+            DoExit(kFatalExitCode);
+        }
+    }
+    // The game's own rand() replacement draws from the same seed, so that played demos repeat it.
+    CRandSeed(mRandomSeed);
+
+    Platform::WindowDesc invisible;
+    invisible.title = mWindowTitle;
+    invisible.style = Platform::WindowStyle::Hidden;
+    invisible.width = invisible.height = 0;
+    mInvisibleWindow = Platform::CreateAppWindow(invisible);
+    if (mInvisibleWindow) {
+        mInvisibleWindow->SetProcedure(&VornAppBase::WindowProc);
+        mInvisibleWindow->SetUserData(this);
+    }
+
+    CreateBuiltInCursors();
+    BeforeWindowSetup();
+    mWidgetRoot->SetScreenMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+
+    if (mWindowed && !mChangeDesktopMode) {
+        const Platform::Rect32 work = Platform::DesktopWorkArea();
+        if (mWidth >= work.width || mHeight >= work.height) {
+            mWindowed = false;
+            mWindowedRefused = true;
+        }
+    }
+
+    MakeWindow();
+
+    if (playingDemo)
+        mDemo->ReadStartCommands();
+
+    if (!mSoundManager)
+        mSoundManager = mAudio->CreateSoundManager(mNoSound ? nullptr : mMainWindow.get());
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicInterface(mInvisibleWindow.get());
+    SetMusicVolume(mMusicVolume);
+
+    if (mScreenSaver)
+        SetCursor(CURSOR_NONE);
+
+    InitHook();
+    mInitialised = true;
+}
+
+void VornAppBase::CreateBuiltInCursors()
+{
+    if (!mHandCursor)
+        mHandCursor = MakeCursorFromArt(kHandCursorArt, 11, 4);
+    if (!mGrabCursor)
+        mGrabCursor = MakeCursorFromArt(kGrabCursorArt, 15, 10);
+}
+
+void VornAppBase::DoExit(int code)
+{
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void VornAppBase::HandleAlreadyRunning()
+{
+    if (!mSingleInstance)
+        return;
+    const std::string instanceFolder =
+        Platform::ConfigHome() + (mMakerName.empty() ? "" : FolderName(mMakerName) + "/") + FolderName(mProductName);
+    Platform::InstanceGuard::NotifyRunning(instanceFolder, mProductName + "Notify");
+    // Handing over to the running instance is a normal end.
+    DoExit(0);
+}
+
+bool VornAppBase::HandleChangeDir(const std::string&) { return false; }
+
+// ---- window and display ----
+
+void VornAppBase::StartMainWindowTimer()
+{
+    // Every path that makes the main window starts its timer, whatever the display does next.
+    mMainWindow->SetTimer(100, static_cast<uint32_t>(mFrameTime > 0 ? mFrameTime : 10));
+}
+
+void VornAppBase::MakeWindow()
+{
+    ScopedCriticalSection lock(mWindowLock);
+    if (mMainWindow) {
+        mMainWindow->SetUserData(nullptr);
+        mMainWindow.reset();
+    }
+    Platform::WindowDesc desc;
+    desc.title = mWindowTitle;
+    desc.width = mWidth;
+    desc.height = mHeight;
+    desc.allowMaximise = mAllowMaximise;
+    if (playingDemo || (mWindowed && !mChangeDesktopMode)) {
+        const Platform::Rect32 work = Platform::DesktopWorkArea();
+        desc.style = Platform::WindowStyle::Windowed;
+        if (mPreferredX == -1) {
+            desc.x = work.x + (work.width - mWidth) / 2;
+            desc.y = work.y + static_cast<int>((work.height - mHeight) * 0.382);
+        } else {
+            int x = std::max(mPreferredX, work.x + 4);
+            int y = std::max(mPreferredY, work.y + 4);
+            if (x + mWidth >= work.x + work.width - 4)
+                x = work.x + work.width - mWidth - 4;
+            if (y + mHeight >= work.y + work.height - 4)
+                y = work.y + work.height - mHeight - 4;
+            desc.x = x;
+            desc.y = y;
+        }
+        mWindowedWindow = true;
+    } else {
+        desc.style = Platform::WindowStyle::FullScreen;
+        desc.x = desc.y = 0;
+        mWindowedWindow = false;
+    }
+    mMainWindow = Platform::CreateAppWindow(desc);
+    if (!mMainWindow) {
+        PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+               StringToWString(Platform::LastBackendError()));
+        DoExit(kFatalExitCode);
+    }
+    mMainWindow->SetProcedure(&VornAppBase::WindowProc);
+    mMainWindow->SetUserData(this);
+    StartMainWindowTimer();
+
+    BeforeDisplayInit();
+    mDisplay->SetSize(mWidth, mHeight);
+    const int result = mDisplay->Init(mMainWindow.get(), mWindowedWindow);
+    mDemo->SyncScreenMode();
+    refreshRate = mDisplay->RefreshRate();
+    if (result != 0) {
+        PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+               StringToWString(mDisplay->ResultToString(result) + " " + mDisplay->ErrorText()));
+        DoExit(kFatalExitCode);
+    }
+    mPresentationRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
+                             mDisplay->Height());
+    mWidgetRoot->SetScreenMapping(mPresentationRect, Rect(0, 0, mDisplay->Width(), mDisplay->Height()));
+    AfterDisplayInit();
+
+    mMinimisedBySize = false;
+    if (mMinimised) {
+        if (mMuteOnLostFocus)
+            Unmute(true);
+        mMinimised = false;
+    }
+    UpdateFocus();
+    mWidgetRoot->MarkAllDirty();
+}
+
+void VornAppBase::SwitchScreenMode(bool windowed, bool, bool force)
+{
+    if (mWindowedRefused)
+        windowed = false;
+    if (windowed == mWindowed && !force)
+        return;
+    mWindowed = windowed;
+    MakeWindow();
+    mMainWindow->Show();
+    mMainWindow->BringToFront();
+    if (mSoundManager)
+        mSoundManager->AttachWindow(mMainWindow.get());
+}
+
+void VornAppBase::SetWindowed(bool windowed) { SwitchScreenMode(windowed, false, false); }
+
+void VornAppBase::ReapplyScreenMode() { SwitchScreenMode(mWindowed, false, true); }
+
+void VornAppBase::PresentScreen(const Rect* clip)
+{
+    if (mDrawing || mShutDown)
+        return;
+    if (mDisplay->Present(clip)) {
+        mDisplayLost = false;
+        ++mPresentCount;
+    } else {
+        mDisplayLost = true;
+    }
+}
+
+void VornAppBase::EnforceCursor()
+{
+    if (!mMainWindow)
+        return;
+    if (mCrashed || !mMouseInWindow) {
+        Platform::SetCursor(Platform::LoadSystemCursor(Platform::SystemCursor::Arrow));
+        mSystemCursorShowing = true;
+        return;
+    }
+    Platform::CursorHandle cursor = mSystemCursorOverride;
+    if (!cursor) {
+        switch (mCursorKind) {
+        case CURSOR_HAND: cursor = mHandCursor; break;
+        case CURSOR_DRAGGING: cursor = mGrabCursor; break;
+        case 3: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::IBeam); break;
+        case 4: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::No); break;
+        case 5: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeAll); break;
+        case 6: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeNESW); break;
+        case 7: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeNS); break;
+        case 8: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeNWSE); break;
+        case 9: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeWE); break;
+        case 10: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::Wait); break;
+        case CURSOR_NONE:
+        case CURSOR_CUSTOM: cursor = nullptr; break;
+        default: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::Arrow); break;
+        }
+    }
+    Platform::SetCursor(cursor);
+    mSystemCursorShowing = cursor != nullptr;
+}
+
+void VornAppBase::SetCursor(int kind)
+{
+    if (kind == mCursorKind)
+        return;
+    mCursorKind = kind;
+    EnforceCursor();
+}
+
+void VornAppBase::EnableCustomCursors(bool enabled)
+{
+    mCustomCursors = enabled;
+    EnforceCursor();
+}
+
+// ---- shutdown ----
+
+void VornAppBase::Shutdown()
+{
+    const uint32_t primary = mPrimaryThreadId;
+    if (primary != 0 && Platform::CurrentThreadId() != primary) {
+        mShutdownRequested = true;
+        return;
+    }
+    if (mShutDown)
+        return;
+    mLeaveLoops = true;
+    mShutDown = true;
+    OnShutdown();
+    if (playingDemo) {
+        SetMusicVolume(mSavedMusicVolume);
+        SetSfxVolume(mSavedSfxVolume);
+    }
+    while (mCursorThreadRunning)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (mCursorThread.joinable())
+        mCursorThread.join();
+    if (mMusicInterface)
+        mMusicInterface->StopAllSongs();
+    if (mMainWindow)
+        mMainWindow->Hide();
+    if (mSettingsRead)
+        WriteSettings();
+}
+
+// ---- message boxes ----
+
+int VornAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, uint32_t flags)
+{
+    mSystemDialogShowing = true;
+    const int answer = Platform::ShowMessageBox(mMainWindow.get(), text, caption, flags);
+    mSystemDialogShowing = false;
+    ResetTiming(false);
+    return answer;
+}
+
+int VornAppBase::MsgBoxA(const std::string& text, const std::string& caption, uint32_t flags)
+{
+    return MsgBoxW(StringToWString(text), StringToWString(caption), flags);
+}
+
+void VornAppBase::PopupW(const std::wstring& text) { MsgBoxW(text, mWindowTitle, Platform::MessageBoxFlag::Ok); }
+
+void VornAppBase::PopupA(const std::string& text) { PopupW(StringToWString(text)); }
+
+// ---- sound and music volumes ----
+
+void VornAppBase::PlaySample(int soundId)
+{
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* instance = mSoundManager->NewInstance(static_cast<unsigned>(soundId)))
+        instance->Start(false, true);
+}
+
+void VornAppBase::PlaySamplePanned(int soundId, int pan)
+{
+    if (!mSoundManager)
+        return;
+    if (SoundInstance* instance = mSoundManager->NewInstance(static_cast<unsigned>(soundId))) {
+        instance->ChangePan(pan);
+        instance->Start(false, true);
+    }
+}
+
+bool VornAppBase::IsMuted() { return mMuteCount > 0; }
+
+void VornAppBase::Mute(bool automatic)
+{
+    ++mMuteCount;
+    if (automatic)
+        ++mAutoMuteCount;
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void VornAppBase::Unmute(bool automatic)
+{
+    if (mMuteCount > 0) {
+        --mMuteCount;
+        if (automatic)
+            --mAutoMuteCount;
+    }
+    SetMusicVolume(mMusicVolume);
+    SetSfxVolume(mSfxVolume);
+}
+
+void VornAppBase::SetMusicVolume(double volume)
+{
+    mMusicVolume = volume;
+    if (mMusicInterface)
+        mMusicInterface->SetMusicVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+void VornAppBase::SetSfxVolume(double volume)
+{
+    mSfxVolume = volume;
+    if (mSoundManager)
+        mSoundManager->SetEffectsVolume(mMuteCount > 0 ? 0.0 : volume);
+}
+
+double VornAppBase::GetMusicVolume() { return mMusicVolume; }
+double VornAppBase::GetSfxVolume() { return mSfxVolume; }
+
+MusicInterface* VornAppBase::CreateMusicInterface(Platform::Window*)
+{
+    if (mNoSound)
+        return new MusicInterface();
+    return mAudio->CreateMusicInterface(mInvisibleWindow.get());
+}
+
+void VornAppBase::ToggleSound()
+{
+    if (GetMusicVolume() != 0.0) {
+        mSavedMusicVolume = mMusicVolume;
+        SetMusicVolume(0.0);
+    } else {
+        SetMusicVolume(mSavedMusicVolume);
+    }
+    if (GetSfxVolume() != 0.0) {
+        mSavedSfxVolume = mSfxVolume;
+        SetSfxVolume(0.0);
+    } else {
+        SetSfxVolume(mSavedSfxVolume);
+    }
+}
+
+// ---- strings, clipboard, crash header ----
+
+std::wstring VornAppBase::GetString(const std::string& id, const std::wstring& defaultText) const
+{
+    const auto found = mStringTable.find(id);
+    return found == mStringTable.end() ? defaultText : found->second;
+}
+
+void VornAppBase::SetString(const std::string& id, const std::wstring& text) { mStringTable[id] = text; }
+
+void VornAppBase::CopyToClipboard(const std::string& text)
+{
+    if (playingDemo)
+        return;
+    Platform::SetClipboardText(text);
+}
+
+std::string VornAppBase::GetClipboard()
+{
+    if (playingDemo)
+        return {};
+    return Platform::GetClipboardText();
+}
+
+void VornAppBase::PrepareForCrash()
+{
+    SetMusicVolume(0.0);
+    if (mMainWindow)
+        mMainWindow->Hide();
+    mCrashed = true;
+    EnforceCursor();
+}
+
+std::string VornAppBase::GetCrashReportHeader()
+{
+    const unsigned seconds = (Platform::GetTicks() - mLoadTick) / 1000;
+    return "Product: " + mProductName + "\r\n" + "Version: " + productVersion + "\r\n" + "Time Loaded: " +
+           StrFormat("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60) +
+           "\r\nFullscreen: " + (mWindowed ? "No" : "Yes") + "\r\nPrimary ThreadId: " +
+           StrFormat("%X", static_cast<unsigned>(mPrimaryThreadId)) + "\r\n";
+}
+
+// ---- seams ----
+
+void VornAppBase::SetDisplaySeam(std::unique_ptr<DisplaySeam> seam) { mDisplay = std::move(seam); }
+void VornAppBase::SetWidgetRootSeam(std::unique_ptr<WidgetRootSeam> seam) { mWidgetRoot = std::move(seam); }
+void VornAppBase::SetDemoSeam(std::unique_ptr<DemoSeam> seam) { mDemo = std::move(seam); }
+void VornAppBase::SetDataFilesSeam(std::unique_ptr<DataFilesSeam> seam) { mDataFiles = std::move(seam); }
+void VornAppBase::SetAudioSeam(std::unique_ptr<AudioSeam> seam) { mAudio = std::move(seam); }
+
+} // namespace Vorn

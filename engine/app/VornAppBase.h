@@ -1,0 +1,357 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/app/AppSeams.h"
+#include "engine/app/Listeners.h"
+#include "engine/util/CriticalSection.h"
+#include "engine/util/Rect.h"
+#include "platform/Cursor.h"
+#include "platform/Messages.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
+
+namespace Vorn {
+
+class Buffer;
+class Widget;
+class Dialog;
+class SoundManager;
+class MusicInterface;
+
+// A window message kept for the main loop.
+struct DeferredMessage {
+    Platform::Window* window = nullptr;
+    uint32_t message = 0;
+    Platform::WParam wParam = 0;
+    Platform::LParam lParam = 0;
+};
+
+// Cursor kinds.
+constexpr int CURSOR_POINTER = 0;
+constexpr int CURSOR_HAND = 1;
+constexpr int CURSOR_DRAGGING = 2;
+constexpr int CURSOR_NONE = 11;
+constexpr int CURSOR_CUSTOM = 12;
+constexpr int NUM_CURSORS = 13;
+
+// Exit code of the fatal paths.
+constexpr int kFatalExitCode = 1;
+
+class VornAppBase : public ButtonListener, public DialogListener {
+public:
+    VornAppBase();
+    ~VornAppBase() override;
+    VornAppBase(const VornAppBase&) = delete;
+    VornAppBase& operator=(const VornAppBase&) = delete;
+
+    // ---- main loop and timing ----
+    virtual bool Process(bool allowSleep);
+    virtual void UpdateFrame();
+    virtual bool TryUpdateFrame();
+    virtual void UpdateFrameFraction(float step);
+    virtual void MakeWindow();
+    virtual void EnforceCursor();
+    virtual void OnLoadingCompleted() {}
+    virtual MusicInterface* CreateMusicInterface(Platform::Window* window);
+    virtual void InitHook() {}
+    virtual void OnShutdown() {}
+    virtual void OnMainLoopEnded() {}
+    virtual void LoadingThreadProc() {}
+    virtual void WriteSettings();
+    virtual void ReadSettings();
+    virtual void BeforeWindowSetup() {}
+    virtual int MsgBoxW(const std::wstring& text, const std::wstring& caption, uint32_t flags);
+    virtual int MsgBoxA(const std::string& text, const std::string& caption, uint32_t flags);
+    virtual void PopupW(const std::wstring& text);
+    virtual void PopupA(const std::string& text);
+    virtual void DeferDeleteWidget(Widget* widget);
+    virtual void PrepareForCrash();
+    virtual std::string GetCrashReportHeader();
+    virtual void Shutdown();
+    virtual void ParseCommandLine();
+    virtual void ParseCommandLineString(const std::string& text);
+    virtual void HandleCommandLineParam(const std::string& name, const std::string& value);
+    virtual void HandleNotifyMessage(Platform::WParam wParam, Platform::LParam lParam);
+    virtual void HandleAlreadyRunning();
+    virtual void Start();
+    virtual void Init();
+    virtual void BeforeDisplayInit() {}
+    virtual void AfterDisplayInit() {}
+    virtual bool HandleChangeDir(const std::string& path);
+    virtual void PlaySample(int soundId);
+    virtual void PlaySamplePanned(int soundId, int pan);
+    virtual bool IsMuted();
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
+    virtual double GetLoadingProgress();
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    virtual void SetWindowed(bool windowed);
+    virtual void ReapplyScreenMode();
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    virtual bool FilterSysChar(int) { return false; }
+    virtual bool HandleDebugKey(int) { return false; }
+    virtual bool HandleHotKey(int, bool, bool) { return false; }
+    virtual void OnCloseRequest() {}
+    virtual bool Redraw();
+    virtual void PresentScreen(const Rect* clip);
+    virtual void BeforeReadSettings() {}
+    virtual void MainLoop();
+    virtual bool UpdateAppStep(bool* updated);
+    virtual bool UpdateApp();
+    virtual bool AllowWindowRestore();
+
+    bool IsScreenSaver() const { return mScreenSaver; }
+    // Ends the process with the code. Every fatal path ends here.
+    [[noreturn]] void DoExit(int code);
+
+    void ResetTiming(bool suppressCatchUp);
+    void AddElapsedTime();
+    void DeleteDeferredWidgets();
+
+    // ---- window procedure and deferred messages ----
+    static Platform::MsgResult WindowProc(Platform::Window* window, uint32_t message, Platform::WParam wParam,
+                                          Platform::LParam lParam);
+    bool ProcessDeferredMessages(bool onlyOne);
+    void UpdateFocus();
+    void ClearKeysDown();
+    bool ScreenSaverWindowProc(Platform::Window* window, uint32_t message, Platform::WParam wParam,
+                               Platform::LParam lParam, Platform::MsgResult* result);
+    const std::deque<DeferredMessage>& DeferredMessages() const { return mDeferredMessages; }
+
+    // ---- settings and files ----
+    bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t count);
+    bool RegistryWriteString(const std::string& name, const std::string& value);
+    bool RegistryWriteInteger(const std::string& name, int value);
+    bool RegistryWriteBoolean(const std::string& name, bool value);
+    bool RegistryRead(const std::string& name, uint32_t* type, void* data, uint32_t* count);
+    bool RegistryReadString(const std::string& name, std::string& value);
+    bool RegistryReadInteger(const std::string& name, int& value);
+    bool RegistryReadBoolean(const std::string& name, bool& value);
+    void RegistryEraseValue(const std::wstring& name);
+    bool WriteBytesToFile(const std::string& path, const void* data, size_t count);
+    bool WriteBufferToFile(const std::string& path, const Buffer& buffer);
+    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noDemoSync = false);
+    bool FileExists(const std::string& path);
+
+    // ---- threads ----
+    void StartLoadingThread();
+    void WaitForLoadingThread();
+    void StartCursorThread();
+    void CursorThreadProc();
+
+    // ---- strings, cursors, clipboard ----
+    std::wstring GetString(const std::string& id, const std::wstring& defaultText) const;
+    void SetString(const std::string& id, const std::wstring& text);
+    void SetCursor(int kind);
+    void EnableCustomCursors(bool enabled);
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboard();
+    void ToggleSound();
+
+    // ---- seams ----
+    void SetDisplaySeam(std::unique_ptr<DisplaySeam> seam);
+    void SetWidgetRootSeam(std::unique_ptr<WidgetRootSeam> seam);
+    void SetDemoSeam(std::unique_ptr<DemoSeam> seam);
+    void SetDataFilesSeam(std::unique_ptr<DataFilesSeam> seam);
+    void SetAudioSeam(std::unique_ptr<AudioSeam> seam);
+    DisplaySeam* Display() const { return mDisplay.get(); }
+    WidgetRootSeam* WidgetRoot() const { return mWidgetRoot.get(); }
+    DemoSeam* Demo() const { return mDemo.get(); }
+    DataFilesSeam* DataFiles() const { return mDataFiles.get(); }
+
+    // Command-line arguments as the program received them (the first is the program).
+    void SetCommandLineArgs(int argc, const char* const* argv);
+
+    // ---- data ----
+    uint32_t mRandomSeed = 0;
+    std::string mCaptionPrefix;
+    std::string mMakerName;
+    std::string mProductName = "Product";
+    std::wstring mWindowTitle = L"VornApp";
+    std::string mRegistryKey;
+    std::string mProgramFolder;
+    int mCatchUpSuppression = 0;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    int mFullscreenBits = 32;
+    bool mAspectCorrection = false;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mSavedMusicVolume = 0.0;
+    double mSavedSfxVolume = 0.0;
+    bool mNoSound = false;
+    bool mCommandLineParsed = false;
+    bool mAllowHighCharacters = true;
+    bool mSingleInstance = true;
+    uint32_t mNotifyMessage = 0;
+    std::atomic<uint32_t> mPrimaryThreadId{0};
+    bool mCrashed = false;
+    std::atomic<bool> mShutDown{false};
+    bool mLeaveLoops = false;
+    bool mWindowed = true;
+    bool mWindowedWindow = true;
+    bool mChangeDesktopMode = false;
+    bool mWindowedRefused = false;
+    bool mFullScreenRefused = false;
+    bool mInitialised = false;
+    uint32_t mLoadTick = 0;
+    std::unique_ptr<Platform::Window> mMainWindow;
+    std::unique_ptr<Platform::Window> mInvisibleWindow;
+    bool mScreenSaver = false;
+    bool mAllowMonitorPowerDown = true;
+    bool mSystemDialogShowing = false;
+    std::string productVersion;
+    int mCursorKind = CURSOR_POINTER;
+    Platform::CursorHandle mSystemCursorOverride = nullptr;
+    bool mCustomCursorImages[NUM_CURSORS] = {};
+    bool urlOpenPending = false;
+    uint32_t lastTimerTick = 0;
+    uint32_t timerResumeTick = 0;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    bool demoMutedForSpeed = false;
+    bool mMuteOnLostFocus = true;
+    bool mSettingsRead = false;
+    int mUpdatesWithoutDraw = 0;
+    int mFrameTime = 10;
+    bool mDrawing = false;
+    bool mLastRedrawSkipped = false;
+    bool mUpdatedSinceDraw = true;
+    double mUpdateAccumulator = 0.0;
+    double mTimeAccumulator = 0.0;
+    uint32_t mLastTimingSample = 0;
+    uint32_t mLastInputTick = 0;
+    int mSleepCount = 0;
+    std::atomic<int> mDrawCount{0};
+    int mUpdateCount = 0;
+    int mUpdateState = 0;
+    int mLoopDepth = 0;
+    double demoSpeed = 1.0;
+    bool demoPaused = false;
+    int demoJumpTarget = 0;
+    bool demoFastForward = false;
+    bool demoSingleStep = false;
+    std::atomic<uint32_t> mLastPresentTime{0};
+    uint32_t mNextDrawTime = 0;
+    int mStepMode = 0;
+    SoundManager* mSoundManager = nullptr;
+    MusicInterface* mMusicInterface = nullptr;
+    Platform::CursorHandle mHandCursor = nullptr;
+    Platform::CursorHandle mGrabCursor = nullptr;
+    std::list<std::pair<int, Widget*>> mDeferredDeletions;
+    bool mMouseInWindow = false;
+    bool mMainLoopRunning = false;
+    bool mActive = true;
+    bool mMinimised = false;
+    bool mMinimisedBySize = false;
+    bool mWindowDisabled = false;
+    bool mHasFocus = false;
+    int mDrawTimeTotal = 0;
+    int mPresentCount = 0;
+    int mChangedUpdates = 0;
+    int mLastPresentDuration = 0;
+    bool mStartLoadingAutomatically = true;
+    std::atomic<bool> mLoadingStarted{false};
+    std::atomic<bool> mLoadingFinished{false};
+    std::atomic<bool> mLoadingCompleted{false};
+    std::atomic<bool> mYieldToLoading{false};
+    std::atomic<bool> mShutdownRequested{false};
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mSystemCursorShowing = true;
+    bool mCustomCursors = false;
+    bool mForceRedraw = false;
+    bool mLastRunEndedCleanly = true;
+    std::atomic<int> mLoadingTotal{0};
+    std::atomic<int> mLoadingDone{0};
+    bool recordingDemo = false;
+    std::atomic<bool> playingDemo{false};
+    bool demoCloseRequested = false;
+    std::string demoFileStem = "vornapp";
+    std::string demoFileName = "vornapp.dmo";
+    int demoLength = 0;
+    std::atomic<int> demoMouseX{0};
+    std::atomic<int> demoMouseY{0};
+    int demoLastCommandUpdate = 0;
+    bool demoLoadingCompleted = false;
+    bool debugKeysEnabled = false;
+    bool mAllowMaximise = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    int refreshRate = 100;
+    bool mSmoothUpdates = false;
+    bool mVSyncUnusable = false;
+    int mVSyncMisses = 0;
+    uint32_t mVSyncCheckTime = 0;
+    int mUpdatesSinceVSyncCheck = 0;
+    bool mWaitForVSync = false;
+    bool mSoftVSyncWhenWindowed = true;
+    Rect mPresentationRect;
+    std::map<std::string, std::wstring> mStringTable;
+
+protected:
+    // Wait hooks of the loop, so that a run can be driven without real time passing.
+    void SleepFor(uint32_t milliseconds);
+
+private:
+    void CreateBuiltInCursors();
+    void StartMainWindowTimer();
+    void HandleDeferredMessage(const DeferredMessage& message);
+    void HandleDeferredMouse(const DeferredMessage& message);
+    void HandlePlaybackKey(wchar_t character);
+    bool QueueMessage(Platform::Window* window, uint32_t message, Platform::WParam wParam, Platform::LParam lParam);
+    std::string RegistryPathFor(const std::string& name, std::string& valueName) const;
+    void RunFullSpeedDemo();
+    void PayCatchUp(float updateStep, double frameLength, bool vsyncLocked);
+    void CheckVSync(uint32_t now);
+    void WriteRunStatistics(uint32_t startTime);
+    bool IsAbsoluteDemoPath(const std::string& path) const;
+
+    std::deque<DeferredMessage> mDeferredMessages;
+    std::unique_ptr<DisplaySeam> mDisplay;
+    std::unique_ptr<WidgetRootSeam> mWidgetRoot;
+    std::unique_ptr<DemoSeam> mDemo;
+    std::unique_ptr<DataFilesSeam> mDataFiles;
+    std::unique_ptr<AudioSeam> mAudio;
+    Platform::InstanceGuard mInstanceGuard;
+    std::thread mLoadingThread;
+    std::thread mCursorThread;
+    // Held while the main window is made or destroyed and while the cursor thread reads it.
+    CriticalSection mWindowLock;
+    std::vector<std::string> mCommandLineArgs;
+    bool mCommandLineArgsSet = false;
+    bool mDisplayLost = false;
+    uint32_t mLastRestoreAttempt = 0;
+    uint32_t mFullSpeedRedrawTick = 0;
+    bool mFullSpeedTickSet = false;
+    uint32_t mLastMonitorPowerTick = 0;
+    // Screen-saver mode's input filter.
+    bool mSaverCreateSeen = false;
+    bool mSaverClosing = false;
+    int mSaverMouseX = -1;
+    int mSaverMouseY = -1;
+    int mSaverMoves = 0;
+};
+
+// The one application object; set by its constructor and cleared by its destructor.
+extern VornAppBase* gVornApp;
+// The same object for the crash reporter; set at the end of the constructor and never cleared.
+extern VornAppBase* gCrashReportApp;
+
+} // namespace Vorn
