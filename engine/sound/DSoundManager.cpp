@@ -100,6 +100,39 @@ bool StaysInsideDataFolder(const std::string& name) {
     return true;
 }
 
+bool ReadPcmFormatChunk(PakFile* file, Platform::PcmFormat* format) {
+    uint16_t formatTag, channels, blockAlign, bits;
+    uint32_t rate, bytesPerSecond;
+    if (!ReadU16LE(file, &formatTag) || !ReadU16LE(file, &channels) || !ReadU32LE(file, &rate) ||
+        !ReadU32LE(file, &bytesPerSecond) || !ReadU16LE(file, &blockAlign) || !ReadU16LE(file, &bits)) {
+        return false;
+    }
+    constexpr uint16_t kPcmTag = 1;
+    *format = Platform::PcmFormat{rate, bits, channels};
+    return formatTag == kPcmTag;
+}
+
+// A cached decoding names its source file and that file's last-write time; it is good only
+// while the source exists unchanged.
+bool CachedSourceIsCurrent(PakFile* file) {
+    uint16_t nameLength;
+    if (!ReadU16LE(file, &nameLength)) {
+        return false;
+    }
+    std::string sourceName(std::min<uint16_t>(nameLength, 255), '\0');
+    uint8_t fileTime[8];
+    if (!ReadBytes(file, sourceName.data(), static_cast<int>(sourceName.size())) || !ReadBytes(file, fileTime, 8)) {
+        return false;
+    }
+    uint64_t storedTime = 0;
+    for (int i = 7; i >= 0; --i) {
+        storedTime = (storedTime << 8) | fileTime[i];
+    }
+    // A missing source never vouches for the cache, even against a stored time of zero.
+    const uint64_t sourceTime = DSoundManager::GetSourceFileTime(sourceName);
+    return sourceTime != 0 && sourceTime == storedTime;
+}
+
 // A chunk of odd size is followed by a zero pad byte. Files written without it go on with the
 // next chunk id at once, whose first byte is never zero, so only a zero byte is skipped.
 void SkipPadByte(PakFile* file) {
@@ -433,32 +466,11 @@ bool DSoundManager::LoadWav(unsigned int id, const std::string& fileName) {
         }
         const long chunkStart = PakTell(file);
         if (ChunkIdIs(chunkId, "fmt ")) {
-            uint16_t formatTag, channels, blockAlign, bits;
-            uint32_t rate, bytesPerSecond;
-            if (!ReadU16LE(file, &formatTag) || !ReadU16LE(file, &channels) || !ReadU32LE(file, &rate) ||
-                !ReadU32LE(file, &bytesPerSecond) || !ReadU16LE(file, &blockAlign) || !ReadU16LE(file, &bits) ||
-                formatTag != 1) {
+            if (!ReadPcmFormatChunk(file, &format)) {
                 return false;
             }
-            format = Platform::PcmFormat{rate, bits, channels};
         } else if (ChunkIdIs(chunkId, "dep ")) {
-            uint16_t nameLength;
-            if (!ReadU16LE(file, &nameLength)) {
-                return false;
-            }
-            std::string sourceName(std::min<uint16_t>(nameLength, 255), '\0');
-            uint8_t fileTime[8];
-            if (!ReadBytes(file, sourceName.data(), static_cast<int>(sourceName.size())) ||
-                !ReadBytes(file, fileTime, 8)) {
-                return false;
-            }
-            uint64_t storedTime = 0;
-            for (int i = 7; i >= 0; --i) {
-                storedTime = (storedTime << 8) | fileTime[i];
-            }
-            // A missing source never vouches for the cache, even against a stored time of zero.
-            const uint64_t sourceTime = GetSourceFileTime(sourceName);
-            if (sourceTime == 0 || sourceTime != storedTime) {
+            if (!CachedSourceIsCurrent(file)) {
                 return false;
             }
         } else if (ChunkIdIs(chunkId, "xor ")) {
