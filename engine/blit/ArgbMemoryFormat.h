@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/blit/Divide.h"
 #include "engine/graphics/Color.h"
 
 namespace Vorn::Blit {
@@ -94,10 +95,10 @@ struct ArgbMemoryFormat {
     static Pixel LineAAPixel(Pixel d, std::uint32_t colour, std::uint32_t a)
     {
         const std::uint32_t da = d >> 24;
-        const std::uint32_t na = da + (255 - da) * a / 255;
+        const std::uint32_t na = da + SmallDivide::Div255((255 - da) * a);
         if (na == 0)
             return d;
-        const std::uint32_t w = a * 255 / na;
+        const std::uint32_t w = SmallDivide::Div(a * 255, na);
         const auto mix = [&](std::uint32_t m) { return (((colour & m) * w + (d & m) * (256 - w)) >> 8) & m; };
         return na << 24 | mix(0xFF0000) | mix(0xFF00) | mix(0xFF);
     }
@@ -117,7 +118,7 @@ struct ArgbMemoryFormat {
     template <class Tint>
     static std::uint32_t BlitCoverage(std::uint32_t s, Tint, std::uint32_t colourAlpha)
     {
-        return colourAlpha * (s >> 24) / 255;
+        return SmallDivide::Div255(colourAlpha * (s >> 24));
     }
     static std::uint32_t BlitColourPart(Pixel d, std::uint32_t s, std::uint32_t w, WhiteTint)
     {
@@ -146,8 +147,11 @@ struct ArgbMemoryFormat {
     static Pixel BlitComposite(Pixel d, std::uint32_t s, std::uint32_t f, Tint tint)
     {
         const std::uint32_t da = d >> 24;
-        const std::uint32_t na = da + (255 - da) * f / 255;
-        const std::uint32_t w = f * 255 / na;
+        // Over an opaque pixel, or with full coverage, the new alpha is 255 and the weight f itself.
+        if (f == 255 || da == 255)
+            return 0xFF000000u | BlitColourPart(d, s, f, tint);
+        const std::uint32_t na = da + SmallDivide::Div255((255 - da) * f);
+        const std::uint32_t w = SmallDivide::Div(f * 255, na);
         return na << 24 | BlitColourPart(d, s, w, tint);
     }
     // Saturated addition of the amounts e*; the destination keeps its alpha.
@@ -164,8 +168,8 @@ struct ArgbMemoryFormat {
     {
         const std::uint32_t sa = s >> 24;
         const std::uint32_t da = d >> 24;
-        const std::uint32_t na = da + (255 - da) * sa / 255;
-        const std::uint32_t w = sa * 255 / na;
+        const std::uint32_t na = da + SmallDivide::Div255((255 - da) * sa);
+        const std::uint32_t w = SmallDivide::Div(sa * 255, na);
         const std::uint32_t inv = 256 - w;
         const auto mix = [&](std::uint32_t m) { return ((((d & m) * inv) >> 8) + (((s & m) * w) >> 8)) & m; };
         return na << 24 | mix(0xFF0000) | mix(0xFF00) | mix(0xFF);
@@ -176,7 +180,7 @@ struct ArgbMemoryFormat {
     {
         const std::uint32_t da = d >> 24;
         const std::uint32_t inv = 256 - a;
-        const std::uint32_t na = da + (255 - da) * a / 255;
+        const std::uint32_t na = da + SmallDivide::Div255((255 - da) * a);
         const std::uint32_t blue = (((d & 0xFF) * inv) >> 8) + ((cb * a) >> 8);
         const std::uint32_t green = ((((d & 0xFF00) * inv) >> 8) & 0xFF00) + (((cg * a) >> 8) << 8);
         const std::uint32_t red = ((((d & 0xFF0000) * inv) >> 8) & 0xFF0000) + (((cr * a) >> 8) << 16);
@@ -188,8 +192,8 @@ struct ArgbMemoryFormat {
     static Pixel CoveragePixel(Pixel d, std::uint32_t c, std::uint32_t sa)
     {
         const std::uint32_t da = d >> 24;
-        const std::uint32_t na = da + (255 - da) * sa / 255;
-        const std::uint32_t w = sa * 255 / na;
+        const std::uint32_t na = da + SmallDivide::Div255((255 - da) * sa);
+        const std::uint32_t w = SmallDivide::Div(sa * 255, na);
         const auto mix = [&](std::uint32_t m) { return (((d & m) * (256 - w) + (c & m) * w) >> 8) & m; };
         return na << 24 | mix(0xFF0000) | mix(0xFF00) | mix(0xFF);
     }
@@ -203,7 +207,9 @@ struct ArgbMemoryFormat {
         const std::uint32_t ad = d >> 24;
         const std::uint32_t na = 256 - (((256 - a) * (256 - ad)) >> 8);
         const std::uint32_t keep = 256 - a;
-        const auto mix = [&](std::uint32_t cd, std::uint32_t c) { return (keep * ((cd * ad) >> 8) + 256 * c) / na; };
+        const auto mix = [&](std::uint32_t cd, std::uint32_t c) {
+            return SmallDivide::Div(keep * ((cd * ad) >> 8) + 256 * c, na);
+        };
         return (na - 1) << 24 | mix((d >> 16) & 0xFF, r) << 16 | mix((d >> 8) & 0xFF, g) << 8 | mix(d & 0xFF, b);
     }
     // Saturated addition of e* to the channels; alpha stays.

@@ -4,6 +4,7 @@
 
 #include "BlitTestSupport.h"
 #include "engine/blit/CoverageKernels.h"
+#include "engine/blit/Divide.h"
 #include "engine/blit/MemoryBlitters.h"
 #include "engine/graphics/MemoryImage.h"
 
@@ -72,4 +73,14 @@ TEST(CoverageFill, OffsetIntoBoundingBoxKeepsCallersSpans)
     EXPECT_EQ(Pixel(img, 10, 5), blue);
     EXPECT_EQ(Pixel(img, 8, 6), blue);
     EXPECT_EQ(Pixel(img, 8, 5), 0u);
+}
+
+TEST(SmallDivide, ExactOverBlendRange)
+{
+    for (std::uint32_t d = 1; d <= 256; ++d)
+        for (std::uint32_t n = 0; n < Blit::SmallDivide::kMaxNumerator; ++n)
+            if (Blit::SmallDivide::Div(n, d) != n / d)
+                FAIL() << n << " / " << d;
+    EXPECT_EQ(Blit::SmallDivide::Div(300000, 7), 300000u / 7);
+    EXPECT_EQ(Blit::SmallDivide::Div(65025, 300), 65025u / 300);
 }

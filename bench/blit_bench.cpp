@@ -1,0 +1,201 @@
+// Normal (alpha-blended) blits into a memory image, compared in one run with the same job done by
+// pixman (OVER on premultiplied a8r8g8b8) and by SDL2's blended surface blit, on the same pixels.
+// Reports pixels per second and, at the end, our rate divided by each library's.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Color.h"
+#include "engine/graphics/MemoryImage.h"
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+constexpr int kFrameW = 800;
+constexpr int kFrameH = 600;
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{64, 64}, {800, 600}};
+
+// A sprite-like source: a disc with a soft edge (opaque inside, partial at the rim, transparent around),
+// with a colour gradient, repeated over the size.
+Pixels MakeSprite(int w, int h)
+{
+    Pixels px(static_cast<std::size_t>(w) * h);
+    const int cell = 64;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x % cell) - 31.5, dy = (y % cell) - 31.5;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const double cover = std::fmin(1.0, std::fmax(0.0, (30.0 - d) / 4.0));
+            const std::uint32_t a = static_cast<std::uint32_t>(cover * 255.0);
+            px[static_cast<std::size_t>(y) * w + x] =
+                a << 24 | static_cast<std::uint32_t>(x * 255 / w) << 16 | static_cast<std::uint32_t>(y * 255 / h) << 8 | 0x60;
+        }
+    }
+    return px;
+}
+
+Pixels MakeBackground(bool opaque)
+{
+    Pixels px(static_cast<std::size_t>(kFrameW) * kFrameH);
+    for (int y = 0; y < kFrameH; ++y)
+        for (int x = 0; x < kFrameW; ++x)
+            px[static_cast<std::size_t>(y) * kFrameW + x] =
+                (opaque ? 0xFF000000u : static_cast<std::uint32_t>((x + y) & 0xFF) << 24) | static_cast<std::uint32_t>(x & 0xFF) << 16 |
+                static_cast<std::uint32_t>(y & 0xFF) << 8 | 0x40;
+    return px;
+}
+
+Pixels Premultiplied(const Pixels& px)
+{
+    Pixels out(px.size());
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const std::uint32_t p = px[i], a = p >> 24;
+        const auto ch = [&](int shift) { return ((((p >> shift) & 0xFF) * a + 127) / 255) << shift; };
+        out[i] = (a << 24) | ch(16) | ch(8) | ch(0);
+    }
+    return out;
+}
+
+void Position(const Size& s, int* x, int* y)
+{
+    *x = (kFrameW - s.w) / 2;
+    *y = (kFrameH - s.h) / 2;
+}
+
+void SetItems(benchmark::State& state, const Size& s)
+{
+    state.SetItemsProcessed(state.iterations() * s.w * s.h);
+    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+}
+
+// Ours, into an opaque frame (run-length steps) or a frame with alpha (every pixel composited).
+void Ours(benchmark::State& state, bool opaqueFrame)
+{
+    const Size s = kSizes[state.range(0)];
+    const Pixels sprite = MakeSprite(s.w, s.h);
+    const Pixels frame = MakeBackground(opaqueFrame);
+    Vorn::MemoryImage src, dst;
+    src.SetBits(sprite.data(), s.w, s.h, true);
+    dst.SetBits(frame.data(), kFrameW, kFrameH, true);
+    src.GetRLAlphaData();
+    int x, y;
+    Position(s, &x, &y);
+    const Vorn::Rect rect(0, 0, s.w, s.h);
+    for (auto _ : state) {
+        dst.Blt(&src, x, y, rect, Vorn::Color::White, Vorn::DRAWMODE_NORMAL);
+        benchmark::DoNotOptimize(dst.mBits);
+    }
+    SetItems(state, s);
+}
+
+void BM_Ours_OpaqueFrame(benchmark::State& state) { Ours(state, true); }
+void BM_Ours_AlphaFrame(benchmark::State& state) { Ours(state, false); }
+
+void BM_Pixman_Over(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    Pixels sprite = Premultiplied(MakeSprite(s.w, s.h));
+    Pixels frame = MakeBackground(true);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sprite.data(), s.w * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, frame.data(), kFrameW * 4);
+    int x, y;
+    Position(s, &x, &y);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, x, y, s.w, s.h);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    SetItems(state, s);
+}
+
+void BM_SDL_Blend(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    Pixels sprite = MakeSprite(s.w, s.h);
+    Pixels frame = MakeBackground(true);
+    SDL_Surface* src =
+        SDL_CreateRGBSurfaceWithFormatFrom(sprite.data(), s.w, s.h, 32, s.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst =
+        SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), kFrameW, kFrameH, 32, kFrameW * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    int x, y;
+    Position(s, &x, &y);
+    for (auto _ : state) {
+        SDL_Rect to{x, y, s.w, s.h};
+        SDL_BlitSurface(src, nullptr, dst, &to);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+    SetItems(state, s);
+}
+
+BENCHMARK(BM_Ours_OpaqueFrame)->Arg(0)->Arg(1);
+BENCHMARK(BM_Ours_AlphaFrame)->Arg(0)->Arg(1);
+BENCHMARK(BM_Pixman_Over)->Arg(0)->Arg(1);
+BENCHMARK(BM_SDL_Blend)->Arg(0)->Arg(1);
+
+// Keeps every run's pixel rate so that the ratios can be printed after the console report.
+class RateCollector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> rates;  // run name -> Mpixel/s
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end())
+                rates[run.benchmark_name()] = it->second.value / 1e6;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void PrintRatios(const RateCollector& c)
+{
+    std::printf("\nNormal alpha blit into a memory image, Mpixel/s and our rate / library rate\n");
+    std::printf("%-9s %12s %12s %12s %12s %16s %16s\n", "size", "ours opaque", "ours alpha", "pixman", "SDL2",
+                "opaque/pixman", "opaque/SDL2");
+    for (int i = 0; i < 2; ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        const auto rate = [&](const char* name) {
+            const auto it = c.rates.find(std::string(name) + arg);
+            return it == c.rates.end() ? 0.0 : it->second;
+        };
+        const double opaque = rate("BM_Ours_OpaqueFrame"), alpha = rate("BM_Ours_AlphaFrame");
+        const double pixman = rate("BM_Pixman_Over"), sdl = rate("BM_SDL_Blend");
+        const std::string size = std::to_string(kSizes[i].w) + "x" + std::to_string(kSizes[i].h);
+        std::printf("%-9s %12.1f %12.1f %12.1f %12.1f %16.2f %16.2f\n", size.c_str(), opaque, alpha, pixman, sdl,
+                    pixman > 0 ? opaque / pixman : 0.0, sdl > 0 ? opaque / sdl : 0.0);
+        std::printf("%-9s %12s %12s %12s %12s %16.2f %16.2f   (alpha frame)\n", "", "", "", "", "",
+                    pixman > 0 ? alpha / pixman : 0.0, sdl > 0 ? alpha / sdl : 0.0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RateCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    PrintRatios(collector);
+    benchmark::Shutdown();
+    return 0;
+}
