@@ -77,11 +77,13 @@ inline uint32_t FetchBilinear(const SwRasterTexture& texture, int32_t u, int32_t
     const uint32_t w01 = ((t01 >> 24) * g01) >> 16;
     const uint32_t w11 = ((t11 >> 24) * g11) >> 16;
 
-    auto channel = [&](uint32_t mask) {
-        return (((t00 & mask) * w00 + (t10 & mask) * w10 + (t01 & mask) * w01 + (t11 & mask) * w11) >> 8) & mask;
-    };
+    // Red and blue share one product per texel: each weighted sum stays below 255 * 254, so
+    // blue (bits 0..15) never reaches red (bits 16..31).
+    const uint32_t redBlue = (t00 & 0xFF00FFu) * w00 + (t10 & 0xFF00FFu) * w10 + (t01 & 0xFF00FFu) * w01 +
+                             (t11 & 0xFF00FFu) * w11;
+    const uint32_t green = (t00 & 0xFF00u) * w00 + (t10 & 0xFF00u) * w10 + (t01 & 0xFF00u) * w01 + (t11 & 0xFF00u) * w11;
     const uint32_t alpha = (w00 + w10 + w01 + w11) << 24;
-    return alpha | channel(0xFF0000u) | channel(0xFF00u) | channel(0xFFu);
+    return alpha | ((redBlue >> 8) & 0xFF00FFu) | ((green >> 8) & 0xFF00u);
 }
 
 // ---- channel arithmetic on 0x00RRGGBB words ----

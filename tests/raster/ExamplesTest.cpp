@@ -116,3 +116,56 @@ TEST(RasterExamples, NothingOverNothingLeavesTheTransparentPixel)
 
 } // namespace
 } // namespace Vorn
+
+namespace Vorn {
+namespace {
+
+SwRasterTexture Texture(const std::vector<uint32_t>& texels, int width)
+{
+    const int height = static_cast<int>(texels.size()) / width;
+    return SwRasterTexture{texels.data(), 0, (width - 1) << 16, (height - 1) << 16, width, width * height, height};
+}
+
+std::vector<uint32_t> Numbered(int count)
+{
+    std::vector<uint32_t> texels(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        texels[static_cast<std::size_t>(i)] = 0xFF000000u | static_cast<uint32_t>(i + 1);
+    return texels;
+}
+
+TEST(RasterFetch, NearestTakesTheTexelWhoseSquareHoldsThePoint)
+{
+    const auto small = Numbered(16), medium = Numbered(64), large = Numbered(256 * 256);
+    const SwRasterTexture t4 = Texture(small, 4), t8 = Texture(medium, 8), t256 = Texture(large, 256);
+    EXPECT_EQ(SwRasterFetchNearest(t4, 0x3FFFF, 0x1FFFF), small[7]);
+    EXPECT_EQ(SwRasterFetchNearest(t4, 4 << 16, 1 << 16), small[8]);  // past the row: next row's first texel
+    EXPECT_EQ(SwRasterFetchNearest(t4, 4 << 16, 3 << 16), 0u);        // past the last texel
+    EXPECT_EQ(SwRasterFetchNearest(t8, -1, 3 << 16), 0u);             // column 0xFFFF, far outside
+    EXPECT_EQ(SwRasterFetchNearest(t256, -1, 0), large[65535]);       // column 0xFFFF is still inside
+}
+
+TEST(RasterFetch, BilinearWeightsEachTexelByItsAlpha)
+{
+    const std::vector<uint32_t> single = {0xFF804020u};
+    EXPECT_EQ(SwRasterFetchBilinear(Texture(single, 1), 0x8000, 0x8000), 0xFE7F3F1Fu);
+
+    const std::vector<uint32_t> white(4, 0xFFFFFFFFu);
+    EXPECT_EQ(SwRasterFetchBilinear(Texture(white, 2), 0x10000, 0x10000), 0xFCFBFBFBu);
+
+    const std::vector<uint32_t> redThenClear = {0xFFFF0000u, 0x00FFFFFFu};
+    EXPECT_EQ(SwRasterFetchBilinear(Texture(redThenClear, 2), 0x10000, 0x8000), 0x7F7E0000u);
+
+    // Right of the last column of row 1: the next row's first texels.
+    std::vector<uint32_t> grid(16, 0);
+    grid[7] = 0xFF0000FFu;
+    grid[8] = 0xFF00FF00u;
+    EXPECT_EQ(SwRasterFetchBilinear(Texture(grid, 4), 0x40000, 0x18000), 0xFE007E7Eu);
+
+    // A quarter texel before the top-left corner: only texel 0 lies inside.
+    const std::vector<uint32_t> opaque(4, 0xFFFFFFFFu);
+    EXPECT_EQ(SwRasterFetchBilinear(Texture(opaque, 2), 0x4000, 0x4000) >> 24, 143u);
+}
+
+} // namespace
+} // namespace Vorn
