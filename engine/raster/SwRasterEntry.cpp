@@ -205,8 +205,8 @@ void SwRasterDrawPolygon(const TriVertex* vertices, int count, MemoryImage* text
 {
     const float left = static_cast<float>(clip.x);
     const float top = static_cast<float>(clip.y);
-    const float right = static_cast<float>(clip.x + clip.width - 1);
-    const float bottom = static_cast<float>(clip.y + clip.height - 1);
+    const float right = static_cast<float>(static_cast<int64_t>(clip.x) + clip.width - 1);
+    const float bottom = static_cast<float>(static_cast<int64_t>(clip.y) + clip.height - 1);
 
     const SwRasterColor colorRecord{color.alpha, color.red, color.green, color.blue};
     const bool modulate = color.red != 255 || color.green != 255 || color.blue != 255 || color.alpha != 255;
