@@ -4,7 +4,8 @@
 // path names "<maker>\\<product>" (optionally after a leading "SOFTWARE") and below it any
 // sub-keys; all values of one product live in one text file,
 // "<config home>/<maker>/<product>/settings.txt", rewritten atomically on every change.
-// Names of keys and values compare without regard to letter case.
+// The maker and product name folders and keep their letter case; sub-keys and value names
+// compare without regard to it.
 
 #include <cstdint>
 #include <string>

@@ -77,6 +77,19 @@ TEST_F(MainLoopTest, PlainModeRunsOneHundredUpdatesPerSecond)
     EXPECT_NEAR(app->mUpdateCount, 200, 2);
 }
 
+// The millisecond counter wraps after 49.7 days; timing goes on across the wrap.
+TEST_F(MainLoopTest, TimingContinuesAcrossTheTickWrap)
+{
+    clock.Set(0xFFFFFFFFu - 500);
+    auto app = MakeApp();
+    RunFor(*app, clock, 1000);
+    EXPECT_NEAR(app->mUpdateCount, 100, 2);
+    EXPECT_GE(app->display->presents, 1);
+    const int presentsBefore = app->display->presents;
+    RunFor(*app, clock, 1000);
+    EXPECT_GT(app->display->presents, presentsBefore);
+}
+
 // After a stall only 200 ms are owed: they are paid at once, never more than ten updates
 // between two frames, and then the loop sleeps again.
 TEST_F(MainLoopTest, CatchUpAfterStallIsCappedAndInterleavedWithFrames)

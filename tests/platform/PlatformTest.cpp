@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Headless.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
+
+namespace Vorn::Platform {
+namespace {
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SelectBackend(BackendKind::Headless);
+        Headless::Reset();
+        static int counter = 0;
+        mRoot = std::filesystem::temp_directory_path() / ("vplat-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(mRoot);
+        setenv("XDG_CONFIG_HOME", (mRoot / "config").c_str(), 1);
+        ForgetCachedSettings();
+        SetClockSource(&clock);
+    }
+    void TearDown() override
+    {
+        Message drained;
+        while (PeekMessage(drained)) {
+        }
+        SetClockSource(nullptr);
+        std::filesystem::remove_all(mRoot);
+    }
+    std::unique_ptr<Window> MakeWindow()
+    {
+        WindowDesc desc;
+        desc.title = L"test";
+        return CreateAppWindow(desc);
+    }
+    std::vector<Message> Drain()
+    {
+        std::vector<Message> all;
+        Message m;
+        while (PeekMessage(m))
+            all.push_back(m);
+        return all;
+    }
+
+    std::filesystem::path mRoot;
+    FakeClock clock{0xFFFFFFF0u}; // just before the tick counter wraps
+};
+
+TEST_F(PlatformTest, TimerTicksAreMergedAndComeAfterOtherMessages)
+{
+    auto window = MakeWindow();
+    ASSERT_TRUE(window);
+    window->SetTimer(7, 10);
+    EXPECT_TRUE(Drain().empty());
+
+    clock.Advance(35); // across the wrap, three periods late
+    PostMessage(window.get(), Msg::KeyDown, 'A', 0);
+    const std::vector<Message> got = Drain();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, Msg::KeyDown);
+    EXPECT_EQ(got[1].message, Msg::Timer);
+    EXPECT_EQ(got[1].wParam, 7u);
+    EXPECT_EQ(got[1].window, window.get());
+
+    clock.Advance(9);
+    EXPECT_TRUE(Drain().empty());
+    clock.Advance(1);
+    EXPECT_EQ(Drain().size(), 1u);
+}
+
+TEST_F(PlatformTest, BroadcastReachesEveryWindowAndDestroyedWindowsGetNothing)
+{
+    auto first = MakeWindow();
+    auto second = MakeWindow();
+    const uint32_t notify = RegisterMessage("ProductNotify");
+    EXPECT_EQ(RegisterMessage("ProductNotify"), notify);
+    EXPECT_NE(RegisterMessage("OtherNotify"), notify);
+    EXPECT_GE(notify, Msg::FirstRegistered);
+
+    std::vector<Window*> reached;
+    auto record = [&reached](Window* w, uint32_t message, WParam, LParam) -> MsgResult {
+        if (message >= Msg::FirstRegistered)
+            reached.push_back(w);
+        return 0;
+    };
+    first->SetProcedure(record);
+    second->SetProcedure(record);
+    PostMessage(nullptr, notify, 0, 0);
+    PostMessage(second.get(), Msg::KeyDown, 'B', 0);
+    second.reset();
+    for (const Message& m : Drain())
+        DispatchMessage(m);
+    EXPECT_EQ(reached, std::vector<Window*>{first.get()});
+}
+
+TEST_F(PlatformTest, SettingsKeepOddNamesAndIgnoreLetterCase)
+{
+    const std::string key = "SOFTWARE\\Maker\\Product";
+    const std::string oddName = "a=b [c]\n%d";
+    const std::string oddValue = std::string("line1\nline2 = %41\0end", 21);
+    ASSERT_TRUE(WriteSetting(key, oddName, SettingType::String, oddValue.data(), oddValue.size()));
+    const uint8_t blob[3] = {0, 0xFF, 0x0A};
+    ASSERT_TRUE(WriteSetting(key + "\\Sub\\Deeper", "Blob", SettingType::Binary, blob, 3));
+
+    const std::string file = SettingsFileFor(key);
+    EXPECT_EQ(file, (mRoot / "config" / "Maker" / "Product" / "settings.txt").string());
+    struct stat info{};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ForgetCachedSettings();
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(ReadSetting("software\\Maker\\Product", "A=B [C]\n%D", type, data));
+    EXPECT_EQ(type, SettingType::String);
+    EXPECT_EQ(std::string(data.begin(), data.end()), oddValue);
+    ASSERT_TRUE(ReadSetting(key + "\\sub\\deeper", "blob", type, data));
+    EXPECT_EQ(type, SettingType::Binary);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0, 0xFF, 0x0A}));
+    EXPECT_FALSE(ReadSetting(key + "\\Sub", "Blob", type, data));
+}
+
+TEST_F(PlatformTest, SettingsKeyPathsCannotLeaveTheConfigFolder)
+{
+    const uint8_t one[4] = {1, 0, 0, 0};
+    for (const char* key : {"SOFTWARE\\..\\Product", "SOFTWARE\\Maker\\..", "SOFTWARE\\a/b\\c", "SOFTWARE", ""})
+        EXPECT_FALSE(WriteSetting(key, "Value", SettingType::Dword, one, 4)) << key;
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "Product"));
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "config"));
+}
+
+TEST_F(PlatformTest, DamagedSettingsLinesAreSkipped)
+{
+    std::filesystem::create_directories(mRoot / "config" / "M" / "P");
+    std::ofstream(mRoot / "config" / "M" / "P" / "settings.txt") << "[]\nGood=dword:5\nBad=dword:x\nNoType\nWorse=string:%4\n";
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(ReadSetting("M\\P", "Good", type, data));
+    EXPECT_FALSE(ReadSetting("M\\P", "Bad", type, data));
+    EXPECT_FALSE(ReadSetting("M\\P", "Worse", type, data));
+}
+
+TEST_F(PlatformTest, AtomicWriteReplacesWholeFileOrFails)
+{
+    const std::string path = (mRoot / "f.txt").string();
+    ASSERT_TRUE(WriteFileAtomic(path, "first version", 13));
+    ASSERT_TRUE(WriteFileAtomic(path, "second", 6));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
+    EXPECT_FALSE(WriteFileAtomic((mRoot / "missing" / "f.txt").string(), "x", 1));
+    EXPECT_FALSE(WriteFileAtomic((mRoot / "").string(), "x", 1));
+    EXPECT_EQ(ListFiles((mRoot / "*").string()), std::vector<std::string>{"f.txt"});
+}
+
+TEST_F(PlatformTest, ListFilesMatchesWildcardsInTheLastPart)
+{
+    for (const char* name : {"demo1.dmo", "demo12.dmo", "demo.txt", "Demo2.dmo"})
+        std::ofstream(mRoot / name) << "x";
+    EXPECT_EQ(ListFiles((mRoot / "demo*.dmo").string()), (std::vector<std::string>{"demo1.dmo", "demo12.dmo"}));
+    EXPECT_EQ(ListFiles((mRoot / "demo?.dmo").string()), std::vector<std::string>{"demo1.dmo"});
+    EXPECT_TRUE(ListFiles((mRoot / "nothing" / "*").string()).empty());
+}
+
+TEST_F(PlatformTest, HeadlessMessageBoxesAndClipboard)
+{
+    EXPECT_EQ(ShowMessageBox(nullptr, L"Keep it?", L"Q", MessageBoxFlag::YesNo | MessageBoxFlag::IconQuestion),
+              MessageBoxAnswer::Yes);
+    Headless::PushMessageBoxAnswer(MessageBoxAnswer::No);
+    EXPECT_EQ(ShowMessageBox(nullptr, L"Again?", L"Q", MessageBoxFlag::YesNo), MessageBoxAnswer::No);
+    EXPECT_EQ(ShowMessageBox(nullptr, L"Done", L"I", MessageBoxFlag::Ok), MessageBoxAnswer::Ok);
+    const auto shown = Headless::TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].text, L"Again?");
+    EXPECT_EQ(shown[1].answer, MessageBoxAnswer::No);
+
+    EXPECT_TRUE(SetClipboardText("caf\xe9"));
+    EXPECT_EQ(GetClipboardText(), "caf\xe9");
+}
+
+TEST_F(PlatformTest, Utf8ConversionRoundTripsAndReplacesBrokenBytes)
+{
+    const std::wstring text = L"a\u00e9\u20ac\U0001F600";
+    EXPECT_EQ(Utf8ToWide(WideToUtf8(text)), text);
+    EXPECT_EQ(Utf8ToWide("\xC3"), L"\uFFFD");
+    EXPECT_EQ(Utf8ToWide("\x80x"), L"\uFFFDx");
+}
+
+TEST_F(PlatformTest, SecondInstanceFindsTheLockAndNotifiesTheFirst)
+{
+    const std::string folder = (mRoot / "run").string();
+    auto window = MakeWindow();
+    InstanceGuard first;
+    ASSERT_EQ(first.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::Acquired);
+    const uint32_t notify = RegisterMessage("ProductNotify");
+    ASSERT_TRUE(first.Listen(folder, "ProductNotify", notify));
+
+    InstanceGuard second;
+    EXPECT_EQ(second.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::HeldElsewhere);
+    EXPECT_TRUE(InstanceGuard::NotifyRunning(folder, "ProductNotify"));
+    bool notified = false;
+    for (const Message& m : Drain())
+        notified = notified || (m.message == notify && m.window == window.get() && m.wParam == 0);
+    EXPECT_TRUE(notified);
+
+    first.Release();
+    EXPECT_FALSE(InstanceGuard::NotifyRunning(folder, "ProductNotify"));
+    EXPECT_EQ(second.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::Acquired);
+}
+
+} // namespace
+} // namespace Vorn::Platform
