@@ -12,6 +12,19 @@ const std::uint8_t* SaturationTable();
 
 inline std::uint32_t U32(int v) { return static_cast<std::uint32_t>(v); }
 
+// A colour's channels premultiplied by its alpha (integer division by 255), each held to 0..255 first:
+// additive drawing adds these to 8-bit channels and looks the sum up in the 512-entry saturation table,
+// which a channel outside 0..255 would overrun.
+struct PremultipliedColour {
+    std::uint32_t r, g, b;
+};
+inline std::uint32_t Channel8(int v) { return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline PremultipliedColour Premultiply(const Color& c)
+{
+    const std::uint32_t a = Channel8(c.alpha);
+    return {Channel8(c.red) * a / 255, Channel8(c.green) * a / 255, Channel8(c.blue) * a / 255};
+}
+
 // How a blit tints its source. The pixel-format policies give one colour-part formula per tint, so the
 // blit loops are instantiated per tint and carry no per-pixel test of it.
 struct WhiteTint {};
@@ -79,8 +92,8 @@ struct ArgbMemoryFormat {
     };
     static AddColour PrepareAdditiveLine(const Color& c)
     {
-        const std::uint32_t a = U32(c.alpha);
-        return {U32(c.red) * a / 255, U32(c.green) * a / 255, U32(c.blue) * a / 255};
+        const PremultipliedColour p = Premultiply(c);
+        return {p.r, p.g, p.b};
     }
     static Pixel AdditiveLinePixel(Pixel d, const AddColour& ac)
     {

@@ -69,8 +69,8 @@ using AdditiveFn = void (*)(const ArgbView&, int, int, const SourceView&, const 
 
 AddTintedWithAlpha Premultiplied(const Color& c)
 {
-    const std::uint32_t a = U32(c.alpha);
-    return {a * U32(c.red) / 255, a * U32(c.green) / 255, a * U32(c.blue) / 255};
+    const PremultipliedColour p = Premultiply(c);
+    return {p.r, p.g, p.b};
 }
 
 template <class Source, class Amount>
@@ -114,9 +114,8 @@ void Rotated(const ArgbView& d, const SourceView& s, const RotatedSetup& setup, 
     if constexpr (std::is_same_v<B, RotatedNormalTinted<Fmt>>) {
         RotatedLoop<Source>(d, s, setup, B{U32(c.red) + 1, U32(c.green) + 1, U32(c.blue) + 1}, U32(c.alpha));
     } else if constexpr (std::is_same_v<B, RotatedAdditiveTinted<Fmt>>) {
-        const std::uint32_t a = U32(c.alpha);
-        RotatedLoop<Source>(d, s, setup, B{U32(c.red) * a / 255, U32(c.green) * a / 255, U32(c.blue) * a / 255},
-                            a);
+        const PremultipliedColour p = Premultiply(c);
+        RotatedLoop<Source>(d, s, setup, B{p.r, p.g, p.b}, U32(c.alpha));
     } else {
         RotatedLoop<Source>(d, s, setup, B{}, U32(c.alpha));
     }

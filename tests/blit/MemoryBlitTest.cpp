@@ -188,3 +188,24 @@ TEST(MemoryBlit, DispatchAndBookkeeping)
     dst.BltMirror(&src, 0, 0, Rect(0, 0, 1, 1), Color(1, 2, 3, 255), DRAWMODE_NORMAL);
     EXPECT_EQ(Pixel(dst, 0, 0), keep);
 }
+
+// Colour channels outside 0..255 are held to that range by the additive operations, which look channel
+// sums up in a 512-entry table: they draw as the held colour and never read past the table.
+TEST(MemoryBlit, AdditiveColourOutsideChannelRange)
+{
+    const Color wild(300, -5, 1000, 400);
+    const Color held(255, 0, 255, 255);
+    const auto draw = [](const Color& c, bool partialAlpha) {
+        MemoryImage src, dst;
+        const Pixels sp = MixedPixels(8, 8, 60, partialAlpha);
+        const Pixels dp = MixedPixels(16, 16, 61);
+        src.SetBits(sp.data(), 8, 8, true);
+        dst.SetBits(dp.data(), 16, 16, true);
+        dst.Blt(&src, 2, 3, Rect(0, 0, 8, 8), c, DRAWMODE_ADDITIVE);
+        dst.DrawLine(1, 1, 14, 9, c, DRAWMODE_ADDITIVE);
+        dst.BltRotated(&src, 5, 5, Rect(0, 0, 8, 8), Rect(0, 0, 16, 16), c, DRAWMODE_ADDITIVE, 0.5, 4, 4);
+        return Snapshot(dst);
+    };
+    for (bool partialAlpha : {false, true})
+        EXPECT_EQ(draw(wild, partialAlpha), draw(held, partialAlpha)) << partialAlpha;
+}
