@@ -1,0 +1,117 @@
+// zg-fuzz-seeds <folder>: writes a few small valid files per fuzz target into
+// <folder>/<target>/, so that short fuzzing runs start from real structure.
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include <openjpeg.h>
+
+#include "engine/graphics/ImageLib.h"
+#include "imagelib/ImageFixtures.h"
+#include "tools/PakWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace IL = Vorn::ImageLib;
+
+void Save(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+
+void PakSeeds(const fs::path& folder) {
+    std::vector<std::uint8_t> archive;
+    Vorn::BuildPakArchive({{"data\\a.txt", {'h', 'i', '\r', '\n', 'x'}, {1, 2}},
+                           {"IMAGES\\b.png", {1, 2, 3, 4, 5, 6, 7, 8}, {3, 4}}},
+                          archive);
+    std::string plain;
+    for (const std::uint8_t byte : archive)
+        plain += static_cast<char>(byte ^ Vorn::kPakScrambleKey);
+    Save(folder / "pak" / "two-entries", plain);
+}
+
+void XmlSeeds(const fs::path& folder) {
+    const std::string manifest =
+        "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<!-- seed -->\n<Resources id=\"Init\">\n"
+        "  <SetDefaults path=\"images\" idprefix=\"IMAGE_\"/>\n"
+        "  <Image id=\"BALL\" path=\"ball.png\" rows=\"2\" cols=\"4\" anim=\"loop\" framemap=\"0,1,,3\" nopal />\n"
+        "  <Sound path=\"pop.ogg\" volume=\"0.5\" pan=\"-200\"/>\n"
+        "  <Font id=\"F\" path=\"!sys:Tahoma\" size=\"12\" bold />\n"
+        "  text &lt;here&gt; \"quoted  text\"\n</Resources>\n</ResourceManifest>\n";
+    Save(folder / "xml" / "manifest-utf8", "\xEF\xBB\xBF" + manifest);
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : manifest)
+        utf16 += std::string{c, '\0'};
+    Save(folder / "xml" / "manifest-utf16", utf16);
+}
+
+void J2kSeed(const fs::path& path) {
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.tcp_numlayers = 1;
+    parameters.tcp_rates[0] = 0;
+    parameters.cp_disto_alloc = 1;
+    parameters.numresolution = 2;
+    opj_image_cmptparm_t components[3] = {};
+    for (auto& c : components) {
+        c.dx = c.dy = 1;
+        c.w = c.h = 8;
+        c.prec = 8;
+    }
+    opj_image_t* image = opj_image_create(3, components, OPJ_CLRSPC_SRGB);
+    image->x1 = image->y1 = 8;
+    for (int i = 0; i < 64; ++i)
+        for (int c = 0; c < 3; ++c)
+            image->comps[c].data[i] = (i * (c + 3)) & 0xFF;
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+    fs::create_directories(path.parent_path());
+    opj_stream_t* stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_FALSE);
+    if (opj_setup_encoder(codec, &parameters, image) && stream && opj_start_compress(codec, image, stream)) {
+        opj_encode(codec, stream);
+        opj_end_compress(codec, stream);
+    }
+    if (stream)
+        opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+}
+
+void ImageSeeds(const fs::path& folder) {
+    const auto picture = VornTest::MakeImage(8, 6, VornTest::Gradient(8, 6));
+    Save(folder / "tga" / "small", VornTest::Tga(8, 6, 32, 0x28, VornTest::Gradient(8, 6)));
+    fs::create_directories(folder / "png");
+    IL::WritePNGImage((folder / "png" / "small").string(), picture.get());
+    fs::create_directories(folder / "jpeg");
+    IL::WriteJPEGImage((folder / "jpeg" / "small").string(), picture.get());
+
+    VornTest::GifSpec gif;
+    gif.width = 6;
+    gif.height = 4;
+    gif.globalPalette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    gif.transparentIndex = 2;
+    for (int i = 0; i < 24; ++i)
+        gif.indices.push_back(static_cast<std::uint8_t>((i / 3) & 3));
+    Save(folder / "gif" / "plain", VornTest::Gif(gif));
+    gif.interlaced = true;
+    gif.localPalette = gif.globalPalette;
+    Save(folder / "gif" / "interlaced", VornTest::Gif(gif));
+    J2kSeed(folder / "j2k" / "small");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: zg-fuzz-seeds <folder>\n";
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    PakSeeds(folder);
+    XmlSeeds(folder);
+    ImageSeeds(folder);
+    return 0;
+}
