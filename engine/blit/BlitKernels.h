@@ -46,8 +46,7 @@ void RunStepBlitLoop(const PixelView<typename Format::Pixel>& dst, int x, int y,
             if (a == 0)
                 return;
             if (a == 255) {
-                for (int i = first; i < first + count; ++i)
-                    drow[i] = srow[i];
+                srow.CopyTo(drow, first, count);
                 return;
             }
             for (int i = first; i < first + count; ++i)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace Vorn::Blit {
 
@@ -27,6 +28,11 @@ struct Bits32Source {
     struct Row {
         const std::uint32_t* p;
         std::uint32_t operator[](int i) const { return p[i]; }
+        // Copies `count` ARGB words from pixel `first` on.
+        void CopyTo(std::uint32_t* out, int first, int count) const
+        {
+            std::memcpy(out + first, p + first, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+        }
     };
 
     explicit Bits32Source(const SourceView& v) : bits(v.bits), pitch(v.width) {}
@@ -42,6 +48,11 @@ struct PaletteSource {
         const std::uint8_t* p;
         const std::uint32_t* palette;
         std::uint32_t operator[](int i) const { return palette[p[i]]; }
+        void CopyTo(std::uint32_t* out, int first, int count) const
+        {
+            for (int i = first; i < first + count; ++i)
+                out[i] = palette[p[i]];
+        }
     };
 
     explicit PaletteSource(const SourceView& v) : indices(v.indices), palette(v.palette), pitch(v.width) {}
