@@ -1,6 +1,8 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -42,6 +44,30 @@ BackendState& Backends()
 {
     static BackendState state;
     return state;
+}
+
+// A request to end the session (the system shutting down, the user logging out, an interrupt
+// from the terminal) reaches every window as Msg::EndSession.
+volatile std::sig_atomic_t gEndSessionRequested = 0;
+
+void OnEndSessionSignal(int) { gEndSessionRequested = 1; }
+
+void InstallEndSessionSignals()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current{};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action{};
+        action.sa_handler = &OnEndSessionSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 BackendKind KindFromEnvironment()
@@ -113,6 +139,8 @@ bool InitBackend()
         return true;
     state.error.clear();
     state.started = impl.Init(state.error);
+    if (state.started)
+        InstallEndSessionSignals();
     return state.started;
 }
 
@@ -246,6 +274,10 @@ bool PeekMessage(Message& out)
     std::lock_guard lock(pump.mutex);
     for (const Message& m : input)
         EnqueueForWindow(pump, m.window, m.message, m.wParam, m.lParam);
+    if (gEndSessionRequested) {
+        gEndSessionRequested = 0;
+        EnqueueForWindow(pump, nullptr, Msg::EndSession, 1, 0);
+    }
 
     if (pump.posted.empty()) {
         // Timer messages are made only when nothing else waits, and one at a time per window.

@@ -26,8 +26,10 @@ void VornAppBase::Start()
     StartCursorThread();
     if (mStartLoadingAutomatically)
         StartLoadingThread();
-    if (mMainWindow)
+    if (mMainWindow) {
         mMainWindow->Show();
+        mMainWindow->BringToFront();
+    }
 
     const uint32_t startTime = Platform::GetTicks();
     mMainLoopRunning = true;

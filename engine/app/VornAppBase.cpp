@@ -314,6 +314,7 @@ void VornAppBase::StartMainWindowTimer()
 void VornAppBase::MakeWindow()
 {
     ScopedCriticalSection lock(mWindowLock);
+    const Platform::Window* oldWindow = mMainWindow.get();
     if (mMainWindow) {
         mMainWindow->SetUserData(nullptr);
         mMainWindow.reset();
@@ -354,6 +355,11 @@ void VornAppBase::MakeWindow()
     mMainWindow->SetProcedure(&VornAppBase::WindowProc);
     mMainWindow->SetUserData(this);
     StartMainWindowTimer();
+    // Input still waiting for the old window belongs to the new one.
+    for (DeferredMessage& waiting : mDeferredMessages) {
+        if (waiting.window == oldWindow)
+            waiting.window = mMainWindow.get();
+    }
 
     BeforeDisplayInit();
     mDisplay->SetSize(mWidth, mHeight);
@@ -624,7 +630,8 @@ std::string VornAppBase::GetCrashReportHeader()
 {
     const unsigned seconds = (Platform::GetTicks() - mLoadTick) / 1000;
     return "Product: " + mProductName + "\r\n" + "Version: " + productVersion + "\r\n" + "Time Loaded: " +
-           StrFormat("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60) +
+           StrFormat("%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>((seconds / 60) % 60),
+                     static_cast<int>(seconds % 60)) +
            "\r\nFullscreen: " + (mWindowed ? "No" : "Yes") + "\r\nPrimary ThreadId: " +
            StrFormat("%X", static_cast<unsigned>(mPrimaryThreadId)) + "\r\n";
 }
