@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <jpeglib.h>
+#include <png.h>
 #include <openjpeg.h>
 
 #include "engine/graphics/ImageLib.h"
@@ -381,6 +382,54 @@ TEST_F(ImageReadersTest, DamagedPngsAreRefused) {
     }
     EXPECT_FALSE(IL::WritePNGImage("ok.png", nullptr));
     EXPECT_FALSE(IL::WriteJPEGImage("ok.jpg", MakeImage(0, 0, {}).get()));
+}
+
+}  // namespace
+
+namespace {
+
+// 16-bit grey-with-alpha, Adam7-interlaced: the reader cuts the channels to 8 bits and assembles
+// the passes.
+void WriteInterlaced16BitPng(const std::string& path, int width, int height) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
+                 PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height));
+    std::vector<png_bytep> rowPointers;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int grey = (x * 16 + y) & 0xFF;
+            const int alpha = (x + y * 16) & 0xFF;
+            rows[static_cast<std::size_t>(y)].insert(rows[static_cast<std::size_t>(y)].end(),
+                                                     {static_cast<png_byte>(grey), 0x77, static_cast<png_byte>(alpha),
+                                                      0x11});
+        }
+        rowPointers.push_back(rows[static_cast<std::size_t>(y)].data());
+    }
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+TEST_F(ImageReadersTest, SixteenBitInterlacedPngIsConverted) {
+    WriteInterlaced16BitPng("deep.png", 11, 9);
+    const ImagePtr image(IL::GetPNGImage("deep.png"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width, 11);
+    ASSERT_EQ(image->height, 9);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 11; ++x) {
+            const std::uint32_t grey = static_cast<std::uint32_t>((x * 16 + y) & 0xFF);
+            const std::uint32_t alpha = static_cast<std::uint32_t>((x + y * 16) & 0xFF);
+            EXPECT_EQ(image->bits[y * 11 + x], alpha << 24 | grey << 16 | grey << 8 | grey) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
