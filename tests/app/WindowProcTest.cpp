@@ -118,6 +118,92 @@ TEST_F(WindowProcTest, CaptureStaysWhileAnotherButtonIsHeld)
     EXPECT_EQ(app->widgets->buttons, 0);
 }
 
+TEST_F(WindowProcTest, PlaybackKeysSteerTheDemo)
+{
+    app->playingDemo = true;
+    app->demoLength = 100000;
+    app->mUpdateCount = 500;
+    struct Case {
+        wchar_t key;
+        double speed;
+        int jumpTarget;
+    };
+    const Case cases[] = {
+        {L'+', 1.5, 0},         {L'+', 2.25, 0},          {L'-', 1.5, 0},          {L'=', 1.0, 0},
+        {L'0', 1.0, 100000},    {L'4', 1.0, 100000 - 12000}, {L'9', 1.0, 100000 - 500},
+        {L'n', 1.0, 501},
+    };
+    for (const Case& c : cases) {
+        app->Send(Msg::Char, static_cast<Platform::WParam>(c.key));
+        EXPECT_DOUBLE_EQ(app->demoSpeed, c.speed) << "after " << static_cast<char>(c.key);
+        EXPECT_EQ(app->demoJumpTarget, c.jumpTarget) << "after " << static_cast<char>(c.key);
+    }
+    EXPECT_TRUE(app->demoSingleStep);
+    app->Send(Msg::Char, L'P');
+    EXPECT_TRUE(app->demoPaused);
+    app->Send(Msg::Char, L'p');
+    EXPECT_FALSE(app->demoPaused);
+    app->Send(Msg::Char, L'M');
+    EXPECT_TRUE(app->demoFastForward);
+}
+
+// During playback live input changes nothing, but closing the window still ends the program.
+TEST_F(WindowProcTest, PlaybackIgnoresLiveInputButNotClose)
+{
+    app->playingDemo = true;
+    app->Send(Msg::KeyDown, 'K');
+    app->Send(Msg::LButtonDown, Platform::MouseFlag::Left, Platform::MakePointParam(5, 5));
+    app->Send(Msg::Close);
+    app->ProcessDeferredMessages(false);
+    EXPECT_TRUE(app->widgets->keys.empty());
+    EXPECT_EQ(app->widgets->buttons, 0);
+    EXPECT_EQ(Platform::GetCapture(), nullptr);
+    EXPECT_TRUE(app->mShutDown);
+}
+
+// Minimising mutes on the engine's behalf and restoring undoes it; such mutes are not saved.
+TEST_F(WindowProcTest, MinimisingMutesAutomatically)
+{
+    app->Send(Msg::ActivateApp, 1);
+    app->ProcessDeferredMessages(false);
+    ASSERT_TRUE(app->mHasFocus);
+    app->Mute(false);
+
+    app->Send(Msg::Size, Platform::SizeKind::Minimised);
+    app->ProcessDeferredMessages(false);
+    EXPECT_TRUE(app->mMinimised);
+    EXPECT_FALSE(app->mHasFocus);
+    EXPECT_EQ(app->mMuteCount, 3) << "one for the user, one for minimising, one for the lost focus";
+    EXPECT_EQ(app->mAutoMuteCount, 2);
+
+    app->Send(Msg::Size, Platform::SizeKind::Restored);
+    app->ProcessDeferredMessages(false);
+    EXPECT_TRUE(app->mHasFocus);
+    EXPECT_EQ(app->mMuteCount, 1);
+    EXPECT_EQ(app->mAutoMuteCount, 0);
+    EXPECT_TRUE(app->IsMuted());
+}
+
+// Alt+Enter switches between window and full screen unless one of them was refused.
+TEST_F(WindowProcTest, AltEnterSwitchesModesUnlessRefused)
+{
+    ASSERT_TRUE(app->mWindowed);
+    app->Send(Msg::SysKeyDown, Platform::Key::Return);
+    app->ProcessDeferredMessages(false);
+    EXPECT_FALSE(app->mWindowed);
+    EXPECT_FALSE(app->mWindowedWindow);
+    EXPECT_TRUE(app->widgets->keys.empty()) << "the key goes no further";
+
+    app->mWindowedRefused = true;
+    app->Send(Msg::SysKeyDown, Platform::Key::Return);
+    app->ProcessDeferredMessages(false);
+    EXPECT_FALSE(app->mWindowed);
+
+    app->Send(Msg::KeyDown, 'Q');
+    app->ProcessDeferredMessages(false);
+    EXPECT_EQ(app->widgets->keys, std::vector<int>{'Q'});
+}
+
 // A second instance hands over to the first, which comes forward; it ends without an error.
 TEST_F(WindowProcTest, SecondInstanceNotifiesTheFirstAndExitsCleanly)
 {
