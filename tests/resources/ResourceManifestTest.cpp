@@ -238,3 +238,24 @@ TEST(ParseIntListTest, SplitsOnCommas) {
 }
 
 }  // namespace
+
+namespace {
+
+class Manifest3D : public Vorn::ResourceManifest {
+protected:
+    bool IsDisplay3DAccelerated() const override { return true; }
+};
+
+TEST(ResourceManifest3DTest, NoBitsOptionsFollowTheDisplay) {
+    VornTest::TempFolder folder;
+    VornTest::TempFolder::Write("m.xml", "<ResourceManifest><Resources id=\"g\">"
+                                         "<Image id=\"A\" path=\"a.png\" nobits3d />"
+                                         "<Image id=\"B\" path=\"b.png\" nobits2d />"
+                                         "</Resources></ResourceManifest>");
+    Manifest3D manifest;
+    ASSERT_TRUE(manifest.ReadManifest("m.xml")) << manifest.ErrorText();
+    EXPECT_TRUE(static_cast<const Vorn::ResourceManifest::ImageRes*>(manifest.Images().at("A"))->purgeBits);
+    EXPECT_FALSE(static_cast<const Vorn::ResourceManifest::ImageRes*>(manifest.Images().at("B"))->purgeBits);
+}
+
+}  // namespace
