@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/app/VornAppBase.h"
+#include "engine/graphics/ImageSet.h"
 #include "engine/resources/PakFile.h"
 #include "platform/Backend.h"
 
@@ -41,6 +42,21 @@ public:
     }
 };
 
+// The application's image set, published as the process's set while the application lives.
+class OwnedImageSet : public Vorn::ImageSetSeam {
+public:
+    OwnedImageSet() { Vorn::SetImageSet(&mSet); }
+    ~OwnedImageSet() override
+    {
+        mSet.DeleteAllSharedImages();
+        Vorn::SetImageSet(nullptr);
+    }
+    void CleanSharedImages() override { mSet.CleanSharedImages(); }
+
+private:
+    Vorn::ImageSet mSet;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,6 +71,7 @@ int main(int argc, char** argv)
     app->mHeight = 600;
     app->SetCommandLineArgs(argc, argv);
     app->SetDataFilesSeam(std::make_unique<PackedDataFiles>());
+    app->SetImageSetSeam(std::make_unique<OwnedImageSet>());
     app->Init();
     app->Start();
     delete app;

@@ -130,4 +130,12 @@ public:
     virtual MusicInterface* CreateMusicInterface(Platform::Window*);
 };
 
+// The application's image set: every live memory image and the shared images. Owning the seam
+// owns the set; shared images whose last handle went are deleted after each update.
+class ImageSetSeam {
+public:
+    virtual ~ImageSetSeam() = default;
+    virtual void CleanSharedImages() {}
+};
+
 } // namespace Vorn

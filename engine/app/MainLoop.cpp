@@ -345,6 +345,7 @@ void VornAppBase::UpdateFrame()
         ++mChangedUpdates;
     if (mMusicInterface)
         mMusicInterface->UpdateFades();
+    mImages->CleanSharedImages();
 }
 
 void VornAppBase::UpdateFrameFraction(float step)

@@ -129,6 +129,7 @@ VornAppBase::VornAppBase()
     mDemo = std::make_unique<DemoSeam>();
     mDataFiles = std::make_unique<DataFilesSeam>();
     mAudio = std::make_unique<AudioSeam>();
+    mImages = std::make_unique<ImageSetSeam>();
     gCrashReportApp = this;
 }
 
@@ -140,6 +141,7 @@ VornAppBase::~VornAppBase()
         mInvisibleWindow.reset();
     }
     mWidgetRoot.reset();
+    mImages.reset();
     mDisplay.reset();
     delete mMusicInterface;
     mMusicInterface = nullptr;
@@ -643,5 +645,6 @@ void VornAppBase::SetWidgetRootSeam(std::unique_ptr<WidgetRootSeam> seam) { mWid
 void VornAppBase::SetDemoSeam(std::unique_ptr<DemoSeam> seam) { mDemo = std::move(seam); }
 void VornAppBase::SetDataFilesSeam(std::unique_ptr<DataFilesSeam> seam) { mDataFiles = std::move(seam); }
 void VornAppBase::SetAudioSeam(std::unique_ptr<AudioSeam> seam) { mAudio = std::move(seam); }
+void VornAppBase::SetImageSetSeam(std::unique_ptr<ImageSetSeam> seam) { mImages = std::move(seam); }
 
 } // namespace Vorn

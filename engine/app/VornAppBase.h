@@ -169,6 +169,7 @@ public:
     void SetDemoSeam(std::unique_ptr<DemoSeam> seam);
     void SetDataFilesSeam(std::unique_ptr<DataFilesSeam> seam);
     void SetAudioSeam(std::unique_ptr<AudioSeam> seam);
+    void SetImageSetSeam(std::unique_ptr<ImageSetSeam> seam);
     DisplaySeam* Display() const { return mDisplay.get(); }
     WidgetRootSeam* WidgetRoot() const { return mWidgetRoot.get(); }
     DemoSeam* Demo() const { return mDemo.get(); }
@@ -329,6 +330,7 @@ private:
     std::unique_ptr<DemoSeam> mDemo;
     std::unique_ptr<DataFilesSeam> mDataFiles;
     std::unique_ptr<AudioSeam> mAudio;
+    std::unique_ptr<ImageSetSeam> mImages;
     Platform::InstanceGuard mInstanceGuard;
     std::thread mLoadingThread;
     std::thread mCursorThread;
