@@ -370,7 +370,7 @@ std::uint32_t* DDImage::GetBits()
     const auto channel = [](std::uint32_t p, int shift, int width) {
         return ((p >> shift) << (8 - width)) & 0xFF;
     };
-    const NativeDisplay& d = *display;
+    const NativeDisplay& d = display != nullptr ? *display : *imageSet->GetDisplayFormat();
     const auto* base = static_cast<const std::uint8_t*>(surfaceDesc.surface);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * surfaceDesc.pitch;

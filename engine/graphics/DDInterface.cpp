@@ -56,6 +56,10 @@ DDInterface::DDInterface(DisplayHost* displayHost, ImageSet* images, Renderer3D*
 DDInterface::~DDInterface()
 {
     Cleanup();
+    // Images that outlive their display must not reach back into it.
+    for (DDImage* image : ddImages)
+        image->display = nullptr;
+    ddImages.clear();
     DDInterface* self = this;
     gCurrentDisplay.compare_exchange_strong(self, nullptr);
 }

@@ -580,7 +580,8 @@ HRESULT DirectDraw::WaitForVerticalBlank(std::uint32_t, void*)
     if (ActiveBackend() == BackendKind::Headless)
         return DD_OK;
     std::uint32_t hz = 0;
-    GetMonitorFrequency(&hz);
+    if (Failed(GetMonitorFrequency(&hz)))
+        hz = 60;
     const std::uint32_t period = 1000 / std::max<std::uint32_t>(hz, 1);
     const std::uint32_t now = GetTicks();
     SleepMs(period - now % period);
@@ -592,9 +593,10 @@ HRESULT DirectDraw::GetMonitorFrequency(std::uint32_t* hz)
     if (hz == nullptr)
         return DDERR_INVALIDPARAMS;
     const int rate = Platform::DesktopRefreshRate();
-    // A backend that cannot tell reports 0; a plain 60 Hz monitor is the sane assumption.
-    *hz = rate > 0 ? static_cast<std::uint32_t>(rate) : 60u;
-    return DD_OK;
+    // A backend that cannot tell reports 0: that is "unsupported", and the caller falls back to its
+    // default rate (and knows that it cannot time frames by the monitor).
+    *hz = rate > 0 ? static_cast<std::uint32_t>(rate) : 0u;
+    return rate > 0 ? DD_OK : DDERR_UNSUPPORTED;
 }
 
 HRESULT DirectDraw::FlipToGDISurface() { return DD_OK; }

@@ -238,6 +238,7 @@ public:
     // The beam's current line; DDERR_UNSUPPORTED when the backend cannot tell (the usual answer).
     HRESULT GetScanLine(std::uint32_t* line);
     HRESULT WaitForVerticalBlank(std::uint32_t flags, void* event);
+    // DDERR_UNSUPPORTED (and 0) when the backend does not know the rate.
     HRESULT GetMonitorFrequency(std::uint32_t* hz);
     HRESULT FlipToGDISurface();
     HRESULT GetAvailableVidMem(std::uint32_t caps, std::uint32_t* total, std::uint32_t* free);
