@@ -218,6 +218,16 @@ public:
             error = SDL_GetError();
             return false;
         }
+        // Without a display the library falls back to drivers that show nothing; only take
+        // them when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+        if (invisible && !(wanted && SDL_strcmp(wanted, driver) == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            error = "no display found";
+            return false;
+        }
         SDL_StartTextInput();
         return true;
     }
