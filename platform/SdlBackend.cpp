@@ -180,6 +180,10 @@ public:
         SDL_RenderPresent(mRenderer);
         return true;
     }
+    bool IsMinimised() const override
+    {
+        return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    }
     SDL_Window* Handle() const { return mWindow; }
     SDL_Renderer* Renderer() const { return mRenderer; }
 

@@ -223,7 +223,7 @@ void Window::Restore()
     mMinimised = false;
 }
 
-bool Window::IsMinimised() const { return mMinimised; }
+bool Window::IsMinimised() const { return mMinimised || mNative->IsMinimised(); }
 void Window::BringToFront() { mNative->BringToFront(); }
 
 void Window::SetTitle(const std::wstring& title)

@@ -25,6 +25,8 @@ public:
     virtual void SetPosition(int x, int y) = 0;
     virtual Rect32 Bounds() const = 0;
     virtual bool Present(const FrameView& frame) = 0;
+    // Minimised by the user through the window system.
+    virtual bool IsMinimised() const { return false; }
 };
 
 struct CursorShape {
