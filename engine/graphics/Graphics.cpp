@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/graphics/DDImage.h"
+
 namespace Vorn {
 
 Image Graphics::EmptyImage;
@@ -37,8 +39,7 @@ Graphics::Graphics(Image* dest)
 {
     destImage = dest ? dest : &EmptyImage;
     clipRect = WholeImage(destImage);
-    // Only display-surface images are drawn by Direct3D; a plain memory image never is.
-    is3D = false;
+    is3D = DDImage::Check3DImage(destImage);
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
@@ -325,7 +326,7 @@ void Graphics::DrawImageTransformHelper(Image* image, const Transform2D& transfo
     const float hw = static_cast<float>(src.width) / 2.0f;
     const float hh = static_cast<float>(src.height) / 2.0f;
 
-    if (t.complex || (subPixel && is3D)) {
+    if (t.complex || (subPixel && DDImage::Check3DImage(destImage))) {
         Transform2D built = t;  // the matrix is built on demand, which the caller's const copy cannot do
         DrawImageMatrixRegion(image, built.GetMatrix(), src, x, y);
         return;

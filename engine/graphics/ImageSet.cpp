@@ -1,8 +1,10 @@
 #include "engine/graphics/ImageSet.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/ImageLib.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/NativeDisplay.h"
 
@@ -49,6 +51,16 @@ ImageSet::ImageSet() = default;
 ImageSet::~ImageSet()
 {
     DeleteAllSharedImages();
+    // Images that outlive their set (globals freed after the application) move to the default set, so
+    // that their destructors never reach a set that is gone.
+    ScopedCriticalSection hold(*lock);
+    if (this == &DefaultImageSet())
+        return;
+    for (MemoryImage* image : images) {
+        image->imageSet = &DefaultImageSet();
+        DefaultImageSet().AddMemoryImage(image);
+    }
+    images.clear();
 }
 
 void ImageSet::AddMemoryImage(MemoryImage* image)
@@ -135,15 +147,21 @@ MemoryImage* ImageSet::MakeImage()
 
 MemoryImage* ImageSet::GetImage(const std::string& file, bool commitBits)
 {
-    if (!imageLoader)
-        return nullptr;
-    MemoryImage* loaded = imageLoader(file);
-    if (loaded == nullptr)
-        return nullptr;
-    MemoryImage* image = MakeImage();
+    MemoryImage* image = nullptr;
+    if (imageLoader) {
+        std::unique_ptr<MemoryImage> loaded(imageLoader(file));
+        if (loaded == nullptr)
+            return nullptr;
+        image = MakeImage();
+        image->SetBits(loaded->GetBits(), loaded->width, loaded->height, commitBits);
+    } else {
+        std::unique_ptr<ImageLib::Image> loaded(ImageLib::GetImage(file, true));
+        if (loaded == nullptr)
+            return nullptr;
+        image = MakeImage();
+        image->SetBits(loaded->bits, loaded->width, loaded->height, commitBits);
+    }
     image->filePath = file;
-    image->SetBits(loaded->GetBits(), loaded->width, loaded->height, commitBits);
-    delete loaded;
     return image;
 }
 

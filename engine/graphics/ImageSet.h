@@ -31,6 +31,7 @@ class NativeDisplay;
 class ImageSet {
 public:
     // Reads an image file into a memory image (null when it does not load); GetImage copies its pixels.
+    // Without one, files are read by the image file readers.
     using ImageLoader = std::function<MemoryImage*(const std::string& file)>;
     using ImageMaker = std::function<MemoryImage*()>;
     using DisplayDataRemover = std::function<void(MemoryImage*)>;

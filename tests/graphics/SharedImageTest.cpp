@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "engine/graphics/ImageLib.h"
 #include "engine/graphics/ImageSet.h"
 #include "engine/graphics/MemoryImage.h"
 
@@ -264,6 +266,41 @@ TEST_F(ImageSetTest, PurgedTexturedImageReadsItsPixelsBackFromTheRenderer)
     image.PurgeBits();
     EXPECT_EQ(image.GetBits()[0], 0u);
     image.d3dData = nullptr;
+}
+
+TEST(ImageSet, ImagesOutlivingTheirSetMoveToTheDefault)
+{
+    auto set = std::make_unique<ImageSet>();
+    auto image = std::make_unique<MemoryImage>(set.get());
+    set.reset();
+    EXPECT_EQ(image->imageSet, &GetImageSet());
+    EXPECT_TRUE(GetImageSet().Contains(image.get()));
+    image.reset();  // unregisters from the default set, not from the freed one
+}
+
+TEST(ImageSet, ReadsImageFilesWithTheFileReaders)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string path = dir + "/vorn_graphics_shared.png";
+    ImageLib::Image picture;
+    std::uint32_t pixels[3] = {0xFF102030, 0x80405060, 0x00000000};
+    picture.width = 3;
+    picture.height = 1;
+    picture.bits = pixels;
+    const bool written = ImageLib::WritePNGImage(path, &picture);
+    picture.bits = nullptr;  // not the picture's to free
+    ASSERT_TRUE(written);
+
+    ImageSet set;
+    SharedImageRef ref = set.GetSharedImage(path, "", nullptr);
+    MemoryImage* image = ref.GetDDImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->filePath, path);
+    ASSERT_EQ(image->width, 3);
+    EXPECT_EQ(std::vector<std::uint32_t>(image->GetBits(), image->GetBits() + 3),
+              std::vector<std::uint32_t>(pixels, pixels + 3));
+    EXPECT_EQ(set.GetSharedImage(dir + "/no_such_picture.png", "", nullptr).GetImage(), nullptr);
+    std::remove(path.c_str());
 }
 
 TEST(ImageSet, ImagesRegisterWithTheCurrentSet)
