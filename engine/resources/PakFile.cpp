@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -92,7 +91,7 @@ bool WildcardMatch(const char* pattern, const char* text) {
     }
     while (*pattern == '*')
         ++pattern;
-    // "*.*" also matches names without a dot, as it always has on the original system.
+    // "*.*" matches every name, with a dot or without.
     return *pattern == 0 || std::strcmp(pattern, ".*") == 0;
 }
 
