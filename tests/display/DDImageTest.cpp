@@ -1,0 +1,190 @@
+#include "DisplayTestSupport.h"
+
+namespace Vorn::DisplayTest {
+namespace {
+
+using namespace Platform;
+
+using DDImageTest = DisplayFixture;
+
+TEST_F(DDImageTest, TransparentPixelsGetAFreeColourKey)
+{
+    for (int bits : {16, 32}) {
+        ASSERT_EQ(Start(bits), RESULT_OK);
+        // Opaque black and a transparent pixel that would also convert to black: the key moves to 1.
+        DDImage* image = MakeImage({0xFF000000, 0x00000000, 0xFFFFFFFF}, 3, 1);
+        ASSERT_TRUE(image->GenerateDDSurface());
+        ASSERT_TRUE(image->wantDDSurface);
+        const auto px = ReadSurface(*image);
+        EXPECT_EQ(px[0], 0u);
+        EXPECT_EQ(px[1], 1u) << bits;
+        SurfaceDesc desc;
+        image->surface->GetSurfaceDesc(&desc);
+        EXPECT_EQ(desc.srcColorKey.low, 1u);
+        EXPECT_EQ(desc.srcColorKey.high, 1u);
+        EXPECT_TRUE(image->surface->HasColorKey());
+        images.clear();
+        display.reset();
+    }
+}
+
+TEST_F(DDImageTest, PartialAlphaStaysInMemory)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    DDImage* image = MakeImage({0xFF102030, 0x80102030}, 2, 1);
+    EXPECT_FALSE(image->GenerateDDSurface());
+    EXPECT_EQ(image->surface, nullptr);
+    image->FillRect(Rect(0, 0, 1, 1), Color(255, 0, 0, 255), DRAWMODE_NORMAL);
+    EXPECT_EQ(image->mBits[0], 0xFFFF0000u);
+    // Mirrored drawing needs the surface and so draws nothing.
+    MemoryImage src;
+    const std::uint32_t blue[1] = {0xFF0000FF};
+    src.SetBits(blue, 1, 1);
+    image->BltMirror(&src, 0, 0, Rect(0, 0, 1, 1), gOpaqueWhite, DRAWMODE_NORMAL);
+    EXPECT_EQ(image->surface, nullptr);
+    EXPECT_FALSE(image->LockSurface());
+}
+
+TEST_F(DDImageTest, LocksNestAndReadBackWidensChannels)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    DDImage* image = MakeImage({0xFFFFFFFF, 0xFF000000}, 2, 1);
+    ASSERT_TRUE(image->LockSurface());
+    ASSERT_TRUE(image->LockSurface());
+    EXPECT_EQ(image->lockCount, 2);
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_EQ(image->lockCount, 1);
+    EXPECT_NE(image->surfaceDesc.surface, nullptr);
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_EQ(image->lockCount, 0);
+    EXPECT_FALSE(image->UnlockSurface());
+
+    WriteSurface(*image, {0xFFFF, 0x0000});
+    image->DeleteAllNonSurfaceData();
+    const std::uint32_t* bits = image->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[0], 0xFFF8FCF8u);
+    EXPECT_EQ(bits[1], 0xFF000000u);
+    EXPECT_EQ(bits[2], MemoryImage::SENTINEL);
+}
+
+TEST_F(DDImageTest, CreatedImagesCountAsOpaqueAndDrawOnTheSurface)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    images.push_back(std::make_unique<DDImage>(display.get()));
+    DDImage* image = images.back().get();
+    image->Create(4, 2);
+    EXPECT_FALSE(image->hasTrans);
+    EXPECT_FALSE(image->hasAlpha);
+    image->SetImageMode(false, false);
+    image->FillRect(Rect(1, 1, 2, 1), Color(0, 255, 0, 255), DRAWMODE_NORMAL);
+    ASSERT_NE(image->surface, nullptr);
+    EXPECT_EQ(image->mBits, nullptr);
+    EXPECT_EQ(ReadSurface(*image)[5], 0x0000FE00u);
+}
+
+TEST_F(DDImageTest, ColourKeyedImagesDrawToMemoryExceptMirrored)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    DDImage* image = MakeImage({0xFF000000, 0x00000000, 0xFF000000, 0xFF000000}, 4, 1);
+    ASSERT_TRUE(image->hasTrans);
+    image->FillRect(Rect(0, 0, 1, 1), Color(255, 0, 0, 255), DRAWMODE_NORMAL);
+    ASSERT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->mBits[0], 0xFFFF0000u);
+    MemoryImage src;
+    const std::uint32_t blue[1] = {0xFF0000FF};
+    src.SetBits(blue, 1, 1);
+    image->BltMirror(&src, 3, 0, Rect(0, 0, 1, 1), gOpaqueWhite, DRAWMODE_NORMAL);
+    ASSERT_NE(image->surface, nullptr);
+    EXPECT_EQ(ReadSurface(*image)[3], 0xFF0000FFu);
+    EXPECT_EQ(image->mBits, nullptr);
+}
+
+TEST_F(DDImageTest, SurfaceToSurfaceCopiesUseTheDisplayBlitter)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    DDImage* src = MakeImage({0xFFFF0000, 0x00000000, 0xFF00FF00, 0xFF0000FF}, 2, 2);
+    ASSERT_NE(src->GetSurface(), nullptr);
+    DDImage* dst = MakeImage(std::vector<std::uint32_t>(4, 0xFFFFFFFF), 2, 2);
+    ASSERT_NE(dst->GetSurface(), nullptr);
+    dst->Blt(src, 0, 0, Rect(0, 0, 2, 2), gOpaqueWhite, DRAWMODE_NORMAL);
+    // The colour key kept the transparent pixel out; no native form was needed.
+    EXPECT_EQ(ReadSurface(*dst), (std::vector<std::uint32_t>{0xF800, 0xFFFF, 0x07E0, 0x001F}));
+    EXPECT_EQ(src->nativeAlphaData, nullptr);
+
+    // From video memory to system memory the copy is drawn in software instead.
+    DDImage* videoSrc = MakeImage({0xFF00FF00}, 1, 1);
+    videoSrc->wantVideoMemory = true;
+    ASSERT_NE(videoSrc->GetSurface(), nullptr);
+    dst->Blt(videoSrc, 1, 1, Rect(0, 0, 1, 1), gOpaqueWhite, DRAWMODE_NORMAL);
+    EXPECT_EQ(ReadSurface(*dst)[3], 0x07E0u);
+    EXPECT_NE(videoSrc->nativeAlphaData, nullptr);
+}
+
+TEST_F(DDImageTest, FailedRelockLeavesNoLockBehind)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    DDImage* src = MakeImage({0xFFFF0000, 0xFF00FF00}, 2, 1);
+    ASSERT_NE(src->GetSurface(), nullptr);
+    for (bool stretch : {false, true}) {
+        DDImage* dst = MakeImage(std::vector<std::uint32_t>(4, 0xFF000000), 4, 1);
+        ASSERT_TRUE(dst->LockSurface());
+        DisplayEnvironment::LoseAllSurfaces();
+        if (stretch)
+            dst->StretchBlt(src, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gOpaqueWhite, DRAWMODE_NORMAL,
+                            true);
+        else
+            dst->Blt(src, 0, 0, Rect(0, 0, 2, 1), gOpaqueWhite, DRAWMODE_NORMAL);
+        EXPECT_EQ(dst->lockCount, 0) << stretch;
+        EXPECT_EQ(dst->surfaceDesc.surface, nullptr) << stretch;
+        EXPECT_FALSE(dst->UnlockSurface());
+        src->surface->Restore();
+    }
+}
+
+TEST_F(DDImageTest, SurfacesOfOtherFormatsAreNeverWritten)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    SurfaceDesc desc;
+    desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    desc.width = 4;
+    desc.height = 2;
+    desc.pixelFormat = PixelFormat24();
+    DrawSurface* odd = nullptr;
+    ASSERT_EQ(display->directDraw->CreateSurface(&desc, &odd), DD_OK);
+    images.push_back(std::make_unique<DDImage>(display.get()));
+    DDImage* image = images.back().get();
+    image->SetSurface(odd);
+    odd->Release();
+    image->SetImageMode(false, false);
+
+    SurfaceDesc locked;
+    ASSERT_EQ(odd->Lock(nullptr, &locked, DDLOCK_WAIT), DD_OK);
+    const auto* bytes = static_cast<const std::uint8_t*>(locked.surface);
+    const std::vector<std::uint8_t> before(bytes, bytes + locked.pitch * 2);
+    odd->Unlock(nullptr);
+
+    MemoryImage src;
+    const std::vector<std::uint32_t> white(4, 0xFFFFFFFF);
+    src.SetBits(white.data(), 2, 2);
+    const Color c(255, 255, 255, 255);
+    image->FillRect(Rect(0, 0, 4, 2), c, DRAWMODE_NORMAL);
+    image->FillRect(Rect(0, 0, 4, 2), c, DRAWMODE_ADDITIVE);
+    image->DrawLine(0, 0, 3, 1, c, DRAWMODE_NORMAL);
+    image->DrawLineAA(0, 0, 3, 1, c, DRAWMODE_NORMAL);
+    image->Blt(&src, 0, 0, Rect(0, 0, 2, 2), Color(9, 9, 9, 200), DRAWMODE_NORMAL);
+    image->Blt(&src, 0, 0, Rect(0, 0, 2, 2), c, DRAWMODE_ADDITIVE);
+    image->BltMirror(&src, 0, 0, Rect(0, 0, 2, 2), c, DRAWMODE_NORMAL);
+    image->StretchBlt(&src, Rect(0, 0, 4, 2), Rect(0, 0, 2, 2), Rect(0, 0, 4, 2), c, DRAWMODE_NORMAL, true);
+    image->BltRotated(&src, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 4, 2), c, DRAWMODE_NORMAL, 0.3, 1, 1);
+    ASSERT_EQ(odd->Lock(nullptr, &locked, DDLOCK_WAIT), DD_OK);
+    bytes = static_cast<const std::uint8_t*>(locked.surface);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + locked.pitch * 2), before);
+    odd->Unlock(nullptr);
+    EXPECT_EQ(image->lockCount, 0);
+    EXPECT_EQ(image->SurfacePixelFormatCode(), 0);
+}
+
+}  // namespace
+}  // namespace Vorn::DisplayTest

@@ -1,0 +1,247 @@
+#include "DisplayTestSupport.h"
+
+namespace Vorn::DisplayTest {
+namespace {
+
+using namespace Platform;
+
+class Present : public DisplayFixture {
+protected:
+    std::uint32_t FramePixel(int x, int y)
+    {
+        const Headless::FrameCopy frame = Headless::LastFrame(window.get());
+        if (x >= frame.width || y >= frame.height)
+            return 0xDEADBEEF;
+        return frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+    }
+    int PresentCount() { return Headless::LastFrame(window.get()).presentCount; }
+
+    // How an opaque fill of this colour appears in the window: 32-bit fills store c * 255 / 256, 16-bit
+    // fills full 5- or 6-bit intensity, which the window widens back to 8 bits.
+    std::uint32_t Shown(const Color& c) const
+    {
+        const int channels[3] = {c.red, c.green, c.blue};
+        std::uint32_t v = 0;
+        for (int q = 0; q < 3; ++q) {
+            std::uint32_t ch;
+            if (display->bitCount == 32) {
+                ch = static_cast<std::uint32_t>(channels[q] * 255 / 256);
+            } else {
+                const int bits = q == 1 ? display->greenBits : (q == 0 ? display->redBits : display->blueBits);
+                const std::uint32_t m = ((1u << bits) - 1) << 8;
+                const std::uint32_t part = ((static_cast<std::uint32_t>(channels[q]) * m + m) >> 8) & m;
+                const std::uint32_t cut = part >> 8;
+                ch = ((cut << (8 - bits)) | (cut << (8 - bits) >> bits)) & 0xFF;
+            }
+            v |= ch << (16 - 8 * q);
+        }
+        return v;
+    }
+
+    void FillScreen(const Color& c)
+    {
+        display->GetScreenImage()->FillRect(Rect(0, 0, display->width, display->height), c, DRAWMODE_NORMAL);
+    }
+
+    // An 8 x 8 opaque red cursor picture.
+    MemoryImage* RedCursor()
+    {
+        const std::vector<std::uint32_t> red(64, 0xFFFF0000);
+        cursor.SetBits(red.data(), 8, 8);
+        return &cursor;
+    }
+
+    MemoryImage cursor;
+};
+
+TEST_F(Present, WindowedFramesReachTheWindowInBothDepths)
+{
+    for (int bits : {32, 16}) {
+        ASSERT_EQ(Start(bits), RESULT_OK);
+        FillScreen(Color(0, 0, 255));
+        ASSERT_TRUE(display->Redraw(nullptr));
+        const Headless::FrameCopy frame = Headless::LastFrame(window.get());
+        EXPECT_EQ(frame.width, 800);
+        EXPECT_EQ(frame.height, 600);
+        EXPECT_EQ(FramePixel(0, 0), Shown(Color(0, 0, 255))) << bits;
+        EXPECT_EQ(FramePixel(799, 599), Shown(Color(0, 0, 255))) << bits;
+        display.reset();
+    }
+}
+
+TEST_F(Present, FullScreenFlipsTheChain)
+{
+    ASSERT_EQ(Start(32, false), RESULT_OK);
+    FillScreen(Color(0, 0, 255));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(FramePixel(10, 10), Shown(Color(0, 0, 255)));
+    // After the flip the back buffer holds what was shown before (black).
+    SurfaceDesc back;
+    ASSERT_EQ(display->secondarySurface->Lock(nullptr, &back, DDLOCK_WAIT), DD_OK);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(back.surface)[0], 0u);
+    display->secondarySurface->Unlock(nullptr);
+    const int shown = PresentCount();
+    FillScreen(Color(255, 0, 0));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(FramePixel(10, 10), Shown(Color(255, 0, 0)));
+    EXPECT_EQ(PresentCount(), shown + 1);
+
+    // With flipping not allowed the frame goes straight to the primary surface.
+    host.pageFlippingAllowed = false;
+    FillScreen(Color(0, 255, 0));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(FramePixel(10, 10), Shown(Color(0, 255, 0)));
+}
+
+TEST_F(Present, LostDisplayFailsTheFrameUntilReinitialised)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    FillScreen(Color(255, 255, 255));
+    DisplayEnvironment::LoseAllSurfaces();
+    EXPECT_FALSE(display->Redraw(nullptr));
+    EXPECT_EQ(display->errorText, "Redraw Windowed: DDERR_SURFACELOST");
+    ASSERT_EQ(display->Init(window.get(), true), RESULT_OK);
+    EXPECT_EQ(display->initCount, 2);
+    FillScreen(Color(255, 255, 255));
+    EXPECT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(FramePixel(5, 5), Shown(Color(255, 255, 255)));
+
+    ASSERT_EQ(Start(32, false), RESULT_OK);
+    DisplayEnvironment::LoseAllSurfaces();
+    EXPECT_FALSE(display->Redraw(nullptr));
+    EXPECT_EQ(display->errorText, "Redraw FullScreen Flip: DDERR_SURFACELOST");
+}
+
+TEST_F(Present, CursorIsDrawnIntoTheFrameAndTheDrawBufferStaysClean)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    EXPECT_TRUE(display->SetCursorImage(RedCursor()));
+    EXPECT_FALSE(display->SetCursorImage(&cursor));
+    display->cursorX = 100;
+    display->cursorY = 100;
+    FillScreen(Color(0, 0, 255));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    // The picture sits centred in its 64 x 64 area: columns and rows 96..103.
+    EXPECT_EQ(FramePixel(96, 96), 0xFF0000u);
+    EXPECT_EQ(FramePixel(103, 103), 0xFF0000u);
+    EXPECT_EQ(FramePixel(95, 100), Shown(Color(0, 0, 255)));
+    EXPECT_EQ(FramePixel(104, 100), Shown(Color(0, 0, 255)));
+    EXPECT_TRUE(display->cursorShown);
+    const auto drawn = ReadSurface(*display->GetScreenImage());
+    EXPECT_EQ(drawn[100 * 800 + 100], Shown(Color(0, 0, 255)));
+}
+
+TEST_F(Present, CursorMovesOnTheScreenWithoutHolesOrDoubles)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    display->SetCursorImage(RedCursor());
+    display->cursorX = 100;
+    display->cursorY = 100;
+    FillScreen(Color(0, 0, 255));
+    ASSERT_TRUE(display->Redraw(nullptr));
+
+    struct Move {
+        int x, y;
+    } const moves[] = {{104, 102}, {300, 300}, {300, 340}};  // overlapping, far, just past the area's edge
+    int prevX = 100, prevY = 100;
+    for (const Move& m : moves) {
+        display->SetCursorPos(m.x, m.y);
+        EXPECT_EQ(display->cursorDrawnX, m.x);
+        const Headless::FrameCopy frame = Headless::LastFrame(window.get());
+        for (int y = std::min(prevY, m.y) - 6; y <= std::max(prevY, m.y) + 6; ++y) {
+            for (int x = std::min(prevX, m.x) - 6; x <= std::max(prevX, m.x) + 6; ++x) {
+                const bool inCursor = x >= m.x - 4 && x < m.x + 4 && y >= m.y - 4 && y < m.y + 4;
+                ASSERT_EQ(frame.pixels[static_cast<std::size_t>(y) * frame.width + x], inCursor ? 0xFF0000u : Shown(Color(0, 0, 255)))
+                    << "after moving to " << m.x << "," << m.y << " at " << x << "," << y;
+            }
+        }
+        prevX = m.x;
+        prevY = m.y;
+    }
+    // Without a picture the next move only marks the cursor as hidden.
+    display->SetCursorImage(nullptr);
+    display->SetCursorPos(10, 10);
+    EXPECT_FALSE(display->cursorShown);
+}
+
+TEST_F(Present, CursorWhileRedrawingOnlyRecordsThePosition)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    display->SetCursorImage(RedCursor());
+    display->redrawing = true;
+    const int shown = PresentCount();
+    display->SetCursorPos(50, 60);
+    EXPECT_EQ(display->cursorX, 50);
+    EXPECT_EQ(display->cursorY, 60);
+    EXPECT_FALSE(display->cursorShown);
+    EXPECT_EQ(PresentCount(), shown);
+    display->redrawing = false;
+}
+
+class TearFree : public Present {
+protected:
+    void SetUp() override
+    {
+        Present::SetUp();
+        host.waitForVSync = true;
+        host.softVSyncWhenWindowed = false;
+    }
+};
+
+TEST_F(TearFree, WithoutScanLinesTheVerticalBlankWaitTakesOverAfterThreeFrames)
+{
+    int queries = 0;
+    DisplayEnvironment::SetScanLineSource([&](std::uint32_t*) {
+        ++queries;
+        return DDERR_UNSUPPORTED;
+    });
+    ASSERT_EQ(Start(32), RESULT_OK);
+    for (int frame = 1; frame <= 5; ++frame) {
+        FillScreen(Color(frame * 40, 0, 0));
+        ASSERT_TRUE(display->Redraw(nullptr));
+        EXPECT_EQ(FramePixel(400, 500), Shown(Color(frame * 40, 0, 0)));
+    }
+    EXPECT_EQ(display->vsyncFailures, 3);
+    EXPECT_EQ(queries, 3);
+}
+
+TEST_F(TearFree, BeamNeverSeenAboveTheSplitGivesUpAfterTheTimeLimit)
+{
+    DisplayEnvironment::SetScanLineSource([&](std::uint32_t* line) {
+        clock.Advance(10);
+        *line = 5000;  // below the screen
+        return DD_OK;
+    });
+    ASSERT_EQ(Start(32), RESULT_OK);
+    const std::uint32_t start = GetTicks();
+    FillScreen(Color(0, 255, 0));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(display->vsyncFailures, 1);
+    EXPECT_GE(GetTicks() - start, 200u);
+    EXPECT_LT(GetTicks() - start, 300u);
+    EXPECT_EQ(FramePixel(0, 599), Shown(Color(0, 255, 0)));
+}
+
+TEST_F(TearFree, SplitPresentationFollowsTheBeamAndTheSecondWaitIsBounded)
+{
+    // The beam passes the split line, then the query breaks down for good.
+    const std::vector<std::uint32_t> lines = {100, 250, 400};
+    std::size_t next = 0;
+    DisplayEnvironment::SetScanLineSource([&](std::uint32_t* line) {
+        clock.Advance(1);
+        if (next < lines.size()) {
+            *line = lines[next++];
+            return DD_OK;
+        }
+        return DDERR_UNSUPPORTED;
+    });
+    ASSERT_EQ(Start(32), RESULT_OK);
+    FillScreen(Color(0, 0, 255));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(display->vsyncFailures, 0);
+    EXPECT_EQ(FramePixel(0, 0), Shown(Color(0, 0, 255)));
+    EXPECT_EQ(FramePixel(0, 599), Shown(Color(0, 0, 255)));
+}
+
+}  // namespace
+}  // namespace Vorn::DisplayTest
