@@ -182,6 +182,29 @@ void SurfaceNormalLineAA(const SurfaceTarget& t, double x1, double y1, double x2
     });
 }
 
+void SurfaceCoverageFill(const SurfaceTarget& t, const Span* spans, int count, const Color& c,
+                         const std::uint8_t* coverage, int coverX, int coverY, int coverPitch)
+{
+    const std::uint32_t colour = PlaceC(U(c.red), t.rm, 0) | PlaceC(U(c.green), t.gm, 0) | PlaceC(U(c.blue), t.bm, 0);
+    const std::uint32_t masks[3] = {t.rm, t.gm, t.bm};
+    WithPixels(t, [&](auto view) {
+        for (int n = 0; n < count; ++n) {
+            const Span& span = spans[n];
+            auto* drow = view.Row(span.y) + span.x;
+            const std::uint8_t* crow =
+                coverage + (span.x - coverX) + static_cast<std::ptrdiff_t>(span.y - coverY) * coverPitch;
+            for (int i = 0; i < span.width; ++i) {
+                const std::uint32_t r = ((U(crow[i]) + 1) * U(c.alpha)) >> 8;
+                const std::uint32_t d = drow[i];
+                std::uint32_t v = 0;
+                for (const std::uint32_t m : masks)
+                    v |= ((((d & m) * (256 - r)) + ((colour & m) * r)) >> 8) & m;
+                Store(drow[i], v);
+            }
+        }
+    });
+}
+
 // ---- blits ---------------------------------------------------------------------------------------------
 
 namespace {

@@ -19,6 +19,11 @@ void SurfaceAdditiveLine(const SurfaceTarget& t, const DisplayChannels& ch, doub
                          double y2, const Color& c);
 void SurfaceNormalLineAA(const SurfaceTarget& t, double x1, double y1, double x2, double y2, const Color& c);
 
+// Spans filled with the colour, its alpha scaled per pixel by a coverage byte (the mask's pixel for a
+// span pixel (x, y) is at (x - coverX, y - coverY)).
+void SurfaceCoverageFill(const SurfaceTarget& t, const Span* spans, int count, const Color& c,
+                         const std::uint8_t* coverage, int coverX, int coverY, int coverPitch);
+
 // A source in the display's native form: one premultiplied word per pixel, or per palette entry when
 // `indices` is set, with one run-length byte per pixel. Rows are `width` apart.
 struct NativeSource {

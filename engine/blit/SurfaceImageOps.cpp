@@ -1,5 +1,6 @@
 // The drawing operations of DDImage: each call chooses between the 3D renderer, a surface-to-surface
 // blit, software drawing on the locked surface and the memory image's drawing into its 32-bit bits.
+#include "engine/blit/CoverageKernels.h"
 #include "engine/blit/MemoryBlitters.h"
 #include "engine/blit/RotatedKernels.h"
 #include "engine/blit/SurfaceBlitters.h"
@@ -214,24 +215,31 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
-                                        const std::uint8_t* coverage, int coverX, int coverY, int coverPitch,
-                                        int unused)
+                                        const std::uint8_t* coverage, int coverX, int coverY, int coverPitch, int)
 {
     if (count <= 0)
         return;
     if (Check3D(this)) {
-        int minX = spans[0].x, maxX = spans[0].x + spans[0].width, minY = spans[0].y, maxY = spans[0].y + 1;
-        for (int i = 1; i < count; ++i) {
-            minX = std::min(minX, spans[i].x);
-            maxX = std::max(maxX, spans[i].x + spans[i].width);
-            minY = std::min(minY, spans[i].y);
-            maxY = std::max(maxY, spans[i].y + 1);
-        }
-        display->d3d->FillRect(Rect(minX, minY, maxX - minX, maxY - minY), color, drawMode);
+        // Drawn into a temporary image of the spans' bounding box, which is then blitted. The spans are
+        // read relative to the box's corner instead of being moved in the caller's (const) array.
+        const Blit::SpanBounds box = Blit::BoundsOfSpans(spans, count);
+        MemoryImage temp(imageSet);
+        temp.Create(box.Width(), box.Height());
+        std::uint32_t* bits = temp.GetBits();
+        Blit::FillSpansWithCoverage(Blit::ArgbView{bits, temp.width, temp.width, temp.height}, spans, count, color,
+                                    coverage, coverX, coverY, coverPitch, box.minX, box.minY);
+        temp.BitsChanged();
+        Blt(&temp, box.minX, box.minY, Rect(0, 0, temp.width, temp.height), gOpaqueWhite, drawMode);
         return;
     }
-    MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverPitch,
-                                           unused);
+    if (GetSurface() == nullptr)
+        return;
+    SurfaceLock lock(*this);
+    if (!lock.ok())
+        return;
+    Blit::SurfaceCoverageFill(TargetOf(*this), spans, count, color, coverage, coverX, coverY, coverPitch);
+    lock.Release();
+    DeleteAllNonSurfaceData();
 }
 
 void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
@@ -414,8 +422,12 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
     SurfaceLock lock(*this);
     if (!lock.ok())
         return;
-    BltMatrixHelper(src, x, y, matrix, clip, color, drawMode, srcRect, static_cast<std::uint32_t*>(surfaceDesc.surface),
-                    surfaceDesc.pitch, SurfacePixelFormatCode(), blend);
+    // The rasterizer takes any code but 0x565 and 0x555 for 32-bit pixels: a surface of another layout
+    // must not reach it.
+    if (SurfacePixelFormatCode() != 0)
+        BltMatrixHelper(src, x, y, matrix, clip, color, drawMode, srcRect,
+                        static_cast<std::uint32_t*>(surfaceDesc.surface), surfaceDesc.pitch, SurfacePixelFormatCode(),
+                        blend);
     lock.Release();
     DeleteAllNonSurfaceData();
 }
@@ -433,9 +445,10 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], i
     SurfaceLock lock(*this);
     if (!lock.ok())
         return;
-    BltTrianglesTexHelper(texture, triangles, count, clip, color, drawMode,
-                          static_cast<std::uint32_t*>(surfaceDesc.surface), surfaceDesc.pitch,
-                          SurfacePixelFormatCode(), tx, ty, blend);
+    if (SurfacePixelFormatCode() != 0)
+        BltTrianglesTexHelper(texture, triangles, count, clip, color, drawMode,
+                              static_cast<std::uint32_t*>(surfaceDesc.surface), surfaceDesc.pitch,
+                              SurfacePixelFormatCode(), tx, ty, blend);
     lock.Release();
     DeleteAllNonSurfaceData();
 }

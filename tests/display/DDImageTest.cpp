@@ -1,5 +1,7 @@
 #include "DisplayTestSupport.h"
 
+#include "engine/raster/SwRaster.h"
+
 namespace Vorn::DisplayTest {
 namespace {
 
@@ -178,12 +180,56 @@ TEST_F(DDImageTest, SurfacesOfOtherFormatsAreNeverWritten)
     image->BltMirror(&src, 0, 0, Rect(0, 0, 2, 2), c, DRAWMODE_NORMAL);
     image->StretchBlt(&src, Rect(0, 0, 4, 2), Rect(0, 0, 2, 2), Rect(0, 0, 4, 2), c, DRAWMODE_NORMAL, true);
     image->BltRotated(&src, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 4, 2), c, DRAWMODE_NORMAL, 0.3, 1, 1);
+    image->BltMatrix(&src, 2, 1, Matrix3(), Rect(0, 0, 4, 2), c, DRAWMODE_NORMAL, Rect(0, 0, 2, 2), false);
+    const Span span{0, 0, 4};
+    const std::uint8_t cover[4] = {255, 255, 255, 255};
+    image->FillScanLinesWithCoverage(&span, 1, c, DRAWMODE_NORMAL, cover, 0, 0, 4, 0);
     ASSERT_EQ(odd->Lock(nullptr, &locked, DDLOCK_WAIT), DD_OK);
     bytes = static_cast<const std::uint8_t*>(locked.surface);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + locked.pitch * 2), before);
     odd->Unlock(nullptr);
     EXPECT_EQ(image->lockCount, 0);
     EXPECT_EQ(image->SurfacePixelFormatCode(), 0);
+}
+
+TEST_F(DDImageTest, CoverageSpansBlendOnTheSurfaceWhateverTheFlags)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    // A colour-keyed image: other drawing would go to memory, coverage spans still use the surface.
+    DDImage* image = MakeImage({0xFF000000, 0x00000000, 0xFF000000, 0xFF000000}, 4, 1);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    WriteSurface(*image, {0x1234, 0x1234, 0x1234, 0x1234});
+    const Span span{0, 0, 4};
+    const std::uint8_t cover[4] = {0, 255, 127, 255};
+    image->FillScanLinesWithCoverage(&span, 1, Color(255, 255, 255, 255), DRAWMODE_ADDITIVE, cover, 0, 0, 4, 0);
+    const auto px = ReadSurface(*image);
+    const std::uint32_t c = 0xF000 | 0x07C0 | 0x001E;  // place(255, m, 0) per mask
+    const auto blend = [c](std::uint32_t d, std::uint32_t r) {
+        std::uint32_t v = 0;
+        for (std::uint32_t m : {0xF800u, 0x07E0u, 0x001Fu})
+            v |= ((((d & m) * (256 - r)) + ((c & m) * r)) >> 8) & m;
+        return v;
+    };
+    EXPECT_EQ(px[0], 0x1234u);
+    EXPECT_EQ(px[1], blend(0x1234, 255));
+    EXPECT_EQ(px[2], blend(0x1234, 127));
+    EXPECT_EQ(image->mBits, nullptr);
+}
+
+TEST_F(DDImageTest, MatrixBlitsDrawThroughTheRasterizerOnTheSurface)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    DDImage* image = MakeImage(std::vector<std::uint32_t>(16 * 16, 0xFF000000), 16, 16);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    SwRasterInitTable();
+    MemoryImage src;
+    const std::vector<std::uint32_t> white(8 * 8, 0xFFFFFFFF);
+    src.SetBits(white.data(), 8, 8);
+    image->BltMatrix(&src, 8, 8, Matrix3(), Rect(0, 0, 16, 16), gOpaqueWhite, DRAWMODE_NORMAL, Rect(0, 0, 8, 8), false);
+    const auto px = ReadSurface(*image);
+    EXPECT_NE(px[8 * 16 + 8], 0u);
+    EXPECT_EQ(px[0], 0u);
+    EXPECT_EQ(image->lockCount, 0);
 }
 
 }  // namespace
