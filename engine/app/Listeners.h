@@ -1,25 +1,10 @@
 #pragma once
 
+#include "engine/widgets/ButtonListener.h"
+
 namespace Vorn {
 
-// The listener interfaces the application object implements. They move to the widget system
-// when it exists.
-class ButtonListener {
-public:
-    virtual ~ButtonListener() = default;
-    virtual void OnButtonMouseDown(int id, int clickCount)
-    {
-        (void)clickCount;
-        OnButtonPress(id);
-    }
-    virtual void OnButtonPress(int) {}
-    virtual void OnButtonClick(int) {}
-    virtual void OnButtonHeld(int) {}
-    virtual void OnButtonMouseEnter(int) {}
-    virtual void OnButtonMouseLeave(int) {}
-    virtual void OnButtonMouseMove(int, int, int) {}
-};
-
+// The second interface of the application object: dialogs report their button presses through it.
 class DialogListener {
 public:
     virtual ~DialogListener() = default;
