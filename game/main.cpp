@@ -6,6 +6,7 @@
 #include "engine/app/VornAppBase.h"
 #include "engine/graphics/ImageSet.h"
 #include "engine/resources/PakFile.h"
+#include "engine/widgets/WidgetAppWiring.h"
 #include "platform/Backend.h"
 
 namespace {
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     app->SetCommandLineArgs(argc, argv);
     app->SetDataFilesSeam(std::make_unique<PackedDataFiles>());
     app->SetImageSetSeam(std::make_unique<OwnedImageSet>());
+    Vorn::InstallWidgetManager(app);
     app->Init();
     app->Start();
     delete app;
