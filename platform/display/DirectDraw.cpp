@@ -232,15 +232,15 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
     const RectL s = srcRect ? *srcRect : RectL{0, 0, src->mWidth, src->mHeight};
     if (!ValidRect(d, mWidth, mHeight) || !ValidRect(s, src->mWidth, src->mHeight))
         return DDERR_INVALIDRECT;
-    if (mLost || src->mLost)
-        return DDERR_SURFACELOST;
-    if (mLockCount > 0 || src->mLockCount > 0)
-        return DDERR_SURFACEBUSY;
     if (!(mFormat == src->mFormat))
         return DDERR_INVALIDPIXELFORMAT;
 
     {
         std::lock_guard lock(mShared->pixels);
+        if (mLost || src->mLost)
+            return DDERR_SURFACELOST;
+        if (mLockCount > 0 || src->mLockCount > 0)
+            return DDERR_SURFACEBUSY;
         const bool keyed = (flags & DDBLT_KEYSRC) != 0 && src->mHasColorKey;
         const int dw = d.right - d.left;
         const int dh = d.bottom - d.top;
@@ -355,16 +355,18 @@ Window* PresentWindow(const DrawSurface::Shared& shared)
     return shared.clipperWindow ? shared.clipperWindow : shared.cooperativeWindow;
 }
 
-void PresentNow(DrawSurface::Shared& shared)
+}  // namespace
+
+void DrawSurface::PresentNow(Shared& shared)
 {
     std::lock_guard lock(shared.pixels);
     shared.presentPending = false;
     DrawSurface* primary = shared.primary;
     Window* window = PresentWindow(shared);
-    if (primary == nullptr || window == nullptr)
+    if (primary == nullptr || window == nullptr || primary->mLost)
         return;
-    int w = primary->Width();
-    int h = primary->Height();
+    int w = primary->mWidth;
+    int h = primary->mHeight;
     if (!shared.exclusive) {
         // A windowed primary spans the desktop; the window shows its client-sized corner.
         const Rect32 bounds = window->Bounds();
@@ -373,14 +375,10 @@ void PresentNow(DrawSurface::Shared& shared)
             h = std::min(h, bounds.height);
         }
     }
-    SurfaceDesc desc;
-    if (Failed(primary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY)))
-        return;
     shared.frame.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const auto* base = static_cast<const std::uint8_t*>(desc.surface);
-    const PixelFormat& f = primary->Format();
+    const PixelFormat& f = primary->mFormat;
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = base + static_cast<std::size_t>(y) * static_cast<std::size_t>(desc.pitch);
+        const std::uint8_t* row = primary->Row(y);
         std::uint32_t* out = shared.frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         if (f.bitCount == 32) {
             for (int x = 0; x < w; ++x) {
@@ -395,15 +393,11 @@ void PresentNow(DrawSurface::Shared& shared)
                 out[x] = ToX888(v, f);
             }
         } else {
-            for (int x = 0; x < w; ++x)
-                out[x] = 0;
+            std::fill(out, out + w, 0u);
         }
     }
-    primary->Unlock(nullptr);
     window->Present(FrameView{shared.frame.data(), w, h, w * 4});
 }
-
-}  // namespace
 
 void PresentSurface(DrawSurface* primary)
 {
@@ -413,7 +407,7 @@ void PresentSurface(DrawSurface* primary)
     // Windows are shown from the thread that made the display; writes from other threads (the cursor
     // thread) are shown by the next message pump there.
     if (std::this_thread::get_id() == shared.owner)
-        PresentNow(shared);
+        DrawSurface::PresentNow(shared);
     else
         shared.presentPending = true;
 }
@@ -429,7 +423,7 @@ DirectDraw::DirectDraw() : mShared(std::make_shared<DrawSurface::Shared>())
     std::weak_ptr<DrawSurface::Shared> weak = mShared;
     AddPumpHook(this, [weak] {
         if (auto shared = weak.lock(); shared && shared->presentPending)
-            PresentNow(*shared);
+            DrawSurface::PresentNow(*shared);
     });
 }
 

@@ -180,6 +180,9 @@ private:
     friend void PresentSurface(DrawSurface* primary);
     DrawSurface(std::shared_ptr<Shared> shared, int width, int height, const PixelFormat& format,
                 std::uint32_t caps);
+    // Shows the primary surface in its window; reads the pixels under the shared lock, without taking a
+    // surface lock that a blit on another thread could run into.
+    static void PresentNow(Shared& shared);
     ~DrawSurface();
 
     std::uint8_t* Row(int y) { return mPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mPitch); }

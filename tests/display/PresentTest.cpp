@@ -1,5 +1,7 @@
 #include "DisplayTestSupport.h"
 
+#include <thread>
+
 namespace Vorn::DisplayTest {
 namespace {
 
@@ -162,6 +164,25 @@ TEST_F(Present, CursorMovesOnTheScreenWithoutHolesOrDoubles)
     display->SetCursorImage(nullptr);
     display->SetCursorPos(10, 10);
     EXPECT_FALSE(display->cursorShown);
+}
+
+TEST_F(Present, CursorMovesFromAnotherThreadShowAtTheNextPump)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    display->SetCursorImage(RedCursor());
+    display->cursorX = 100;
+    display->cursorY = 100;
+    FillScreen(Color(0, 0, 255));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    const int shown = PresentCount();
+    std::thread([this] { display->SetCursorPos(400, 300); }).join();
+    EXPECT_EQ(PresentCount(), shown);  // windows are only shown from the display's own thread
+    Message m;
+    while (PeekMessage(m)) {
+    }
+    EXPECT_GT(PresentCount(), shown);
+    EXPECT_EQ(FramePixel(400, 300), 0xFF0000u);
+    EXPECT_EQ(FramePixel(100, 100), Shown(Color(0, 0, 255)));
 }
 
 TEST_F(Present, CursorWhileRedrawingOnlyRecordsThePosition)
