@@ -32,6 +32,9 @@ void Widget::SetVisible(bool show) {
     }
     visible = show;
     if (show) {
+        // A hidden widget is never drawn, so it may still carry the flag from an earlier marking; that flag
+        // would stop the marking from reaching the widgets drawn over it.
+        dirty = false;
         MarkDirty();
     } else {
         MarkDirtyWithBackground();
@@ -114,6 +117,9 @@ void Widget::Resize(int newX, int newY, int newWidth, int newHeight) {
     y = newY;
     width = newWidth;
     height = newHeight;
+    // Marking the old area set this widget's flag; cleared, the new area's marking reaches the widgets drawn
+    // over the new place as well.
+    dirty = false;
     MarkDirty();
     if (manager != nullptr) {
         manager->RecheckMouse();

@@ -125,6 +125,15 @@ TEST(WidgetNumbers, NumberFromStripDrawsOneCellPerDigit) {
     }
 }
 
+// A screen image that only has a size; drawing into it does nothing.
+class BlankScreen : public Image {
+public:
+    BlankScreen() {
+        width = 800;
+        height = 600;
+    }
+};
+
 class WidgetInManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { SetUpScreen(&manager); }
@@ -168,6 +177,31 @@ TEST_F(WidgetInManagerTest, ResizeRepaintsOldAndNewAreaOnlyWhenSomethingChanged)
     EXPECT_TRUE(screen.dirty);
     EXPECT_TRUE(button.dirty);
     EXPECT_THAT(log, ElementsAre("screen:leave", "button:enter", "button:move 20,20"));
+}
+
+// Moving a widget under another one, or showing it again after a hidden frame, must repaint what is drawn
+// over its new area too.
+TEST_F(WidgetInManagerTest, MovedOrShownWidgetRepaintsWhatLiesAboveIt) {
+    BlankScreen screenImage;
+    manager.screenImage = &screenImage;
+    RecordingWidget sprite("sprite", &log, 0, 0, 20, 20), hud("hud", &log, 100, 100, 50, 50);
+    manager.AddWidget(&sprite);
+    manager.AddWidget(&hud);
+    manager.DrawScreen();
+
+    sprite.Move(120, 120);
+    EXPECT_TRUE(hud.dirty);
+    manager.DrawScreen();
+
+    sprite.SetVisible(false);
+    manager.DrawScreen();
+    hud.dirty = false;
+    sprite.SetVisible(true);
+    EXPECT_TRUE(sprite.dirty);
+    EXPECT_TRUE(hud.dirty);
+    log.clear();
+    manager.DrawScreen();
+    EXPECT_THAT(log, ElementsAre("sprite:draw", "hud:draw"));
 }
 
 TEST_F(WidgetInManagerTest, AbsolutePositionAndDragCoordinatesOfNestedWidgets) {
