@@ -94,6 +94,9 @@ struct DrawSurface::Shared {
     std::thread::id owner = std::this_thread::get_id();
     std::atomic<bool> presentPending{false};
     std::vector<std::uint32_t> frame;
+    // 16-bit pixel to 0x00RRGGBB, for the format it was built for.
+    std::vector<std::uint32_t> widen;
+    PixelFormat widenFormat;
 };
 
 namespace {
@@ -387,10 +390,16 @@ void DrawSurface::PresentNow(Shared& shared)
                 out[x] = v & 0xFFFFFF;
             }
         } else if (f.bitCount == 16) {
+            if (shared.widen.empty() || !(shared.widenFormat == f)) {
+                shared.widen.resize(65536);
+                for (std::uint32_t v = 0; v < 65536; ++v)
+                    shared.widen[v] = ToX888(v, f);
+                shared.widenFormat = f;
+            }
             for (int x = 0; x < w; ++x) {
                 std::uint16_t v;
                 std::memcpy(&v, row + x * 2, 2);
-                out[x] = ToX888(v, f);
+                out[x] = shared.widen[v];
             }
         } else {
             std::fill(out, out + w, 0u);
