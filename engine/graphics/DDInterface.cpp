@@ -51,6 +51,8 @@ DDInterface::DDInterface(DisplayHost* displayHost, ImageSet* images, Renderer3D*
     : host(displayHost), imageSet(images ? images : &GetImageSet()), d3d(renderer ? renderer : &gNoRenderer)
 {
     gCurrentDisplay = this;
+    // Native image forms are built for the screen's format, which this display measures.
+    imageSet->SetDisplayFormat(this);
 }
 
 DDInterface::~DDInterface()
@@ -60,6 +62,8 @@ DDInterface::~DDInterface()
     for (DDImage* image : ddImages)
         image->display = nullptr;
     ddImages.clear();
+    if (imageSet->GetDisplayFormat() == this)
+        imageSet->SetDisplayFormat(nullptr);
     DDInterface* self = this;
     gCurrentDisplay.compare_exchange_strong(self, nullptr);
 }
