@@ -232,6 +232,67 @@ TEST_P(SurfaceBlit, FillsMatchTheReference)
     }
 }
 
+TEST_P(SurfaceBlit, NearestStretchesMatchTheReference)
+{
+    const Rect dest(2, 1, 13, 5);
+    const Color colours[] = {gOpaqueWhite, Color(200, 100, 50, 160)};
+    for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE, 2}) {
+        for (const Color& c : colours) {
+            const int w = 16, h = 7;
+            const auto before = Background(GetParam().bits, w * h);
+            DDImage* target = Target(w, h, before);
+            target->StretchBlt(&source, dest, Rect(0, 0, kSrcW, kSrcH), Rect(0, 0, w, h), c, mode, true);
+            const auto after = ReadSurface(*target);
+            const std::uint32_t masks[3] = {display->redMask, display->greenMask, display->blueMask};
+            const int shifts[3] = {display->redShift, display->greenShift, display->blueShift};
+            const int widths[3] = {display->redBits, display->greenBits, display->blueBits};
+            const std::uint32_t ac = static_cast<std::uint32_t>(c.alpha);
+            const std::uint32_t f[3] = {c.red * ac / 255, c.green * ac / 255, c.blue * ac / 255};
+            const int stepX = kSrcW * 65536 / dest.width;
+            const int stepY = kSrcH * 65536 / dest.height;
+            for (int py = 0; py < h; ++py) {
+                for (int px = 0; px < w; ++px) {
+                    const std::uint32_t d = before[py * w + px];
+                    std::uint32_t expected = d;
+                    if (dest.Contains(px, py)) {
+                        const int sx = ((px - dest.x) * stepX) >> 16;
+                        const int sy = ((py - dest.y) * stepY) >> 16;
+                        const std::uint32_t n = RefNative(kSource[sy * kSrcW + sx], *display);
+                        std::uint32_t v = 0;
+                        bool keep;
+                        if (mode == 0 && c == gOpaqueWhite) {
+                            keep = (n >> 24) == 0;
+                            const std::uint32_t inv = 256 - (n >> 24);
+                            for (int q = 0; q < 3; ++q)
+                                v += (((d & masks[q]) * inv) >> 8) & masks[q];
+                            v += n;
+                        } else if (mode == 0) {
+                            const std::uint32_t hh = (n >> 24) * ac / 255;
+                            keep = hh == 0;
+                            for (int q = 0; q < 3; ++q)
+                                v += ((((d & masks[q]) * (256 - hh)) + ((n & masks[q]) * f[q])) >> 8) & masks[q];
+                        } else {
+                            keep = n == 0;
+                            for (int q = 0; q < 3; ++q) {
+                                const std::uint32_t max = (1u << widths[q]) - 1;
+                                const std::uint32_t index =
+                                    c == gOpaqueWhite
+                                        ? ((d & masks[q]) + (n & masks[q])) >> shifts[q]
+                                        : ((d & masks[q]) >> shifts[q]) + ((((n & masks[q]) >> shifts[q]) * f[q]) >> 8);
+                                v |= std::min(index, max) << shifts[q];
+                            }
+                        }
+                        if (!keep)
+                            expected = GetParam().bits == 16 ? v & 0xFFFF : v;
+                    }
+                    ASSERT_EQ(after[py * w + px], expected)
+                        << GetParam().name << " mode " << mode << " alpha " << c.alpha << " at " << px << "," << py;
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SurfaceBlit, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
