@@ -123,6 +123,51 @@ TEST_F(DDImageTest, SurfaceToSurfaceCopiesUseTheDisplayBlitter)
     EXPECT_NE(videoSrc->nativeAlphaData, nullptr);
 }
 
+TEST_F(DDImageTest, RoutingInThreeDModeAndForOtherSources)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    MemoryImage src;
+    const std::uint32_t green[1] = {0xFF00FF00};
+    src.SetBits(green, 1, 1);
+    display->is3D = true;
+    // An ordinary surface image draws into its memory bits; the cursor areas stay on their surfaces.
+    DDImage* image = MakeImage({0xFF000000, 0xFF000000}, 2, 1);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    image->Blt(&src, 1, 0, Rect(0, 0, 1, 1), gOpaqueWhite, DRAWMODE_NORMAL);
+    EXPECT_EQ(image->surface, nullptr);
+    ASSERT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->mBits[1], 0xFF00FF00u);
+    display->oldCursorAreaImage->Blt(&src, 0, 0, Rect(0, 0, 1, 1), gOpaqueWhite, DRAWMODE_NORMAL);
+    EXPECT_EQ(ReadSurface(*display->oldCursorAreaImage)[0], 0xFF00FF00u);
+    display->is3D = false;
+
+    // A source of another class draws nothing, but the stretch still drops the memory copies.
+    Image other;
+    DDImage* target = MakeImage({0xFF000000, 0xFF000000}, 2, 1);
+    ASSERT_NE(target->GetSurface(), nullptr);
+    ASSERT_NE(target->mBits, nullptr);
+    target->StretchBlt(&other, Rect(0, 0, 2, 1), Rect(0, 0, 1, 1), Rect(0, 0, 2, 1), gOpaqueWhite, DRAWMODE_NORMAL,
+                       true);
+    EXPECT_EQ(other.drawn, 1);
+    EXPECT_EQ(target->mBits, nullptr);
+    EXPECT_EQ(ReadSurface(*target), (std::vector<std::uint32_t>{0, 0}));
+}
+
+TEST_F(DDImageTest, FastStretchesBetweenSurfacesUseTheDisplayBlitterUnlessTinted)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    DDImage* src = MakeImage({0xFFFF0000, 0xFF0000FF}, 2, 1);
+    ASSERT_NE(src->GetSurface(), nullptr);
+    DDImage* target = MakeImage(std::vector<std::uint32_t>(4, 0xFF000000), 4, 1);
+    ASSERT_NE(target->GetSurface(), nullptr);
+    target->StretchBlt(src, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gOpaqueWhite, DRAWMODE_NORMAL, true);
+    EXPECT_EQ(ReadSurface(*target), (std::vector<std::uint32_t>{0xFF0000, 0xFF0000, 0xFF, 0xFF}));
+    EXPECT_EQ(src->nativeAlphaData, nullptr);
+    target->StretchBlt(src, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Color(255, 255, 255, 128),
+                       DRAWMODE_NORMAL, true);
+    EXPECT_NE(src->nativeAlphaData, nullptr);
+}
+
 TEST_F(DDImageTest, FailedRelockLeavesNoLockBehind)
 {
     ASSERT_EQ(Start(32), RESULT_OK);
