@@ -118,7 +118,7 @@ void ClipEdge(int axis, float bound, const TLVertex& prev, const TLVertex& cur, 
 }
 
 template <class EdgeClip>
-void ClipPolygon(const VertexList& in, VertexList& out, EdgeClip clipEdge)
+void ClipPolygon(const VertexList& in, EdgeClip clipEdge)
 {
     const int n = in.Count();
     if (n < 2)
@@ -142,12 +142,12 @@ void ClipEdgeMax(int axis, float bound, const TLVertex& prev, const TLVertex& cu
 
 void ClipPolygonMin(int axis, float bound, const VertexList& in, VertexList& out)
 {
-    ClipPolygon(in, out, [&](const TLVertex& a, const TLVertex& b) { ClipEdgeMin(axis, bound, a, b, out); });
+    ClipPolygon(in, [&](const TLVertex& a, const TLVertex& b) { ClipEdgeMin(axis, bound, a, b, out); });
 }
 
 void ClipPolygonMax(int axis, float bound, const VertexList& in, VertexList& out)
 {
-    ClipPolygon(in, out, [&](const TLVertex& a, const TLVertex& b) { ClipEdgeMax(axis, bound, a, b, out); });
+    ClipPolygon(in, [&](const TLVertex& a, const TLVertex& b) { ClipEdgeMax(axis, bound, a, b, out); });
 }
 
 namespace {
