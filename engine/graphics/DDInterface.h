@@ -41,8 +41,7 @@ struct DisplayHost {
     std::function<void()> setVSyncUnusable;
     std::function<void()> on3DTestFirstRun;
     std::function<void(const Rect&)> setPresentRect;
-    // Draws an image on another at a position with a drawing context: the cursor drawing. Null draws
-    // through the image's Blt with opaque white.
+    // Draws the cursor image on a cursor area or the screen; null uses a plain drawing context.
     std::function<void(Image* target, Image* image, int x, int y)> drawImage;
 };
 

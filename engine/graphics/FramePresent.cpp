@@ -3,6 +3,7 @@
 
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
+#include "engine/graphics/Graphics.h"
 #include "platform/Clock.h"
 
 namespace Vorn {
@@ -40,12 +41,8 @@ void DDInterface::DrawCursorImage(DDImage* target, int x, int y)
         host->drawImage(target, cursorImage, x, y);
         return;
     }
-    const Rect bounds(0, 0, target->width, target->height);
-    const Rect placed = Rect(x, y, cursorImage->width, cursorImage->height).Intersection(bounds);
-    if (placed.width <= 0 || placed.height <= 0)
-        return;
-    target->Blt(cursorImage, placed.x, placed.y, Rect(placed.x - x, placed.y - y, placed.width, placed.height),
-                gOpaqueWhite, DRAWMODE_NORMAL);
+    Graphics g(target);
+    g.DrawImage(cursorImage, x, y);
 }
 
 namespace {
