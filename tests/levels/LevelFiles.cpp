@@ -1,10 +1,8 @@
 #include "levels/LevelFiles.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
