@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/graphics/DDImage.h"
+#include "engine/resources/Font.h"
 
 namespace Vorn {
 
@@ -181,6 +182,13 @@ bool Graphics::ClipLine(double* px1, double* py1, double* px2, double* py2) cons
     *px2 = x2;
     *py2 = y2;
     return true;
+}
+
+void Graphics::DrawString(const std::wstring& text, int x, int y)
+{
+    // Untranslated: the font applies the translation itself.
+    if (font != nullptr)
+        font->DrawText(this, x, y, text, color, clipRect);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y)

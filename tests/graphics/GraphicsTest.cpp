@@ -4,6 +4,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/MemoryImage.h"
+#include "engine/resources/Font.h"
 #include "graphics/RecordingImage.h"
 
 namespace Vorn {
@@ -348,6 +349,30 @@ TEST(Graphics, SimpleTransformsPickTheMatchingBlit)
                               "BltRotated 49.5,49.5 src 0,0,4,6 clip 0,0,200,200 a0.25 c2,3",
                               "BltMatrix 7,8 src 0,0,4,4 clip 0,0,200,200",
                           }));
+}
+
+TEST(Graphics, StringsGoToTheFontUntranslatedWithColourAndClip)
+{
+    struct RecordingFont : Font {
+        std::vector<std::string> calls;
+        void DrawText(Graphics* g, int x, int y, const std::wstring& text, const Color& c, const Rect& clip) override
+        {
+            calls.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::string(text.begin(), text.end()) +
+                            " " + RecordingImage::C(c) + " " + RecordingImage::R(clip) +
+                            (g->transX == 4.0f ? " t4" : ""));
+        }
+        Font* Clone() override { return new RecordingFont(*this); }
+    } font;
+    RecordingImage dest(50, 50);
+    Graphics g(&dest);
+    g.DrawString(L"none", 1, 2);  // no font: nothing
+    g.Translate(4, 0);
+    g.SetClipRect(0, 0, 10, 10);
+    g.SetFont(&font);
+    g.SetColor(Color(9, 8, 7));
+    g.DrawString(L"hi", 1, 2);
+    EXPECT_EQ(font.calls, (std::vector<std::string>{"1,2 hi 9,8,7,255 4,0,10,10 t4"}));
+    EXPECT_TRUE(dest.calls.empty());
 }
 
 // End to end on a memory image: the pixels a translated, clipped fill changes, against a reference.
