@@ -215,11 +215,18 @@ TEST(CakeLevels, EveryWindowOffersThreeHatches)
                 EXPECT_GE(HatchesInWindow(file, scroll, scroll + 700), 3) << "cake" << level.level << " screen at " << scroll;
             continue;
         }
-        for (int scroll = 0; scroll <= file.length - kScreen; ++scroll) {
-            const int count = HatchesInWindow(file, scroll + 64, scroll + 700);
-            if (count < 3) {
-                ADD_FAILURE() << "cake" << level.level << " window at scroll " << scroll << " holds " << count;
-                break;
+        // A moving wall uses (scroll + 64, scroll + 700]; the endless wall also sweeps back to the left,
+        // where the window is (scroll + 32, scroll + 640].
+        std::vector<std::pair<int, int>> windows = {{64, 700}};
+        if (level.endless())
+            windows.push_back({32, 640});
+        for (const auto& window : windows) {
+            for (int scroll = 0; scroll <= file.length - kScreen; ++scroll) {
+                const int count = HatchesInWindow(file, scroll + window.first, scroll + window.second);
+                if (count < 3) {
+                    ADD_FAILURE() << "cake" << level.level << " window at scroll " << scroll << " holds " << count;
+                    break;
+                }
             }
         }
     }
