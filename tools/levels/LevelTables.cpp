@@ -1,5 +1,7 @@
 // Level content of the generated data set. Every row is one level file; positions are file values,
-// reserved fields are written as 0 by the writer.
+// reserved fields are written as 0 by the writer. Every level must yield at least 14 targets at the
+// lowest difficulty and factor (the boards divide by a seventh of the count), and every goal must be
+// reachable by ordinary play.
 
 #include "tools/levels/LevelTables.h"
 
@@ -87,7 +89,9 @@ const std::vector<LevelTableRow>& LevelTable()
     return rows;
 }
 
-// file number, time, count, then the four sections as {kind, x, y}
+// file number, time, count, then the four sections as {kind, x, y}. Numbered levels replace time and
+// count by the table's and draw every y 32 px lower; the endless file (100) is drawn as stored. Hills
+// hide the bunch strings, so every bunch ties behind the middle of a hill.
 const std::vector<BalloonLevel>& BalloonLevels()
 {
     static const std::vector<BalloonLevel> levels = {
@@ -415,7 +419,10 @@ const std::vector<BalloonLevel>& BalloonLevels()
     return levels;
 }
 
-// file number, speed (0: screen by screen), length, screen seconds, then the four record lists
+// file number, speed (0: screen by screen), length, screen seconds, then the four record lists.
+// Hatches ascend in x because the spawners stop at the first hatch past their window, and every window
+// keeps at least three hatches so the schedule never waits long. Door counts stay low enough that the
+// goals are reachable without the door people.
 const std::vector<CakeLevel>& CakeLevels()
 {
     static const std::vector<CakeLevel> levels = {
@@ -833,7 +840,8 @@ const std::vector<CakeLevel>& CakeLevels()
     return levels;
 }
 
-// file number, time, count, obstacles as {kind, x, y, throw choice} in file order
+// file number, time, count, obstacles as {kind, x, y, throw choice} in file order. Every depth stays
+// below the swinger's 600, which the endless board (reading file 63) expects to be last.
 const std::vector<CircusLevel>& CircusLevels()
 {
     static const std::vector<CircusLevel> levels = {
