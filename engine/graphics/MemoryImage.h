@@ -25,7 +25,6 @@ public:
     void* d3dData = nullptr;              // the renderer's texture record for this image, owned by the renderer
     int d3dFlags = 0;                     // texture options read by the renderer
     std::uint32_t* colorTable = nullptr;  // 256 ARGB entries while palettized
-    std::uint32_t*& palette = colorTable; // the blitters' name for the colour table
     std::uint8_t* colorIndices = nullptr; // width * height palette indices while palettized
     bool forcedMode = false;              // hasTrans/hasAlpha were set by SetImageMode and are not rescanned
     bool hasTrans = false;                // some pixel has alpha 0

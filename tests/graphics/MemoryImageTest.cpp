@@ -211,7 +211,6 @@ TEST(MemoryImage, PalettizeKeepsFirstAppearanceOrderUpTo256Colours)
     EXPECT_TRUE(image->wantPalettize);
     EXPECT_EQ(image->mBits, nullptr);
     ASSERT_NE(image->colorTable, nullptr);
-    EXPECT_EQ(image->palette, image->colorTable);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(image->colorTable[i], pixels[static_cast<std::size_t>(i)]);
     EXPECT_EQ(image->colorIndices[256], 7);
@@ -273,7 +272,6 @@ TEST(MemoryImage, CopyTakesEveryFormAndRegisters)
         EXPECT_EQ(copy.numCols, 3);
         ASSERT_NE(copy.colorTable, nullptr);
         EXPECT_NE(copy.colorTable, source->colorTable);
-        EXPECT_EQ(copy.palette, copy.colorTable);
         EXPECT_EQ(Bytes(copy.colorIndices, 3), (std::vector<int>{0, 1, 0}));
         EXPECT_EQ(copy.nativeAlphaData[1], source->nativeAlphaData[1]);
         EXPECT_EQ(Bytes(copy.rlAlphaData, 3), (std::vector<int>{1, 1, 1}));
