@@ -380,6 +380,49 @@ TEST_F(SurfaceCases, RotatedAndStretchedOnSurfaces)
               (std::vector<std::uint32_t>{0x1F, 0x1F, 0xF800, 0xF800}));
 }
 
+TEST_F(SurfaceCases, RotatedLoopsOnThirtyTwoBitsClearTheTopByte)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    MemoryImage src;
+    std::vector<std::uint32_t> pixels(6 * 6);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i % 3 == 0 ? 0x80000000u : 0xFF000000u) | static_cast<std::uint32_t>(i * 0x050709);
+    src.SetBits(pixels.data(), 6, 6);
+    const Color colours[] = {gOpaqueWhite, Color(255, 255, 255, 254), Color(30, 200, 90, 255)};
+    for (const Color& c : colours) {
+        for (int mode : {DRAWMODE_NORMAL, DRAWMODE_ADDITIVE}) {
+            DDImage* t = MakeImage(std::vector<std::uint32_t>(10 * 10, 0xFF000000), 10, 10);
+            ASSERT_NE(t->GetSurface(), nullptr);
+            WriteSurface(*t, std::vector<std::uint32_t>(100, 0xFF102030));
+            t->BltRotated(&src, 2, 2, Rect(0, 0, 6, 6), Rect(0, 0, 10, 10), c, mode, 0.4, 3, 3);
+            int written = 0;
+            for (std::uint32_t p : ReadSurface(*t)) {
+                if (p != 0xFF102030u) {
+                    ++written;
+                    EXPECT_EQ(p >> 24, 0u) << std::hex << p;
+                }
+            }
+            EXPECT_GT(written, 10) << c.alpha << " mode " << mode;
+        }
+    }
+}
+
+TEST_F(SurfaceCases, AlmostOpaqueWhiteTakesTheColouredRotatedLoop)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    MemoryImage white;
+    const std::vector<std::uint32_t> opaque(9, 0xFFFFFFFF);
+    white.SetBits(opaque.data(), 3, 3);
+    DDImage* t = MakeImage(std::vector<std::uint32_t>(16, 0xFF000000), 4, 4);
+    ASSERT_NE(t->GetSurface(), nullptr);
+    t->BltRotated(&white, 0, 0, Rect(0, 0, 3, 3), Rect(0, 0, 4, 4), Color(255, 255, 255, 254), DRAWMODE_NORMAL, 0.0,
+                  0, 0);
+    // Weights scaled by 254 / 256 leave a little of the black destination: no longer full white.
+    const std::uint32_t p = ReadSurface(*t)[1 * 4 + 1];
+    EXPECT_NE(p, 0xFFFFu);
+    EXPECT_GE(p >> 11, 29u);
+}
+
 TEST_F(SurfaceCases, VolatileSourcesAreConvertedPerPixel)
 {
     ASSERT_EQ(Start(32), RESULT_OK);
