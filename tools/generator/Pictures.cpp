@@ -1,0 +1,1195 @@
+#include "tools/generator/Pictures.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <regex>
+#include <vector>
+
+namespace Vorn::Gen {
+
+namespace {
+
+bool Has(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::uint32_t Hash(const std::string& text) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+Rgba FromHsv(float hue, float saturation, float value) {
+    const float h = std::fmod(hue, 1.0f) * 6.0f;
+    const int sector = static_cast<int>(h);
+    const float f = h - sector;
+    const float p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+    switch (sector) {
+    case 0: return {value, t, p, 1};
+    case 1: return {q, value, p, 1};
+    case 2: return {p, value, t, 1};
+    case 3: return {p, q, value, 1};
+    case 4: return {t, p, value, 1};
+    default: return {value, p, q, 1};
+    }
+}
+
+struct NamedColour {
+    const char* word;
+    Rgba colour;
+};
+
+const std::vector<NamedColour>& NamedColours() {
+    static const std::vector<NamedColour> colours{
+        {"yellow", MakeRgb(250, 215, 40)},  {"red", MakeRgb(220, 40, 40)},       {"pink", MakeRgb(245, 120, 190)},
+        {"blue", MakeRgb(50, 110, 230)},    {"green", MakeRgb(60, 180, 70)},     {"purple", MakeRgb(150, 70, 200)},
+        {"orange", MakeRgb(250, 140, 30)},  {"white", MakeRgb(245, 245, 240)},   {"cream", MakeRgb(250, 240, 200)},
+        {"turquoise", MakeRgb(40, 200, 200)}, {"golden", MakeRgb(240, 190, 40)}, {"gold", MakeRgb(240, 190, 40)},
+        {"silver", MakeRgb(200, 205, 215)}, {"brown", MakeRgb(140, 90, 50)},     {"black", MakeRgb(30, 30, 30)},
+        {"grey", MakeRgb(140, 140, 140)},   {"wooden", MakeRgb(170, 120, 70)},   {"wood", MakeRgb(170, 120, 70)},
+    };
+    return colours;
+}
+
+// Colour words in the order they appear in the text.
+std::vector<Rgba> ColoursInOrder(const std::string& text) {
+    std::vector<Rgba> found;
+    const std::string lower = Lower(text);
+    static const std::regex word("[a-z]+");
+    for (auto it = std::sregex_iterator(lower.begin(), lower.end(), word); it != std::sregex_iterator(); ++it) {
+        for (const NamedColour& named : NamedColours()) {
+            if (it->str() == named.word) {
+                found.push_back(named.colour);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+Rgba HashedColour(const std::string& key) {
+    const std::uint32_t hash = Hash(key);
+    return FromHsv((hash % 360) / 360.0f, 0.55f + (hash >> 9) % 30 / 100.0f, 0.85f + (hash >> 17) % 15 / 100.0f);
+}
+
+// The main colour of a picture: the first colour word of its id, else of its description, else
+// one derived from the id.
+Rgba MainColour(const ResourceRow& row) {
+    const std::vector<Rgba> fromId = ColoursInOrder(std::regex_replace(row.id, std::regex("_"), " "));
+    if (!fromId.empty())
+        return fromId.front();
+    const std::vector<Rgba> fromText = ColoursInOrder(row.depicts);
+    if (!fromText.empty())
+        return fromText.front();
+    return HashedColour(row.id);
+}
+
+// Colour of cel or colour row `index` when the description lists one colour per cel or row.
+Rgba IndexedColour(const ResourceRow& row, int index, int count) {
+    const std::vector<Rgba> colours = ColoursInOrder(row.depicts);
+    if (count > 1 && static_cast<int>(colours.size()) >= count)
+        return colours[index];
+    if (count > 1)
+        return FromHsv(index / float(count), 0.7f, 0.95f);
+    return MainColour(row);
+}
+
+std::vector<std::string> QuotedWords(const std::string& text) {
+    std::vector<std::string> words;
+    static const std::regex quoted("(?:^|[\\s(:,])(?:'([^']+)'|\"([^\"]+)\")(?=[\\s),.;:]|$)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it)
+        words.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+    return words;
+}
+
+std::string IdWords(const std::string& id) {
+    std::string name = id;
+    for (const char* prefix : {"IMAGE_", "FONT_", "SOUND_"})
+        if (StartsWith(name, prefix))
+            name = name.substr(std::string(prefix).size());
+    for (const char* suffix : {"_TXT", "_TEXTS", "_TEXT"})
+        if (EndsWith(name, suffix))
+            name = name.substr(0, name.size() - std::string(suffix).size());
+    std::string words;
+    bool startOfWord = true;
+    for (const char c : name) {
+        if (c == '_') {
+            words += ' ';
+            startOfWord = true;
+            continue;
+        }
+        words += startOfWord ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        startOfWord = false;
+    }
+    return words;
+}
+
+struct CelWords {
+    const char* id;
+    std::vector<const char*> words;
+};
+
+// Wordings chosen here where the description leaves the words open.
+const std::vector<CelWords>& ChosenWords() {
+    static const std::vector<CelWords> chosen{
+        {"IMAGE_KESTAL", {"Go!"}},
+        {"IMAGE_MAX_GOAL_REACHED", {"Max Goal!"}},
+        {"IMAGE_CM_TIME_BONUS", {"Time Bonus!"}},
+        {"IMAGE_BM_AREA_COMPLETED", {"Area Completed!"}},
+        {"IMAGE_CIM_CLOWN_BUSTER", {"Clown Buster"}},
+        {"IMAGE_DIFFICULTY", {"Difficulty"}},
+        {"IMAGE_MAP_DIFFICULTY", {"Difficulty"}},
+        {"IMAGE_MAP_EASY", {"Easy"}},
+        {"IMAGE_MAP_NORMAL", {"Normal"}},
+        {"IMAGE_MAP_HARD", {"Hard"}},
+        {"IMAGE_MAP_START_SMASH_MANIA", {"Start Smash Mania"}},
+        {"IMAGE_MINI_GO_BACK", {"Go Back"}},
+        {"IMAGE_MAP_WINS", {"Wins"}},
+        {"IMAGE_MAP_SMASHING_SAUCER_SIGN", {"Smashing Saucer"}},
+        {"IMAGE_MAP_TROPHY_TENT_SIGN", {"Trophy Tent"}},
+        {"IMAGE_TOP_BLATZER_LOGO", {"Top Blatzer"}},
+        {"IMAGE_WATCH_OUT", {"Watch out!", "Hurry up!"}},
+        {"IMAGE_MG_AWARDED", {"You won!", "Well played!", "Ticket won!", "Continue?", "No ticket", "Sure!",
+                              "You lost!", "Retry?", "No ticket", "Bad luck!"}},
+        {"IMAGE_BALLOON_BONUS_TEXTS", {"Long Blowpipe!", "Brilliant Blowpipe!", "Blowpipe Battery!"}},
+        {"IMAGE_CAKE_BONUS_TEXTS", {"Large Cake!", "Super Cake!", "Wedding Cake!"}},
+        {"IMAGE_CIRCUS_BONUS_TEXTS", {"Large Gloves!", "Golden Gloves!", "Power Punch!"}},
+    };
+    return chosen;
+}
+
+const char* kCelebration = "GAMECOMPLETED!";  // a row of 4 letters and a row of 10
+
+}  // namespace
+
+std::string WordsFor(const ResourceRow& row, int cel) {
+    for (const CelWords& chosen : ChosenWords()) {
+        if (row.id == chosen.id)
+            return chosen.words[static_cast<std::size_t>(cel) % chosen.words.size()];
+    }
+    static const std::regex letter("IMAGE_GC_L([0-9]+)");
+    std::smatch match;
+    if (std::regex_match(row.id, match, letter)) {
+        const int index = std::stoi(match[1].str());
+        return std::string(1, kCelebration[index % 14]);
+    }
+    if (Has(row.depicts, "digits 0..9") || Has(row.depicts, "digits 0-9, one per cel"))
+        return std::to_string(cel % 10);
+    const std::vector<std::string> quoted = QuotedWords(row.depicts);
+    if (!quoted.empty() && static_cast<int>(quoted.size()) >= row.CelCount() && row.CelCount() > 1)
+        return quoted[static_cast<std::size_t>(cel)];
+    if (!quoted.empty())
+        return quoted.front();
+    return IdWords(row.id);
+}
+
+namespace {
+
+// ---- silhouettes --------------------------------------------------------------------------
+
+// Distance (in pixels, 8-neighbour chamfer) from every pixel to the nearest pixel whose alpha
+// is at least one half.
+std::vector<float> DistanceOutside(const Canvas& canvas) {
+    const int w = canvas.Width(), h = canvas.Height();
+    const float kInf = 1e9f, kDiag = 1.41421356f;
+    std::vector<float> d(static_cast<std::size_t>(w) * h, kInf);
+    const auto at = [&](int x, int y) -> float& { return d[static_cast<std::size_t>(y) * w + x]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (canvas.Alpha(x, y) >= 0.5f)
+                at(x, y) = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v = at(x, y);
+            if (x > 0) v = std::min(v, at(x - 1, y) + 1);
+            if (y > 0) v = std::min(v, at(x, y - 1) + 1);
+            if (x > 0 && y > 0) v = std::min(v, at(x - 1, y - 1) + kDiag);
+            if (x + 1 < w && y > 0) v = std::min(v, at(x + 1, y - 1) + kDiag);
+            at(x, y) = v;
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            float v = at(x, y);
+            if (x + 1 < w) v = std::min(v, at(x + 1, y) + 1);
+            if (y + 1 < h) v = std::min(v, at(x, y + 1) + 1);
+            if (x + 1 < w && y + 1 < h) v = std::min(v, at(x + 1, y + 1) + kDiag);
+            if (x > 0 && y + 1 < h) v = std::min(v, at(x - 1, y + 1) + kDiag);
+            at(x, y) = v;
+        }
+    return d;
+}
+
+// A hit mask: white, alpha 255 inside the silhouette grown by `margin`, 0 outside, with a thin
+// anti-aliased rim so the mask reader takes the alpha channel.
+Canvas MaskFromSilhouette(const Canvas& silhouette, float margin, const Rgba& inside) {
+    const int w = silhouette.Width(), h = silhouette.Height();
+    Canvas mask(w, h);
+    const std::vector<float> distance = DistanceOutside(silhouette);
+    bool partial = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float alpha;
+            if (margin <= 0.0f) {
+                alpha = silhouette.Alpha(x, y);
+                alpha = alpha >= 0.9f ? 1.0f : (alpha < 0.1f ? 0.0f : alpha);
+            } else {
+                alpha = std::clamp(margin + 0.5f - distance[static_cast<std::size_t>(y) * w + x], 0.0f, 1.0f);
+            }
+            if (alpha > 0.0f && alpha < 1.0f)
+                partial = true;
+            Rgba colour = inside;
+            colour.a = alpha;
+            if (alpha > 0.0f)
+                mask.Set(x, y, colour);
+        }
+    if (!partial) {
+        // A mask without any partly transparent pixel would be read from its blue channel;
+        // soften one rim pixel so the alpha channel is what counts.
+        for (int y = 0; y < h && !partial; ++y)
+            for (int x = 0; x < w && !partial; ++x)
+                if (mask.Alpha(x, y) > 0.0f) {
+                    Rgba colour = inside;
+                    colour.a = 0.5f;
+                    mask.Set(x, y, colour);
+                    partial = true;
+                }
+    }
+    return mask;
+}
+
+// ---- painters -------------------------------------------------------------------------------
+
+const Rgba kWhite = MakeRgb(255, 255, 255);
+const Rgba kBlack = MakeRgb(0, 0, 0);
+const Rgba kOutline = MakeRgb(40, 25, 15);
+
+void Label(Canvas& canvas, const std::string& words, float x, float y, float w, float h, const Rgba& colour,
+           int maxSize = 40) {
+    TextPainter::Instance().DrawFitted(canvas, words, x, y, w, h, true, colour, kOutline, w > 40 && h > 16 ? 1 : 0,
+                                       maxSize);
+}
+
+void PaintBalloon(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Anchor* knot = row.FindAnchor("knot");
+    const Anchor* hit = row.FindAnchor("hit");
+    if (!hit)
+        hit = row.FindAnchor("hit_head");
+    const float knotX = knot ? float(knot->x) : w / 2;
+    const float knotY = knot ? float(knot->y) : h - 4;
+    const float cx = hit ? float(hit->x) : w / 2;
+    const float top = 2.0f;
+    const float bottom = std::max(top + 8, knotY - 3);
+    const float rx = std::max(4.0f, std::min(cx, w - cx) - 2);
+    const float ry = (bottom - top) / 2;
+    Rgba colour = IndexedColour(row, cel, row.CelCount() > 1 && !knot ? row.CelCount() : 1);
+    const std::string id = row.id;
+    // Deflating animations shrink cel by cel.
+    float shrink = 1.0f;
+    if (Has(id, "_HIT") && row.CelCount() > 1)
+        shrink = 1.0f - 0.6f * cel / float(row.CelCount());
+    const float bx = rx * shrink, by = ry * shrink;
+    const float bcy = bottom - by;
+    if (Has(id, "HEART")) {
+        canvas.FillEllipseShaded(cx - bx * 0.5f, bcy - by * 0.35f, bx * 0.55f, by * 0.55f, colour);
+        canvas.FillEllipseShaded(cx + bx * 0.5f, bcy - by * 0.35f, bx * 0.55f, by * 0.55f, colour);
+        canvas.FillPolygon({{cx - bx, bcy - by * 0.2f}, {cx + bx, bcy - by * 0.2f}, {cx, bottom}}, colour);
+    } else if (Has(id, "STAR_BALLOON")) {
+        canvas.FillStar(cx, bcy, std::min(bx, by), std::min(bx, by) * 0.5f, 5, 0, colour);
+    } else {
+        canvas.FillEllipseShaded(cx, bcy, bx, by, colour);
+    }
+    // Features that tell the animal and character balloons apart.
+    const Rgba dark = Shade(colour, 0.45f);
+    if (Has(id, "BIRD")) {
+        canvas.FillPolygon({{cx + bx * 0.8f, bcy - by * 0.2f}, {cx + bx * 1.15f, bcy}, {cx + bx * 0.8f, bcy + by * 0.15f}},
+                           MakeRgb(250, 160, 30));
+        canvas.FillEllipse(cx + bx * 0.4f, bcy - by * 0.3f, 2.5f, 2.5f, kBlack);
+    } else if (Has(id, "FISH")) {
+        canvas.FillPolygon({{cx - bx * 0.8f, bcy}, {cx - bx * 1.05f, bcy - by * 0.5f}, {cx - bx * 1.05f, bcy + by * 0.5f}},
+                           dark);
+        canvas.FillEllipse(cx + bx * 0.45f, bcy - by * 0.2f, 2.5f, 2.5f, kBlack);
+    } else if (Has(id, "PIG") || Has(id, "ELEPHANT") || Has(id, "DRAGON") || Has(id, "GLIMBO") ||
+               Has(id, "GIRL_BALLOON") || Has(id, "MOON") || Has(id, "FLOWER") || Has(id, "DOG")) {
+        canvas.FillEllipse(cx - bx * 0.3f, bcy - by * 0.25f, std::max(2.0f, bx * 0.14f), std::max(2.0f, bx * 0.14f),
+                           kWhite);
+        canvas.FillEllipse(cx + bx * 0.3f, bcy - by * 0.25f, std::max(2.0f, bx * 0.14f), std::max(2.0f, bx * 0.14f),
+                           kWhite);
+        canvas.FillEllipse(cx - bx * 0.3f, bcy - by * 0.22f, std::max(1.0f, bx * 0.07f), std::max(1.0f, bx * 0.07f),
+                           kBlack);
+        canvas.FillEllipse(cx + bx * 0.3f, bcy - by * 0.22f, std::max(1.0f, bx * 0.07f), std::max(1.0f, bx * 0.07f),
+                           kBlack);
+        if (Has(id, "PIG"))
+            canvas.FillEllipse(cx, bcy + by * 0.15f, bx * 0.25f, by * 0.15f, Shade(colour, 0.8f));
+        if (Has(id, "ELEPHANT"))
+            canvas.StrokeLine(cx, bcy, cx + bx * 0.1f, bcy + by * 0.7f, std::max(3.0f, bx * 0.18f), Shade(colour, 0.85f));
+        if (Has(id, "GLIMBO") && shrink < 1.0f)
+            canvas.StrokeLine(cx - bx * 0.4f, bcy + by * 0.3f, cx + bx * 0.4f, bcy + by * 0.4f, 2, dark);
+    }
+    // The knot at the knot point.
+    canvas.FillPolygon({{knotX - 4, knotY + 1}, {knotX + 4, knotY + 1}, {knotX, bottom - 2}}, Shade(colour, 0.75f));
+}
+
+void PaintDogPart(const ResourceRow& row, Canvas& canvas) {
+    const Rgba colour = MainColour(row);
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    (void)w;
+    (void)h;
+    if (Has(row.id, "HEAD")) {
+        canvas.FillEllipseShaded(30, 40, 24, 20, MakeRgb(250, 140, 30));
+        canvas.FillEllipseShaded(18, 22, 8, 14, MakeRgb(250, 140, 30));
+        canvas.FillEllipse(22, 36, 3, 3, kBlack);
+    } else if (Has(row.id, "FRONT")) {
+        canvas.FillEllipseShaded(44, 72, 24, 13, MakeRgb(245, 120, 190));
+        canvas.FillEllipseShaded(32, 94, 7, 12, MakeRgb(245, 120, 190));
+        canvas.FillEllipseShaded(46, 94, 7, 12, MakeRgb(245, 120, 190));
+    } else {
+        canvas.FillEllipseShaded(72, 70, 22, 13, MakeRgb(50, 110, 230));
+        canvas.FillEllipseShaded(70, 90, 7, 12, MakeRgb(50, 110, 230));
+        canvas.FillEllipseShaded(88, 60, 6, 14, MakeRgb(50, 110, 230));
+    }
+    (void)colour;
+}
+
+void PaintPerson(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba clothes = MainColour(row);
+    const Rgba skin = MakeRgb(250, 205, 165);
+    const Rgba trousers = Shade(HashedColour(row.id + "legs"), 0.6f);
+    const bool peeper = Has(row.id, "PEEPER");
+    const float cx = w / 2;
+    if (peeper) {
+        // Head and shoulders looking out of a hole.
+        const float headR = std::min(w, h) * 0.28f;
+        canvas.FillRoundRect(cx - w * 0.4f, h * 0.62f, w * 0.8f, h * 0.4f, w * 0.15f, clothes);
+        canvas.FillEllipseShaded(cx, h * 0.4f, headR, headR * 1.1f, skin);
+        canvas.FillEllipse(cx - headR * 0.35f, h * 0.36f, 2.5f, 2.5f, kBlack);
+        canvas.FillEllipse(cx + headR * 0.35f, h * 0.36f, 2.5f, 2.5f, kBlack);
+        const bool laughing = cel % 2 == 1;
+        canvas.FillEllipse(cx, h * 0.4f + headR * 0.45f, headR * 0.35f, laughing ? headR * 0.2f : headR * 0.08f,
+                           MakeRgb(150, 30, 30));
+        if (Has(row.id, "HAT") || Has(row.id, "MANAGER"))
+            canvas.FillRect(cx - headR, h * 0.4f - headR * 1.2f, headR * 2, headR * 0.5f, Shade(clothes, 0.5f));
+        if (Has(row.id, "CLOWN"))
+            canvas.FillEllipse(cx, h * 0.4f + headR * 0.1f, headR * 0.2f, headR * 0.2f, MakeRgb(230, 30, 30));
+        return;
+    }
+    // A standing figure whose feet touch the bottom of the cel.
+    const float unit = h / 8.0f;
+    const float headR = std::min(unit * 0.55f, w * 0.22f);
+    const float headY = headR + 1;
+    const float shoulderY = headY + headR + unit * 0.2f;
+    const float hipY = h * 0.58f;
+    const float bodyW = std::min(w * 0.4f, unit * 1.6f);
+    const float swing = (cel % 4 == 1 || cel % 4 == 3) ? 0.0f : (cel % 4 == 0 ? 1.0f : -1.0f);
+    const float legW = std::max(3.0f, bodyW * 0.28f);
+    canvas.StrokeLine(cx - bodyW * 0.2f, hipY, cx - bodyW * 0.2f - swing * unit * 0.6f, h - legW / 2, legW, trousers);
+    canvas.StrokeLine(cx + bodyW * 0.2f, hipY, cx + bodyW * 0.2f + swing * unit * 0.6f, h - legW / 2, legW, trousers);
+    canvas.FillRoundRect(cx - bodyW / 2, shoulderY, bodyW, hipY - shoulderY + unit * 0.3f, bodyW * 0.25f, clothes);
+    // Arms: one to the hand anchor when there is one.
+    const Anchor* hand = row.FindAnchor("hand");
+    const float armW = std::max(3.0f, legW * 0.8f);
+    if (hand) {
+        const float sx = hand->x < cx ? cx - bodyW / 2 : cx + bodyW / 2;
+        canvas.StrokeLine(sx, shoulderY + armW, float(hand->x), float(hand->y), armW, clothes);
+        canvas.FillEllipse(float(hand->x), float(hand->y), armW * 0.7f, armW * 0.7f, skin);
+        const float ox = hand->x < cx ? cx + bodyW / 2 : cx - bodyW / 2;
+        canvas.StrokeLine(ox, shoulderY + armW, ox + (hand->x < cx ? unit * 0.4f : -unit * 0.4f), hipY, armW, clothes);
+    } else {
+        canvas.StrokeLine(cx - bodyW / 2, shoulderY + armW, cx - bodyW / 2 - unit * 0.5f, hipY, armW, clothes);
+        canvas.StrokeLine(cx + bodyW / 2, shoulderY + armW, cx + bodyW / 2 + unit * 0.5f, hipY, armW, clothes);
+    }
+    canvas.FillEllipseShaded(cx, headY, headR, headR, skin);
+    canvas.FillEllipse(cx + headR * 0.35f, headY - headR * 0.15f, std::max(1.0f, headR * 0.12f),
+                       std::max(1.0f, headR * 0.12f), kBlack);
+    if (Has(row.id, "ACADEMIC"))
+        canvas.FillRect(cx - headR * 1.2f, headY - headR * 1.2f, headR * 2.4f, headR * 0.35f, kBlack);
+    if (Has(row.id, "ENGLISH") || Has(row.id, "SALESMAN"))
+        canvas.FillRect(cx - headR * 0.8f, headY - headR * 1.6f, headR * 1.6f, headR * 0.8f, kBlack);
+    if (Has(row.id, "OLD_WOMAN") || Has(row.id, "GRANNA"))
+        canvas.FillEllipse(cx, headY - headR * 0.8f, headR * 0.6f, headR * 0.4f, MakeRgb(200, 200, 205));
+    if (Has(row.id, "BIKER")) {
+        const float wheelR = std::min(w * 0.35f, unit * 1.2f);
+        canvas.StrokeEllipse(cx, h - wheelR - 1, wheelR, wheelR, 3, kBlack);
+        const float angle = cel * 0.785f;
+        canvas.StrokeLine(cx - std::cos(angle) * wheelR, h - wheelR - 1 - std::sin(angle) * wheelR,
+                          cx + std::cos(angle) * wheelR, h - wheelR - 1 + std::sin(angle) * wheelR, 2, kBlack);
+    }
+    if (Has(row.id, "STILT")) {
+        canvas.StrokeLine(cx - bodyW * 0.2f, hipY, cx - bodyW * 0.2f, h, 3, MakeRgb(120, 80, 40));
+        canvas.StrokeLine(cx + bodyW * 0.2f, hipY, cx + bodyW * 0.2f, h, 3, MakeRgb(120, 80, 40));
+    }
+}
+
+void PaintClownHead(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float cx = w / 2, cy = h / 2;
+    const float r = std::min(w, h) * 0.42f;
+    const Rgba hat = IndexedColour(row, cel, 1);
+    canvas.FillEllipseShaded(cx, cy + r * 0.1f, r, r * 0.9f, MakeRgb(250, 240, 230));
+    canvas.FillEllipse(cx - r * 0.95f, cy, r * 0.3f, r * 0.35f, MakeRgb(240, 120, 30));
+    canvas.FillEllipse(cx + r * 0.95f, cy, r * 0.3f, r * 0.35f, MakeRgb(240, 120, 30));
+    canvas.FillPolygon({{cx - r * 0.7f, cy - r * 0.6f}, {cx + r * 0.7f, cy - r * 0.6f}, {cx, cy - r * 1.2f}}, hat);
+    canvas.FillEllipse(cx - r * 0.35f, cy - r * 0.15f, r * 0.1f, r * 0.14f, kBlack);
+    canvas.FillEllipse(cx + r * 0.35f, cy - r * 0.15f, r * 0.1f, r * 0.14f, kBlack);
+    canvas.FillEllipse(cx, cy + r * 0.1f, r * 0.18f, r * 0.18f, MakeRgb(230, 30, 30));
+    const bool laughing = cel % 2 == 1;
+    canvas.FillEllipse(cx, cy + r * 0.5f, r * 0.4f, laughing ? r * 0.22f : r * 0.08f, MakeRgb(170, 20, 30));
+}
+
+void PaintButton(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    Rgba base = Has(row.id, "GREEN") ? MakeRgb(60, 170, 70) : MakeRgb(200, 70, 40);
+    if (Has(row.id, "BALLOON"))
+        base = MakeRgb(60, 120, 220);
+    const float shades[] = {1.0f, 1.25f, 0.8f, 0.55f};
+    const Rgba colour = Shade(base, shades[cel % 4]);
+    const bool round = Has(row.alpha, "round") || std::abs(w - h) < 4;
+    if (round) {
+        canvas.FillEllipseShaded(w / 2, h / 2, w / 2 - 1, h / 2 - 1, colour);
+    } else {
+        canvas.FillRoundRect(1, 1, w - 2, h - 2, std::min(w, h) * 0.3f, Shade(colour, 0.6f));
+        canvas.FillRoundRect(3, 3, w - 6, h - 6, std::min(w, h) * 0.25f, colour);
+    }
+    // Buttons that get their words as a caption stay blank; the others show their words.
+    if (Has(row.depicts, "caption") && !Has(row.depicts, "no caption"))
+        return;
+    Label(canvas, WordsFor(row, 0), w * 0.12f, h * 0.12f, w * 0.76f, h * 0.76f, kWhite);
+}
+
+void PaintText(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    Rgba colour = MainColour(row);
+    if (colour.r + colour.g + colour.b < 1.2f)
+        colour = MakeRgb(255, 220, 60);
+    const bool opaque = StartsWith(row.alpha, "opaque");
+    if (opaque)
+        canvas.VerticalGradient(0, 0, w, h, MakeRgb(90, 40, 120), MakeRgb(40, 20, 70));
+    TextPainter::Instance().DrawFitted(canvas, WordsFor(row, cel), 2, 2, w - 4, h - 4, true, colour, kOutline,
+                                       h > 30 ? 2 : 1, 96);
+}
+
+void PaintBackdrop(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const std::string id = row.id;
+    if (Has(id, "NIGHT")) {
+        canvas.VerticalGradient(0, 0, w, h, MakeRgb(10, 15, 50), MakeRgb(40, 50, 110));
+        for (int i = 0; i < 60; ++i) {
+            const std::uint32_t hash = Hash(id + std::to_string(i));
+            canvas.FillStar(float(hash % 997 % int(std::max(1.0f, w))), float((hash >> 10) % 991 % int(std::max(1.0f, h * 0.7f))),
+                            2.5f, 1.0f, 4, 0, MakeRgb(255, 255, 220));
+        }
+    } else if (Has(id, "SKY")) {
+        canvas.VerticalGradient(0, 0, w, h, MakeRgb(90, 160, 235), MakeRgb(220, 235, 250));
+    } else if (Has(id, "WALL")) {
+        canvas.FillRect(0, 0, w, h, MakeRgb(180, 120, 80));
+        for (float y = 0; y < h; y += 20)
+            for (float x = (int(y / 20) % 2) * 20.0f; x < w; x += 40)
+                canvas.FillRect(x + 1, y + 1, 38, 18, MakeRgb(195, 135, 90));
+    } else {
+        const Rgba colour = MainColour(row);
+        canvas.VerticalGradient(0, 0, w, h, Shade(colour, 1.3f), Shade(colour, 0.6f));
+        canvas.FillEllipse(w * 0.3f, h * 1.05f, w * 0.5f, h * 0.35f, MakeRgb(90, 170, 70));
+        canvas.FillEllipse(w * 0.8f, h * 1.1f, w * 0.45f, h * 0.3f, MakeRgb(70, 150, 60));
+    }
+    if (w >= 120 && h >= 40 && !Has(id, "SKY") && !Has(id, "INTERFACE"))
+        Label(canvas, WordsFor(row, cel), w * 0.05f, h * 0.05f, w * 0.9f, std::min(h * 0.2f, 40.0f), kWhite, 28);
+}
+
+void PaintInterface(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool transparentTop = Has(row.alpha, "transparent") || Has(row.alpha, "shape");
+    const float top = transparentTop ? std::min(h * 0.3f, 38.0f) : 0.0f;
+    const Rgba wood = MakeRgb(150, 95, 55);
+    canvas.FillRoundRect(0, top, w, h - top + 20, 18, Shade(wood, 0.7f));
+    canvas.FillRoundRect(3, top + 3, w - 6, h - top + 14, 15, wood);
+    for (const Anchor& anchor : row.anchors) {
+        if (anchor.x < 0 || anchor.y < 0 || anchor.x >= w || anchor.y >= h)
+            continue;
+        canvas.FillEllipse(float(anchor.x), float(anchor.y), 12, 12, Shade(wood, 0.5f));
+    }
+}
+
+void PaintRing(Canvas& canvas, const Rgba& colour) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float r = std::min(w, h) / 2 - 2;
+    canvas.StrokeEllipse(w / 2, h / 2, r, r, std::max(2.0f, r * 0.08f), colour);
+    canvas.StrokeLine(w / 2, h / 2 - r, w / 2, h / 2 - r * 0.5f, 2, colour);
+    canvas.StrokeLine(w / 2, h / 2 + r * 0.5f, w / 2, h / 2 + r, 2, colour);
+    canvas.StrokeLine(w / 2 - r, h / 2, w / 2 - r * 0.5f, h / 2, 2, colour);
+    canvas.StrokeLine(w / 2 + r * 0.5f, h / 2, w / 2 + r, h / 2, 2, colour);
+}
+
+void PaintPlate(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float r = std::min(w, h) / 2 - 0.5f;
+    canvas.FillEllipse(w / 2, h / 2, r, r, MakeRgb(235, 235, 225));
+    canvas.StrokeEllipse(w / 2, h / 2, r * 0.82f, r * 0.82f, 2, MakeRgb(60, 90, 170));
+    const std::string id = row.id;
+    const Rgba symbol = MainColour(row);
+    if (Has(id, "HEART")) {
+        canvas.FillEllipse(w / 2 - r * 0.2f, h / 2 - r * 0.12f, r * 0.24f, r * 0.24f, MakeRgb(220, 30, 40));
+        canvas.FillEllipse(w / 2 + r * 0.2f, h / 2 - r * 0.12f, r * 0.24f, r * 0.24f, MakeRgb(220, 30, 40));
+        canvas.FillPolygon({{w / 2 - r * 0.43f, h / 2 - r * 0.05f}, {w / 2 + r * 0.43f, h / 2 - r * 0.05f},
+                            {w / 2, h / 2 + r * 0.45f}},
+                           MakeRgb(220, 30, 40));
+    } else if (!Has(id, "EMPTY") && !Has(id, "FINE")) {
+        Label(canvas, WordsFor(row, 0), w / 2 - r * 0.6f, h / 2 - r * 0.6f, r * 1.2f, r * 1.2f, symbol, 20);
+    } else if (Has(id, "FINE")) {
+        canvas.StrokeEllipse(w / 2, h / 2, r * 0.5f, r * 0.5f, 2, MakeRgb(200, 160, 40));
+    }
+}
+
+void PaintParticles(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const int colourRows = row.rows;
+    const int colourIndex = row.rows > 1 ? cel / row.cols : cel;
+    const int colourCount = row.rows > 1 ? colourRows : row.CelCount();
+    const Rgba colour = IndexedColour(row, colourIndex, colourCount);
+    const std::string id = row.id;
+    const std::uint32_t hash = Hash(id + std::to_string(cel));
+    if (Has(id, "SMOKE") || Has(id, "CLOUDS") || Has(id, "FUZZ") || Has(row.alpha, "puff")) {
+        const Rgba puff = Has(id, "SMOKE") ? MakeRgb(230, 230, 230) : colour;
+        canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, puff, 1.2f);
+        canvas.SoftBlob(w * (0.35f + (hash % 30) / 100.0f), h * 0.45f, w * 0.3f, h * 0.3f, puff, 1.0f);
+    } else if (Has(id, "STAR") || Has(id, "BLING") || Has(id, "SPARK")) {
+        canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, colour, 2.0f);
+        canvas.FillStar(w / 2, h / 2, std::min(w, h) / 2 - 1, std::min(w, h) / 5, Has(id, "STAR_4") ? 4 : 5,
+                        cel * 0.3f, Shade(colour, 1.3f));
+    } else {
+        // Torn pieces / crumbs / confetti: a small irregular polygon.
+        std::vector<PointF> points;
+        const int corners = 5 + int(hash % 3);
+        for (int i = 0; i < corners; ++i) {
+            const float angle = 6.2831853f * i / corners + (hash % 100) / 100.0f;
+            const float radius = std::min(w, h) * (0.25f + ((hash >> (i * 3)) % 8) / 32.0f);
+            points.push_back({w / 2 + radius * std::cos(angle), h / 2 + radius * std::sin(angle)});
+        }
+        canvas.FillPolygon(points, colour);
+    }
+}
+
+void PaintHill(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const std::uint32_t hash = Hash(row.id);
+    const bool blurry = Has(row.id, "BLURRY");
+    const Rgba green = Has(row.id, "GROUND") ? MakeRgb(80, 160, 60) : MakeRgb(70 + hash % 40, 150 + hash % 50, 60);
+    std::vector<PointF> outline{{0, h}};
+    const int steps = 24;
+    for (int i = 0; i <= steps; ++i) {
+        const float x = w * i / steps;
+        const float t = float(i) / steps;
+        const float crest = Has(row.id, "GROUND") ? h * 0.2f : h * (0.15f + 0.7f * (1 - std::sin(3.14159265f * t)));
+        const float bump = ((hash >> (i % 24)) % 7) * (Has(row.id, "GROUND") ? 1.5f : 1.0f);
+        outline.push_back({x, std::min(h, crest + bump)});
+    }
+    outline.push_back({w, h});
+    if (blurry) {
+        Canvas sharp(canvas.Width(), canvas.Height());
+        sharp.FillPolygon(outline, green);
+        // Soft edge: average over a small square.
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x) {
+                float a = 0;
+                int n = 0;
+                for (int dy = -4; dy <= 4; dy += 2)
+                    for (int dx = -4; dx <= 4; dx += 2) {
+                        const int sx = std::clamp(x + dx, 0, canvas.Width() - 1);
+                        const int sy = std::clamp(y + dy, 0, canvas.Height() - 1);
+                        a += sharp.Alpha(sx, sy);
+                        ++n;
+                    }
+                Rgba colour = Shade(green, 1.15f);
+                colour.a = a / n;
+                canvas.Set(x, y, colour);
+            }
+    } else {
+        canvas.FillPolygon(outline, green);
+    }
+}
+
+void PaintTrophy(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba gold = Has(row.alpha, "silhouette") ? MakeRgb(240, 190, 40) : MakeRgb(240, 190, 40);
+    canvas.FillPolygon({{w * 0.2f, h * 0.1f}, {w * 0.8f, h * 0.1f}, {w * 0.62f, h * 0.55f}, {w * 0.38f, h * 0.55f}}, gold);
+    canvas.StrokeEllipse(w * 0.2f, h * 0.28f, w * 0.1f, h * 0.12f, 3, gold);
+    canvas.StrokeEllipse(w * 0.8f, h * 0.28f, w * 0.1f, h * 0.12f, 3, gold);
+    canvas.FillRect(w * 0.45f, h * 0.55f, w * 0.1f, h * 0.2f, Shade(gold, 0.8f));
+    canvas.FillRoundRect(w * 0.25f, h * 0.75f, w * 0.5f, h * 0.2f, 4, Shade(gold, 0.6f));
+    Label(canvas, IdWords(row.id), w * 0.27f, h * 0.77f, w * 0.46f, h * 0.16f, kWhite, 14);
+}
+
+void PaintSpeechBalloon(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool shadow = Has(row.id, "SHADOW");
+    const Rgba fill = shadow ? MakeRgb(0, 0, 0, 100) : MakeRgb(255, 252, 235);
+    if (Has(row.id, "ARROW")) {
+        canvas.FillPolygon({{0, 0}, {w, 0}, {w * 0.3f, h}}, fill);
+        return;
+    }
+    canvas.FillRoundRect(1, 1, w - 2, h - 2, std::min(w, h) * 0.25f, MakeRgb(90, 70, 40));
+    canvas.FillRoundRect(3, 3, w - 6, h - 6, std::min(w, h) * 0.23f, fill);
+}
+
+void PaintLamps(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool lit = Has(row.id, "_ON") || cel % 2 == 1 || Has(row.id, "LIGHT");
+    const Rgba colour = lit ? MakeRgb(255, 240, 120) : MakeRgb(150, 120, 60);
+    const int count = std::max(1, int(std::max(w, h) / 24));
+    for (int i = 0; i < count; ++i) {
+        const float x = w >= h ? (i + 0.5f) * w / count : w / 2;
+        const float y = w >= h ? h / 2 : (i + 0.5f) * h / count;
+        const float r = std::min({w, h, std::max(w, h) / count}) * 0.35f;
+        if (lit)
+            canvas.SoftBlob(x, y, r * 1.6f, r * 1.6f, MakeRgb(255, 230, 120), 1.5f);
+        canvas.FillEllipseShaded(x, y, r, r, colour);
+    }
+}
+
+void PaintGenericShape(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = IndexedColour(row, cel, row.CelCount());
+    const std::string& alpha = row.alpha;
+    const bool opaque = StartsWith(alpha, "opaque") || alpha == "any";
+    if (opaque) {
+        canvas.VerticalGradient(0, 0, w, h, Shade(colour, 1.2f), Shade(colour, 0.7f));
+        canvas.StrokeEllipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, 0, colour);
+    } else if (Has(alpha, "soft") || Has(alpha, "round") || Has(alpha, "circle") || Has(alpha, "disc")) {
+        canvas.FillEllipseShaded(w / 2, h / 2, w / 2 - 1, h / 2 - 1, colour);
+    } else {
+        canvas.FillRoundRect(1, 1, w - 2, h - 2, std::min(w, h) * 0.2f, Shade(colour, 0.6f));
+        canvas.FillRoundRect(3, 3, w - 6, h - 6, std::min(w, h) * 0.17f, colour);
+    }
+    if (w >= 24 && h >= 12) {
+        std::string words = WordsFor(row, cel);
+        if (row.CelCount() > 1 && QuotedWords(row.depicts).size() < static_cast<std::size_t>(row.CelCount()))
+            words += " " + std::to_string(cel);
+        Label(canvas, words, w * 0.08f, h * 0.15f, w * 0.84f, h * 0.7f, kWhite, 32);
+    }
+}
+
+
+void PaintTent(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba stripe = Has(row.id, "CIRCUS") ? MakeRgb(230, 60, 60) : MainColour(row);
+    const Rgba light = MakeRgb(250, 245, 235);
+    canvas.FillRect(w * 0.12f, h * 0.45f, w * 0.76f, h * 0.55f, light);
+    for (int i = 0; i < 6; i += 2)
+        canvas.FillRect(w * 0.12f + w * 0.76f * i / 6, h * 0.45f, w * 0.76f / 6, h * 0.55f, stripe);
+    canvas.FillPolygon({{w * 0.04f, h * 0.5f}, {w * 0.5f, h * 0.1f}, {w * 0.96f, h * 0.5f}}, stripe);
+    canvas.FillPolygon({{w * 0.3f, h * 0.5f}, {w * 0.5f, h * 0.1f}, {w * 0.7f, h * 0.5f}}, light);
+    canvas.FillPolygon({{w * 0.42f, h}, {w * 0.5f, h * 0.62f}, {w * 0.58f, h}}, MakeRgb(60, 30, 30));
+    canvas.StrokeLine(w * 0.5f, h * 0.1f, w * 0.5f, 1, 2, MakeRgb(80, 60, 40));
+    canvas.FillPolygon({{w * 0.5f, 1}, {w * 0.62f, h * 0.04f}, {w * 0.5f, h * 0.08f}}, MakeRgb(250, 210, 40));
+}
+
+void PaintCastle(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba stone = Shade(MainColour(row), 1.5f);
+    const Rgba roof = MakeRgb(200, 70, 120);
+    canvas.FillRect(w * 0.15f, h * 0.4f, w * 0.7f, h * 0.6f, stone);
+    for (int i = 0; i < 5; ++i)
+        canvas.FillRect(w * 0.15f + w * 0.7f * i / 5, h * 0.34f, w * 0.07f, h * 0.07f, stone);
+    for (const float x : {0.02f, 0.78f}) {
+        canvas.FillRect(w * x, h * 0.25f, w * 0.2f, h * 0.75f, Shade(stone, 0.9f));
+        canvas.FillPolygon({{w * x - 2, h * 0.26f}, {w * (x + 0.1f), h * 0.02f}, {w * (x + 0.2f) + 2, h * 0.26f}}, roof);
+    }
+    canvas.FillRoundRect(w * 0.42f, h * 0.7f, w * 0.16f, h * 0.3f, w * 0.08f, MakeRgb(90, 60, 40));
+}
+
+void PaintTree(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool palm = Has(row.id, "PALM");
+    canvas.FillPolygon({{w * 0.44f, h}, {w * 0.47f, h * 0.35f}, {w * 0.53f, h * 0.35f}, {w * 0.56f, h}},
+                       MakeRgb(120, 80, 45));
+    const Rgba leaves = Shade(MakeRgb(60, 160, 60), 1.0f + (Hash(row.id) % 20) / 100.0f);
+    if (palm) {
+        for (int i = 0; i < 6; ++i) {
+            const float angle = -2.6f + i * 0.45f;
+            canvas.StrokeLine(w * 0.5f, h * 0.35f, w * 0.5f + std::cos(angle) * w * 0.45f,
+                              h * 0.35f + std::sin(angle) * h * 0.25f + h * 0.12f, std::max(4.0f, w * 0.08f), leaves);
+        }
+    } else {
+        canvas.FillEllipseShaded(w * 0.5f, h * 0.35f, w * 0.45f, h * 0.33f, leaves);
+        canvas.FillEllipseShaded(w * 0.32f, h * 0.45f, w * 0.25f, h * 0.2f, leaves);
+        canvas.FillEllipseShaded(w * 0.68f, h * 0.45f, w * 0.25f, h * 0.2f, leaves);
+    }
+}
+
+void PaintWheel(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float r = std::min(w, h) * 0.42f;
+    const float cx = w / 2, cy = std::min(h / 2, r + 2);
+    const Rgba frame = Shade(MainColour(row), 1.3f);
+    canvas.StrokeLine(cx, cy, cx - r * 0.6f, h - 1, 4, frame);
+    canvas.StrokeLine(cx, cy, cx + r * 0.6f, h - 1, 4, frame);
+    canvas.StrokeEllipse(cx, cy, r, r, std::max(2.0f, r * 0.04f), frame);
+    for (int i = 0; i < 8; ++i) {
+        const float angle = 0.785398f * i;
+        canvas.StrokeLine(cx, cy, cx + std::cos(angle) * r, cy + std::sin(angle) * r, 1.5f, frame);
+        canvas.FillRoundRect(cx + std::cos(angle) * r - r * 0.1f, cy + std::sin(angle) * r, r * 0.2f, r * 0.16f, 2,
+                             FromHsv(i / 8.0f, 0.5f, 0.95f));
+    }
+}
+
+void PaintCoaster(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba track = Shade(MainColour(row), 1.2f);
+    PointF previous{0, h * 0.6f};
+    for (int i = 1; i <= 40; ++i) {
+        const float x = w * i / 40;
+        const float y = h * (0.45f + 0.35f * std::sin(i * 0.35f)) - h * 0.1f;
+        canvas.StrokeLine(previous.x, previous.y, x, y, 3, track);
+        if (i % 4 == 0)
+            canvas.StrokeLine(x, y, x, h, 1.5f, Shade(track, 0.7f));
+        previous = {x, y};
+    }
+}
+
+void PaintFlags(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    (void)row;
+    canvas.StrokeLine(0, h * 0.15f, w, h * 0.15f, 1.5f, MakeRgb(80, 60, 40));
+    const int count = std::max(3, int(w / 24));
+    for (int i = 0; i < count; ++i) {
+        const float x = w * i / count;
+        canvas.FillPolygon({{x + 1, h * 0.15f}, {x + w / count - 1, h * 0.15f}, {x + w / count / 2, h * 0.8f}},
+                           FromHsv(i / float(count), 0.6f, 0.95f));
+    }
+}
+
+void PaintCarousel(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba roof = Shade(MainColour(row), 1.2f);
+    canvas.FillPolygon({{w * 0.05f, h * 0.35f}, {w * 0.5f, h * 0.05f}, {w * 0.95f, h * 0.35f}}, roof);
+    for (int i = 0; i < 5; ++i)
+        canvas.StrokeLine(w * (0.12f + 0.19f * i), h * 0.35f, w * (0.12f + 0.19f * i), h * 0.85f, 2,
+                          MakeRgb(230, 200, 80));
+    canvas.FillRoundRect(w * 0.05f, h * 0.85f, w * 0.9f, h * 0.15f, 4, Shade(roof, 0.7f));
+}
+
+void PaintSplat(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const std::uint32_t hash = Hash(row.id + std::to_string(cel));
+    const Rgba cream = Has(row.id, "WATER") ? MakeRgb(120, 180, 250, 200) : MakeRgb(255, 250, 235);
+    canvas.SoftBlob(w / 2, h / 2, w * 0.32f, h * 0.32f, cream, 0.3f);
+    for (int i = 0; i < 7; ++i) {
+        const float angle = 6.2831853f * i / 7 + (hash % 100) / 50.0f;
+        const float d = w * (0.18f + ((hash >> (i * 4)) % 10) / 60.0f);
+        const float r = w * (0.06f + ((hash >> (i * 3)) % 5) / 80.0f);
+        canvas.SoftBlob(w / 2 + std::cos(angle) * d, h / 2 + std::sin(angle) * d, r * 1.3f, r * 1.3f, cream, 0.4f);
+    }
+}
+
+// Round or rectangular opening; `shape` as the hole ids say.
+bool HoleIsRound(const std::string& id) {
+    return Has(id, "CIRCULAR") || Has(id, "ELIPTIC");
+}
+
+void PaintHole(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba dark = MakeRgb(25, 15, 15);
+    if (HoleIsRound(row.id)) {
+        canvas.FillEllipse(w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, MakeRgb(120, 80, 50));
+        canvas.FillEllipse(w / 2, h / 2, w / 2 - 4, h / 2 - 4, dark);
+    } else {
+        canvas.FillRect(0, 0, w, h, MakeRgb(120, 80, 50));
+        canvas.FillRect(4, 4, w - 8, h - 8, dark);
+    }
+}
+
+void PaintHatch(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool round = HoleIsRound(row.id);
+    const bool twoDoors = Has(row.id, "DOUBLE");
+    const Rgba wood = MakeRgb(160, 105, 60);
+    const Rgba dark = MakeRgb(25, 15, 15);
+    const auto insideHole = [=](float px, float py) {
+        if (!round)
+            return px >= 2 && py >= 2 && px < w - 2 && py < h - 2;
+        const float dx = (px - w / 2) / (w / 2 - 2), dy = (py - h / 2) / (h / 2 - 2);
+        return dx * dx + dy * dy <= 1.0f;
+    };
+    // How far the door is open: closed in cel 0, open in cels 1 and 2, opening over cels 3..11.
+    float open = 0.0f;
+    if (cel == 1 || cel == 2)
+        open = 1.0f;
+    else if (cel >= 3)
+        open = std::min(1.0f, (cel - 2) / float(std::max(1, row.CelCount() - 3)));
+    if (cel == 1 || cel == 2)
+        canvas.FillShape(0, 0, w, h, insideHole, dark);
+    if (cel == 2)
+        return;
+    const float doorWidth = (twoDoors ? w / 2 : w) * (1.0f - open);
+    if (doorWidth < 1.0f && cel != 1)
+        return;
+    const auto insideDoor = [=](float px, float py) {
+        if (!insideHole(px, py))
+            return false;
+        if (twoDoors)
+            return px < doorWidth || px >= w - doorWidth;
+        return px < doorWidth;
+    };
+    if (cel == 1) {
+        // Open: the door folded back at the edge of the dark opening.
+        canvas.FillRect(0, 2, 4, h - 4, wood);
+        if (twoDoors)
+            canvas.FillRect(w - 4, 2, 4, h - 4, wood);
+        return;
+    }
+    canvas.FillShape(0, 0, w, h, insideDoor, [=](float px, float) {
+        return int(px / 8) % 2 ? wood : Shade(wood, 0.85f);
+    });
+}
+
+// The face hole of a painted wall figure, from its rule text "face hole at (x,y)".
+bool FaceHole(const ResourceRow& row, int& x, int& y) {
+    static const std::regex hole("face hole at \\((-?[0-9]+),(-?[0-9]+)\\)");
+    std::smatch match;
+    if (!std::regex_search(row.rule, match, hole))
+        return false;
+    x = std::stoi(match[1].str());
+    y = std::stoi(match[2].str());
+    return true;
+}
+
+void PaintWallFigure(const ResourceRow& row, int holeX, int holeY, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = HashedColour(row.id);
+    // A painted board: a body below the face hole, framed in wood.
+    canvas.FillRoundRect(1, std::max(0.0f, holeY + 40.0f), w - 2, h - std::max(0.0f, holeY + 40.0f), 16,
+                         Shade(colour, 0.6f));
+    canvas.FillRoundRect(4, std::max(3.0f, holeY + 43.0f), w - 8, h - std::max(3.0f, holeY + 43.0f) - 3, 14, colour);
+    canvas.FillEllipse(holeX + 32.0f, holeY + 32.0f, 40, 40, Shade(colour, 1.2f));
+    Label(canvas, IdWords(row.id), 6, h - 40, w - 12, 34, kWhite, 20);
+    // The face hole itself stays clear: a person peeks out of it.
+    for (int y = std::max(0, holeY); y < std::min(int(h), holeY + 64); ++y)
+        for (int x = std::max(0, holeX); x < std::min(int(w), holeX + 64); ++x) {
+            const float dx = x + 0.5f - (holeX + 32.0f), dy = y + 0.5f - (holeY + 32.0f);
+            if (dx * dx + dy * dy <= 32.0f * 32.0f)
+                canvas.Set(x, y, Rgba{0, 0, 0, 0});
+        }
+}
+
+// Upper edge of wall top n at x: crenellations, arches, waves, steps or spikes.
+float WallTopEdge(int n, float x, float h) {
+    switch (n % 5) {
+    case 0: return (int(x / 40) % 2) ? h * 0.2f : h * 0.45f;
+    case 1: return h * 0.25f + h * 0.3f * (1 - std::fabs(std::sin(x * 3.14159265f / 100)));
+    case 2: return h * 0.35f + h * 0.15f * std::sin(x * 3.14159265f / 50);
+    case 3: return h * (0.15f + 0.1f * (int(x / 50) % 4));
+    default: return h * 0.45f - ((int(x) % 30) < 15 ? float(int(x) % 15) : float(15 - int(x) % 15)) * h / 60;
+    }
+}
+
+int WallTopNumber(const std::string& id) {
+    static const std::regex number("WALL_TOP_([0-9]+)");
+    std::smatch match;
+    return std::regex_search(id, match, number) ? std::stoi(match[1].str()) : 0;
+}
+
+void PaintWallTop(const ResourceRow& row, Canvas& canvas, bool solid) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const int n = WallTopNumber(row.id);
+    const Rgba trim = MakeRgb(230, 200, 120);
+    canvas.FillShape(0, 0, w, h,
+                     [=](float px, float py) {
+                         const float edge = WallTopEdge(n, px, h);
+                         return py >= edge && (solid || py < edge + 12);
+                     },
+                     solid ? kWhite : trim);
+}
+
+void PaintAimArrow(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float y = h / 2 - 78;
+    canvas.FillRect(w * 0.62f, y - 4, w * 0.3f, 8, MakeRgb(255, 250, 230, 220));
+    canvas.FillPolygon({{w * 0.9f, y - 12}, {w - 1, y}, {w * 0.9f, y + 12}}, MakeRgb(255, 250, 230, 220));
+}
+
+bool IsTextPicture(const ResourceRow& row) {
+    const std::string& id = row.id;
+    if (Has(id, "TEXT_BALLOON") || Has(id, "BUTTON") || Has(id, "_TUT_"))
+        return false;
+    if (EndsWith(id, "_TXT") || Has(id, "BONUS_TEXTS") || EndsWith(id, "_TEXT") || StartsWith(id, "IMAGE_GC_L"))
+        return true;
+    if ((StartsWith(id, "IMAGE_GW_") && !Has(id, "EFFECT")) || StartsWith(id, "IMAGE_RESULT_") ||
+        StartsWith(id, "IMAGE_MG_"))
+        return true;
+    if (Has(row.alpha, "lettering") || Has(row.alpha, "outlined text"))
+        return true;
+    const std::string depicts = Lower(row.depicts);
+    return Has(depicts, "word") || Has(depicts, "title") || Has(depicts, "label") || Has(depicts, "digits 0..9") ||
+           Has(depicts, "text lines") || Has(depicts, "letter");
+}
+
+bool IsPerson(const ResourceRow& row) {
+    const std::string& id = row.id;
+    for (const char* word : {"HOLDER", "PEEPER", "BIKER", "STILT", "FLYING_GIRL", "CAMERA_MAN", "SALESMAN_NORMAL",
+                             "MM_KID", "MM_GRANNA", "MM_COUPLE", "CIRCUS_MANAGER", "SWINGING_CLOWN", "RESULT_MANAGER"}) {
+        if (Has(id, word) && !Has(id, "GLOW") && !Has(id, "EYES") && !Has(id, "BALLOON_HOLDERS_MASK"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- PicturePainter ---------------------------------------------------------------------------
+
+const Canvas& PicturePainter::Picture(const ResourceRow& row) {
+    const auto cached = mCache.find(row.id);
+    if (cached != mCache.end())
+        return cached->second;
+    Canvas canvas = Paint(row);
+    return mCache.emplace(row.id, std::move(canvas)).first->second;
+}
+
+Canvas PicturePainter::SourceCel(const std::string& id, int cel) {
+    const ResourceRow* source = mTable.Find(id);
+    if (!source || source->kind != ResourceKind::Image || source->celWidth <= 0)
+        return {};
+    const Canvas& picture = Picture(*source);
+    cel %= source->CelCount();
+    return picture.Crop((cel % source->cols) * source->celWidth, (cel / source->cols) * source->celHeight,
+                        source->celWidth, source->celHeight);
+}
+
+Canvas PicturePainter::Paint(const ResourceRow& row) {
+    const std::string& id = row.id;
+    if (StartsWith(row.alpha, "mask") || Has(row.alpha, "RED channel") || Has(id, "_MASK"))
+        return PaintMask(row);
+    if (Has(id, "_GLOW") && !Has(id, "GLOWING"))
+        return PaintGlow(row);
+    if (StartsWith(row.alpha, "shard"))
+        return PaintShard(row);
+    Canvas canvas(row.ImageWidth(), row.ImageHeight());
+    for (int cel = 0; cel < row.CelCount(); ++cel) {
+        Canvas celCanvas(row.celWidth, row.celHeight);
+        PaintCel(row, cel, celCanvas);
+        canvas.CopyFrom(celCanvas, 0, 0, row.celWidth, row.celHeight, (cel % row.cols) * row.celWidth,
+                        (cel / row.cols) * row.celHeight);
+    }
+    return canvas;
+}
+
+void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
+    const std::string& id = row.id;
+    int holeX = 0, holeY = 0;
+    if (Has(id, "DOG_BALLOON")) {
+        PaintDogPart(row, canvas);
+    } else if (Has(id, "CIM_AIM")) {
+        PaintAimArrow(canvas);
+    } else if (FaceHole(row, holeX, holeY)) {
+        if (cel % 2 == 1) {
+            Canvas painted(canvas.Width(), canvas.Height());
+            PaintWallFigure(row, holeX, holeY, painted);
+            canvas = painted.MirroredX();
+        } else {
+            PaintWallFigure(row, holeX, holeY, canvas);
+        }
+    } else if (Has(id, "WALL_TOP_")) {
+        PaintWallTop(row, canvas, false);
+    } else if (Has(id, "HATCH") && !Has(id, "TUT_")) {
+        PaintHatch(row, cel, canvas);
+    } else if ((Has(id, "_HOLE") && !Has(id, "TUT_")) || Has(id, "HOLE_GRADIENT")) {
+        PaintHole(row, canvas);
+    } else if (Has(row.alpha, "splat") || Has(id, "SPLASH")) {
+        PaintSplat(row, cel, canvas);
+    } else if ((Has(id, "TENT") && !Has(id, "TROPHY_TENT") && !Has(id, "MAP_")) ) {
+        PaintTent(row, canvas);
+    } else if (Has(id, "CASTLE")) {
+        PaintCastle(row, canvas);
+    } else if (Has(id, "TREE_") || (Has(id, "PALM") && !Has(id, "TIME_PALM"))) {
+        PaintTree(row, canvas);
+    } else if (Has(id, "PARIS_WHEEL") || Has(id, "MM_WHEEL")) {
+        PaintWheel(row, canvas);
+    } else if (Has(id, "ROLLER")) {
+        PaintCoaster(row, canvas);
+    } else if (Has(id, "FLAGS")) {
+        PaintFlags(row, canvas);
+    } else if (Has(id, "MERRY_GO_ROUND") || Has(id, "AERO")) {
+        PaintCarousel(row, canvas);
+    } else if (Has(id, "BALLOON") && (row.FindAnchor("knot") || Has(id, "MINI_GAME_BALLOONS") || Has(id, "BM_BALLOONS"))) {
+        PaintBalloon(row, cel, canvas);
+    } else if (Has(id, "TEXT_BALLOON")) {
+        PaintSpeechBalloon(row, canvas);
+    } else if (Has(id, "BUTTON")) {
+        PaintButton(row, cel, canvas);
+    } else if (Has(id, "INTERFACE")) {
+        PaintInterface(row, canvas);
+    } else if (std::regex_match(id, std::regex("IMAGE_CLOWN_[0-9]")) || Has(id, "CIM_CLOWNS") ||
+               Has(id, "TUT_CLOWN_")) {
+        PaintClownHead(row, cel, canvas);
+    } else if (IsPerson(row)) {
+        PaintPerson(row, cel, canvas);
+    } else if (IsTextPicture(row)) {
+        PaintText(row, cel, canvas);
+    } else if ((Has(id, "_TROPHY") || StartsWith(id, "IMAGE_TROPHY_")) && !Has(id, "TENT") && !Has(id, "STAR")) {
+        PaintTrophy(row, canvas);
+    } else if (Has(row.alpha, "ring") || (Has(id, "_AIM") && !Has(id, "ICON") && !Has(id, "PLATE") &&
+                                          !Has(id, "PRICE") && !Has(id, "IF_") && !Has(id, "CIM_AIM"))) {
+        PaintRing(canvas, Has(id, "TIME") ? MakeRgb(255, 220, 60) : MakeRgb(255, 60, 40));
+    } else if (Has(row.alpha, "round plate") || (Has(id, "_PLATE") && !Has(id, "PLATES"))) {
+        PaintPlate(row, canvas);
+    } else if (Has(id, "LAMPS") || Has(id, "IMAGE_LIGHT_")) {
+        PaintLamps(row, cel, canvas);
+    } else if (Has(id, "HILL") || Has(id, "GROUND")) {
+        PaintHill(row, canvas);
+    } else if (Has(id, "PARTICLES") || Has(id, "CONFETTI") || Has(id, "SMOKE") || Has(id, "CLOUDS") ||
+               Has(id, "FUZZ") || Has(id, "BLING") || Has(id, "SMALL_STAR") || Has(id, "IMAGE_STAR") ||
+               Has(id, "CM_STAR") || Has(id, "CIM_STAR") || Has(id, "MM_STAR") || Has(id, "TRANSITION_STAR") ||
+               Has(id, "FIREWORKS")) {
+        PaintParticles(row, cel, canvas);
+    } else if (StartsWith(row.alpha, "opaque") && !Has(id, "_TUT_") && row.celWidth >= 200) {
+        PaintBackdrop(row, cel, canvas);
+    } else if (Has(id, "CLOUD_")) {
+        const float w = float(canvas.Width()), h = float(canvas.Height());
+        const Rgba colour = cel == 1 ? MakeRgb(70, 80, 120) : MakeRgb(255, 255, 255);
+        canvas.SoftBlob(w * 0.3f, h * 0.6f, w * 0.3f, h * 0.4f, colour, 0.6f);
+        canvas.SoftBlob(w * 0.55f, h * 0.45f, w * 0.35f, h * 0.45f, colour, 0.6f);
+        canvas.SoftBlob(w * 0.75f, h * 0.6f, w * 0.25f, h * 0.35f, colour, 0.6f);
+    } else {
+        PaintGenericShape(row, cel, canvas);
+    }
+}
+
+Canvas PicturePainter::PaintMask(const ResourceRow& row) {
+    const std::string& id = row.id;
+    Canvas mask(row.ImageWidth(), row.ImageHeight());
+    const Rgba white = kWhite;
+    if (Has(row.alpha, "RED channel")) {
+        // Opaque overlay mask: 255 on the wall around the opening, 0 inside it.
+        mask.Clear(white);
+        const float w = float(mask.Width()), h = float(mask.Height());
+        if (Has(id, "CIRCULAR") || Has(id, "ELIPTIC"))
+            mask.FillEllipse(w / 2, 0, w / 2 - 24, h - 8, kBlack);
+        else
+            mask.FillRect(22, 4, w - 44, h - 12, kBlack);
+        return mask;
+    }
+    if (Has(id, "WALL_TOP_")) {
+        PaintWallTop(row, mask, true);
+        return mask;
+    }
+    // The picture a mask belongs to: X_MASK_n and X_MASK belong to X, HILL_MASK_n to HILL_n,
+    // the main-menu sign masks to their buttons.
+    const std::string stripped = std::regex_replace(id, std::regex("_MASK(_[0-9])?$|_ALPHA$"), "");
+    std::vector<std::string> candidates{stripped, std::regex_replace(id, std::regex("_MASK_"), "_"),
+                                        stripped + "_BUTTON"};
+    if (stripped == "IMAGE_BM_BALLOON")
+        candidates.push_back("IMAGE_MINI_GAME_BALLOONS");
+    std::string sourceId = stripped;
+    for (const std::string& candidate : candidates) {
+        if (candidate != id && mTable.Find(candidate)) {
+            sourceId = candidate;
+            break;
+        }
+    }
+    const ResourceRow* source = mTable.Find(sourceId);
+    const bool pickupColumns = row.cols == 4 && source && source->cols == 1;
+    for (int cel = 0; cel < row.CelCount(); ++cel) {
+        const int celX = (cel % row.cols) * row.celWidth;
+        const int celY = (cel / row.cols) * row.celHeight;
+        Canvas silhouette(row.celWidth, row.celHeight);
+        float margin = 0;
+        if (source && source->kind == ResourceKind::Image && source->celWidth > 0) {
+            const int sourceCel = pickupColumns ? 0 : cel;
+            const Canvas sourceCanvas = SourceCel(sourceId, sourceCel);
+            silhouette.Draw(sourceCanvas, (row.celWidth - sourceCanvas.Width()) / 2,
+                            (row.celHeight - sourceCanvas.Height()) / 2);
+            if (pickupColumns) {
+                static const float kReachMargins[] = {0, 20, 30, 40};
+                margin = kReachMargins[cel % 4];
+            } else {
+                margin = std::max(0, (row.celWidth - sourceCanvas.Width()) / 2);
+            }
+        } else {
+            silhouette.FillEllipse(row.celWidth / 2.0f, row.celHeight / 2.0f, row.celWidth / 2.0f - 1,
+                                   row.celHeight / 2.0f - 1, white);
+        }
+        Canvas celMask = MaskFromSilhouette(silhouette, margin, white);
+        mask.CopyFrom(celMask, 0, 0, row.celWidth, row.celHeight, celX, celY);
+    }
+    return mask;
+}
+
+Canvas PicturePainter::PaintGlow(const ResourceRow& row) {
+    std::string sourceId = std::regex_replace(row.id, std::regex("_GLOW(_[0-9])?$"), "");
+    // Some glows are named after their item rather than the item's id.
+    for (const std::string& candidate : {sourceId, sourceId + "_BONUS", sourceId + "_ICON"}) {
+        if (mTable.Find(candidate) && candidate != row.id) {
+            sourceId = candidate;
+            break;
+        }
+    }
+    Canvas glow(row.ImageWidth(), row.ImageHeight());
+    const ResourceRow* source = mTable.Find(sourceId);
+    const bool additive = !Has(row.alpha, "normal blend");
+    for (int cel = 0; cel < row.CelCount(); ++cel) {
+        Canvas silhouette(row.celWidth, row.celHeight);
+        Rgba colour = MakeRgb(255, 250, 200);
+        if (source && source->kind == ResourceKind::Image && source->celWidth > 0 && source->id != row.id) {
+            const Canvas sourceCanvas = SourceCel(sourceId, cel);
+            silhouette.Draw(sourceCanvas, (row.celWidth - sourceCanvas.Width()) / 2,
+                            (row.celHeight - sourceCanvas.Height()) / 2);
+            colour = Shade(MainColour(*source), 1.6f);
+        } else {
+            silhouette.FillEllipse(row.celWidth / 2.0f, row.celHeight / 2.0f, row.celWidth / 3.0f,
+                                   row.celHeight / 3.0f, kWhite);
+        }
+        const std::vector<float> distance = DistanceOutside(silhouette);
+        const float reach = std::max(4.0f, std::min(row.celWidth, row.celHeight) / 8.0f);
+        Canvas celGlow(row.celWidth, row.celHeight);
+        for (int y = 0; y < row.celHeight; ++y)
+            for (int x = 0; x < row.celWidth; ++x) {
+                const float d = distance[static_cast<std::size_t>(y) * row.celWidth + x];
+                float intensity = d <= 0.0f ? 0.55f : std::pow(std::max(0.0f, 1.0f - d / reach), 1.5f);
+                if (intensity <= 0.0f)
+                    continue;
+                Rgba pixel = additive ? Rgba{colour.r * intensity, colour.g * intensity, colour.b * intensity, 1.0f}
+                                      : colour;
+                pixel.a = intensity;
+                celGlow.Set(x, y, pixel);
+            }
+        glow.CopyFrom(celGlow, 0, 0, row.celWidth, row.celHeight, (cel % row.cols) * row.celWidth,
+                      (cel / row.cols) * row.celHeight);
+    }
+    return glow;
+}
+
+Canvas PicturePainter::PaintShard(const ResourceRow& row) {
+    const std::string plateId = std::regex_replace(row.id, std::regex("_PIECE_[0-9]+$"), "");
+    Canvas shard(row.ImageWidth(), row.ImageHeight());
+    const ResourceRow* plate = mTable.Find(plateId);
+    const Anchor* origin = row.FindAnchor("at_plate");
+    if (!plate || !origin) {
+        shard.FillEllipse(shard.Width() / 2.0f, shard.Height() / 2.0f, shard.Width() / 2.0f, shard.Height() / 2.0f,
+                          MakeRgb(235, 235, 225));
+        return shard;
+    }
+    const Canvas& picture = Picture(*plate);
+    shard.CopyFrom(picture, origin->x, origin->y, shard.Width(), shard.Height(), 0, 0);
+    return shard;
+}
+
+}  // namespace Vorn::Gen
