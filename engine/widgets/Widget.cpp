@@ -1,9 +1,12 @@
 #include "engine/widgets/Widget.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/resources/Font.h"
 #include "engine/widgets/WidgetAppServices.h"
 #include "engine/widgets/WidgetManager.h"
 
@@ -203,6 +206,44 @@ void Widget::MouseDrag(int, int) {}
 void Widget::MouseWheel(int) {}
 
 bool Widget::HitTest(int, int) { return true; }
+
+namespace {
+
+// Width, ascent and height of a line in the context's font; all 0 without a font, which draws nothing.
+struct LineMetrics {
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+};
+
+LineMetrics MeasureLine(Graphics* g, const std::wstring& text) {
+    Font* const font = g->GetFont();
+    if (font == nullptr) {
+        return {};
+    }
+    return {font->MeasureString(text), font->Ascent(), font->Height()};
+}
+
+}  // namespace
+
+Rect Widget::WriteCenteredLineShadowed(Graphics* g, int atY, const std::wstring& text, Color color,
+                                       Color shadowColor, const Point& shadowOffset) {
+    const LineMetrics line = MeasureLine(g, text);
+    const int left = (width - line.width) / 2;
+    g->SetColor(shadowColor);
+    g->DrawString(text, left + shadowOffset.x, atY + shadowOffset.y);
+    g->SetColor(color);
+    g->DrawString(text, left, atY);
+    return Rect(left + std::min(shadowOffset.x, 0), atY + std::min(shadowOffset.y, 0) - line.ascent,
+                line.width + std::abs(shadowOffset.x), line.height + std::abs(shadowOffset.y));
+}
+
+Rect Widget::WriteCenteredLine(Graphics* g, int atY, const std::wstring& text) {
+    const LineMetrics line = MeasureLine(g, text);
+    const int left = (width - line.width) / 2;
+    g->DrawString(text, left, atY);
+    return Rect(left, atY - line.ascent, line.width, line.height);
+}
 
 int Widget::GetDigitCount(int n) {
     // Wide arithmetic: the powers of ten pass the int range for numbers of ten digits.

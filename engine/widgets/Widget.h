@@ -75,9 +75,12 @@ public:
     virtual void MouseDrag(int mouseX, int mouseY);
     virtual void MouseWheel(int delta);
     virtual bool HitTest(int mouseX, int mouseY);
-    // Text seam: WriteCenteredLineShadowed, WriteCenteredLine, WriteStringJustified, WriteTextWrapped and
-    // GetTextWrappedHeight join here, in this order, once the font interface and the drawing context's
-    // text operations (WriteString, WriteWordWrapped, GetWordWrappedHeight) exist.
+    // Centred on the widget's width with the baseline at atY; returns the rectangle the text covers.
+    virtual Rect WriteCenteredLineShadowed(Graphics* g, int atY, const std::wstring& text, Color color,
+                                           Color shadowColor, const Point& shadowOffset);
+    virtual Rect WriteCenteredLine(Graphics* g, int atY, const std::wstring& text);
+    // Text seam: WriteStringJustified, WriteTextWrapped and GetTextWrappedHeight join here, in this order,
+    // once the drawing context has its text operations (WriteString, WriteWordWrapped, GetWordWrappedHeight).
     virtual int GetDigitCount(int n);
     virtual int WriteNumberFromStrip(Graphics* g, int n, int atX, int atY, Image* strip, int spacing);
     virtual bool Contains(int pointX, int pointY);

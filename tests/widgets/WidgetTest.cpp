@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "RecordingWidget.h"
+#include "engine/resources/Font.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -123,6 +124,43 @@ TEST(WidgetNumbers, NumberFromStripDrawsOneCellPerDigit) {
             EXPECT_EQ(blit.src, Rect(10 * test.cells[i], 0, 10, 20)) << i;
         }
     }
+}
+
+// Every character is 7 pixels wide; ascent 10, height 14. Drawn lines are recorded with their colour.
+class FixedFont : public Font {
+public:
+    FixedFont() {
+        ascent = 10;
+        height = 14;
+    }
+    std::vector<std::string> lines;
+    int MeasureString(const std::wstring& text) override { return 7 * static_cast<int>(text.size()); }
+    void DrawText(Graphics*, int x, int y, const std::wstring& text, const Color& color, const Rect&) override {
+        lines.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(text.size()) + " " +
+                        std::to_string(color.red));
+    }
+    Font* Clone() override { return new FixedFont(*this); }
+};
+
+TEST(WidgetText, CenteredLinesAndTheirShadows) {
+    BltRecorder screen(400, 100);
+    Graphics g(&screen);
+    FixedFont font;
+    g.SetFont(&font);
+    Widget widget;
+    widget.width = 101;
+
+    EXPECT_EQ(widget.WriteCenteredLine(&g, 40, L"abcd"), Rect(36, 30, 28, 14));  // (101 - 28) / 2 = 36
+    widget.width = 20;
+    EXPECT_EQ(widget.WriteCenteredLine(&g, 40, L"abcde"), Rect(-7, 30, 35, 14));  // -15 / 2 truncates to -7
+    widget.width = 101;
+    EXPECT_EQ(widget.WriteCenteredLineShadowed(&g, 40, L"abcd", Color(200, 0, 0), Color(9, 9, 9), Point(2, -3)),
+              Rect(36, 27, 30, 17));
+    EXPECT_EQ(g.GetColor(), Color(200, 0, 0));
+    EXPECT_THAT(font.lines, ElementsAre("36,40 4 0", "-7,40 5 0", "38,37 4 9", "36,40 4 200"));
+
+    Graphics noFont(&screen);
+    EXPECT_EQ(widget.WriteCenteredLine(&noFont, 40, L"abcd"), Rect(50, 40, 0, 0));
 }
 
 // A screen image that only has a size; drawing into it does nothing.
