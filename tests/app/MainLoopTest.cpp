@@ -260,5 +260,24 @@ TEST_F(MainLoopTest, ShutdownFromAnotherThreadRunsOnTheMainThread)
     EXPECT_FALSE(app.mCursorThreadRunning);
 }
 
+TEST(LoadingProgressTest, FollowsTheLoaderAndIsWholeOnceCompleted)
+{
+    VornAppBase app;
+    app.mLoadingTotal = 4;
+    app.mLoadingDone = 3;
+    EXPECT_EQ(app.GetLoadingProgress(), 0.0) << "not started";
+    app.mLoadingStarted = true;
+    EXPECT_DOUBLE_EQ(app.GetLoadingProgress(), 0.75);
+    app.mLoadingDone = 9;
+    EXPECT_DOUBLE_EQ(app.GetLoadingProgress(), 1.0);
+    app.mLoadingTotal = 0;
+    EXPECT_EQ(app.GetLoadingProgress(), 0.0);
+    app.mLoadingTotal = 10;
+    app.mLoadingDone = 1;
+    app.mLoadingCompleted = true;
+    EXPECT_EQ(app.GetLoadingProgress(), 1.0);
+    app.mLoadingStarted = false; // no thread was really started, so none is waited for
+}
+
 } // namespace
 } // namespace Vorn::Testing
