@@ -204,6 +204,25 @@ TEST_F(WindowProcTest, AltEnterSwitchesModesUnlessRefused)
     EXPECT_EQ(app->widgets->keys, std::vector<int>{'Q'});
 }
 
+// The main window's 10 ms timer runs from the moment the window exists.
+TEST_F(WindowProcTest, MainWindowTimerTicksEveryFrameTime)
+{
+    auto pump = [] {
+        Platform::Message message;
+        while (Platform::PeekMessage(message))
+            Platform::DispatchMessage(message);
+    };
+    pump();
+    app->ProcessDeferredMessages(false);
+    clock.Advance(9);
+    pump();
+    EXPECT_TRUE(app->DeferredMessages().empty());
+    clock.Advance(1);
+    pump();
+    ASSERT_EQ(app->Queued(), std::vector<uint32_t>{Msg::Timer});
+    EXPECT_EQ(app->DeferredMessages().front().window, app->mMainWindow.get());
+}
+
 // A second instance hands over to the first, which comes forward; it ends without an error.
 TEST_F(WindowProcTest, SecondInstanceNotifiesTheFirstAndExitsCleanly)
 {
