@@ -78,12 +78,21 @@ void Canvas::FillShape(float left, float top, float right, float bottom, const I
     const int y1 = ClampInt(static_cast<int>(std::ceil(bottom)) + 1, 0, mHeight);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
+            // Pixels whose corners and centre agree are taken as wholly in or out; only the
+            // others, along the edges, are sampled on the full grid.
+            const bool centre = inside(x + 0.5f, y + 0.5f);
+            const bool uniform = inside(float(x), float(y)) == centre && inside(x + 1.0f, float(y)) == centre &&
+                                 inside(float(x), y + 1.0f) == centre && inside(x + 1.0f, y + 1.0f) == centre;
             int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float px = x + (sx + 0.5f) / kSamples;
-                    const float py = y + (sy + 0.5f) / kSamples;
-                    hits += inside(px, py) ? 1 : 0;
+            if (uniform) {
+                hits = centre ? kSamples * kSamples : 0;
+            } else {
+                for (int sy = 0; sy < kSamples; ++sy) {
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        const float px = x + (sx + 0.5f) / kSamples;
+                        const float py = y + (sy + 0.5f) / kSamples;
+                        hits += inside(px, py) ? 1 : 0;
+                    }
                 }
             }
             if (hits > 0)

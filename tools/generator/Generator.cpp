@@ -241,10 +241,16 @@ bool GenerateDataSet(const ResourceTable& table, const GenerateOptions& options,
     }
 
     if (!options.contactSheetFolder.empty()) {
+        // Pages of 36 pictures stay readable at full size.
+        constexpr std::size_t kPerPage = 36;
         for (const auto& [group, pictures] : sheets) {
-            const std::string path = Join(options.contactSheetFolder, group + ".png");
-            if (!WriteContactSheet(path, pictures))
-                return fail(path);
+            for (std::size_t first = 0, page = 1; first < pictures.size(); first += kPerPage, ++page) {
+                const std::string name = group + (page > 1 ? "-" + std::to_string(page) : std::string()) + ".png";
+                const std::vector<std::pair<std::string, const Canvas*>> slice(
+                    pictures.begin() + first, pictures.begin() + std::min(pictures.size(), first + kPerPage));
+                if (!WriteContactSheet(Join(options.contactSheetFolder, name), slice))
+                    return fail(name);
+            }
         }
     }
     StampFiles(out);

@@ -282,10 +282,30 @@ const Rgba kWhite = MakeRgb(255, 255, 255);
 const Rgba kBlack = MakeRgb(0, 0, 0);
 const Rgba kOutline = MakeRgb(40, 25, 15);
 
+// Initials of the words ("Long Blowpipe Bonus" -> "LBB") for labels too long for their box.
+std::string Initials(const std::string& words) {
+    std::string initials;
+    bool start = true;
+    for (const char c : words) {
+        if (c == ' ') {
+            start = true;
+        } else if (start) {
+            initials += c;
+            start = false;
+        }
+    }
+    return initials.substr(0, 3);
+}
+
 void Label(Canvas& canvas, const std::string& words, float x, float y, float w, float h, const Rgba& colour,
            int maxSize = 40) {
-    TextPainter::Instance().DrawFitted(canvas, words, x, y, w, h, true, colour, kOutline, w > 40 && h > 16 ? 1 : 0,
-                                       maxSize);
+    TextPainter& text = TextPainter::Instance();
+    // Words that would shrink below a readable size give way to their initials.
+    const std::size_t space = words.find(' ');
+    const std::size_t half = space == std::string::npos ? words.size() : std::max(space, words.size() - space - 1);
+    const bool readable = text.MeasureWidth(words.substr(0, half), 9, true) <= w && h >= 22;
+    const std::string shown = readable || words.size() <= 3 ? words : Initials(words);
+    text.DrawFitted(canvas, shown, x, y, w, h, true, colour, kOutline, w > 40 && h > 16 ? 1 : 0, maxSize);
 }
 
 void PaintBalloon(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -926,6 +946,196 @@ void PaintAimArrow(Canvas& canvas) {
     canvas.FillPolygon({{w * 0.9f, y - 12}, {w - 1, y}, {w * 0.9f, y + 12}}, MakeRgb(255, 250, 230, 220));
 }
 
+
+void FillHeart(Canvas& canvas, float cx, float cy, float size, const Rgba& colour) {
+    canvas.FillEllipseShaded(cx - size * 0.25f, cy - size * 0.15f, size * 0.27f, size * 0.27f, colour);
+    canvas.FillEllipseShaded(cx + size * 0.25f, cy - size * 0.15f, size * 0.27f, size * 0.27f, colour);
+    canvas.FillPolygon({{cx - size * 0.5f, cy - size * 0.08f}, {cx + size * 0.5f, cy - size * 0.08f},
+                        {cx, cy + size * 0.45f}},
+                       colour);
+}
+
+void PaintDialogBoard(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillRoundRect(0, 0, w, h, 28, MakeRgb(70, 35, 20));
+    canvas.FillRoundRect(6, 6, w - 12, h - 12, 24, MakeRgb(120, 40, 90));
+    canvas.FillRoundRect(40, 40, w - 80, h - 80, 16, MakeRgb(90, 25, 70));
+    // Lamp sockets round the edge.
+    for (float x = 26; x < w - 16; x += 26) {
+        canvas.FillEllipse(x, 20, 6, 6, MakeRgb(60, 40, 20));
+        canvas.FillEllipse(x, h - 20, 6, 6, MakeRgb(60, 40, 20));
+    }
+    for (float y = 46; y < h - 40; y += 26) {
+        canvas.FillEllipse(20, y, 6, 6, MakeRgb(60, 40, 20));
+        canvas.FillEllipse(w - 20, y, 6, 6, MakeRgb(60, 40, 20));
+    }
+}
+
+void PaintBar(Canvas& canvas, bool full) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillRoundRect(0, 0, w, h, h / 2, MakeRgb(50, 30, 20));
+    if (full)
+        canvas.FillShape(2, 2, w - 2, h - 2,
+                         [=](float px, float py) {
+                             const float r = (h - 4) / 2;
+                             const float cx = std::clamp(px, 2 + r, w - 2 - r);
+                             const float dx = px - cx, dy = py - h / 2;
+                             return dx * dx + dy * dy <= r * r;
+                         },
+                         [=](float, float py) { return Mix(MakeRgb(255, 240, 120), MakeRgb(240, 150, 20), py / h); });
+}
+
+void PaintArrowRow(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    Rgba colour = MakeRgb(90, 90, 100);
+    if (Has(row.id, "GOAL"))
+        colour = MakeRgb(70, 200, 70);
+    else if (Has(row.id, "EXPERT"))
+        colour = MakeRgb(250, 200, 40);
+    else if (Has(row.id, "GLOWING") || Has(row.id, "FILLED"))
+        colour = MakeRgb(255, 150, 40);
+    if (Has(row.depicts, "highlight") && cel == 4)
+        colour = Shade(colour, 1.4f);
+    const int count = std::max(1, int(w / std::max(8.0f, h)));
+    const float step = w / count;
+    for (int i = 0; i < count; ++i) {
+        const float x = i * step;
+        canvas.FillPolygon({{x + 1, 1}, {x + step * 0.55f, 1}, {x + step - 1, h / 2}, {x + step * 0.55f, h - 1},
+                            {x + 1, h - 1}, {x + step * 0.45f, h / 2}},
+                           colour);
+    }
+}
+
+void PaintPointer(const ResourceRow& row, int cel, Canvas& canvas) {
+    const Anchor* hot = row.FindAnchor("hot");
+    const float x = hot ? float(hot->x) : 1, y = hot ? float(hot->y) : 1;
+    const Rgba fill = cel == 1 ? MakeRgb(255, 220, 60) : MakeRgb(255, 255, 255);
+    const std::vector<PointF> arrow{{x, y}, {x, y + 20}, {x + 5, y + 15}, {x + 9, y + 23},
+                                    {x + 12, y + 21}, {x + 8, y + 14}, {x + 15, y + 14}};
+    canvas.FillPolygon(arrow, MakeRgb(0, 0, 0));
+    std::vector<PointF> inner;
+    for (const PointF& p : arrow)
+        inner.push_back({x + (p.x - x) * 0.8f + 1, y + (p.y - y) * 0.8f + 2});
+    canvas.FillPolygon(inner, fill);
+}
+
+void PaintSpeechBalloonWithTail(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Anchor* tip = row.FindAnchor("grow_point");
+    const float tx = tip ? float(tip->x) : w * 0.8f, ty = tip ? float(tip->y) : h - 1;
+    const float bodyH = std::max(h * 0.5f, ty - 40);
+    canvas.FillPolygon({{tx - 50, bodyH - 20}, {tx - 10, bodyH - 20}, {tx, ty}}, MakeRgb(90, 70, 40));
+    canvas.FillRoundRect(0, 0, w, bodyH, 30, MakeRgb(90, 70, 40));
+    canvas.FillRoundRect(3, 3, w - 6, bodyH - 6, 27, MakeRgb(255, 252, 235));
+    canvas.FillPolygon({{tx - 46, bodyH - 24}, {tx - 13, bodyH - 24}, {tx - 2, ty - 6}}, MakeRgb(255, 252, 235));
+}
+
+void PaintCoin(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = IndexedColour(row, cel, row.CelCount());
+    const float r = std::min(w, h) / 2 - 1;
+    canvas.FillEllipseShaded(w / 2, h / 2, r, r, colour);
+    canvas.StrokeEllipse(w / 2, h / 2, r * 0.72f, r * 0.72f, std::max(1.0f, r * 0.1f), Shade(colour, 0.7f));
+    canvas.FillStar(w / 2, h / 2, r * 0.45f, r * 0.2f, 5, 0, Shade(colour, 1.3f));
+}
+
+void PaintSlider(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    if (Has(row.id, "THUMB")) {
+        canvas.FillRoundRect(1, 1, w - 2, h - 2, w * 0.4f, MakeRgb(90, 50, 20));
+        canvas.FillRoundRect(3, 3, w - 6, h - 6, w * 0.35f, MakeRgb(250, 200, 60));
+        return;
+    }
+    // Left cap, middle tile, right cap: the middle third must tile seamlessly.
+    const float third = w / 3;
+    canvas.FillRect(third, h * 0.3f, third, h * 0.4f, MakeRgb(90, 50, 20));
+    canvas.FillRoundRect(0, h * 0.3f, third + 4, h * 0.4f, h * 0.2f, MakeRgb(90, 50, 20));
+    canvas.FillRoundRect(2 * third - 4, h * 0.3f, third + 4, h * 0.4f, h * 0.2f, MakeRgb(90, 50, 20));
+}
+
+
+Canvas SubPicture(int w, int h, const std::function<void(Canvas&)>& paint) {
+    Canvas sub(w, h);
+    paint(sub);
+    return sub;
+}
+
+void PaintParkMap(const ResourceRow& row, Canvas& canvas) {
+    canvas.VerticalGradient(0, 0, 800, 600, MakeRgb(120, 190, 90), MakeRgb(80, 150, 60));
+    const Rgba path = MakeRgb(220, 190, 130);
+    // Paths from the entrance to the three areas and the tents.
+    canvas.StrokeLine(215, 322, 100, 250, 14, path);
+    canvas.StrokeLine(215, 322, 380, 240, 14, path);
+    canvas.StrokeLine(380, 240, 600, 150, 14, path);
+    canvas.StrokeLine(380, 240, 620, 420, 14, path);
+    canvas.StrokeLine(215, 322, 350, 446, 14, path);
+    canvas.FillEllipse(150, 280, 140, 120, MakeRgb(150, 200, 240, 160));
+    canvas.FillEllipse(620, 140, 150, 100, MakeRgb(250, 180, 210, 160));
+    canvas.FillEllipse(630, 420, 150, 90, MakeRgb(250, 230, 120, 160));
+    Label(canvas, "Balloons", 70, 170, 160, 30, kWhite, 26);
+    Label(canvas, "Cakes", 560, 60, 140, 30, kWhite, 26);
+    Label(canvas, "Circus", 570, 440, 140, 30, kWhite, 26);
+    ResourceRow tent = row;
+    tent.id = "IMAGE_CONTEST_TENT";
+    canvas.Draw(SubPicture(180, 144, [&](Canvas& c) { PaintTent(tent, c); }), 291, 167);
+    tent.id = "IMAGE_TROPHY_TENT_ON_MAP";
+    canvas.Draw(SubPicture(186, 120, [&](Canvas& c) { PaintTent(tent, c); }), 259, 388);
+    canvas.FillRoundRect(180, 300, 70, 44, 8, MakeRgb(200, 60, 60));
+    Label(canvas, "Entrance", 184, 306, 62, 32, kWhite, 14);
+    canvas.FillRect(0, 520, 800, 80, MakeRgb(60, 40, 30));
+}
+
+void PaintTrophyTentInside(Canvas& canvas) {
+    for (int i = 0; i < 10; ++i)
+        canvas.FillRect(i * 80.0f, 0, 80, 600, i % 2 ? MakeRgb(200, 60, 60) : MakeRgb(240, 220, 190));
+    for (const float shelf : {296.0f, 490.0f})
+        canvas.FillRect(40, shelf, 720, 16, MakeRgb(130, 80, 40));
+    for (const float wire : {149.0f, 319.0f}) {
+        canvas.StrokeLine(20, wire, 780, wire, 2, MakeRgb(60, 40, 20));
+        for (float x = 40; x < 780; x += 50)
+            canvas.FillEllipse(x, wire + 6, 6, 8, MakeRgb(150, 130, 90));
+    }
+}
+
+void PaintSaucerStall(Canvas& canvas) {
+    canvas.VerticalGradient(0, 0, 800, 600, MakeRgb(60, 40, 90), MakeRgb(30, 20, 50));
+    for (const float belt : {221.0f, 315.0f, 401.0f})
+        canvas.FillRect(183, belt - 40, 440, 80, MakeRgb(90, 90, 100));
+    canvas.FillRoundRect(-2, 225, 178, 215, 10, MakeRgb(130, 80, 40));
+    canvas.FillRoundRect(300, 20, 200, 140, 16, MakeRgb(200, 60, 60));
+    canvas.FillRoundRect(340, 110, 120, 44, 8, MakeRgb(240, 230, 200));
+    canvas.FillRect(620, 300, 180, 300, MakeRgb(150, 95, 55));
+    canvas.FillRect(0, 540, 620, 60, MakeRgb(120, 75, 40));
+}
+
+void PaintCandyField(Canvas& canvas) {
+    canvas.VerticalGradient(0, 0, 800, 600, MakeRgb(250, 200, 220), MakeRgb(200, 140, 190));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            canvas.FillRect(112 + x * 48.0f, 125 + y * 48.0f, 48, 48,
+                            (x + y) % 2 ? MakeRgb(255, 235, 245) : MakeRgb(245, 215, 235));
+    canvas.FillRoundRect(731, 132, 26, 340, 12, MakeRgb(90, 60, 90));
+    canvas.FillRoundRect(716, 50, 64, 56, 10, MakeRgb(120, 60, 120));
+    Label(canvas, "Level", 720, 52, 56, 20, kWhite, 14);
+}
+
+void PaintCircusRing(Canvas& canvas) {
+    canvas.VerticalGradient(0, 0, 800, 600, MakeRgb(60, 20, 60), MakeRgb(140, 40, 60));
+    canvas.FillRect(0, 0, 106, 600, MakeRgb(170, 40, 40));
+    canvas.FillRect(694, 0, 106, 600, MakeRgb(170, 40, 40));
+    canvas.FillRect(106, 508, 588, 4, MakeRgb(250, 230, 120));
+    canvas.FillEllipse(403, 540, 50, 40, MakeRgb(90, 90, 100));
+}
+
+void PaintFairgroundSky(Canvas& canvas, bool withCannonHill) {
+    canvas.VerticalGradient(0, 0, 800, 600, MakeRgb(90, 160, 235), MakeRgb(220, 235, 250));
+    canvas.FillEllipse(150, 620, 260, 160, MakeRgb(90, 170, 70));
+    if (withCannonHill)
+        canvas.FillRect(0, 508, 800, 92, MakeRgb(70, 130, 60));
+    else
+        canvas.FillEllipse(600, 640, 320, 140, MakeRgb(80, 160, 65));
+}
+
 bool IsTextPicture(const ResourceRow& row) {
     const std::string& id = row.id;
     if (Has(id, "TEXT_BALLOON") || Has(id, "BUTTON") || Has(id, "_TUT_"))
@@ -999,6 +1209,55 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintDogPart(row, canvas);
     } else if (Has(id, "CIM_AIM")) {
         PaintAimArrow(canvas);
+    } else if (id == "IMAGE_MAP") {
+        PaintParkMap(row, canvas);
+    } else if (id == "IMAGE_TROPHY_TENT") {
+        PaintTrophyTentInside(canvas);
+    } else if (id == "IMAGE_SMASHING_SAUCER") {
+        PaintSaucerStall(canvas);
+    } else if (id == "IMAGE_CM_BACKGROUND") {
+        PaintCandyField(canvas);
+    } else if (id == "IMAGE_CIM_BG") {
+        PaintCircusRing(canvas);
+    } else if (id == "IMAGE_BM_BACKGROUND" || id == "IMAGE_MM_BG") {
+        PaintFairgroundSky(canvas, id == "IMAGE_BM_BACKGROUND");
+    } else if (id == "IMAGE_LOADING") {
+        PaintFairgroundSky(canvas, false);
+        Label(canvas, "Zingaroo", 150, 180, 500, 140, MakeRgb(255, 220, 60), 96);
+    } else if (id == "IMAGE_DIALOG_CHECKBOX") {
+        const float w = float(canvas.Width()), h = float(canvas.Height());
+        canvas.FillRoundRect(2, 2, w - 4, h - 4, 6, MakeRgb(70, 35, 20));
+        canvas.FillRoundRect(5, 5, w - 10, h - 10, 4, MakeRgb(255, 250, 235));
+        if (cel == 1) {
+            canvas.StrokeLine(w * 0.25f, h * 0.5f, w * 0.45f, h * 0.72f, 4, MakeRgb(40, 160, 40));
+            canvas.StrokeLine(w * 0.45f, h * 0.72f, w * 0.78f, h * 0.25f, 4, MakeRgb(40, 160, 40));
+        }
+    } else if (id == "IMAGE_LARGE_DIALOG" || id == "IMAGE_SMALL_DIALOG") {
+        PaintDialogBoard(canvas);
+    } else if (id == "IMAGE_DIALOG_HEADER") {
+        canvas.FillRoundRect(0, 8, float(canvas.Width()), float(canvas.Height() - 8), 20, MakeRgb(70, 35, 20));
+        canvas.FillRoundRect(4, 12, float(canvas.Width() - 8), float(canvas.Height() - 16), 17, MakeRgb(200, 60, 60));
+    } else if (id == "IMAGE_DIALOG_TEXT_FIELD") {
+        canvas.FillRoundRect(0, 0, float(canvas.Width()), float(canvas.Height()), 8, MakeRgb(70, 35, 20));
+        canvas.FillRoundRect(3, 3, float(canvas.Width() - 6), float(canvas.Height() - 6), 6, MakeRgb(255, 250, 235));
+    } else if (Has(id, "DIALOG_SLIDER")) {
+        PaintSlider(row, canvas);
+    } else if (id == "IMAGE_LOADING_BAR" || id == "IMAGE_INTERFACE_SM_BAR") {
+        const bool fullRowIsFirst = id == "IMAGE_LOADING_BAR";
+        PaintBar(canvas, (cel == 0) == fullRowIsFirst);
+    } else if (Has(id, "_ARROWS")) {
+        PaintArrowRow(row, cel, canvas);
+    } else if (id == "IMAGE_MOUSE_POINTER") {
+        PaintPointer(row, cel, canvas);
+    } else if (id == "IMAGE_TEXT_BALLOON") {
+        PaintSpeechBalloonWithTail(row, canvas);
+    } else if (id == "IMAGE_TOKENS" || id == "IMAGE_MAP_TOKENS" || id == "IMAGE_IF_TOKENS") {
+        PaintCoin(row, cel, canvas);
+    } else if ((id == "IMAGE_HEART" || id == "IMAGE_HEART_ANIM" || id == "IMAGE_MAP_HEART" ||
+                id == "IMAGE_PEEPER_HEART")) {
+        const Rgba colour = id == "IMAGE_HEART_ANIM" ? MakeRgb(255, 200, 210) : MakeRgb(225, 30, 50);
+        FillHeart(canvas, canvas.Width() / 2.0f, canvas.Height() / 2.0f,
+                  std::min(canvas.Width(), canvas.Height()) * 0.95f, colour);
     } else if (FaceHole(row, holeX, holeY)) {
         if (cel % 2 == 1) {
             Canvas painted(canvas.Width(), canvas.Height());
