@@ -95,6 +95,24 @@ TEST_F(Present, FullScreenFlipsTheChain)
     EXPECT_EQ(FramePixel(10, 10), Shown(Color(0, 255, 0)));
 }
 
+TEST_F(Present, VideoOnlyDrawingPresentsTheVideoSurface)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    display->SetVideoOnlyDraw(true);
+    DDImage* screen = display->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->videoOnly);
+    EXPECT_TRUE(screen->wantVideoMemory);
+    EXPECT_EQ(screen->surface, display->secondarySurface);
+    // Software fills never touch video-only memory; a direct write does, and is what gets shown.
+    screen->FillRect(Rect(0, 0, 800, 600), Color(255, 0, 0), DRAWMODE_NORMAL);
+    EXPECT_EQ(ReadSurface(*screen)[0], 0u);
+    WriteSurface(*screen, std::vector<std::uint32_t>(800 * 600, 0x123456));
+    ASSERT_TRUE(display->Redraw(nullptr));
+    EXPECT_EQ(FramePixel(400, 300), 0x123456u);
+    EXPECT_EQ(screen->GetBits(), nullptr);
+}
+
 TEST_F(Present, LostDisplayFailsTheFrameUntilReinitialised)
 {
     ASSERT_EQ(Start(16), RESULT_OK);
