@@ -153,7 +153,6 @@ const std::vector<CelWords>& ChosenWords() {
     static const std::vector<CelWords> chosen{
         {"IMAGE_KESTAL", {"Go!"}},
         {"IMAGE_MAX_GOAL_REACHED", {"Max Goal!"}},
-        {"IMAGE_CM_TIME_BONUS", {"Time Bonus!"}},
         {"IMAGE_BM_AREA_COMPLETED", {"Area Completed!"}},
         {"IMAGE_CIM_CLOWN_BUSTER", {"Clown Buster"}},
         {"IMAGE_DIFFICULTY", {"Difficulty"}},
@@ -170,9 +169,6 @@ const std::vector<CelWords>& ChosenWords() {
         {"IMAGE_WATCH_OUT", {"Watch out!", "Hurry up!"}},
         {"IMAGE_MG_AWARDED", {"You won!", "Well played!", "Ticket won!", "Continue?", "No ticket", "Sure!",
                               "You lost!", "Retry?", "No ticket", "Bad luck!"}},
-        {"IMAGE_BALLOON_BONUS_TEXTS", {"Long Blowpipe!", "Brilliant Blowpipe!", "Blowpipe Battery!"}},
-        {"IMAGE_CAKE_BONUS_TEXTS", {"Large Cake!", "Super Cake!", "Wedding Cake!"}},
-        {"IMAGE_CIRCUS_BONUS_TEXTS", {"Large Gloves!", "Golden Gloves!", "Power Punch!"}},
     };
     return chosen;
 }
@@ -1136,6 +1132,213 @@ void PaintFairgroundSky(Canvas& canvas, bool withCannonHill) {
         canvas.FillEllipse(600, 640, 320, 140, MakeRgb(80, 160, 65));
 }
 
+
+enum class ItemKind { None, Pipe, Battery, Glove, Fist, Cake, WeddingCake, SlotMachine, Ticket, Pea, Ball, Bucket,
+                      Hourglass, Box, Tin, Cannon, Pedestal, Pin, Fast, Star };
+
+ItemKind ItemKindOf(const std::string& id) {
+    if (Has(id, "OBSTACLE")) {
+        if (Has(id, "BOX")) return ItemKind::Box;
+        if (Has(id, "TIN")) return ItemKind::Tin;
+        if (Has(id, "CANNON")) return ItemKind::Cannon;
+        if (Has(id, "PIN")) return ItemKind::Pin;
+        if (Has(id, "BALL")) return ItemKind::Ball;
+        return ItemKind::Pedestal;
+    }
+    if (Has(id, "BATTERY")) return ItemKind::Battery;
+    if (Has(id, "BLOWPIPE") || Has(id, "BLOW_PIPE") || Has(id, "IF_PEAS")) return ItemKind::Pipe;
+    if (Has(id, "PUNCH")) return ItemKind::Fist;
+    if (Has(id, "GLOVE")) return ItemKind::Glove;
+    if (Has(id, "WEDDING_CAKE")) return ItemKind::WeddingCake;
+    if ((Has(id, "CAKE") && (Has(id, "_BONUS") || Has(id, "IF_CAKE") || Has(id, "_ICON") || Has(id, "_SYMBOL") ||
+                             Has(id, "MISSING") || Has(id, "TOP_BLATZER"))) ||
+        id == "IMAGE_CAKE" || id == "IMAGE_CAKE_BLUR")
+        return ItemKind::Cake;
+    if (Has(id, "SLOT_MACHINE")) return ItemKind::SlotMachine;
+    if (Has(id, "TICKET") && !Has(id, "TEXT")) return ItemKind::Ticket;
+    if (Has(id, "IMAGE_PEA")) return ItemKind::Pea;
+    if (Has(id, "CANNON_BALL") || id == "IMAGE_BALL" || id == "IMAGE_BALL_BLUR") return ItemKind::Ball;
+    if (id == "IMAGE_BUCKET") return ItemKind::Bucket;
+    if (Has(id, "HOURGLASS")) return ItemKind::Hourglass;
+    if (Has(id, "FAST_BONUS")) return ItemKind::Fast;
+    if (Has(id, "IF_STAR")) return ItemKind::Star;
+    return ItemKind::None;
+}
+
+void PaintItem(const ResourceRow& row, ItemKind kind, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const std::string& id = row.id;
+    const bool blur = Has(id, "BLUR");
+    Canvas item(canvas.Width(), canvas.Height());
+    Canvas& c = blur ? item : canvas;
+    const float m = std::min(w, h);
+    const float cx = w / 2, cy = h / 2;
+    const Rgba gold = MakeRgb(240, 190, 40);
+    switch (kind) {
+    case ItemKind::Pipe: {
+        const Rgba colour = Has(id, "BRILLIANT") || Has(id, "_2") ? gold : (Has(id, "LONG") || Has(id, "_1") ? MakeRgb(60, 130, 220) : MakeRgb(60, 170, 70));
+        const float length = Has(id, "LONG") || Has(id, "_1") ? 0.95f : 0.75f;
+        c.StrokeLine(cx - w * length / 2, cy + h * 0.2f, cx + w * length / 2, cy - h * 0.2f, std::max(3.0f, m * 0.16f), Shade(colour, 0.6f));
+        c.StrokeLine(cx - w * length / 2, cy + h * 0.2f, cx + w * length / 2, cy - h * 0.2f, std::max(2.0f, m * 0.1f), colour);
+        c.FillEllipseShaded(cx + w * length / 2 - m * 0.05f, cy - h * 0.2f, m * 0.1f, m * 0.1f, MakeRgb(90, 200, 60));
+        break;
+    }
+    case ItemKind::Battery:
+        for (int i = 0; i < 3; ++i)
+            c.StrokeLine(cx - w * 0.35f, cy + h * (0.25f - 0.12f * i), cx + w * 0.35f, cy - h * (0.05f + 0.12f * i), std::max(3.0f, m * 0.12f),
+                         FromHsv(0.3f + i * 0.15f, 0.6f, 0.9f));
+        c.FillRect(cx - w * 0.12f, cy - h * 0.3f, w * 0.24f, h * 0.6f, MakeRgb(200, 60, 60, 200));
+        break;
+    case ItemKind::Glove:
+    case ItemKind::Fist: {
+        const Rgba colour = Has(id, "GOLDEN") || Has(id, "_2") ? gold : (Has(id, "LARGE") || Has(id, "_1") ? MakeRgb(60, 110, 230) : MakeRgb(220, 40, 40));
+        c.FillRoundRect(w * 0.05f, cy - h * 0.18f, w * 0.3f, h * 0.36f, m * 0.06f, MakeRgb(245, 245, 240));
+        c.FillEllipseShaded(w * 0.58f, cy, w * 0.36f, h * 0.38f, colour);
+        c.FillEllipseShaded(w * 0.5f, cy - h * 0.28f, w * 0.16f, h * 0.14f, colour);
+        if (kind == ItemKind::Fist)
+            c.FillPolygon({{w * 0.55f, h * 0.05f}, {w * 0.7f, h * 0.45f}, {w * 0.6f, h * 0.45f}, {w * 0.75f, h * 0.95f}, {w * 0.45f, h * 0.4f}, {w * 0.55f, h * 0.4f}},
+                          MakeRgb(255, 240, 80));
+        break;
+    }
+    case ItemKind::Cake: {
+        const Rgba sponge = Has(id, "SUPER") || Has(id, "_2") ? MakeRgb(120, 70, 40) : MakeRgb(230, 180, 110);
+        const float scale = Has(id, "LARGE") || Has(id, "_1") || Has(id, "SUPER") ? 0.95f : 0.8f;
+        const float cw = w * scale, ch = h * scale * 0.55f;
+        c.FillRoundRect(cx - cw / 2, cy - ch * 0.2f, cw, ch, m * 0.08f, sponge);
+        c.FillEllipse(cx, cy - ch * 0.2f, cw / 2, ch * 0.35f, MakeRgb(255, 250, 240));
+        c.FillEllipse(cx, cy - ch * 0.55f, m * 0.08f, m * 0.08f, MakeRgb(220, 30, 40));
+        break;
+    }
+    case ItemKind::WeddingCake:
+        for (int tier = 0; tier < 3; ++tier) {
+            const float tw = w * (0.9f - 0.25f * tier), th = h * 0.22f;
+            c.FillRoundRect(cx - tw / 2, h * (0.72f - 0.24f * tier), tw, th, m * 0.04f, MakeRgb(255, 250, 240));
+            c.StrokeLine(cx - tw / 2, h * (0.72f - 0.24f * tier) + th * 0.5f, cx + tw / 2, h * (0.72f - 0.24f * tier) + th * 0.5f, 2, MakeRgb(250, 160, 200));
+        }
+        break;
+    case ItemKind::SlotMachine:
+        c.FillRoundRect(w * 0.08f, h * 0.05f, w * 0.84f, h * 0.9f, m * 0.1f, MakeRgb(200, 40, 40));
+        for (int i = 0; i < 3; ++i)
+            c.FillRoundRect(w * (0.15f + 0.24f * i), h * 0.3f, w * 0.2f, h * 0.3f, 3, MakeRgb(255, 250, 235));
+        for (int i = 0; i < 3; ++i)
+            c.FillEllipse(w * (0.25f + 0.24f * i), h * 0.45f, m * 0.06f, m * 0.06f, MakeRgb(240, 190, 40));
+        break;
+    case ItemKind::Ticket:
+        c.FillRoundRect(w * 0.05f, h * 0.2f, w * 0.9f, h * 0.6f, m * 0.05f, MakeRgb(250, 200, 60));
+        c.FillEllipse(w * 0.05f, cy, m * 0.08f, m * 0.08f, Rgba{0, 0, 0, 0});
+        Label(c, "TICKET", w * 0.15f, h * 0.3f, w * 0.7f, h * 0.4f, MakeRgb(160, 40, 40), 18);
+        break;
+    case ItemKind::Pea:
+        c.FillEllipseShaded(cx, cy, m * 0.45f, m * 0.45f, MakeRgb(90, 190, 60));
+        break;
+    case ItemKind::Ball:
+        if (Has(id, "OBSTACLE") && Has(id, "BALLS")) {
+            for (int i = 0; i < 3; ++i)
+                c.FillEllipseShaded(w * (0.2f + 0.3f * i), h * 0.6f, h * 0.38f, h * 0.38f, FromHsv(i / 3.0f, 0.7f, 0.95f));
+        } else {
+            const Rgba colour = Has(id, "CANNON") ? MakeRgb(40, 40, 45) : (Has(id, "STAR") ? MakeRgb(60, 90, 220) : MakeRgb(220, 60, 60));
+            c.FillEllipseShaded(cx, cy, m * 0.47f, m * 0.47f, colour);
+            if (Has(id, "STAR"))
+                c.FillStar(cx, cy, m * 0.3f, m * 0.13f, 5, 0, MakeRgb(255, 230, 80));
+            if (Has(id, "STRIPED"))
+                c.StrokeLine(cx - m * 0.45f, cy, cx + m * 0.45f, cy, m * 0.12f, MakeRgb(255, 255, 255));
+        }
+        break;
+    case ItemKind::Bucket: {
+        const float tilt = 0.35f * cel;
+        Canvas upright(canvas.Width(), canvas.Height());
+        upright.FillPolygon({{w * 0.2f, h * 0.2f}, {w * 0.8f, h * 0.2f}, {w * 0.7f, h * 0.9f}, {w * 0.3f, h * 0.9f}}, MakeRgb(150, 155, 165));
+        upright.FillEllipse(w * 0.5f, h * 0.2f, w * 0.3f, h * 0.06f, MakeRgb(60, 110, 200));
+        // Tipping: shear the bucket sideways cel by cel.
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x) {
+                const int sx = x - int(tilt * (h - y) * 0.3f);
+                if (sx >= 0 && sx < canvas.Width())
+                    c.At(x, y) = upright.At(sx, y);
+            }
+        break;
+    }
+    case ItemKind::Hourglass:
+        c.FillPolygon({{w * 0.2f, h * 0.08f}, {w * 0.8f, h * 0.08f}, {w * 0.52f, h * 0.5f}, {w * 0.8f, h * 0.92f}, {w * 0.2f, h * 0.92f}, {w * 0.48f, h * 0.5f}},
+                      MakeRgb(230, 220, 190));
+        c.FillPolygon({{w * 0.32f, h * 0.78f}, {w * 0.68f, h * 0.78f}, {w * 0.75f, h * 0.9f}, {w * 0.25f, h * 0.9f}}, MakeRgb(240, 190, 60));
+        c.FillRect(w * 0.15f, h * 0.04f, w * 0.7f, h * 0.06f, MakeRgb(130, 80, 40));
+        c.FillRect(w * 0.15f, h * 0.9f, w * 0.7f, h * 0.06f, MakeRgb(130, 80, 40));
+        break;
+    case ItemKind::Fast:
+        c.FillEllipseShaded(cx, cy, m * 0.45f, m * 0.45f, MakeRgb(60, 180, 230));
+        c.FillPolygon({{cx + m * 0.05f, cy - m * 0.4f}, {cx - m * 0.2f, cy + m * 0.05f}, {cx, cy + m * 0.05f}, {cx - m * 0.08f, cy + m * 0.4f}, {cx + m * 0.22f, cy - m * 0.08f}, {cx + m * 0.02f, cy - m * 0.08f}},
+                      MakeRgb(255, 240, 80));
+        break;
+    case ItemKind::Star:
+        c.FillStar(cx, cy, m * 0.47f, m * 0.2f, 5, 0, gold);
+        break;
+    case ItemKind::Box: {
+        const Rgba colour = MainColour(row);
+        if (Has(id, "OVERLAY")) {
+            c.FillRoundRect(0, 0, w, h, 3, Shade(colour, 0.8f));
+            break;
+        }
+        c.FillRect(w * 0.05f, h * 0.25f, w * 0.9f, h * 0.75f, colour);
+        c.FillRect(w * 0.05f, h * 0.25f, w * 0.9f, h * 0.08f, Shade(colour, 0.7f));
+        if (Has(id, "HEART"))
+            FillHeart(c, cx, h * 0.62f, m * 0.35f, MakeRgb(230, 40, 60));
+        break;
+    }
+    case ItemKind::Tin: {
+        const Rgba colour = MainColour(row);
+        if (Has(id, "OVERLAY")) {
+            c.FillEllipse(cx, cy, w / 2 - 0.5f, h / 2 - 0.5f, Shade(colour, 0.8f));
+            break;
+        }
+        c.FillRect(w * 0.08f, h * 0.25f, w * 0.84f, h * 0.7f, colour);
+        c.FillEllipse(cx, h * 0.95f - 1, w * 0.42f, h * 0.05f, colour);
+        c.FillEllipse(cx, h * 0.25f, w * 0.42f, h * 0.1f, Shade(colour, 0.5f));
+        break;
+    }
+    case ItemKind::Cannon: {
+        const bool left = Has(id, "LEFT");
+        if (Has(id, "OVERLAY")) {
+            c.FillEllipse(cx, cy, w / 2 - 0.5f, h / 2 - 0.5f, MakeRgb(60, 60, 70));
+            break;
+        }
+        Canvas right(canvas.Width(), canvas.Height());
+        right.FillPolygon({{w * 0.1f, h * 0.55f}, {w * 0.95f, h * 0.1f}, {w * 0.99f, h * 0.35f}, {w * 0.2f, h * 0.8f}}, MakeRgb(200, 50, 50));
+        right.FillEllipseShaded(w * 0.35f, h * 0.75f, h * 0.22f, h * 0.22f, MakeRgb(240, 190, 40));
+        if (left)
+            right = right.MirroredX();
+        c.Draw(right, 0, 0);
+        break;
+    }
+    case ItemKind::Pedestal: {
+        const Rgba colour = MainColour(row);
+        c.FillPolygon({{w * 0.15f, h * 0.1f}, {w * 0.85f, h * 0.1f}, {w * 0.95f, h}, {w * 0.05f, h}}, colour);
+        c.FillRect(w * 0.1f, h * 0.05f, w * 0.8f, h * 0.12f, Shade(colour, 1.3f));
+        break;
+    }
+    case ItemKind::Pin:
+        c.FillEllipseShaded(cx, h * 0.65f, w * 0.4f, h * 0.32f, MakeRgb(250, 250, 245));
+        c.FillEllipseShaded(cx, h * 0.2f, w * 0.22f, h * 0.18f, MakeRgb(250, 250, 245));
+        c.FillRect(cx - w * 0.3f, h * 0.38f, w * 0.6f, h * 0.05f, MakeRgb(220, 40, 40));
+        break;
+    case ItemKind::None:
+        break;
+    }
+    if (blur) {
+        // A motion trail: the item smeared to the left, fading out.
+        for (int i = 5; i >= 0; --i) {
+            Canvas faded = item;
+            for (int y = 0; y < faded.Height(); ++y)
+                for (int x = 0; x < faded.Width(); ++x) {
+                    Rgba& p = faded.At(x, y);
+                    const float keep = (6 - i) / 10.0f;
+                    p = {p.r * keep, p.g * keep, p.b * keep, p.a * keep};
+                }
+            canvas.Draw(faded, -i * canvas.Width() / 12, 0);
+        }
+    }
+}
+
 bool IsTextPicture(const ResourceRow& row) {
     const std::string& id = row.id;
     if (Has(id, "TEXT_BALLOON") || Has(id, "BUTTON") || Has(id, "_TUT_"))
@@ -1303,6 +1506,8 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintPerson(row, cel, canvas);
     } else if (IsTextPicture(row)) {
         PaintText(row, cel, canvas);
+    } else if (ItemKindOf(id) != ItemKind::None && !Has(id, "_TUT_") && !Has(id, "PLATE")) {
+        PaintItem(row, ItemKindOf(id), cel, canvas);
     } else if ((Has(id, "_TROPHY") || StartsWith(id, "IMAGE_TROPHY_")) && !Has(id, "TENT") && !Has(id, "STAR")) {
         PaintTrophy(row, canvas);
     } else if (Has(row.alpha, "ring") || (Has(id, "_AIM") && !Has(id, "ICON") && !Has(id, "PLATE") &&
