@@ -168,6 +168,45 @@ TEST_F(DDImageTest, FastStretchesBetweenSurfacesUseTheDisplayBlitterUnlessTinted
     EXPECT_NE(src->nativeAlphaData, nullptr);
 }
 
+TEST_F(DDImageTest, SurfacesFollowADisplayChange)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    DDImage* image = MakeImage({0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, 2, 2);
+    ASSERT_TRUE(image->GenerateDDSurface());
+    image->PurgeBits();
+    ASSERT_NE(image->surface, nullptr);
+    EXPECT_EQ(image->mBits, nullptr);  // the surface is the only copy now
+
+    // What the application does around a new display mode: drop the display data, start again, rebuild.
+    image->DeleteExtraBuffers();
+    EXPECT_EQ(image->surface, nullptr);
+    ASSERT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->mBits[0], 0xFFFF0000u);
+    DisplayEnvironment::SetDesktopBits(16);
+    ASSERT_EQ(display->Init(window.get(), true), RESULT_OK);
+    EXPECT_EQ(display->bitCount, 16);
+    image->ReInit();
+    ASSERT_NE(image->surface, nullptr);
+    EXPECT_EQ(ReadSurface(*image), (std::vector<std::uint32_t>{0xF800, 0x07E0, 0x001F, 0xFFFF}));
+}
+
+TEST_F(DDImageTest, VideoMemoryChangeKeepsThePixels)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    DDImage* image = MakeImage({0xFF123456}, 1, 1);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    image->FillRect(Rect(0, 0, 1, 1), Color(0, 0, 255), DRAWMODE_NORMAL);
+    EXPECT_EQ(image->mBits, nullptr);
+    image->SetVideoMemory(true);
+    EXPECT_EQ(image->surface, nullptr);
+    ASSERT_NE(image->mBits, nullptr);
+    EXPECT_EQ(image->mBits[0], 0xFF0000FEu);
+    ASSERT_NE(image->GetSurface(), nullptr);
+    SurfaceDesc desc;
+    image->surface->GetSurfaceDesc(&desc);
+    EXPECT_NE(desc.caps & DDSCAPS_VIDEOMEMORY, 0u);
+}
+
 TEST_F(DDImageTest, FailedRelockLeavesNoLockBehind)
 {
     ASSERT_EQ(Start(32), RESULT_OK);
