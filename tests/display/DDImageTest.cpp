@@ -30,6 +30,23 @@ TEST_F(DDImageTest, TransparentPixelsGetAFreeColourKey)
     }
 }
 
+TEST_F(DDImageTest, ColourKeyedGenerationNeedsTheCornerOption)
+{
+    ASSERT_EQ(Start(16), RESULT_OK);
+    DDImage* opaque = MakeImage({0xFF102030}, 1, 1);
+    EXPECT_TRUE(opaque->GenerateDDSurfaceColorKeyed());
+    DDImage* keyed = MakeImage({0xFF00FF00, 0x00000000}, 2, 1);
+    EXPECT_FALSE(keyed->GenerateDDSurfaceColorKeyed());
+    DDImage* corner = MakeImage({0xFF00FF00, 0x00000000}, 2, 1);
+    corner->keyFromCorner = true;
+    EXPECT_TRUE(corner->GenerateDDSurfaceColorKeyed());
+    // The corner's colour is the key, and transparent pixels keep their own converted colour.
+    SurfaceDesc desc;
+    corner->surface->GetSurfaceDesc(&desc);
+    EXPECT_EQ(desc.srcColorKey.low, 0x07E0u);
+    EXPECT_EQ(ReadSurface(*corner), (std::vector<std::uint32_t>{0x07E0, 0x0000}));
+}
+
 TEST_F(DDImageTest, PartialAlphaStaysInMemory)
 {
     ASSERT_EQ(Start(16), RESULT_OK);
