@@ -293,6 +293,32 @@ Canvas Canvas::MirroredX() const {
     return out;
 }
 
+Canvas Canvas::ScaledToFit(int maxWidth, int maxHeight) const {
+    const float scale = std::min({1.0f, maxWidth / float(std::max(1, mWidth)), maxHeight / float(std::max(1, mHeight))});
+    const int w = std::max(1, int(mWidth * scale));
+    const int h = std::max(1, int(mHeight * scale));
+    Canvas out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = int(x / scale), x1 = std::max(x0 + 1, int((x + 1) / scale));
+            const int y0 = int(y / scale), y1 = std::max(y0 + 1, int((y + 1) / scale));
+            Rgba sum;
+            int n = 0;
+            for (int sy = y0; sy < std::min(y1, mHeight); ++sy)
+                for (int sx = x0; sx < std::min(x1, mWidth); ++sx) {
+                    const Rgba& p = At(sx, sy);
+                    sum.r += p.r;
+                    sum.g += p.g;
+                    sum.b += p.b;
+                    sum.a += p.a;
+                    ++n;
+                }
+            if (n > 0)
+                out.At(x, y) = {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
+        }
+    return out;
+}
+
 std::vector<std::uint32_t> Canvas::ToArgb() const {
     std::vector<std::uint32_t> out(mPixels.size());
     for (std::size_t i = 0; i < mPixels.size(); ++i) {

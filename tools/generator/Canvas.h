@@ -66,6 +66,8 @@ public:
     void CopyFrom(const Canvas& source, int sx, int sy, int w, int h, int x, int y);
     Canvas Crop(int x, int y, int w, int h) const;
     Canvas MirroredX() const;
+    // A copy shrunk (never enlarged) to fit the box, keeping its proportions; box-filtered.
+    Canvas ScaledToFit(int maxWidth, int maxHeight) const;
 
     // 0xAARRGGBB pixels, straight alpha, top row first.
     std::vector<std::uint32_t> ToArgb() const;

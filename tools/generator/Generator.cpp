@@ -62,34 +62,6 @@ void StampFiles(const std::string& folder) {
     }
 }
 
-Canvas Thumbnail(const Canvas& picture, int maxWidth, int maxHeight) {
-    const float scale = std::min({1.0f, maxWidth / float(std::max(1, picture.Width())),
-                                  maxHeight / float(std::max(1, picture.Height()))});
-    const int w = std::max(1, int(picture.Width() * scale));
-    const int h = std::max(1, int(picture.Height() * scale));
-    Canvas thumb(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // Box filter over the source pixels this thumbnail pixel covers.
-            const int x0 = int(x / scale), x1 = std::max(x0 + 1, int((x + 1) / scale));
-            const int y0 = int(y / scale), y1 = std::max(y0 + 1, int((y + 1) / scale));
-            Rgba sum;
-            int n = 0;
-            for (int sy = y0; sy < std::min(y1, picture.Height()); ++sy)
-                for (int sx = x0; sx < std::min(x1, picture.Width()); ++sx) {
-                    const Rgba& p = picture.At(sx, sy);
-                    sum.r += p.r;
-                    sum.g += p.g;
-                    sum.b += p.b;
-                    sum.a += p.a;
-                    ++n;
-                }
-            if (n > 0)
-                thumb.At(x, y) = {sum.r / n, sum.g / n, sum.b / n, sum.a / n};
-        }
-    return thumb;
-}
-
 bool WriteContactSheet(const std::string& path, const std::vector<std::pair<std::string, const Canvas*>>& pictures) {
     constexpr int kTileW = 200, kTileH = 150, kLabelH = 16, kColumns = 6;
     const int count = static_cast<int>(pictures.size());
@@ -107,7 +79,7 @@ bool WriteContactSheet(const std::string& path, const std::vector<std::pair<std:
             for (int cx = 0; cx < kTileW - 4; cx += 8)
                 sheet.FillRect(float(x + 2 + cx), float(y + 2 + cy), 8, 8,
                                ((cx + cy) / 8) % 2 ? MakeRgb(150, 150, 150) : MakeRgb(110, 110, 110));
-        const Canvas thumb = Thumbnail(*pictures[i].second, kTileW - 4, kTileH - 4);
+        const Canvas thumb = pictures[i].second->ScaledToFit(kTileW - 4, kTileH - 4);
         sheet.Draw(thumb, x + (kTileW - thumb.Width()) / 2, y + (kTileH - thumb.Height()) / 2);
         std::string label = StripPrefix(pictures[i].first);
         while (label.size() > 4 && text.MeasureWidth(label, 10, false) > kTileW - 4)

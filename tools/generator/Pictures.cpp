@@ -344,7 +344,15 @@ void PaintBalloon(const ResourceRow& row, int cel, Canvas& canvas) {
         canvas.FillPolygon({{cx - bx * 0.8f, bcy}, {cx - bx * 1.05f, bcy - by * 0.5f}, {cx - bx * 1.05f, bcy + by * 0.5f}},
                            dark);
         canvas.FillEllipse(cx + bx * 0.45f, bcy - by * 0.2f, 2.5f, 2.5f, kBlack);
-    } else if (Has(id, "PIG") || Has(id, "ELEPHANT") || Has(id, "DRAGON") || Has(id, "GLIMBO") ||
+    } else if (Has(id, "GLIMBO")) {
+        // One big mad eye.
+        canvas.FillEllipse(cx, bcy - by * 0.15f, bx * 0.45f, bx * 0.45f, kWhite);
+        canvas.FillEllipse(cx + bx * 0.1f, bcy - by * 0.1f, bx * 0.18f, bx * 0.18f, MakeRgb(200, 30, 30));
+        canvas.FillEllipse(cx + bx * 0.1f, bcy - by * 0.1f, bx * 0.08f, bx * 0.08f, kBlack);
+        canvas.StrokeLine(cx - bx * 0.5f, bcy - by * 0.55f, cx + bx * 0.4f, bcy - by * 0.4f, std::max(2.0f, bx * 0.08f), dark);
+        if (shrink < 1.0f)
+            canvas.StrokeLine(cx - bx * 0.4f, bcy + by * 0.3f, cx + bx * 0.4f, bcy + by * 0.4f, 2, dark);
+    } else if (Has(id, "PIG") || Has(id, "ELEPHANT") || Has(id, "DRAGON") ||
                Has(id, "GIRL_BALLOON") || Has(id, "MOON") || Has(id, "FLOWER") || Has(id, "DOG")) {
         canvas.FillEllipse(cx - bx * 0.3f, bcy - by * 0.25f, std::max(2.0f, bx * 0.14f), std::max(2.0f, bx * 0.14f),
                            kWhite);
@@ -358,8 +366,6 @@ void PaintBalloon(const ResourceRow& row, int cel, Canvas& canvas) {
             canvas.FillEllipse(cx, bcy + by * 0.15f, bx * 0.25f, by * 0.15f, Shade(colour, 0.8f));
         if (Has(id, "ELEPHANT"))
             canvas.StrokeLine(cx, bcy, cx + bx * 0.1f, bcy + by * 0.7f, std::max(3.0f, bx * 0.18f), Shade(colour, 0.85f));
-        if (Has(id, "GLIMBO") && shrink < 1.0f)
-            canvas.StrokeLine(cx - bx * 0.4f, bcy + by * 0.3f, cx + bx * 0.4f, bcy + by * 0.4f, 2, dark);
     }
     // The knot at the knot point.
     canvas.FillPolygon({{knotX - 4, knotY + 1}, {knotX + 4, knotY + 1}, {knotX, bottom - 2}}, Shade(colour, 0.75f));
@@ -1365,6 +1371,61 @@ bool IsPerson(const ResourceRow& row) {
     return false;
 }
 
+
+struct TutorialSubjects {
+    const char* id;
+    std::vector<const char*> subjects;  // pictures shown side by side (cel 0 of each)
+};
+
+// What each tutorial picture shows, as pictures of this data set.
+const std::vector<TutorialSubjects>& TutorialPictures() {
+    static const std::vector<TutorialSubjects> pictures{
+        {"IMAGE_TUT_BALLOON_IF", {"IMAGE_IF_PEAS_0_LARGE", "IMAGE_IF_PEAS_1_LARGE", "IMAGE_IF_PEAS_2_LARGE"}},
+        {"IMAGE_TUT_BLOWPIPE_BATTERY", {"IMAGE_BLOWPIPE_BATTERY_BONUS", "IMAGE_YELLOW_BALLOON", "IMAGE_RED_BALLOON"}},
+        {"IMAGE_TUT_BRILLIANT_BLOWPIPE", {"IMAGE_BRILLIANT_BLOWPIPE_BONUS", "IMAGE_BIG_BIG_AIM"}},
+        {"IMAGE_TUT_CANDY_FLOSS_BOY", {"IMAGE_BOY_BALLOON_HOLDER", "IMAGE_BLUE_BALLOON"}},
+        {"IMAGE_TUT_DOG_BALLOON", {"IMAGE_DOG_BALLOON_BACK+IMAGE_DOG_BALLOON_FRONT+IMAGE_DOG_BALLOON_HEAD"}},
+        {"IMAGE_TUT_LOLLIPOP_GIRL", {"IMAGE_LOLLIPOP_BALLOON_HOLDER", "IMAGE_PINK_BALLOON"}},
+        {"IMAGE_TUT_LONG_BLOWPIPE", {"IMAGE_LONG_BLOWPIPE_BONUS", "IMAGE_BIG_AIM"}},
+        {"IMAGE_TUT_MAD_EYE_BALLOON", {"IMAGE_GLIMBO_BALLOON", "IMAGE_GLIMBO_BALLOON_HIT"}},
+        {"IMAGE_TUT_STAR_BALLOON", {"IMAGE_STAR_BALLOON", "IMAGE_STAR_BALLOON_HIT"}},
+        {"IMAGE_TUT_STILT_WALKER", {"IMAGE_STILT_WALKER", "IMAGE_RED_BALLOON"}},
+        {"IMAGE_TUT_UNICYCLIST", {"IMAGE_BIKER", "IMAGE_YELLOW_BALLOON"}},
+        {"IMAGE_TUT_MINI_BALLOON", {"IMAGE_CANNON", "IMAGE_CANNON_BALL", "IMAGE_MINI_GAME_BALLOONS"}},
+        {"IMAGE_TUT_CAKE_IF", {"IMAGE_IF_CAKE_0_LARGE", "IMAGE_IF_CAKE_1_LARGE", "IMAGE_IF_CAKE_2_LARGE"}},
+        {"IMAGE_TUT_CAMERAMAN", {"IMAGE_CAMERA_MAN", "IMAGE_CAMERA_FLASH"}},
+        {"IMAGE_TUT_HATCH_1", {"IMAGE_DOUBLE_DOOR_CIRCULAR_HATCH", "IMAGE_HAT_MAN_PEEPER"}},
+        {"IMAGE_TUT_HATCH_2", {"IMAGE_RECTANGULAR_HATCH", "IMAGE_HAT_BOY_PEEPER", "IMAGE_HAIR_BOY_PEEPER"}},
+        {"IMAGE_TUT_HATCH_3", {"IMAGE_RECTANGULAR_HATCH_2", "IMAGE_OLD_MAN_PEEPER", "IMAGE_CLOWN_PEEPER"}},
+        {"IMAGE_TUT_HATMAN_PEEPER", {"IMAGE_HAT_MAN_PEEPER", "IMAGE_CAKE"}},
+        {"IMAGE_TUT_LARGE_CAKE", {"IMAGE_LARGE_CAKE_BONUS"}},
+        {"IMAGE_TUT_LOLLIPOP_PEEPER", {"IMAGE_LOLLIPOP_GIRL_PEEPER", "IMAGE_CAKE"}},
+        {"IMAGE_TUT_SUPER_CAKE", {"IMAGE_SUPER_CAKE_BONUS"}},
+        {"IMAGE_TUT_WATER_BUCKET", {"IMAGE_BUCKET", "IMAGE_BUCKET_WATER"}},
+        {"IMAGE_TUT_WEDDING_CAKE", {"IMAGE_WEDDING_CAKE_BONUS", "IMAGE_WC_CAKE_SPLASH_0"}},
+        {"IMAGE_TUT_CANDY_FALL", {"IMAGE_CM_OBJECTS", "IMAGE_CM_HOURGLASS"}},
+        {"IMAGE_TUT_CIRCUS_IF", {"IMAGE_IF_GLOVES_0_LARGE", "IMAGE_IF_GLOVES_1_LARGE", "IMAGE_IF_GLOVES_2_LARGE"}},
+        {"IMAGE_TUT_CLOWN_1", {"IMAGE_CLOWN_1"}},
+        {"IMAGE_TUT_CLOWN_8", {"IMAGE_CLOWN_2"}},
+        {"IMAGE_TUT_GOLDEN_GLOVES", {"IMAGE_GOLDEN_GLOVES_BONUS", "IMAGE_GOLDEN_GLOVE"}},
+        {"IMAGE_TUT_LARGE_GLOVES", {"IMAGE_LARGE_GLOVES_BONUS", "IMAGE_LARGE_GLOVE"}},
+        {"IMAGE_TUT_POWER_PUNCH", {"IMAGE_POWER_PUNCH", "IMAGE_CLOWN_3", "IMAGE_CLOWN_4"}},
+        {"IMAGE_TUT_SWINGER", {"IMAGE_SWINGING_CLOWN"}},
+        {"IMAGE_TUT_MINI_CIRCUS", {"IMAGE_CIM_CLOWNS", "IMAGE_CIM_AIM"}},
+        {"IMAGE_TUT_AUTO_SHOOT", {"IMAGE_AUTO_AIM", "IMAGE_YELLOW_BALLOON"}},
+        {"IMAGE_TUT_BALLOON_POPPING", {"IMAGE_NORMAL_AIM", "IMAGE_RED_BALLOON"}},
+        {"IMAGE_TUT_CAKE_THROWING", {"IMAGE_CAKE", "IMAGE_CLOWN_PEEPER"}},
+        {"IMAGE_TUT_CLOWN_PUNCHING", {"IMAGE_NORMAL_GLOVE", "IMAGE_CLOWN_4"}},
+        {"IMAGE_TUT_MANAGER", {"IMAGE_CIRCUS_MANAGER"}},
+        {"IMAGE_TUT_PROGRESS", {"IMAGE_FILLED_ARROWS"}},
+        {"IMAGE_TUT_SLOT_MACHINE", {"IMAGE_SLOT_MACHINE", "IMAGE_TOKENS"}},
+        {"IMAGE_TUT_SPEED", {"IMAGE_FAST_BONUS"}},
+        {"IMAGE_TUT_TICKETS", {"IMAGE_TICKET_BONUS", "IMAGE_MINI_GAME_TICKETS"}},
+        {"IMAGE_TUT_TOKENS", {"IMAGE_TOKENS", "IMAGE_NORMAL_AIM"}},
+    };
+    return pictures;
+}
+
 }  // namespace
 
 // ---- PicturePainter ---------------------------------------------------------------------------
@@ -1395,6 +1456,8 @@ Canvas PicturePainter::Paint(const ResourceRow& row) {
         return PaintGlow(row);
     if (StartsWith(row.alpha, "shard"))
         return PaintShard(row);
+    if (StartsWith(id, "IMAGE_TUT_"))
+        return PaintTutorial(row);
     Canvas canvas(row.ImageWidth(), row.ImageHeight());
     for (int cel = 0; cel < row.CelCount(); ++cel) {
         Canvas celCanvas(row.celWidth, row.celHeight);
@@ -1639,6 +1702,48 @@ Canvas PicturePainter::PaintGlow(const ResourceRow& row) {
                       (cel / row.cols) * row.celHeight);
     }
     return glow;
+}
+
+Canvas PicturePainter::PaintTutorial(const ResourceRow& row) {
+    Canvas canvas(row.ImageWidth(), row.ImageHeight());
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillRoundRect(0, 0, w, h, 10, MakeRgb(70, 35, 20));
+    canvas.VerticalGradient(4, 4, w - 8, h - 8, MakeRgb(120, 190, 240), MakeRgb(90, 170, 80));
+    std::vector<Canvas> subjects;
+    for (const TutorialSubjects& entry : TutorialPictures()) {
+        if (row.id != entry.id)
+            continue;
+        for (const std::string subject : entry.subjects) {
+            // "A+B+C": layers drawn over each other.
+            Canvas layered;
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t plus = subject.find('+', start);
+                const Canvas layer = SourceCel(subject.substr(start, plus == std::string::npos ? plus : plus - start), 0);
+                if (layered.Width() == 0)
+                    layered = layer;
+                else
+                    layered.Draw(layer, 0, 0);
+                if (plus == std::string::npos)
+                    break;
+                start = plus + 1;
+            }
+            if (layered.Width() > 0)
+                subjects.push_back(std::move(layered));
+        }
+    }
+    // Subjects on the left three fifths, the words on the right.
+    const float pictureWidth = subjects.empty() ? 0.0f : w * 0.6f;
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        const int slotWidth = int(pictureWidth - 8) / int(subjects.size());
+        const Canvas scaled = subjects[i].ScaledToFit(slotWidth - 4, int(h) - 16);
+        canvas.Draw(scaled, 8 + int(i) * slotWidth + (slotWidth - scaled.Width()) / 2, (int(h) - scaled.Height()) / 2);
+    }
+    std::string words = IdWords(row.id);
+    if (words.rfind("Tut ", 0) == 0)
+        words = words.substr(4);
+    Label(canvas, words, pictureWidth + 6, 10, w - pictureWidth - 16, h - 20, kWhite, 28);
+    return canvas;
 }
 
 Canvas PicturePainter::PaintShard(const ResourceRow& row) {

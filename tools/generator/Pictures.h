@@ -23,6 +23,7 @@ private:
     Canvas PaintMask(const ResourceRow& row);
     Canvas PaintGlow(const ResourceRow& row);
     Canvas PaintShard(const ResourceRow& row);
+    Canvas PaintTutorial(const ResourceRow& row);
     void PaintCel(const ResourceRow& row, int cel, Canvas& canvas);
     // Cel `cel` of the picture of `id`; empty when there is no such image.
     Canvas SourceCel(const std::string& id, int cel);
