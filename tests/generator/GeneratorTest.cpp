@@ -72,7 +72,7 @@ const std::vector<std::string>& SampleIds() {
         "IMAGE_HILL_0", "IMAGE_HILL_MASK_0", "IMAGE_MENU_BUTTON", "IMAGE_MENU_BUTTON_MASK", "IMAGE_GW_NICE",
         "IMAGE_CLOWN_1", "IMAGE_DOUBLE_DOOR_CIRCULAR_HATCH", "IMAGE_WALL_ALIEN", "IMAGE_CIRCULAR_HOLE_MASK",
         "IMAGE_BALLOON_SKY", "IMAGE_BALLOON_PARTICLES", "IMAGE_CIM_AIM", "FONT_DIALOG", "FONT_AMO",
-        "FONT_SMALL_SHADOW", "FONT_RESULT", "SOUND_BALLOON_HIT_0", "SOUND_CLOWN_LAUGH", "SOUND_CIM_ALL_DOWN",
+        "FONT_SMALL_SHADOW", "FONT_RESULT", "FONT_FLYING_SCORE", "FONT_SMALL_FLYING_SCORE", "SOUND_BALLOON_HIT_0", "SOUND_CLOWN_LAUGH", "SOUND_CIM_ALL_DOWN",
         "SOUND_CIM_BOUNCE", "SOUND_SCORE_COUNT", "SOUND_TROPHY",
     };
     return ids;
@@ -376,6 +376,18 @@ TEST_F(GeneratedSample, FontDescriptorsLoadWithTheirMetricsAndCharacters) {
     ASSERT_TRUE(dialog.fontData->loaded);
     EXPECT_EQ(dialog.MeasureString(L"it\u2019s"), dialog.MeasureString(L"it's"));
     EXPECT_EQ(dialog.fontData->charMap[0x19], '\'');
+}
+
+TEST_F(GeneratedSample, FontsLeaveTheRoomTheirLayoutsNeed) {
+    Vorn::ResourceHost* const noHost = nullptr;
+    // Seven tutorial lines of FONT_DIALOG assume about 32 characters per 296-px line.
+    Vorn::ImageFont dialog(noHost, FileOf("FONT_DIALOG"));
+    EXPECT_LE(dialog.MeasureString(L"Pop the balloons before they fly"), 296);
+    // Flying scores share a 128-px pop-up with their x2 badge (44 px drawn 3 px in, 34 px 4 px in).
+    Vorn::ImageFont flying(noHost, FileOf("FONT_FLYING_SCORE"));
+    EXPECT_LE(flying.MeasureString(L"10,000") + Row("IMAGE_X2_LARGE").celWidth - 3, 128);
+    Vorn::ImageFont small(noHost, FileOf("FONT_SMALL_FLYING_SCORE"));
+    EXPECT_LE(small.MeasureString(L"10,000") + Row("IMAGE_X2_SMALL").celWidth - 4, 128);
 }
 
 // ---- sounds and music ---------------------------------------------------------------------------

@@ -340,12 +340,17 @@ struct TextPainter::Impl {
     FT_Library library = nullptr;
     FT_Face regular = nullptr;
     FT_Face bold = nullptr;
-    std::map<std::tuple<int, int, bool>, Glyph> cache;
+    FT_Face condensed = nullptr;
+    std::map<std::tuple<int, int, int>, Glyph> cache;
 
-    FT_Face FaceFor(bool wantBold, int pixelSize) {
-        FT_Face face = wantBold && bold ? bold : regular;
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
-        return face;
+    FT_Face FaceFor(Face face, int pixelSize) {
+        FT_Face chosen = regular;
+        if (face == Face::Bold && bold)
+            chosen = bold;
+        if (face == Face::Condensed && condensed)
+            chosen = condensed;
+        FT_Set_Pixel_Sizes(chosen, 0, static_cast<FT_UInt>(pixelSize));
+        return chosen;
     }
 };
 
@@ -361,12 +366,16 @@ TextPainter::TextPainter() : mImpl(new Impl) {
         return;
     if (FT_New_Face(mImpl->library, ZG_GEN_BOLD_FONT_FILE, 0, &mImpl->bold) != 0)
         mImpl->bold = nullptr;
+    if (FT_New_Face(mImpl->library, ZG_GEN_CONDENSED_FONT_FILE, 0, &mImpl->condensed) != 0)
+        mImpl->condensed = nullptr;
     mReady = true;
 }
 
 TextPainter::~TextPainter() {
     if (mImpl->bold)
         FT_Done_Face(mImpl->bold);
+    if (mImpl->condensed)
+        FT_Done_Face(mImpl->condensed);
     if (mImpl->regular)
         FT_Done_Face(mImpl->regular);
     if (mImpl->library)
@@ -374,17 +383,17 @@ TextPainter::~TextPainter() {
     delete mImpl;
 }
 
-TextPainter::Glyph TextPainter::RenderGlyph(unsigned char latin1Code, int pixelSize, bool bold) {
+TextPainter::Glyph TextPainter::RenderGlyph(unsigned char latin1Code, int pixelSize, Face face) {
     Glyph glyph;
     if (!mReady || pixelSize <= 0)
         return glyph;
-    const auto key = std::make_tuple(static_cast<int>(latin1Code), pixelSize, bold);
+    const auto key = std::make_tuple(static_cast<int>(latin1Code), pixelSize, static_cast<int>(face));
     const auto cached = mImpl->cache.find(key);
     if (cached != mImpl->cache.end())
         return cached->second;
-    FT_Face face = mImpl->FaceFor(bold, pixelSize);
-    if (FT_Load_Char(face, latin1Code, FT_LOAD_RENDER) == 0) {
-        const FT_GlyphSlot slot = face->glyph;
+    FT_Face ftFace = mImpl->FaceFor(face, pixelSize);
+    if (FT_Load_Char(ftFace, latin1Code, FT_LOAD_RENDER) == 0) {
+        const FT_GlyphSlot slot = ftFace->glyph;
         glyph.width = static_cast<int>(slot->bitmap.width);
         glyph.height = static_cast<int>(slot->bitmap.rows);
         glyph.left = slot->bitmap_left;
@@ -400,28 +409,28 @@ TextPainter::Glyph TextPainter::RenderGlyph(unsigned char latin1Code, int pixelS
     return glyph;
 }
 
-void TextPainter::FaceMetrics(int pixelSize, bool bold, int& ascender, int& descender) {
+void TextPainter::FaceMetrics(int pixelSize, Face face, int& ascender, int& descender) {
     ascender = descender = 0;
     if (!mReady)
         return;
-    FT_Face face = mImpl->FaceFor(bold, pixelSize);
-    ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
-    descender = static_cast<int>((-face->size->metrics.descender + 32) >> 6);
+    FT_Face ftFace = mImpl->FaceFor(face, pixelSize);
+    ascender = static_cast<int>((ftFace->size->metrics.ascender + 32) >> 6);
+    descender = static_cast<int>((-ftFace->size->metrics.descender + 32) >> 6);
 }
 
-int TextPainter::MeasureWidth(const std::string& text, int pixelSize, bool bold) {
+int TextPainter::MeasureWidth(const std::string& text, int pixelSize, Face face) {
     int width = 0;
     for (const char c : text)
-        width += RenderGlyph(static_cast<unsigned char>(c), pixelSize, bold).advance;
+        width += RenderGlyph(static_cast<unsigned char>(c), pixelSize, face).advance;
     return width;
 }
 
-void TextPainter::DrawLine(Canvas& canvas, const std::string& text, float x, float baseline, int pixelSize, bool bold,
+void TextPainter::DrawLine(Canvas& canvas, const std::string& text, float x, float baseline, int pixelSize, Face face,
                            const Rgba& colour, const Rgba& outlineColour, int outline) {
     const auto drawPass = [&](float ox, float oy, const Rgba& passColour) {
         float pen = x;
         for (const char c : text) {
-            const Glyph glyph = RenderGlyph(static_cast<unsigned char>(c), pixelSize, bold);
+            const Glyph glyph = RenderGlyph(static_cast<unsigned char>(c), pixelSize, face);
             const int left = static_cast<int>(std::lround(pen + ox)) + glyph.left;
             const int top = static_cast<int>(std::lround(baseline + oy)) - glyph.top;
             for (int gy = 0; gy < glyph.height; ++gy)
@@ -442,7 +451,7 @@ void TextPainter::DrawLine(Canvas& canvas, const std::string& text, float x, flo
     drawPass(0, 0, colour);
 }
 
-void TextPainter::DrawFitted(Canvas& canvas, const std::string& text, float x, float y, float w, float h, bool bold,
+void TextPainter::DrawFitted(Canvas& canvas, const std::string& text, float x, float y, float w, float h, Face face,
                              const Rgba& colour, const Rgba& outlineColour, int outline, int maxPixelSize) {
     if (!mReady || text.empty() || w <= 2 || h <= 2)
         return;
@@ -462,12 +471,12 @@ void TextPainter::DrawFitted(Canvas& canvas, const std::string& text, float x, f
     for (const auto& lines : layouts) {
         for (int size = std::min(maxPixelSize, int(h)); size >= 6; --size) {
             int ascender = 0, descender = 0;
-            FaceMetrics(size, bold, ascender, descender);
+            FaceMetrics(size, face, ascender, descender);
             const float lineHeight = float(ascender + descender);
             const float totalHeight = lineHeight * lines.size() + 2 * outline;
             int widest = 0;
             for (const std::string& line : lines)
-                widest = std::max(widest, MeasureWidth(line, size, bold));
+                widest = std::max(widest, MeasureWidth(line, size, face));
             if (widest + 2 * outline <= w && totalHeight <= h) {
                 if (size > bestSize) {
                     bestSize = size;
@@ -480,14 +489,14 @@ void TextPainter::DrawFitted(Canvas& canvas, const std::string& text, float x, f
     if (bestSize == 0)
         bestSize = 6;
     int ascender = 0, descender = 0;
-    FaceMetrics(bestSize, bold, ascender, descender);
+    FaceMetrics(bestSize, face, ascender, descender);
     const float lineHeight = float(ascender + descender);
     const float top = y + (h - lineHeight * bestLayout->size()) / 2.0f;
     for (std::size_t i = 0; i < bestLayout->size(); ++i) {
         const std::string& line = (*bestLayout)[i];
-        const float width = float(MeasureWidth(line, bestSize, bold));
+        const float width = float(MeasureWidth(line, bestSize, face));
         DrawLine(canvas, line, std::floor(x + (w - width) / 2.0f), std::floor(top + lineHeight * i + ascender), bestSize,
-                 bold, colour, outlineColour, outline);
+                 face, colour, outlineColour, outline);
     }
 }
 

@@ -78,21 +78,24 @@ private:
     std::vector<Rgba> mPixels;
 };
 
-// Text drawn with the generator's TrueType face. Sizes are pixel sizes.
+// The TrueType faces text is drawn with.
+enum class Face { Regular, Bold, Condensed };
+
+// Text drawn with the generator's TrueType faces. Sizes are pixel sizes.
 class TextPainter {
 public:
     static TextPainter& Instance();
     bool Ready() const { return mReady; }
 
-    // Width and height of one line at `pixelSize` (bold face when `bold`).
-    int MeasureWidth(const std::string& latin1Text, int pixelSize, bool bold);
+    // Width of one line at `pixelSize`.
+    int MeasureWidth(const std::string& latin1Text, int pixelSize, Face face);
     // Draws a line with its baseline at y and its left at x; `outline` > 0 draws an outline of
     // that many pixels first.
-    void DrawLine(Canvas& canvas, const std::string& latin1Text, float x, float baseline, int pixelSize, bool bold,
+    void DrawLine(Canvas& canvas, const std::string& latin1Text, float x, float baseline, int pixelSize, Face face,
                   const Rgba& colour, const Rgba& outlineColour, int outline);
     // Fits the text into the box (one or two lines, largest size that fits up to maxPixelSize)
     // and draws it centred.
-    void DrawFitted(Canvas& canvas, const std::string& latin1Text, float x, float y, float w, float h, bool bold,
+    void DrawFitted(Canvas& canvas, const std::string& latin1Text, float x, float y, float w, float h, Face face,
                     const Rgba& colour, const Rgba& outlineColour, int outline, int maxPixelSize = 64);
 
     // One glyph's coverage bitmap, with its pen offsets and advance, at `pixelSize`.
@@ -104,9 +107,9 @@ public:
         int advance = 0;
         std::vector<std::uint8_t> coverage;
     };
-    Glyph RenderGlyph(unsigned char latin1Code, int pixelSize, bool bold);
+    Glyph RenderGlyph(unsigned char latin1Code, int pixelSize, Face face);
     // Ascender and descender of the face at `pixelSize`, in pixels (descender positive).
-    void FaceMetrics(int pixelSize, bool bold, int& ascender, int& descender);
+    void FaceMetrics(int pixelSize, Face face, int& ascender, int& descender);
 
 private:
     TextPainter();

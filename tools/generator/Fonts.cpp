@@ -15,7 +15,7 @@ struct FontStyle {
     int pixelSize;
     int ascent;
     int lineSpacingOffset;
-    bool bold;
+    Face face;
     Fill fill;
     int outline;
     bool shadow;
@@ -23,27 +23,27 @@ struct FontStyle {
 };
 
 const FontStyle kFontStyles[] = {
-    {"FONT_AMO", "0123456789", 18, 14, 0, true, Fill::White, 0, false, false},
-    {"FONT_ARIAL_16", nullptr, 16, 15, 0, false, Fill::White, 0, false, false},
-    {"FONT_BALLOON", nullptr, 15, 14, -1, false, Fill::White, 0, false, false},
-    {"FONT_BM_YELLOW_SCORE", "0123456789-x", 21, 16, 0, true, Fill::Yellow, 1, false, false},
-    {"FONT_CIM_YELLOW_SCORE", "0123456789", 21, 16, 0, true, Fill::Yellow, 1, false, false},
-    {"FONT_DIALOG", nullptr, 17, 17, -2, false, Fill::White, 0, false, false},
-    {"FONT_FLYING_SCORE", "0123456789,-", 20, 20, 0, true, Fill::White, 1, false, false},
-    {"FONT_GREEN_SCORE", "0123456789,", 22, 18, 0, true, Fill::Green, 1, false, false},
-    {"FONT_ITEM_COUNT", "X0123456789", 15, 12, 0, true, Fill::White, 0, false, false},
-    {"FONT_LEVEL", "0123456789", 28, 26, 0, true, Fill::White, 0, false, false},
-    {"FONT_LOADER", "v0123456789.", 15, 14, 0, false, Fill::White, 0, false, false},
-    {"FONT_NORMAL", nullptr, 17, 17, 0, false, Fill::White, 0, false, false},
-    {"FONT_PINK_SCORE", "0123456789,", 22, 18, 0, true, Fill::Pink, 1, false, false},
-    {"FONT_PRICE_PLANE", "=X0123456789", 16, 13, 0, true, Fill::White, 0, false, false},
-    {"FONT_RESULT", "0123456789%", 30, 0, 0, true, Fill::White, 0, false, true},
-    {"FONT_RESULT_SCORE", "0123456789,", 30, 24, 0, true, Fill::White, 0, false, false},
-    {"FONT_SMALL", nullptr, 12, 11, 0, false, Fill::White, 0, false, false},
-    {"FONT_SMALL_FLYING_SCORE", "0123456789,-", 18, 18, 0, true, Fill::White, 1, false, false},
-    {"FONT_SMALL_SHADOW", nullptr, 11, 10, 0, false, Fill::White, 0, true, false},
-    {"FONT_TIME", "0123456789", 21, 16, 0, true, Fill::White, 0, false, false},
-    {"FONT_YELLOW_SCORE", "0123456789,", 21, 16, 0, true, Fill::Yellow, 1, false, false},
+    {"FONT_AMO", "0123456789", 18, 14, 0, Face::Bold, Fill::White, 0, false, false},
+    {"FONT_ARIAL_16", nullptr, 16, 15, 0, Face::Regular, Fill::White, 0, false, false},
+    {"FONT_BALLOON", nullptr, 15, 14, -1, Face::Condensed, Fill::White, 0, false, false},
+    {"FONT_BM_YELLOW_SCORE", "0123456789-x", 21, 16, 0, Face::Bold, Fill::Yellow, 1, false, false},
+    {"FONT_CIM_YELLOW_SCORE", "0123456789", 21, 16, 0, Face::Bold, Fill::Yellow, 1, false, false},
+    {"FONT_DIALOG", nullptr, 17, 17, -2, Face::Condensed, Fill::White, 0, false, false},
+    {"FONT_FLYING_SCORE", "0123456789,-", 20, 20, 0, Face::Bold, Fill::White, 1, false, false},
+    {"FONT_GREEN_SCORE", "0123456789,", 22, 18, 0, Face::Bold, Fill::Green, 1, false, false},
+    {"FONT_ITEM_COUNT", "X0123456789", 15, 12, 0, Face::Bold, Fill::White, 0, false, false},
+    {"FONT_LEVEL", "0123456789", 28, 26, 0, Face::Bold, Fill::White, 0, false, false},
+    {"FONT_LOADER", "v0123456789.", 15, 14, 0, Face::Regular, Fill::White, 0, false, false},
+    {"FONT_NORMAL", nullptr, 17, 17, 0, Face::Regular, Fill::White, 0, false, false},
+    {"FONT_PINK_SCORE", "0123456789,", 22, 18, 0, Face::Bold, Fill::Pink, 1, false, false},
+    {"FONT_PRICE_PLANE", "=X0123456789", 16, 13, 0, Face::Bold, Fill::White, 0, false, false},
+    {"FONT_RESULT", "0123456789%", 30, 0, 0, Face::Bold, Fill::White, 0, false, true},
+    {"FONT_RESULT_SCORE", "0123456789,", 30, 24, 0, Face::Bold, Fill::White, 0, false, false},
+    {"FONT_SMALL", nullptr, 12, 11, 0, Face::Regular, Fill::White, 0, false, false},
+    {"FONT_SMALL_FLYING_SCORE", "0123456789,-", 18, 18, 0, Face::Bold, Fill::White, 1, false, false},
+    {"FONT_SMALL_SHADOW", nullptr, 11, 10, 0, Face::Regular, Fill::White, 0, true, false},
+    {"FONT_TIME", "0123456789", 21, 16, 0, Face::Bold, Fill::White, 0, false, false},
+    {"FONT_YELLOW_SCORE", "0123456789,", 21, 16, 0, Face::Bold, Fill::Yellow, 1, false, false},
 };
 
 const FontStyle* FindStyle(const std::string& id) {
@@ -112,7 +112,7 @@ bool MakeImageFont(const ResourceRow& row, const std::string& glyphFileName, Gen
     int above = 1, below = 1;
     for (const unsigned char c : characters) {
         Cell cell;
-        cell.glyph = text.RenderGlyph(c, style->pixelSize, style->bold);
+        cell.glyph = text.RenderGlyph(c, style->pixelSize, style->face);
         const TextPainter::Glyph& g = cell.glyph;
         cell.originX = std::min(0, g.left) - pad;
         cell.width = std::max(g.advance, g.left + g.width) - cell.originX + pad;
@@ -135,7 +135,7 @@ bool MakeImageFont(const ResourceRow& row, const std::string& glyphFileName, Gen
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
         const std::string one(1, static_cast<char>(characters[i]));
-        text.DrawLine(font.glyphs, one, float(x - cell.originX), float(baselineRow), style->pixelSize, style->bold,
+        text.DrawLine(font.glyphs, one, float(x - cell.originX), float(baselineRow), style->pixelSize, style->face,
                       fill, outline, style->outline);
         charList += (i ? " " : "") + QuoteDescriptorChar(characters[i]);
         rectList += (i ? " (" : "(") + std::to_string(x) + " 0 " + std::to_string(cell.width) + " " +

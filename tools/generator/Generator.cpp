@@ -82,9 +82,9 @@ bool WriteContactSheet(const std::string& path, const std::vector<std::pair<std:
         const Canvas thumb = pictures[i].second->ScaledToFit(kTileW - 4, kTileH - 4);
         sheet.Draw(thumb, x + (kTileW - thumb.Width()) / 2, y + (kTileH - thumb.Height()) / 2);
         std::string label = StripPrefix(pictures[i].first);
-        while (label.size() > 4 && text.MeasureWidth(label, 10, false) > kTileW - 4)
+        while (label.size() > 4 && text.MeasureWidth(label, 10, Face::Regular) > kTileW - 4)
             label.pop_back();
-        text.DrawLine(sheet, label, float(x + 2), float(y + kTileH + 11), 10, false, MakeRgb(255, 255, 255),
+        text.DrawLine(sheet, label, float(x + 2), float(y + kTileH + 11), 10, Face::Regular, MakeRgb(255, 255, 255),
                       MakeRgb(0, 0, 0), 0);
     }
     return WritePicture(path, sheet);
@@ -97,7 +97,7 @@ Canvas SplashLogo(int index) {
     const Rgba colour = MakeRgb(kColours[index][0], kColours[index][1], kColours[index][2]);
     logo.FillRoundRect(10, 10, 380, 180, 40, Shade(colour, 0.4f));
     logo.FillRoundRect(16, 16, 368, 168, 36, colour);
-    TextPainter::Instance().DrawFitted(logo, kWords[index], 30, 40, 340, 120, true, MakeRgb(255, 255, 255),
+    TextPainter::Instance().DrawFitted(logo, kWords[index], 30, 40, 340, 120, Face::Bold, MakeRgb(255, 255, 255),
                                        MakeRgb(40, 20, 10), 2, 72);
     return logo;
 }

@@ -299,9 +299,9 @@ void Label(Canvas& canvas, const std::string& words, float x, float y, float w, 
     // Words that would shrink below a readable size give way to their initials.
     const std::size_t space = words.find(' ');
     const std::size_t half = space == std::string::npos ? words.size() : std::max(space, words.size() - space - 1);
-    const bool readable = text.MeasureWidth(words.substr(0, half), 9, true) <= w && h >= 22;
+    const bool readable = text.MeasureWidth(words.substr(0, half), 9, Face::Bold) <= w && h >= 22;
     const std::string shown = readable || words.size() <= 3 ? words : Initials(words);
-    text.DrawFitted(canvas, shown, x, y, w, h, true, colour, kOutline, w > 40 && h > 16 ? 1 : 0, maxSize);
+    text.DrawFitted(canvas, shown, x, y, w, h, Face::Bold, colour, kOutline, w > 40 && h > 16 ? 1 : 0, maxSize);
 }
 
 void PaintBalloon(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -506,7 +506,7 @@ void PaintText(const ResourceRow& row, int cel, Canvas& canvas) {
     const bool opaque = StartsWith(row.alpha, "opaque");
     if (opaque)
         canvas.VerticalGradient(0, 0, w, h, MakeRgb(90, 40, 120), MakeRgb(40, 20, 70));
-    TextPainter::Instance().DrawFitted(canvas, WordsFor(row, cel), 2, 2, w - 4, h - 4, true, colour, kOutline,
+    TextPainter::Instance().DrawFitted(canvas, WordsFor(row, cel), 2, 2, w - 4, h - 4, Face::Bold, colour, kOutline,
                                        h > 30 ? 2 : 1, 96);
 }
 
