@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/MixerAudio.h"
 #include "engine/app/VornAppBase.h"
 #include "engine/graphics/ImageSet.h"
 #include "engine/resources/PakFile.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     app->SetCommandLineArgs(argc, argv);
     app->SetDataFilesSeam(std::make_unique<PackedDataFiles>());
     app->SetImageSetSeam(std::make_unique<OwnedImageSet>());
+    app->SetAudioSeam(std::make_unique<Vorn::MixerAudioSeam>());
     Vorn::InstallWidgetManager(app);
     app->Init();
     app->Start();

@@ -1,6 +1,5 @@
 #include "engine/app/AppSeams.h"
 
-#include "engine/sound/MusicInterface.h"
 #include "platform/Backend.h"
 #include "platform/Files.h"
 
@@ -76,6 +75,11 @@ bool DataFilesSeam::ReadWholeFile(const std::string& path, std::vector<uint8_t>&
 
 bool DataFilesSeam::Exists(const std::string& path) { return Platform::FileExists(path); }
 
-MusicInterface* AudioSeam::CreateMusicInterface(Platform::Window*) { return new MusicInterface(); }
+std::unique_ptr<SoundManager> AudioSeam::CreateSoundManager(Platform::Window*, bool, bool) { return nullptr; }
+
+std::unique_ptr<MusicInterface> AudioSeam::CreateMusicInterface(Platform::Window*, bool, bool)
+{
+    return std::make_unique<MusicInterface>();
+}
 
 } // namespace Vorn

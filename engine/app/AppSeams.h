@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/MusicInterface.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/util/Rect.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -17,8 +19,6 @@
 namespace Vorn {
 
 class Widget;
-class SoundManager;
-class MusicInterface;
 
 // The screen the frames go to.
 class DisplaySeam {
@@ -121,13 +121,19 @@ public:
     virtual bool Exists(const std::string& path);
 };
 
-// Makes the audio back-ends.
+// Makes the audio back-ends, which the application then owns. This default makes no sound
+// manager and a music interface that plays nothing; MixerAudioSeam (MixerAudio.h) makes the real
+// ones.
 class AudioSeam {
 public:
     virtual ~AudioSeam() = default;
-    // Null when there is no sound manager yet.
-    virtual SoundManager* CreateSoundManager(Platform::Window*) { return nullptr; }
-    virtual MusicInterface* CreateMusicInterface(Platform::Window*);
+    // Null when there is no sound manager.
+    virtual std::unique_ptr<SoundManager> CreateSoundManager(Platform::Window* mainWindow, bool noSound,
+                                                             bool fmodMusic);
+    virtual std::unique_ptr<MusicInterface> CreateMusicInterface(Platform::Window* invisibleWindow, bool noSound,
+                                                                 bool fmodMusic);
+    // Called after every update step, which lasts the given number of milliseconds.
+    virtual void AfterUpdate(int) {}
 };
 
 // The application's image set: every live memory image and the shared images. Owning the seam

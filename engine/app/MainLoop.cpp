@@ -345,6 +345,7 @@ void VornAppBase::UpdateFrame()
         ++mChangedUpdates;
     if (mMusicInterface)
         mMusicInterface->UpdateFades();
+    mAudio->AfterUpdate(mFrameTime);
     mImages->CleanSharedImages();
 }
 

@@ -137,12 +137,13 @@ void VornAppBase::ReadSettings()
     if (mRegistryKey.empty())
         return;
     int value = 0;
+    // Before Init these only store: the back-ends get the volumes when they are made.
     if (RegistryReadInteger("MusicVolume", value))
-        mMusicVolume = value / 100.0;
+        mVolume.SetMusicVolume(value / 100.0);
     if (RegistryReadInteger("SfxVolume", value))
-        mSfxVolume = value / 100.0;
+        mVolume.SetSfxVolume(value / 100.0);
     if (RegistryReadInteger("Muted", value))
-        mMuteCount = value;
+        mVolume.SetMuteCountFromSetting(value);
     if (RegistryReadInteger("ScreenMode", value))
         mWindowed = value == 0;
     if (RegistryReadInteger("PreferredX", value))
@@ -165,9 +166,9 @@ void VornAppBase::ReadSettings()
 
 void VornAppBase::WriteSettings()
 {
-    RegistryWriteInteger("MusicVolume", static_cast<int>(mMusicVolume * 100));
-    RegistryWriteInteger("SfxVolume", static_cast<int>(mSfxVolume * 100));
-    RegistryWriteInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    RegistryWriteInteger("MusicVolume", static_cast<int>(mVolume.GetMusicVolume() * 100));
+    RegistryWriteInteger("SfxVolume", static_cast<int>(mVolume.GetSfxVolume() * 100));
+    RegistryWriteInteger("Muted", mVolume.MutedSettingValue());
     RegistryWriteInteger("ScreenMode", mWindowed ? 0 : 1);
     RegistryWriteInteger("PreferredX", mPreferredX);
     RegistryWriteInteger("PreferredY", mPreferredY);

@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/sound/MusicInterface.h"
-#include "engine/sound/SoundInstance.h"
-#include "engine/sound/SoundManager.h"
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
 #include "engine/util/Random.h"
@@ -143,6 +140,8 @@ VornAppBase::~VornAppBase()
     mWidgetRoot.reset();
     mImages.reset();
     mDisplay.reset();
+    // Both release the shared mixer here, before the program shuts the backend's audio down.
+    mVolume.Attach(nullptr, nullptr);
     delete mMusicInterface;
     mMusicInterface = nullptr;
     delete mSoundManager;
@@ -266,10 +265,12 @@ void VornAppBase::Init()
         mDemo->ReadStartCommands();
 
     if (!mSoundManager)
-        mSoundManager = mAudio->CreateSoundManager(mNoSound ? nullptr : mMainWindow.get());
-    SetSfxVolume(mSfxVolume);
+        mSoundManager = mAudio->CreateSoundManager(mMainWindow.get(), mNoSound, mFModMusic).release();
+    mVolume.Attach(mSoundManager, nullptr);
+    SetSfxVolume(GetSfxVolume());
     mMusicInterface = CreateMusicInterface(mInvisibleWindow.get());
-    SetMusicVolume(mMusicVolume);
+    mVolume.Attach(mSoundManager, mMusicInterface);
+    SetMusicVolume(GetMusicVolume());
 
     if (mScreenSaver)
         SetCursor(CURSOR_NONE);
@@ -477,10 +478,8 @@ void VornAppBase::Shutdown()
     mLeaveLoops = true;
     mShutDown = true;
     OnShutdown();
-    if (playingDemo) {
-        SetMusicVolume(mSavedMusicVolume);
-        SetSfxVolume(mSavedSfxVolume);
-    }
+    if (playingDemo)
+        mVolume.RestoreSavedVolumes();
     while (mCursorThreadRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (mCursorThread.joinable())
@@ -515,85 +514,34 @@ void VornAppBase::PopupA(const std::string& text) { PopupW(StringToWString(text)
 
 // ---- sound and music volumes ----
 
-void VornAppBase::PlaySample(int soundId)
-{
-    if (!mSoundManager)
-        return;
-    if (SoundInstance* instance = mSoundManager->NewInstance(static_cast<unsigned>(soundId)))
-        instance->Start(false, true);
-}
+void VornAppBase::PlaySample(int soundId) { mVolume.PlaySample(soundId); }
 
-void VornAppBase::PlaySamplePanned(int soundId, int pan)
-{
-    if (!mSoundManager)
-        return;
-    if (SoundInstance* instance = mSoundManager->NewInstance(static_cast<unsigned>(soundId))) {
-        instance->ChangePan(pan);
-        instance->Start(false, true);
-    }
-}
+void VornAppBase::PlaySamplePanned(int soundId, int pan) { mVolume.PlaySamplePanned(soundId, pan); }
 
-bool VornAppBase::IsMuted() { return mMuteCount > 0; }
+bool VornAppBase::IsMuted() { return mVolume.IsMuted(); }
 
-void VornAppBase::Mute(bool automatic)
-{
-    ++mMuteCount;
-    if (automatic)
-        ++mAutoMuteCount;
-    SetMusicVolume(mMusicVolume);
-    SetSfxVolume(mSfxVolume);
-}
+void VornAppBase::Mute(bool automatic) { mVolume.Mute(automatic); }
 
-void VornAppBase::Unmute(bool automatic)
-{
-    if (mMuteCount > 0) {
-        --mMuteCount;
-        if (automatic)
-            --mAutoMuteCount;
-    }
-    SetMusicVolume(mMusicVolume);
-    SetSfxVolume(mSfxVolume);
-}
+void VornAppBase::Unmute(bool automatic) { mVolume.Unmute(automatic); }
 
-void VornAppBase::SetMusicVolume(double volume)
-{
-    mMusicVolume = volume;
-    if (mMusicInterface)
-        mMusicInterface->SetMusicVolume(mMuteCount > 0 ? 0.0 : volume);
-}
+void VornAppBase::SetMusicVolume(double volume) { mVolume.SetMusicVolume(volume); }
 
-void VornAppBase::SetSfxVolume(double volume)
-{
-    mSfxVolume = volume;
-    if (mSoundManager)
-        mSoundManager->SetEffectsVolume(mMuteCount > 0 ? 0.0 : volume);
-}
+void VornAppBase::SetSfxVolume(double volume) { mVolume.SetSfxVolume(volume); }
 
-double VornAppBase::GetMusicVolume() { return mMusicVolume; }
-double VornAppBase::GetSfxVolume() { return mSfxVolume; }
+double VornAppBase::GetMusicVolume() { return mVolume.GetMusicVolume(); }
+
+double VornAppBase::GetSfxVolume() { return mVolume.GetSfxVolume(); }
+
+double VornAppBase::GetMasterVolume() { return mVolume.GetMasterVolume(); }
+
+void VornAppBase::SetMasterVolume(double volume) { mVolume.SetMasterVolume(volume); }
 
 MusicInterface* VornAppBase::CreateMusicInterface(Platform::Window*)
 {
-    if (mNoSound)
-        return new MusicInterface();
-    return mAudio->CreateMusicInterface(mInvisibleWindow.get());
+    return mAudio->CreateMusicInterface(mInvisibleWindow.get(), mNoSound, mFModMusic).release();
 }
 
-void VornAppBase::ToggleSound()
-{
-    if (GetMusicVolume() != 0.0) {
-        mSavedMusicVolume = mMusicVolume;
-        SetMusicVolume(0.0);
-    } else {
-        SetMusicVolume(mSavedMusicVolume);
-    }
-    if (GetSfxVolume() != 0.0) {
-        mSavedSfxVolume = mSfxVolume;
-        SetSfxVolume(0.0);
-    } else {
-        SetSfxVolume(mSavedSfxVolume);
-    }
-}
+void VornAppBase::ToggleSound() { mVolume.ToggleSound(); }
 
 // ---- strings, clipboard, crash header ----
 

@@ -13,6 +13,7 @@
 
 #include "engine/app/AppSeams.h"
 #include "engine/app/Listeners.h"
+#include "engine/sound/VolumeControl.h"
 #include "engine/util/CriticalSection.h"
 #include "engine/util/Rect.h"
 #include "platform/Cursor.h"
@@ -25,8 +26,6 @@ namespace Vorn {
 class Buffer;
 class Widget;
 class Dialog;
-class SoundManager;
-class MusicInterface;
 
 // A window message kept for the main loop.
 struct DeferredMessage {
@@ -62,6 +61,7 @@ public:
     virtual void MakeWindow();
     virtual void EnforceCursor();
     virtual void OnLoadingCompleted() {}
+    // The window argument is not used: the music library always plays on the invisible window.
     virtual MusicInterface* CreateMusicInterface(Platform::Window* window);
     virtual void InitHook() {}
     virtual void OnShutdown() {}
@@ -95,6 +95,9 @@ public:
     virtual void SetSfxVolume(double volume);
     virtual double GetMusicVolume();
     virtual double GetSfxVolume();
+    virtual double GetMasterVolume();
+    // Also becomes the sound-effect volume.
+    virtual void SetMasterVolume(double volume);
     virtual void Mute(bool automatic);
     virtual void Unmute(bool automatic);
     virtual double GetLoadingProgress();
@@ -193,11 +196,8 @@ public:
     int mHeight = 480;
     int mFullscreenBits = 32;
     bool mAspectCorrection = false;
-    double mMusicVolume = 0.85;
-    double mSfxVolume = 0.85;
-    double mSavedMusicVolume = 0.0;
-    double mSavedSfxVolume = 0.0;
     bool mNoSound = false;
+    bool mFModMusic = false;
     bool mCommandLineParsed = false;
     bool mAllowHighCharacters = true;
     bool mSingleInstance = true;
@@ -225,8 +225,8 @@ public:
     bool urlOpenPending = false;
     uint32_t lastTimerTick = 0;
     uint32_t timerResumeTick = 0;
-    int mMuteCount = 0;
-    int mAutoMuteCount = 0;
+    // The music and sound-effect volumes, the mute counts and the volumes put aside by ToggleSound.
+    VolumeControl mVolume;
     bool demoMutedForSpeed = false;
     bool mMuteOnLostFocus = true;
     bool mSettingsRead = false;
@@ -252,8 +252,8 @@ public:
     std::atomic<uint32_t> mLastPresentTime{0};
     uint32_t mNextDrawTime = 0;
     int mStepMode = 0;
-    SoundManager* mSoundManager = nullptr;
-    MusicInterface* mMusicInterface = nullptr;
+    SoundManager* mSoundManager = nullptr;      // owned
+    MusicInterface* mMusicInterface = nullptr;  // owned
     Platform::CursorHandle mHandCursor = nullptr;
     Platform::CursorHandle mGrabCursor = nullptr;
     std::list<std::pair<int, Widget*>> mDeferredDeletions;

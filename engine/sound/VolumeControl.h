@@ -1,6 +1,12 @@
 #pragma once
 // The application's music and sound-effect volumes and its mute count, between the game and the
 // two audio back-ends. The application object owns one and forwards its volume operations here.
+// The class is defined in this header so that the application module can hold one without
+// linking the sound back-ends; only the factory functions below need them.
+
+#include "engine/sound/MusicInterface.h"
+#include "engine/sound/SoundInstance.h"
+#include "engine/sound/SoundManager.h"
 
 #include <memory>
 
@@ -10,36 +16,98 @@ namespace Platform {
 class Window;
 }
 
-class MusicInterface;
-class SoundInstance;
-class SoundManager;
-
 inline constexpr double kDefaultAudioVolume = 0.85;
 
 class VolumeControl {
 public:
     // The back-ends stay owned by the application; either may be null.
-    void Attach(SoundManager* soundManager, MusicInterface* musicInterface);
+    void Attach(SoundManager* soundManager, MusicInterface* musicInterface) {
+        mSoundManager = soundManager;
+        mMusicInterface = musicInterface;
+    }
 
-    void PlaySample(int soundId);
-    void PlaySamplePanned(int soundId, int pan);
+    void PlaySample(int soundId) {
+        if (SoundInstance* instance = NewInstance(soundId)) {
+            instance->Start(false, true);
+        }
+    }
+
+    void PlaySamplePanned(int soundId, int pan) {
+        if (SoundInstance* instance = NewInstance(soundId)) {
+            instance->ChangePan(pan);
+            instance->Start(false, true);
+        }
+    }
 
     bool IsMuted() const { return mMuteCount > 0; }
+
     // Automatic mutes are those the engine makes itself (minimised, focus lost, fast demo).
-    void Mute(bool automatic);
-    void Unmute(bool automatic);
+    void Mute(bool automatic) {
+        ++mMuteCount;
+        if (automatic) {
+            ++mAutomaticMuteCount;
+        }
+        ApplyVolumes();
+    }
+
+    void Unmute(bool automatic) {
+        if (mMuteCount > 0) {
+            --mMuteCount;
+            if (automatic) {
+                --mAutomaticMuteCount;
+            }
+        }
+        ApplyVolumes();
+    }
 
     double GetMusicVolume() const { return mMusicVolume; }
-    void SetMusicVolume(double volume);
+
+    void SetMusicVolume(double volume) {
+        mMusicVolume = volume;
+        if (mMusicInterface != nullptr) {
+            mMusicInterface->SetMusicVolume(EffectiveVolume(mMusicVolume));
+        }
+    }
+
     double GetSfxVolume() const { return mSfxVolume; }
-    void SetSfxVolume(double volume);
-    double GetMasterVolume();
-    void SetMasterVolume(double volume);
+
+    void SetSfxVolume(double volume) {
+        mSfxVolume = volume;
+        if (mSoundManager != nullptr) {
+            mSoundManager->SetEffectsVolume(EffectiveVolume(mSfxVolume));
+        }
+    }
+
+    double GetMasterVolume() { return mSoundManager != nullptr ? mSoundManager->GetMixerVolume() : 0.0; }
+
+    void SetMasterVolume(double volume) {
+        mSfxVolume = volume;
+        if (mSoundManager != nullptr) {
+            mSoundManager->SetMixerVolume(volume);
+        }
+    }
 
     // Demo playback's sound key: silences both volumes, or brings back what it put aside.
-    void ToggleSound();
+    void ToggleSound() {
+        if (GetMusicVolume() != 0.0) {
+            mSavedMusicVolume = mMusicVolume;
+            SetMusicVolume(0.0);
+        } else {
+            SetMusicVolume(mSavedMusicVolume);
+        }
+        if (GetSfxVolume() != 0.0) {
+            mSavedSfxVolume = mSfxVolume;
+            SetSfxVolume(0.0);
+        } else {
+            SetSfxVolume(mSavedSfxVolume);
+        }
+    }
+
     // Puts back the volumes that ToggleSound put aside (0 when it was never used).
-    void RestoreSavedVolumes();
+    void RestoreSavedVolumes() {
+        SetMusicVolume(mSavedMusicVolume);
+        SetSfxVolume(mSavedSfxVolume);
+    }
 
     int MuteCount() const { return mMuteCount; }
     int AutomaticMuteCount() const { return mAutomaticMuteCount; }
@@ -48,9 +116,14 @@ public:
     void SetMuteCountFromSetting(int muteCount) { mMuteCount = muteCount; }
 
 private:
-    SoundInstance* NewInstance(int soundId);
+    SoundInstance* NewInstance(int soundId) {
+        return mSoundManager != nullptr ? mSoundManager->NewInstance(static_cast<unsigned int>(soundId)) : nullptr;
+    }
     double EffectiveVolume(double volume) const { return IsMuted() ? 0.0 : volume; }
-    void ApplyVolumes();
+    void ApplyVolumes() {
+        SetMusicVolume(mMusicVolume);
+        SetSfxVolume(mSfxVolume);
+    }
 
     SoundManager* mSoundManager = nullptr;
     MusicInterface* mMusicInterface = nullptr;

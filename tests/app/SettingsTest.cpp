@@ -63,7 +63,7 @@ TEST_F(SettingsTest, EmptyKeyDisablesEverySettingAndLeavesDefaults)
     app.ReadSettings();
     app.WriteSettings();
     EXPECT_TRUE(app.mSettingsRead);
-    EXPECT_DOUBLE_EQ(app.mMusicVolume, 0.85);
+    EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.85);
     EXPECT_EQ(app.mFullscreenBits, 32);
     EXPECT_FALSE(std::filesystem::exists(mRoot / "config"));
 }
@@ -77,8 +77,8 @@ TEST_F(SettingsTest, SettingsTableRoundTrip)
         int inProgress = 0;
         EXPECT_TRUE(app.RegistryReadInteger("InProgress", inProgress));
         EXPECT_EQ(inProgress, 1) << "marked as running until the settings are written";
-        app.mMusicVolume = 0.855;
-        app.mSfxVolume = 0.3;
+        app.SetMusicVolume(0.855);
+        app.SetSfxVolume(0.3);
         app.Mute(true);
         app.Mute(true);
         app.mWindowed = false;
@@ -92,9 +92,9 @@ TEST_F(SettingsTest, SettingsTableRoundTrip)
     SettingsApp next;
     next.mRegistryKey = "Maker\\Product";
     next.ReadSettings();
-    EXPECT_DOUBLE_EQ(next.mMusicVolume, 0.85);
-    EXPECT_DOUBLE_EQ(next.mSfxVolume, 0.3);
-    EXPECT_EQ(next.mMuteCount, 0) << "only the user's own mute is kept";
+    EXPECT_DOUBLE_EQ(next.GetMusicVolume(), 0.85);
+    EXPECT_DOUBLE_EQ(next.GetSfxVolume(), 0.3);
+    EXPECT_EQ(next.mVolume.MuteCount(), 0) << "only the user's own mute is kept";
     EXPECT_FALSE(next.mWindowed);
     EXPECT_EQ(next.mPreferredX, 12);
     EXPECT_EQ(next.mPreferredY, -1);

@@ -173,14 +173,14 @@ TEST_F(WindowProcTest, MinimisingMutesAutomatically)
     app->ProcessDeferredMessages(false);
     EXPECT_TRUE(app->mMinimised);
     EXPECT_FALSE(app->mHasFocus);
-    EXPECT_EQ(app->mMuteCount, 3) << "one for the user, one for minimising, one for the lost focus";
-    EXPECT_EQ(app->mAutoMuteCount, 2);
+    EXPECT_EQ(app->mVolume.MuteCount(), 3) << "one for the user, one for minimising, one for the lost focus";
+    EXPECT_EQ(app->mVolume.AutomaticMuteCount(), 2);
 
     app->Send(Msg::Size, Platform::SizeKind::Restored);
     app->ProcessDeferredMessages(false);
     EXPECT_TRUE(app->mHasFocus);
-    EXPECT_EQ(app->mMuteCount, 1);
-    EXPECT_EQ(app->mAutoMuteCount, 0);
+    EXPECT_EQ(app->mVolume.MuteCount(), 1);
+    EXPECT_EQ(app->mVolume.AutomaticMuteCount(), 0);
     EXPECT_TRUE(app->IsMuted());
 }
 
