@@ -492,8 +492,9 @@ void PaintButton(const ResourceRow& row, int cel, Canvas& canvas) {
         canvas.FillRoundRect(1, 1, w - 2, h - 2, std::min(w, h) * 0.3f, Shade(colour, 0.6f));
         canvas.FillRoundRect(3, 3, w - 6, h - 6, std::min(w, h) * 0.25f, colour);
     }
-    // Buttons that get their words as a caption stay blank; the others show their words.
-    if (Has(row.depicts, "caption") && !Has(row.depicts, "no caption"))
+    // Buttons that get their words as a caption, or carry text the game writes on them, stay
+    // blank; the others show their words.
+    if ((Has(row.depicts, "caption") && !Has(row.depicts, "no caption")) || Has(row.depicts, "blank"))
         return;
     Label(canvas, WordsFor(row, 0), w * 0.12f, h * 0.12f, w * 0.76f, h * 0.76f, kWhite);
 }
@@ -674,17 +675,74 @@ void PaintSpeechBalloon(const ResourceRow& row, Canvas& canvas) {
 
 void PaintLamps(const ResourceRow& row, int cel, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
-    const bool lit = Has(row.id, "_ON") || cel % 2 == 1 || Has(row.id, "LIGHT");
+    const std::string& id = row.id;
+    const bool lit = Has(id, "_ON") || Has(row.alpha, "glow") || cel % 2 == 1 || Has(id, "LIGHT");
     const Rgba colour = lit ? MakeRgb(255, 240, 120) : MakeRgb(150, 120, 60);
-    const int count = std::max(1, int(std::max(w, h) / 24));
-    for (int i = 0; i < count; ++i) {
-        const float x = w >= h ? (i + 0.5f) * w / count : w / 2;
-        const float y = w >= h ? h / 2 : (i + 0.5f) * h / count;
-        const float r = std::min({w, h, std::max(w, h) / count}) * 0.35f;
-        if (lit)
-            canvas.SoftBlob(x, y, r * 1.6f, r * 1.6f, MakeRgb(255, 230, 120), 1.5f);
-        canvas.FillEllipseShaded(x, y, r, r, colour);
+    // Bulb strings run in a line; the bulbs of the menu signs and the dialog frame run round an
+    // arch or a ring, the second set of a pair sitting between the bulbs of the first.
+    const bool around = Has(id, "MM_") || Has(row.depicts, "around") || Has(row.depicts, "arch");
+    const bool secondSet = Has(id, "LAMPS_1");
+    std::vector<PointF> bulbs;
+    const float r = around ? std::max(3.0f, std::min(w, h) * 0.05f) : std::min({w, h, std::max(w, h) / 8}) * 0.35f;
+    if (around) {
+        const int count = 16;
+        for (int i = 0; i < count; ++i) {
+            const float angle = 6.2831853f * (i + (secondSet ? 0.5f : 0.0f)) / count;
+            bulbs.push_back({w / 2 + (w / 2 - r * 2) * std::cos(angle), h / 2 + (h / 2 - r * 2) * std::sin(angle)});
+        }
+    } else {
+        const int count = std::max(1, int(std::max(w, h) / 24));
+        for (int i = 0; i < count; ++i)
+            bulbs.push_back({w >= h ? (i + 0.5f) * w / count : w / 2, w >= h ? h / 2 : (i + 0.5f) * h / count});
     }
+    for (const PointF& bulb : bulbs) {
+        if (lit)
+            canvas.SoftBlob(bulb.x, bulb.y, r * 1.8f, r * 1.8f, MakeRgb(255, 230, 120), 1.5f);
+        canvas.FillEllipseShaded(bulb.x, bulb.y, r, r, colour);
+    }
+}
+
+void PaintEyes(int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    for (const float x : {w * 0.27f, w * 0.73f}) {
+        if (cel == 1) {
+            canvas.StrokeLine(x - w * 0.18f, h / 2, x + w * 0.18f, h / 2, std::max(1.5f, h * 0.2f), MakeRgb(60, 30, 20));
+            continue;
+        }
+        canvas.FillEllipse(x, h / 2, w * 0.2f, h * 0.45f, kWhite);
+        canvas.FillEllipse(x, h / 2, w * 0.08f, h * 0.3f, kBlack);
+    }
+}
+
+void PaintArm(int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float angle = -0.6f - 0.35f * cel;
+    const float x1 = w * 0.2f + std::cos(angle) * w * 0.6f, y1 = h * 0.8f + std::sin(angle) * h * 0.6f;
+    canvas.StrokeLine(w * 0.2f, h * 0.8f, x1, y1, std::max(3.0f, w * 0.18f), MakeRgb(60, 110, 220));
+    canvas.FillEllipse(x1, y1, w * 0.12f, w * 0.12f, MakeRgb(250, 205, 165));
+}
+
+void PaintMenuFront(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.VerticalGradient(0, 0, w, h, MakeRgb(110, 180, 80), MakeRgb(70, 130, 50));
+    // Booth counters under the two booth signs.
+    for (const float x : {249.0f, 459.0f}) {
+        canvas.FillRect(x, 30, 100, 70, MakeRgb(170, 110, 60));
+        canvas.FillRect(x - 5, 24, 110, 10, MakeRgb(120, 70, 40));
+    }
+}
+
+void PaintMenuFrontTop(Canvas& canvas) {
+    // Roofs and posts of the two booths; the rest stays clear for the layers behind.
+    for (const float x : {249.0f, 459.0f}) {
+        canvas.StrokeLine(x + 4, 240, x + 4, 360, 6, MakeRgb(120, 70, 40));
+        canvas.StrokeLine(x + 96, 240, x + 96, 360, 6, MakeRgb(120, 70, 40));
+        for (int i = 0; i < 6; ++i)
+            canvas.FillPolygon({{x - 10 + i * 20.0f, 250}, {x + 10 + i * 20.0f, 250}, {x + 50, 200}},
+                               i % 2 ? MakeRgb(230, 60, 60) : MakeRgb(250, 240, 220));
+    }
+    canvas.StrokeLine(60, 360, 60, 120, 4, MakeRgb(120, 70, 40));
+    canvas.StrokeLine(740, 360, 740, 120, 4, MakeRgb(120, 70, 40));
 }
 
 void PaintGenericShape(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -1498,6 +1556,20 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
             canvas.StrokeLine(w * 0.25f, h * 0.5f, w * 0.45f, h * 0.72f, 4, MakeRgb(40, 160, 40));
             canvas.StrokeLine(w * 0.45f, h * 0.72f, w * 0.78f, h * 0.25f, 4, MakeRgb(40, 160, 40));
         }
+    } else if (EndsWith(id, "_EYES")) {
+        PaintEyes(cel, canvas);
+    } else if (id == "IMAGE_MM_BOY_ARM") {
+        PaintArm(cel, canvas);
+    } else if (id == "IMAGE_MM_FRONT") {
+        PaintMenuFront(canvas);
+    } else if (id == "IMAGE_MM_FRONT_TOP") {
+        PaintMenuFrontTop(canvas);
+    } else if (id == "IMAGE_MM_KID" && cel == 0) {
+        canvas.FillEllipse(canvas.Width() / 2.0f, canvas.Height() - 5.0f, canvas.Width() * 0.4f, 4, MakeRgb(0, 0, 0, 90));
+    } else if (id == "IMAGE_SIGN_POLE") {
+        canvas.FillRoundRect(4, 0, float(canvas.Width() - 8), float(canvas.Height()), 3, MakeRgb(150, 95, 55));
+    } else if (Has(id, "TENT_BUTTON")) {
+        PaintTent(row, canvas);
     } else if (id == "IMAGE_LARGE_DIALOG" || id == "IMAGE_SMALL_DIALOG") {
         PaintDialogBoard(canvas);
     } else if (id == "IMAGE_DIALOG_HEADER") {
