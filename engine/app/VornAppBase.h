@@ -339,6 +339,8 @@ private:
     std::vector<std::string> mCommandLineArgs;
     bool mCommandLineArgsSet = false;
     bool mDisplayLost = false;
+    // Losing the focus muted automatically; regaining it undoes that mute.
+    bool mFocusLossMuted = false;
     uint32_t mLastRestoreAttempt = 0;
     uint32_t mFullSpeedRedrawTick = 0;
     bool mFullSpeedTickSet = false;

@@ -228,13 +228,19 @@ void VornAppBase::UpdateFocus()
         return;
     mHasFocus = focus;
     if (focus) {
-        if (mMuteOnLostFocus)
+        // Only a mute that losing the focus made is undone: the first focus of a run follows no
+        // loss, and unmuting there would cancel the user's own mute kept from the last run.
+        if (mFocusLossMuted) {
+            mFocusLossMuted = false;
             Unmute(true);
+        }
         mWidgetRoot->AppGotFocus();
         GotFocus();
     } else {
-        if (mMuteOnLostFocus)
+        if (mMuteOnLostFocus) {
+            mFocusLossMuted = true;
             Mute(true);
+        }
         mWidgetRoot->AppLostFocus();
         LostFocus();
         Platform::ReleaseCapture();
