@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -48,6 +49,41 @@ void WriteConstantWave(const std::filesystem::path& path, int frames)
     put32(dataBytes);
     for (int i = 0; i < frames; ++i)
         put16(static_cast<uint16_t>(kAmplitude));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// A one-pattern tracker module that plays a looped square wave for ever.
+void WriteSquareWaveModule(const std::filesystem::path& path)
+{
+    constexpr int kSampleWords = 32;
+    constexpr int kPeriod = 428;
+    std::vector<uint8_t> bytes(20, 0);
+    const auto put16 = [&bytes](int v) {
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+        bytes.push_back(static_cast<uint8_t>(v));
+    };
+    for (int sample = 0; sample < 31; ++sample) {
+        const bool used = sample == 0;
+        bytes.insert(bytes.end(), 22, 0);
+        put16(used ? kSampleWords : 0);
+        bytes.push_back(0);              // finetune
+        bytes.push_back(used ? 64 : 0);  // volume
+        put16(0);                        // loop start
+        put16(used ? kSampleWords : 1);  // loop length
+    }
+    bytes.push_back(1);    // song length
+    bytes.push_back(127);  // restart
+    bytes.insert(bytes.end(), 128, 0);
+    for (const char c : std::string("M.K."))
+        bytes.push_back(static_cast<uint8_t>(c));
+    std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+    pattern[0] = static_cast<uint8_t>(kPeriod >> 8);
+    pattern[1] = static_cast<uint8_t>(kPeriod & 0xFF);
+    pattern[2] = 0x10;  // sample 1, no effect
+    bytes.insert(bytes.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < kSampleWords * 2; ++i)
+        bytes.push_back(i < kSampleWords ? 0x60 : 0xA0);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
 }
@@ -194,6 +230,39 @@ TEST_F(AudioWiringTest, SettingsRestoreMuteAndVolumeIntoTheMix)
     app->Unmute(false);
     EXPECT_FALSE(app->IsMuted());
     EXPECT_NEAR(PlayAndMeasure(*app, [&] { app->PlaySample(kBeepId); }).left, kAmplitude * EffectsGain(0.5), 2.0);
+}
+
+// The music volume, the mute count and the fades stepped by the updates all reach the mixed
+// music, which follows the music volume linearly.
+TEST_F(AudioWiringTest, MusicFollowsVolumeMuteAndFades)
+{
+    auto app = StartApp();
+    WriteSquareWaveModule(mRoot / "song.mod");
+    ASSERT_TRUE(app->mMusicInterface->LoadSong(1, (mRoot / "song.mod").string()));
+    app->SetMusicVolume(1.0);
+    app->mMusicInterface->PlaySong(1, 0, false);
+    RenderSharedMix(4096);  // past the start of the note
+    const auto level = [] {
+        const Peaks peaks = RenderSharedMix(4096);
+        return std::max(peaks.left, peaks.right);
+    };
+    const double full = level();
+    ASSERT_GT(full, 1000.0);
+
+    app->SetMusicVolume(0.5);
+    EXPECT_NEAR(level(), full / 2, full * 0.03);
+    app->Mute(false);
+    EXPECT_EQ(level(), 0);
+    app->Unmute(false);
+    EXPECT_NEAR(level(), full / 2, full * 0.03);
+
+    app->mMusicInterface->StopSong(1);
+    app->mMusicInterface->FadeSongIn(1, 0, 0.25, false);
+    EXPECT_EQ(level(), 0) << "a fade starts from silence";
+    app->UpdateFrame();
+    app->UpdateFrame();
+    RenderSharedMix(4096);
+    EXPECT_NEAR(level(), full / 4, full * 0.03) << "two updates fade in half way";
 }
 
 // "No sound" gives a silent sound manager and a music interface that plays nothing; playing
