@@ -63,7 +63,7 @@ const std::vector<NamedColour>& NamedColours() {
         {"yellow", MakeRgb(250, 215, 40)},  {"red", MakeRgb(220, 40, 40)},       {"pink", MakeRgb(245, 120, 190)},
         {"blue", MakeRgb(50, 110, 230)},    {"green", MakeRgb(60, 180, 70)},     {"purple", MakeRgb(150, 70, 200)},
         {"orange", MakeRgb(250, 140, 30)},  {"white", MakeRgb(245, 245, 240)},   {"cream", MakeRgb(250, 240, 200)},
-        {"turquoise", MakeRgb(40, 200, 200)}, {"golden", MakeRgb(240, 190, 40)}, {"gold", MakeRgb(240, 190, 40)},
+        {"turquoise", MakeRgb(40, 200, 200)}, {"magenta", MakeRgb(230, 50, 220)}, {"golden", MakeRgb(240, 190, 40)}, {"gold", MakeRgb(240, 190, 40)},
         {"silver", MakeRgb(200, 205, 215)}, {"brown", MakeRgb(140, 90, 50)},     {"black", MakeRgb(30, 30, 30)},
         {"grey", MakeRgb(140, 140, 140)},   {"wooden", MakeRgb(170, 120, 70)},   {"wood", MakeRgb(170, 120, 70)},
     };
@@ -110,6 +110,14 @@ Rgba IndexedColour(const ResourceRow& row, int index, int count) {
         return colours[index];
     if (count > 1)
         return FromHsv(index / float(count), 0.7f, 0.95f);
+    return MainColour(row);
+}
+
+// Colour of cel `cel` when the description names one colour per cel, else the main colour.
+Rgba CelColour(const ResourceRow& row, int cel) {
+    const std::vector<Rgba> colours = ColoursInOrder(row.depicts);
+    if (row.CelCount() > 1 && static_cast<int>(colours.size()) >= row.CelCount())
+        return colours[static_cast<std::size_t>(cel)];
     return MainColour(row);
 }
 
@@ -299,7 +307,7 @@ void Label(Canvas& canvas, const std::string& words, float x, float y, float w, 
     // Words that would shrink below a readable size give way to their initials.
     const std::size_t space = words.find(' ');
     const std::size_t half = space == std::string::npos ? words.size() : std::max(space, words.size() - space - 1);
-    const bool readable = text.MeasureWidth(words.substr(0, half), 9, Face::Bold) <= w && h >= 22;
+    const bool readable = text.MeasureWidth(words.substr(0, half), 9, Face::Bold) <= w && h >= 11;
     const std::string shown = readable || words.size() <= 3 ? words : Initials(words);
     text.DrawFitted(canvas, shown, x, y, w, h, Face::Bold, colour, kOutline, w > 40 && h > 16 ? 1 : 0, maxSize);
 }
@@ -466,7 +474,7 @@ void PaintClownHead(const ResourceRow& row, int cel, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
     const float cx = w / 2, cy = h / 2;
     const float r = std::min(w, h) * 0.42f;
-    const Rgba hat = IndexedColour(row, cel, 1);
+    const Rgba hat = CelColour(row, cel);
     canvas.FillEllipseShaded(cx, cy + r * 0.1f, r, r * 0.9f, MakeRgb(250, 240, 230));
     canvas.FillEllipse(cx - r * 0.95f, cy, r * 0.3f, r * 0.35f, MakeRgb(240, 120, 30));
     canvas.FillEllipse(cx + r * 0.95f, cy, r * 0.3f, r * 0.35f, MakeRgb(240, 120, 30));
@@ -1403,6 +1411,86 @@ void PaintItem(const ResourceRow& row, ItemKind kind, int cel, Canvas& canvas) {
     }
 }
 
+
+void PaintCandy(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const std::string depicts = Lower(row.depicts);
+    // The description lists the candies first, then the bomb and the hourglass.
+    const std::vector<Rgba> colours = ColoursInOrder(row.depicts);
+    if (cel == 4 && Has(depicts, "bomb")) {
+        canvas.FillEllipseShaded(w / 2, h * 0.55f, w * 0.36f, h * 0.36f, MakeRgb(40, 40, 45));
+        canvas.StrokeLine(w * 0.6f, h * 0.25f, w * 0.75f, h * 0.1f, 2, MakeRgb(150, 110, 60));
+        canvas.SoftBlob(w * 0.77f, h * 0.09f, 5, 5, MakeRgb(255, 200, 60), 1.0f);
+        return;
+    }
+    if (cel == 5 && Has(depicts, "hourglass")) {
+        ResourceRow hourglass = row;
+        hourglass.id = "IMAGE_HOURGLASS";
+        PaintItem(hourglass, ItemKind::Hourglass, 0, canvas);
+        return;
+    }
+    const Rgba colour = cel < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(cel)] : HashedColour(row.id);
+    canvas.FillPolygon({{w * 0.05f, h * 0.3f}, {w * 0.3f, h * 0.5f}, {w * 0.05f, h * 0.7f}}, Shade(colour, 0.8f));
+    canvas.FillPolygon({{w * 0.95f, h * 0.3f}, {w * 0.7f, h * 0.5f}, {w * 0.95f, h * 0.7f}}, Shade(colour, 0.8f));
+    canvas.FillEllipseShaded(w / 2, h / 2, w * 0.28f, h * 0.3f, colour);
+}
+
+void PaintBush(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba leaves = MakeRgb(60, 150, 60);
+    canvas.FillEllipseShaded(w * 0.5f, h * 0.6f, w * 0.45f, h * 0.38f, leaves);
+    canvas.FillEllipseShaded(w * 0.3f, h * 0.4f, w * 0.28f, h * 0.28f, Shade(leaves, 1.1f));
+    canvas.FillEllipseShaded(w * 0.68f, h * 0.38f, w * 0.26f, h * 0.26f, Shade(leaves, 1.2f));
+}
+
+// A panel or plate the game writes a number on: its word small in the upper part, room below.
+void PaintWordPlate(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = Has(row.id, "HAT") ? MakeRgb(40, 40, 50) : MakeRgb(110, 50, 130);
+    if (Has(row.id, "HAT")) {
+        canvas.FillRoundRect(w * 0.15f, 4, w * 0.7f, h * 0.7f, 8, colour);
+        canvas.FillRoundRect(2, h * 0.65f, w - 4, h * 0.3f, 10, colour);
+        canvas.FillRect(w * 0.15f, h * 0.5f, w * 0.7f, h * 0.1f, MakeRgb(200, 40, 40));
+        return;
+    }
+    canvas.FillRoundRect(1, 1, w - 2, h - 2, std::min(w, h) * 0.2f, Shade(colour, 0.6f));
+    canvas.FillRoundRect(3, 3, w - 6, h - 6, std::min(w, h) * 0.18f, colour);
+    const std::vector<std::string> quoted = QuotedWords(row.depicts);
+    std::string word = quoted.empty() ? std::string() : quoted.front();
+    if (word.empty() && Has(row.depicts, "Level"))
+        word = "Level";
+    if (!word.empty())
+        Label(canvas, word, w * 0.1f, h * 0.06f, w * 0.8f, h * 0.3f, MakeRgb(255, 230, 120), 20);
+}
+
+
+void PaintCannonBarrel(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    // Pivot at the centre, muzzle at the right edge; a short breech on the left.
+    canvas.FillRoundRect(w * 0.4f, h * 0.2f, w * 0.6f, h * 0.6f, h * 0.15f, MakeRgb(60, 60, 70));
+    canvas.FillRect(w - 8, h * 0.12f, 8, h * 0.76f, MakeRgb(40, 40, 45));
+    canvas.FillEllipseShaded(w * 0.42f, h / 2, h * 0.4f, h * 0.4f, MakeRgb(80, 80, 90));
+}
+
+void PaintCannonCarriage(int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    if (cel == 0) {
+        canvas.FillPolygon({{w * 0.1f, h * 0.95f}, {w * 0.5f, h * 0.1f}, {w * 0.7f, h * 0.2f}, {w * 0.35f, h * 0.95f}},
+                           MakeRgb(130, 80, 40));
+        return;
+    }
+    canvas.FillEllipse(w / 2, h * 0.6f, w * 0.4f, w * 0.4f, MakeRgb(130, 80, 40));
+    canvas.StrokeEllipse(w / 2, h * 0.6f, w * 0.33f, w * 0.33f, 3, MakeRgb(90, 50, 25));
+    canvas.FillEllipse(w / 2, h * 0.6f, w * 0.1f, w * 0.1f, MakeRgb(60, 60, 70));
+}
+
+void PaintAimArrowAcross(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba pale = MakeRgb(255, 240, 240, 200);
+    canvas.FillRect(0, h / 2 - h * 0.12f, w * 0.8f, h * 0.24f, pale);
+    canvas.FillPolygon({{w * 0.78f, 1}, {w - 1, h / 2}, {w * 0.78f, h - 1}}, pale);
+}
+
 bool IsTextPicture(const ResourceRow& row) {
     const std::string& id = row.id;
     if (Has(id, "TEXT_BALLOON") || Has(id, "BUTTON") || Has(id, "_TUT_"))
@@ -1510,7 +1598,7 @@ Canvas PicturePainter::Paint(const ResourceRow& row) {
     const std::string& id = row.id;
     if (StartsWith(row.alpha, "mask") || Has(row.alpha, "RED channel") || Has(id, "_MASK"))
         return PaintMask(row);
-    if (Has(id, "_GLOW") && !Has(id, "GLOWING"))
+    if ((Has(id, "_GLOW") && !Has(id, "GLOWING")) || (EndsWith(id, "_OVER") && Has(row.alpha, "glow")))
         return PaintGlow(row);
     if (StartsWith(row.alpha, "shard"))
         return PaintShard(row);
@@ -1556,6 +1644,19 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
             canvas.StrokeLine(w * 0.25f, h * 0.5f, w * 0.45f, h * 0.72f, 4, MakeRgb(40, 160, 40));
             canvas.StrokeLine(w * 0.45f, h * 0.72f, w * 0.78f, h * 0.25f, 4, MakeRgb(40, 160, 40));
         }
+    } else if (id == "IMAGE_CANNON") {
+        PaintCannonBarrel(canvas);
+    } else if (id == "IMAGE_CANNON_BASE") {
+        PaintCannonCarriage(cel, canvas);
+    } else if (id == "IMAGE_BM_AIM") {
+        PaintAimArrowAcross(canvas);
+    } else if (id == "IMAGE_CM_OBJECTS") {
+        PaintCandy(row, cel, canvas);
+    } else if (Has(id, "BUSH")) {
+        PaintBush(canvas);
+    } else if (id == "IMAGE_CM_TOP" || id == "IMAGE_BM_SCORE" || id == "IMAGE_BM_LEVEL" || id == "IMAGE_CIM_LEVEL" ||
+               id == "IMAGE_CIM_HAT") {
+        PaintWordPlate(row, canvas);
     } else if (EndsWith(id, "_EYES")) {
         PaintEyes(cel, canvas);
     } else if (id == "IMAGE_MM_BOY_ARM") {
@@ -1733,7 +1834,9 @@ Canvas PicturePainter::PaintMask(const ResourceRow& row) {
 }
 
 Canvas PicturePainter::PaintGlow(const ResourceRow& row) {
-    std::string sourceId = std::regex_replace(row.id, std::regex("_GLOW(_[0-9])?$"), "");
+    std::string sourceId = std::regex_replace(row.id, std::regex("_GLOW(_[0-9])?$|_OVER$"), "");
+    if (sourceId == "IMAGE_BM_BALLOONS")
+        sourceId = "IMAGE_MINI_GAME_BALLOONS";
     // Some glows are named after their item rather than the item's id.
     for (const std::string& candidate : {sourceId, sourceId + "_BONUS", sourceId + "_ICON"}) {
         if (mTable.Find(candidate) && candidate != row.id) {
