@@ -1,0 +1,195 @@
+#pragma once
+
+// The software display as the application's screen: the display seam, the image set its images join,
+// and the widget manager's screen image, wired together.
+//
+// Header-only like the other wiring headers: the application module is linked on its own by tests
+// that have no display code, so nothing of the display may be compiled into it.
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "engine/app/VornAppBase.h"
+#include "engine/graphics/DDImage.h"
+#include "engine/graphics/DDInterface.h"
+#include "engine/graphics/FramePresentSeam.h"
+#include "engine/graphics/ImageSet.h"
+#include "engine/raster/SwRaster.h"
+#include "engine/widgets/WidgetAppServices.h"
+#include "engine/widgets/WidgetManagerRoot.h"
+
+namespace Vorn {
+
+// The application's image set, published as the process's set from Publish until it is destroyed.
+// Held by the display seam and by the image-set seam alike: the application drops its image-set seam
+// before its display, and the display's own images still leave the set when the display goes.
+class AppImageSet {
+public:
+    AppImageSet() = default;
+    AppImageSet(const AppImageSet&) = delete;
+    AppImageSet& operator=(const AppImageSet&) = delete;
+    ~AppImageSet()
+    {
+        set.DeleteAllSharedImages();
+        if (&GetImageSet() == &set)
+            SetImageSet(nullptr);
+    }
+
+    void Publish() { SetImageSet(&set); }
+
+    ImageSet set;
+};
+
+// The image-set seam of the software display: the shared images are cleaned after each update and all
+// deleted when the application lets go of the seam, which it does before it deletes the display.
+class DisplayImageSetSeam : public ImageSetSeam {
+public:
+    explicit DisplayImageSetSeam(std::shared_ptr<AppImageSet> images) : mImages(std::move(images)) {}
+    ~DisplayImageSetSeam() override { mImages->set.DeleteAllSharedImages(); }
+    void CleanSharedImages() override { mImages->set.CleanSharedImages(); }
+
+private:
+    std::shared_ptr<AppImageSet> mImages;
+};
+
+namespace DisplayWiringDetail {
+
+// Holds the image set ahead of the display seam, so that the set is there when the display is made and
+// is still there while the display's destructor deletes its images.
+struct ImageSetHolder {
+    explicit ImageSetHolder(std::shared_ptr<AppImageSet> images) : heldImages(std::move(images)) {}
+    ~ImageSetHolder()
+    {
+        // The display is gone by now: nothing may reach it through the set any more.
+        ImageSet& set = heldImages->set;
+        set.SetImageMaker(nullptr);
+        set.SetDisplayDataRemover(nullptr);
+        set.SetIs3DAccelerated(false);
+        set.SetLock(nullptr);
+    }
+    std::shared_ptr<AppImageSet> heldImages;
+};
+
+inline bool LockDisplayScreen(Image* screen)
+{
+    auto* image = dynamic_cast<DDImage*>(screen);
+    return image != nullptr && image->LockSurface();
+}
+
+inline void UnlockDisplayScreen(Image* screen)
+{
+    if (auto* image = dynamic_cast<DDImage*>(screen))
+        image->UnlockSurface();
+}
+
+}  // namespace DisplayWiringDetail
+
+// The display seam of the application: the application's settings reach the display host before every
+// initialisation and presentation, the image set follows each initialisation, and the widget manager
+// draws into the screen image of the current initialisation.
+class SoftwareDisplaySeam : private DisplayWiringDetail::ImageSetHolder, public DDDisplaySeam {
+public:
+    SoftwareDisplaySeam(VornAppBase& app, std::shared_ptr<AppImageSet> images)
+        : ImageSetHolder(std::move(images)), DDDisplaySeam(&heldImages->set), mApp(app)
+    {
+        DisplayHost& host = Host();
+        host.setVSyncUnusable = [this] { mApp.mVSyncUnusable = true; };
+        host.setPresentRect = [this](const Rect& r) { mApp.mPresentationRect = r; };
+    }
+
+    ~SoftwareDisplaySeam() override
+    {
+        // The screen image goes with the display; a widget manager that outlives it must not keep it.
+        if (WidgetManager* widgets = Widgets(); widgets != nullptr && widgets->screenImage == ScreenImage())
+            widgets->screenImage = nullptr;
+    }
+
+    ImageSet& Images() { return heldImages->set; }
+
+    int Init(Platform::Window* window, bool windowed) override
+    {
+        CopyAppSettings();
+        // Images drop what they built for the old screen format before the display changes.
+        Images().DeleteExtraImageBuffers();
+        const int result = DDDisplaySeam::Init(window, windowed);
+        Images().SetIs3DAccelerated(Display().is3D);
+        if (result == RESULT_OK)
+            Images().ReInitImages();
+        // After a failure there is no screen image: the old one went with the old surfaces.
+        if (WidgetManager* widgets = Widgets())
+            widgets->screenImage = ScreenImage();
+        return result;
+    }
+
+    bool Present(const Rect* clip) override
+    {
+        CopyAppSettings();
+        return DDDisplaySeam::Present(clip);
+    }
+
+    // Gives the desktop its own mode back when the display runs full screen (the application's
+    // shutdown, before its window is hidden).
+    void RestoreDisplayMode()
+    {
+        DDInterface& display = Display();
+        ScopedCriticalSection lock(display.critSect);
+        if (!mApp.mWindowedWindow && display.directDraw != nullptr)
+            display.directDraw->RestoreDisplayMode();
+    }
+
+private:
+    WidgetManager* Widgets() const
+    {
+        auto* root = dynamic_cast<WidgetManagerRoot*>(mApp.WidgetRoot());
+        return root != nullptr ? &root->Manager() : nullptr;
+    }
+
+    // The settings the display reads; a system dialog and the vsync setting change while the game runs.
+    void CopyAppSettings()
+    {
+        DisplayHost& host = Host();
+        host.fullscreenBits = mApp.mFullscreenBits;
+        host.aspectCorrectFullscreen = mApp.mAspectCorrection;
+        host.waitForVSync = mApp.mWaitForVSync;
+        host.softVSyncWhenWindowed = mApp.mSoftVSyncWhenWindowed;
+        host.systemDialogShowing = mApp.mSystemDialogShowing;
+    }
+
+    VornAppBase& mApp;
+};
+
+// Makes the software display the application's screen: its own image set (published as the process's
+// set) whose lock is the display's, whose new images are display images and whose 3D flag follows the
+// display; the software rasterizer's table; and the widget manager's screen lock for each draw pass.
+// Call it before Init; it replaces the display and image-set seams. Returns the installed seam, which
+// the application owns.
+inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app)
+{
+    static std::once_flag rasterTable;
+    std::call_once(rasterTable, SwRasterInitTable);
+
+    auto images = std::make_shared<AppImageSet>();
+    // Replacing the image-set seam may unpublish the old set, so the new one is published after it.
+    app.SetImageSetSeam(std::make_unique<DisplayImageSetSeam>(images));
+    images->Publish();
+
+    auto seam = std::make_unique<SoftwareDisplaySeam>(app, images);
+    DDInterface* const display = &seam->Display();
+    ImageSet& set = images->set;
+    set.SetLock(&display->critSect);
+    set.SetImageMaker([display]() -> MemoryImage* { return new DDImage(display); });
+    set.SetDisplayDataRemover([display](MemoryImage* image) { display->Remove3DData(image); });
+    set.SetIs3DAccelerated(display->is3D);
+
+    WidgetAppServices services = GetWidgetAppServices();
+    services.lockScreenImage = &DisplayWiringDetail::LockDisplayScreen;
+    services.unlockScreenImage = &DisplayWiringDetail::UnlockDisplayScreen;
+    SetWidgetAppServices(services);
+
+    SoftwareDisplaySeam* const installed = seam.get();
+    app.SetDisplaySeam(std::move(seam));
+    return installed;
+}
+
+}  // namespace Vorn

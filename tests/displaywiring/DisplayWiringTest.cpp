@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "engine/app/DisplayWiring.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/widgets/WidgetAppWiring.h"
+#include "engine/widgets/WidgetManager.h"
+#include "platform/display/DirectDraw.h"
+
+namespace Vorn::Testing {
+namespace {
+
+// A headless application with the widget manager and the software display installed, as the game has.
+class WiredApp : public VornAppBase {
+public:
+    WiredApp()
+    {
+        mWidth = 800;
+        mHeight = 600;
+        widgets = InstallWidgetManager(this);
+        display = InstallSoftwareDisplay(*this);
+    }
+    bool HandleChangeDir(const std::string&) override { return true; }
+
+    WidgetManager* widgets = nullptr;
+    SoftwareDisplaySeam* display = nullptr;
+};
+
+// A full-screen widget that draws whatever the test gives it.
+class PaintWidget : public Widget {
+public:
+    PaintWidget()
+    {
+        width = 800;
+        height = 600;
+    }
+    void Draw(Graphics* g) override { paint(g); }
+
+    std::function<void(Graphics*)> paint;
+};
+
+class DisplayWiringTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Platform::DisplayEnvironment::Reset();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        SetWidgetAppServices(WidgetAppServices());
+        Platform::DisplayEnvironment::Reset();
+        AppFixture::TearDown();
+    }
+
+    WiredApp& Start(const std::function<void(WiredApp&)>& before = nullptr)
+    {
+        app = std::make_unique<WiredApp>();
+        if (before)
+            before(*app);
+        app->Init();
+        return *app;
+    }
+
+    uint32_t FramePixel(int x, int y) const
+    {
+        const Platform::Headless::FrameCopy frame = Platform::Headless::LastFrame(app->mMainWindow.get());
+        if (x >= frame.width || y >= frame.height)
+            return 0xDEADBEEF;
+        return frame.pixels[static_cast<size_t>(y) * frame.width + x] & 0xFFFFFF;
+    }
+
+    std::unique_ptr<WiredApp> app;
+};
+
+// How an opaque fill shows on a 32-bit screen: each channel is stored as c * 255 / 256.
+uint32_t Shown32(int r, int g, int b)
+{
+    const auto ch = [](int c) { return static_cast<uint32_t>(c * 255 / 256); };
+    return ch(r) << 16 | ch(g) << 8 | ch(b);
+}
+
+// Every initialisation, the first and the one of a mode switch, hands the widget manager the screen
+// image that lies on the display's draw surface, and the image set is the display's.
+TEST_F(DisplayWiringTest, EachInitialisationGivesTheWidgetsTheDisplaysScreen)
+{
+    Start();
+    DDInterface& display = app->display->Display();
+    EXPECT_EQ(app->Display(), app->display);
+    EXPECT_EQ(&GetImageSet(), &app->display->Images());
+    EXPECT_EQ(&GetImageSet().GetLock(), &display.critSect);
+    EXPECT_NE(SwRasterVariantTable[0], nullptr);
+
+    for (const bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        if (!windowed)
+            app->SwitchScreenMode(false, false, false);
+        ASSERT_TRUE(display.initialized);
+        EXPECT_EQ(display.windowed, windowed);
+        DDImage* screen = app->display->ScreenImage();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->display, &display);
+        EXPECT_EQ(screen->GetSurface(), display.drawSurface);
+        EXPECT_EQ(app->widgets->screenImage, screen);
+        EXPECT_TRUE(GetImageSet().Contains(screen));
+    }
+}
+
+// A frame drawn by a widget through the main loop's redraw reaches the window, with the screen locked
+// once for the whole pass.
+TEST_F(DisplayWiringTest, AWidgetsFrameReachesTheWindow)
+{
+    Start();
+    PaintWidget widget;
+    int lockDepthWhileDrawing = -1;
+    widget.paint = [&](Graphics* g) {
+        lockDepthWhileDrawing = app->display->ScreenImage()->lockCount;
+        g->SetColor(Color(0, 0, 0));
+        g->FillRect(0, 0, 800, 600);
+        g->SetColor(Color(255, 0, 0));
+        g->FillRect(100, 100, 200, 150);
+        g->SetColor(Color(0, 255, 0));
+        g->FillRect(500, 300, 100, 100);
+    };
+    app->widgets->AddWidget(&widget);
+    widget.MarkDirty();
+
+    EXPECT_TRUE(app->Redraw());
+    EXPECT_GT(lockDepthWhileDrawing, 0);
+    EXPECT_EQ(app->display->ScreenImage()->lockCount, 0);
+    EXPECT_EQ(Platform::Headless::LastFrame(app->mMainWindow.get()).presentCount, 1);
+    EXPECT_EQ(FramePixel(100, 100), Shown32(255, 0, 0));
+    EXPECT_EQ(FramePixel(299, 249), Shown32(255, 0, 0));
+    EXPECT_EQ(FramePixel(550, 350), Shown32(0, 255, 0));
+    EXPECT_EQ(FramePixel(300, 250), 0u);
+    EXPECT_EQ(FramePixel(799, 599), 0u);
+    app->widgets->RemoveWidget(&widget);
+}
+
+// The image set's new images are display images on the application's display.
+TEST_F(DisplayWiringTest, TheImageSetMakesDisplayImages)
+{
+    Start();
+    ImageSet& set = GetImageSet();
+    MemoryImage source;
+    const std::vector<uint32_t> pixels(16, 0xFF204060);
+    source.SetBits(pixels.data(), 4, 4);
+    EXPECT_TRUE(set.Contains(&source));
+
+    std::unique_ptr<MemoryImage> copy(set.CopyImage(&source));
+    auto* copied = dynamic_cast<DDImage*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->display, &app->display->Display());
+    EXPECT_EQ(copied->width, 4);
+
+    bool created = false;
+    SharedImageRef made = set.GetSharedImage("!drawn", "", &created);
+    EXPECT_TRUE(created);
+    auto* shared = dynamic_cast<DDImage*>(made.GetDDImage());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->display, &app->display->Display());
+}
+
+// The application's settings reach the display: full screen takes the "FullscreenBits" depth, and the
+// desktop gets its own mode back afterwards.
+TEST_F(DisplayWiringTest, FullScreenTakesTheApplicationsDepthAndGivesTheModeBack)
+{
+    Platform::DisplayEnvironment::SetDesktopBits(32);
+    Start([](WiredApp& a) {
+        a.mWindowed = false;
+        a.mFullscreenBits = 16;
+    });
+    DDInterface& display = app->display->Display();
+    ASSERT_FALSE(display.windowed);
+    EXPECT_EQ(display.bitCount, 16);
+    EXPECT_EQ(display.directDraw->ScreenFormat().bitCount, 16u);
+
+    app->display->RestoreDisplayMode();
+    EXPECT_EQ(display.directDraw->ScreenFormat().bitCount, 32u);
+}
+
+// A refresh rate the display cannot pace by marks vsync unusable on the application.
+TEST_F(DisplayWiringTest, AnUnusableRefreshRateReachesTheApplication)
+{
+    Platform::Headless::SetDesktop({0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 50);
+    Start();
+    EXPECT_EQ(app->display->Display().refreshRate, 60);
+    EXPECT_TRUE(app->mVSyncUnusable);
+}
+
+// A failed initialisation deletes the old screen image; the widget manager must not keep drawing into it.
+// The next successful one gives it the new screen.
+TEST_F(DisplayWiringTest, AFailedInitialisationLeavesTheWidgetsNoScreen)
+{
+    Start();
+    Platform::DisplayEnvironment::SetDesktopBits(24);
+    EXPECT_EQ(app->display->Init(app->mMainWindow.get(), true), RESULT_INVALID_COLORDEPTH);
+    EXPECT_EQ(app->widgets->screenImage, nullptr);
+    EXPECT_FALSE(app->widgets->DrawScreen());
+
+    Platform::DisplayEnvironment::SetDesktopBits(32);
+    ASSERT_EQ(app->display->Init(app->mMainWindow.get(), true), RESULT_OK);
+    EXPECT_NE(app->widgets->screenImage, nullptr);
+    EXPECT_EQ(app->widgets->screenImage, app->display->ScreenImage());
+}
+
+// The application deletes its image-set seam before its display: shared images go while the display is
+// there, and images that outlive the application (globals freed late) no longer reach the display or
+// the set.
+TEST_F(DisplayWiringTest, ImagesOutlivingTheApplicationAreLetGo)
+{
+    Start();
+    ImageSet* appSet = &GetImageSet();
+    MemoryImage source;
+    const std::vector<uint32_t> pixels(4, 0xFFFFFFFF);
+    source.SetBits(pixels.data(), 2, 2);
+    std::unique_ptr<MemoryImage> late(appSet->CopyImage(&source));
+    auto* lateImage = dynamic_cast<DDImage*>(late.get());
+    ASSERT_NE(lateImage, nullptr);
+    ASSERT_TRUE(lateImage->GenerateDDSurface());
+    {
+        SharedImageRef kept = appSet->GetSharedImage("!kept", "", nullptr);
+        ASSERT_NE(kept.GetDDImage(), nullptr);
+    }
+
+    app.reset();
+    EXPECT_NE(&GetImageSet(), appSet);
+    EXPECT_EQ(lateImage->display, nullptr);
+    EXPECT_TRUE(GetImageSet().Contains(lateImage));
+    late.reset();
+    EXPECT_TRUE(GetImageSet().Contains(&source));
+}
+
+}  // namespace
+}  // namespace Vorn::Testing
