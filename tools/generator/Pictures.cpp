@@ -560,6 +560,14 @@ void PaintInterface(const ResourceRow& row, Canvas& canvas) {
     }
 }
 
+void FillHeart(Canvas& canvas, float cx, float cy, float size, const Rgba& colour) {
+    canvas.FillEllipseShaded(cx - size * 0.25f, cy - size * 0.15f, size * 0.27f, size * 0.27f, colour);
+    canvas.FillEllipseShaded(cx + size * 0.25f, cy - size * 0.15f, size * 0.27f, size * 0.27f, colour);
+    canvas.FillPolygon({{cx - size * 0.5f, cy - size * 0.08f}, {cx + size * 0.5f, cy - size * 0.08f},
+                        {cx, cy + size * 0.45f}},
+                       colour);
+}
+
 void PaintRing(Canvas& canvas, const Rgba& colour) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
     const float r = std::min(w, h) / 2 - 2;
@@ -570,24 +578,17 @@ void PaintRing(Canvas& canvas, const Rgba& colour) {
     canvas.StrokeLine(w / 2 + r * 0.5f, h / 2, w / 2 + r, h / 2, 2, colour);
 }
 
+// The round plate itself; heart plates carry their heart, fine plates a gold rim. Plates of
+// the items get the item's symbol afterwards (PaintItemPlate).
 void PaintPlate(const ResourceRow& row, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
     const float r = std::min(w, h) / 2 - 0.5f;
     canvas.FillEllipse(w / 2, h / 2, r, r, MakeRgb(235, 235, 225));
     canvas.StrokeEllipse(w / 2, h / 2, r * 0.82f, r * 0.82f, 2, MakeRgb(60, 90, 170));
-    const std::string id = row.id;
-    const Rgba symbol = MainColour(row);
-    if (Has(id, "HEART")) {
-        canvas.FillEllipse(w / 2 - r * 0.2f, h / 2 - r * 0.12f, r * 0.24f, r * 0.24f, MakeRgb(220, 30, 40));
-        canvas.FillEllipse(w / 2 + r * 0.2f, h / 2 - r * 0.12f, r * 0.24f, r * 0.24f, MakeRgb(220, 30, 40));
-        canvas.FillPolygon({{w / 2 - r * 0.43f, h / 2 - r * 0.05f}, {w / 2 + r * 0.43f, h / 2 - r * 0.05f},
-                            {w / 2, h / 2 + r * 0.45f}},
-                           MakeRgb(220, 30, 40));
-    } else if (!Has(id, "EMPTY") && !Has(id, "FINE")) {
-        Label(canvas, WordsFor(row, 0), w / 2 - r * 0.6f, h / 2 - r * 0.6f, r * 1.2f, r * 1.2f, symbol, 20);
-    } else if (Has(id, "FINE")) {
+    if (Has(row.id, "HEART"))
+        FillHeart(canvas, w / 2, h / 2, r * 0.95f, MakeRgb(220, 30, 40));
+    else if (Has(row.id, "FINE"))
         canvas.StrokeEllipse(w / 2, h / 2, r * 0.5f, r * 0.5f, 2, MakeRgb(200, 160, 40));
-    }
 }
 
 void PaintParticles(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -1015,13 +1016,6 @@ void PaintAimArrow(Canvas& canvas) {
 }
 
 
-void FillHeart(Canvas& canvas, float cx, float cy, float size, const Rgba& colour) {
-    canvas.FillEllipseShaded(cx - size * 0.25f, cy - size * 0.15f, size * 0.27f, size * 0.27f, colour);
-    canvas.FillEllipseShaded(cx + size * 0.25f, cy - size * 0.15f, size * 0.27f, size * 0.27f, colour);
-    canvas.FillPolygon({{cx - size * 0.5f, cy - size * 0.08f}, {cx + size * 0.5f, cy - size * 0.08f},
-                        {cx, cy + size * 0.45f}},
-                       colour);
-}
 
 void PaintDialogBoard(Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
@@ -1206,7 +1200,7 @@ void PaintFairgroundSky(Canvas& canvas, bool withCannonHill) {
 
 
 enum class ItemKind { None, Pipe, Battery, Glove, Fist, Cake, WeddingCake, SlotMachine, Ticket, Pea, Ball, Bucket,
-                      Hourglass, Box, Tin, Cannon, Pedestal, Pin, Fast, Star };
+                      Hourglass, Box, Tin, Cannon, Pedestal, Pin, Fast, Star, Crosshair };
 
 ItemKind ItemKindOf(const std::string& id) {
     if (Has(id, "OBSTACLE")) {
@@ -1217,6 +1211,7 @@ ItemKind ItemKindOf(const std::string& id) {
         if (Has(id, "BALL")) return ItemKind::Ball;
         return ItemKind::Pedestal;
     }
+    if (Has(id, "AUTO_AIM") || Has(id, "MULTI_AIM")) return ItemKind::Crosshair;
     if (Has(id, "BATTERY")) return ItemKind::Battery;
     if (Has(id, "BLOWPIPE") || Has(id, "BLOW_PIPE") || Has(id, "IF_PEAS")) return ItemKind::Pipe;
     if (Has(id, "PUNCH")) return ItemKind::Fist;
@@ -1393,6 +1388,11 @@ void PaintItem(const ResourceRow& row, ItemKind kind, int cel, Canvas& canvas) {
         c.FillEllipseShaded(cx, h * 0.2f, w * 0.22f, h * 0.18f, MakeRgb(250, 250, 245));
         c.FillRect(cx - w * 0.3f, h * 0.38f, w * 0.6f, h * 0.05f, MakeRgb(220, 40, 40));
         break;
+    case ItemKind::Crosshair:
+        PaintRing(c, Has(id, "MULTI") ? MakeRgb(60, 120, 240) : MakeRgb(230, 50, 50));
+        if (Has(id, "MULTI"))
+            c.StrokeEllipse(cx, cy, m * 0.2f, m * 0.2f, std::max(1.5f, m * 0.06f), MakeRgb(60, 120, 240));
+        break;
     case ItemKind::None:
         break;
     }
@@ -1489,6 +1489,39 @@ void PaintAimArrowAcross(Canvas& canvas) {
     const Rgba pale = MakeRgb(255, 240, 240, 200);
     canvas.FillRect(0, h / 2 - h * 0.12f, w * 0.8f, h * 0.24f, pale);
     canvas.FillPolygon({{w * 0.78f, 1}, {w - 1, h / 2}, {w * 0.78f, h - 1}}, pale);
+}
+
+
+// A plate with the symbol of the item it wins painted in its middle.
+void PaintItemPlate(const ResourceRow& row, Canvas& canvas) {
+    PaintPlate(row, canvas);
+    const ItemKind kind = ItemKindOf(row.id);
+    if (kind == ItemKind::None || Has(row.id, "HEART") || Has(row.id, "EMPTY") || Has(row.id, "FINE"))
+        return;
+    const int size = std::min(canvas.Width(), canvas.Height()) / 2;
+    Canvas symbol(size, size);
+    PaintItem(row, kind, 0, symbol);
+    canvas.Draw(symbol, (canvas.Width() - size) / 2, (canvas.Height() - size) / 2);
+}
+
+
+// A face for the cels 0 neutral, 1 blinking, 2 happy, 3 ouch, 4.. talking.
+void PaintFace(int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillEllipseShaded(w / 2, h / 2, w * 0.45f, h * 0.46f, MakeRgb(250, 205, 165));
+    for (const float x : {w * 0.33f, w * 0.67f}) {
+        if (cel == 1 || cel == 3)
+            canvas.StrokeLine(x - w * 0.08f, h * 0.38f, x + w * 0.08f, h * 0.38f, 2, kBlack);
+        else
+            canvas.FillEllipse(x, h * 0.38f, w * 0.06f, h * 0.07f, kBlack);
+    }
+    const Rgba mouth = MakeRgb(150, 30, 30);
+    switch (cel) {
+    case 0: canvas.StrokeLine(w * 0.35f, h * 0.7f, w * 0.65f, h * 0.7f, 3, mouth); break;
+    case 2: canvas.FillEllipse(w / 2, h * 0.68f, w * 0.2f, h * 0.1f, mouth); break;
+    case 3: canvas.FillEllipse(w / 2, h * 0.72f, w * 0.08f, h * 0.1f, mouth); break;
+    default: canvas.FillEllipse(w / 2, h * 0.7f, w * 0.15f, h * (0.03f + 0.03f * (cel % 3)), mouth); break;
+    }
 }
 
 bool IsTextPicture(const ResourceRow& row) {
@@ -1657,6 +1690,8 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
     } else if (id == "IMAGE_CM_TOP" || id == "IMAGE_BM_SCORE" || id == "IMAGE_BM_LEVEL" || id == "IMAGE_CIM_LEVEL" ||
                id == "IMAGE_CIM_HAT") {
         PaintWordPlate(row, canvas);
+    } else if (id == "IMAGE_SALESMAN_FACE") {
+        PaintFace(cel, canvas);
     } else if (EndsWith(id, "_EYES")) {
         PaintEyes(cel, canvas);
     } else if (id == "IMAGE_MM_BOY_ARM") {
@@ -1692,8 +1727,8 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintSpeechBalloonWithTail(row, canvas);
     } else if (id == "IMAGE_TOKENS" || id == "IMAGE_MAP_TOKENS" || id == "IMAGE_IF_TOKENS") {
         PaintCoin(row, cel, canvas);
-    } else if ((id == "IMAGE_HEART" || id == "IMAGE_HEART_ANIM" || id == "IMAGE_MAP_HEART" ||
-                id == "IMAGE_PEEPER_HEART")) {
+    } else if (id == "IMAGE_HEART" || id == "IMAGE_HEART_ANIM" || id == "IMAGE_MAP_HEART" ||
+               id == "IMAGE_PEEPER_HEART" || id == "IMAGE_HEART_ICON" || id == "IMAGE_HEART_PRICE_SYMBOL") {
         const Rgba colour = id == "IMAGE_HEART_ANIM" ? MakeRgb(255, 200, 210) : MakeRgb(225, 30, 50);
         FillHeart(canvas, canvas.Width() / 2.0f, canvas.Height() / 2.0f,
                   std::min(canvas.Width(), canvas.Height()) * 0.95f, colour);
@@ -1750,7 +1785,7 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
                                           !Has(id, "PRICE") && !Has(id, "IF_") && !Has(id, "CIM_AIM"))) {
         PaintRing(canvas, Has(id, "TIME") ? MakeRgb(255, 220, 60) : MakeRgb(255, 60, 40));
     } else if (Has(row.alpha, "round plate") || (Has(id, "_PLATE") && !Has(id, "PLATES"))) {
-        PaintPlate(row, canvas);
+        PaintItemPlate(row, canvas);
     } else if (Has(id, "LAMPS") || Has(id, "IMAGE_LIGHT_")) {
         PaintLamps(row, cel, canvas);
     } else if (Has(id, "HILL") || Has(id, "GROUND")) {
