@@ -502,7 +502,8 @@ void PaintButton(const ResourceRow& row, int cel, Canvas& canvas) {
     }
     // Buttons that get their words as a caption, or carry text the game writes on them, stay
     // blank; the others show their words.
-    if ((Has(row.depicts, "caption") && !Has(row.depicts, "no caption")) || Has(row.depicts, "blank"))
+    if ((Has(row.depicts, "caption") && !Has(row.depicts, "no caption")) || Has(row.depicts, "blank") ||
+        Has(row.depicts, "no text") || Has(row.rule, "=> blank"))
         return;
     Label(canvas, WordsFor(row, 0), w * 0.12f, h * 0.12f, w * 0.76f, h * 0.76f, kWhite);
 }
@@ -1524,6 +1525,81 @@ void PaintFace(int cel, Canvas& canvas) {
     }
 }
 
+
+// The hiscore board of the hiscore screen; its right part is also a picture of its own.
+constexpr float kBoardLeft = 150, kBoardTop = 123, kBoardRight = 670, kBoardBottom = 500;
+
+void PaintHiscoreScreen(Canvas& canvas) {
+    PaintFairgroundSky(canvas, false);
+    canvas.FillRoundRect(kBoardLeft, kBoardTop, kBoardRight - kBoardLeft, kBoardBottom - kBoardTop, 16,
+                         MakeRgb(90, 50, 25));
+    canvas.FillRoundRect(kBoardLeft + 8, kBoardTop + 8, kBoardRight - kBoardLeft - 16, kBoardBottom - kBoardTop - 16, 12,
+                         MakeRgb(60, 30, 70));
+}
+
+void PaintBoardPiece(Canvas& canvas, int left, int top) {
+    Canvas screen(800, 600);
+    PaintHiscoreScreen(screen);
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const float sx = float(left + x) + 0.5f, sy = float(top + y) + 0.5f;
+            if (sx < kBoardRight && sy < kBoardBottom && left + x < 800 && top + y < 600)
+                canvas.At(x, y) = screen.At(left + x, top + y);
+        }
+}
+
+void PaintWatermark(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    Canvas picture(canvas.Width(), canvas.Height());
+    for (int i = 0; i < 3; ++i) {
+        const int size = int(std::min(w / 3, h) * 0.9f);
+        Canvas item(size, size);
+        ResourceRow thing = row;
+        if (Has(row.id, "BALLOONS")) {
+            item.FillEllipseShaded(size / 2.0f, size * 0.45f, size * 0.35f, size * 0.42f, FromHsv(i / 3.0f, 0.6f, 0.95f));
+        } else {
+            thing.id = Has(row.id, "CAKES") ? "IMAGE_LARGE_CAKE_BONUS" : "IMAGE_NORMAL_GLOVE";
+            PaintItem(thing, ItemKindOf(thing.id), 0, item);
+        }
+        picture.Draw(item, int(i * w / 3), int((h - size) / 2));
+    }
+    // Faint, so the rows written over it stay readable.
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgba& p = picture.At(x, y);
+            canvas.At(x, y) = {p.r * 0.3f, p.g * 0.3f, p.b * 0.3f, p.a * 0.3f};
+        }
+}
+
+void PaintWheelRim(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float r = std::min(w, h) / 2 - 8;
+    const Rgba frame = MakeRgb(240, 240, 250);
+    canvas.StrokeEllipse(w / 2, h / 2, r, r, 4, frame);
+    canvas.StrokeEllipse(w / 2, h / 2, r * 0.8f, r * 0.8f, 2, frame);
+    for (int i = 0; i < 12; ++i) {
+        const float angle = 0.5235988f * i;
+        canvas.StrokeLine(w / 2, h / 2, w / 2 + std::cos(angle) * r, h / 2 + std::sin(angle) * r, 2, frame);
+    }
+}
+
+void PaintWheelStand(Canvas& canvas, float hubX, float hubY) {
+    const float h = float(canvas.Height());
+    const Rgba frame = MakeRgb(200, 60, 60);
+    canvas.StrokeLine(hubX, hubY, hubX - 120, h - 2, 8, frame);
+    canvas.StrokeLine(hubX, hubY, std::min(float(canvas.Width()) - 6, hubX + 50), h - 2, 8, frame);
+    canvas.FillEllipseShaded(hubX, hubY, 14, 14, MakeRgb(240, 190, 40));
+}
+
+// A dark translucent copy of a picture's silhouette.
+Canvas ShadowOf(const Canvas& source) {
+    Canvas shadow(source.Width(), source.Height());
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            shadow.At(x, y) = {0, 0, 0, source.Alpha(x, y) * 0.5f};
+    return shadow;
+}
+
 bool IsTextPicture(const ResourceRow& row) {
     const std::string& id = row.id;
     if (Has(id, "TEXT_BALLOON") || Has(id, "BUTTON") || Has(id, "_TUT_"))
@@ -1614,6 +1690,12 @@ const Canvas& PicturePainter::Picture(const ResourceRow& row) {
     if (cached != mCache.end())
         return cached->second;
     Canvas canvas = Paint(row);
+    if (canvas.Width() != row.ImageWidth() || canvas.Height() != row.ImageHeight()) {
+        // Pictures made from other pictures keep the size of their own cel grid.
+        Canvas sized(row.ImageWidth(), row.ImageHeight());
+        sized.Draw(canvas, 0, 0);
+        canvas = std::move(sized);
+    }
     return mCache.emplace(row.id, std::move(canvas)).first->second;
 }
 
@@ -1637,6 +1719,11 @@ Canvas PicturePainter::Paint(const ResourceRow& row) {
         return PaintShard(row);
     if (StartsWith(id, "IMAGE_TUT_"))
         return PaintTutorial(row);
+    if (EndsWith(id, "_LOGO_SHADOW")) {
+        const ResourceRow* logo = mTable.Find(id.substr(0, id.size() - std::string("_SHADOW").size()));
+        if (logo)
+            return ShadowOf(Picture(*logo));
+    }
     Canvas canvas(row.ImageWidth(), row.ImageHeight());
     for (int cel = 0; cel < row.CelCount(); ++cel) {
         Canvas celCanvas(row.celWidth, row.celHeight);
@@ -1677,6 +1764,19 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
             canvas.StrokeLine(w * 0.25f, h * 0.5f, w * 0.45f, h * 0.72f, 4, MakeRgb(40, 160, 40));
             canvas.StrokeLine(w * 0.45f, h * 0.72f, w * 0.78f, h * 0.25f, 4, MakeRgb(40, 160, 40));
         }
+    } else if (id == "IMAGE_TOP_BLATZER") {
+        PaintHiscoreScreen(canvas);
+    } else if (id == "IMAGE_TOP_BLATZER_BOARD_PIECE") {
+        PaintBoardPiece(canvas, 563, 123);
+    } else if (id == "IMAGE_TOP_BLATZER_BALLOONS" || id == "IMAGE_TOP_BLATZER_CAKES" ||
+               id == "IMAGE_TOP_BLATZER_GLOVES") {
+        PaintWatermark(row, canvas);
+    } else if (id == "IMAGE_TOP_BLATZER_WHEEL") {
+        PaintWheelRim(canvas);
+    } else if (id == "IMAGE_TOP_BLATZER_WHEEL_BOWL") {
+        PaintCoin(row, cel, canvas);
+    } else if (id == "IMAGE_TOP_BLATZER_WHEEL_FRONT") {
+        PaintWheelStand(canvas, 168, 168);
     } else if (id == "IMAGE_CANNON") {
         PaintCannonBarrel(canvas);
     } else if (id == "IMAGE_CANNON_BASE") {
