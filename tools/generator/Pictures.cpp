@@ -668,7 +668,7 @@ void PaintTrophy(const ResourceRow& row, Canvas& canvas) {
     canvas.StrokeEllipse(w * 0.8f, h * 0.28f, w * 0.1f, h * 0.12f, 3, gold);
     canvas.FillRect(w * 0.45f, h * 0.55f, w * 0.1f, h * 0.2f, Shade(gold, 0.8f));
     canvas.FillRoundRect(w * 0.25f, h * 0.75f, w * 0.5f, h * 0.2f, 4, Shade(gold, 0.6f));
-    Label(canvas, IdWords(row.id), w * 0.27f, h * 0.77f, w * 0.46f, h * 0.16f, kWhite, 14);
+    Label(canvas, WordsFor(row, 0), w * 0.27f, h * 0.77f, w * 0.46f, h * 0.16f, kWhite, 14);
 }
 
 void PaintSpeechBalloon(const ResourceRow& row, Canvas& canvas) {
@@ -705,7 +705,14 @@ void PaintLamps(const ResourceRow& row, int cel, Canvas& canvas) {
         for (int i = 0; i < count; ++i)
             bulbs.push_back({w >= h ? (i + 0.5f) * w / count : w / 2, w >= h ? h / 2 : (i + 0.5f) * h / count});
     }
+    // A string between two trophies lights the half next to either, or all of it.
+    const bool halves = Has(id, "IMAGE_LIGHT_") && row.CelCount() == 3;
     for (const PointF& bulb : bulbs) {
+        const bool bulbLit = !halves ? lit : (cel == 2 || (cel == 0) == (bulb.x < w / 2));
+        if (!bulbLit) {
+            canvas.FillEllipseShaded(bulb.x, bulb.y, r, r, MakeRgb(150, 120, 60));
+            continue;
+        }
         if (lit)
             canvas.SoftBlob(bulb.x, bulb.y, r * 1.8f, r * 1.8f, MakeRgb(255, 230, 120), 1.5f);
         canvas.FillEllipseShaded(bulb.x, bulb.y, r, r, colour);
@@ -1886,6 +1893,12 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintRing(canvas, Has(id, "TIME") ? MakeRgb(255, 220, 60) : MakeRgb(255, 60, 40));
     } else if (Has(row.alpha, "round plate") || (Has(id, "_PLATE") && !Has(id, "PLATES"))) {
         PaintItemPlate(row, canvas);
+    } else if (id == "IMAGE_TROPHY_TENT_LAMPS") {
+        const float w = float(canvas.Width()), h = float(canvas.Height());
+        const Rgba colour = FromHsv((cel / 2) / 3.0f, 0.7f, cel % 2 ? 1.0f : 0.5f);
+        if (cel % 2)
+            canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, colour, 1.5f);
+        canvas.FillEllipseShaded(w / 2, h / 2, w * 0.25f, h * 0.3f, colour);
     } else if (Has(id, "LAMPS") || Has(id, "IMAGE_LIGHT_")) {
         PaintLamps(row, cel, canvas);
     } else if (Has(id, "HILL") || Has(id, "GROUND")) {
