@@ -547,13 +547,30 @@ void PaintBackdrop(const ResourceRow& row, int cel, Canvas& canvas) {
         Label(canvas, WordsFor(row, cel), w * 0.05f, h * 0.05f, w * 0.9f, std::min(h * 0.2f, 40.0f), kWhite, 28);
 }
 
+// First row of the opaque panel of a frame picture, as its alpha description gives it.
+float PanelTop(const ResourceRow& row) {
+    static const std::regex rowsClear("rows 0\\.\\.([0-9]+)");
+    static const std::regex upperClear("upper ~([0-9]+) rows");
+    static const std::regex edgeRow("around row ([0-9]+)");
+    std::smatch match;
+    if (std::regex_search(row.alpha, match, rowsClear))
+        return std::stof(match[1].str()) + 1;
+    if (std::regex_search(row.alpha, match, upperClear) || std::regex_search(row.alpha, match, edgeRow))
+        return std::stof(match[1].str());
+    return 0;
+}
+
 void PaintInterface(const ResourceRow& row, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
-    const bool transparentTop = Has(row.alpha, "transparent") || Has(row.alpha, "shape");
-    const float top = transparentTop ? std::min(h * 0.3f, 38.0f) : 0.0f;
     const Rgba wood = MakeRgb(150, 95, 55);
-    canvas.FillRoundRect(0, top, w, h - top + 20, 18, Shade(wood, 0.7f));
-    canvas.FillRoundRect(3, top + 3, w - 6, h - top + 14, 15, wood);
+    if (StartsWith(row.alpha, "opaque")) {
+        canvas.FillRect(0, 0, w, h, Shade(wood, 0.7f));
+        canvas.FillRect(3, 3, w - 6, h - 6, wood);
+    } else {
+        const float top = PanelTop(row);
+        canvas.FillRoundRect(0, top, w, h - top + 20, std::min(18.0f, (h - top) / 2), Shade(wood, 0.7f));
+        canvas.FillRoundRect(3, top + 3, w - 6, h - top + 14, std::min(15.0f, (h - top) / 2), wood);
+    }
     for (const Anchor& anchor : row.anchors) {
         if (anchor.x < 0 || anchor.y < 0 || anchor.x >= w || anchor.y >= h)
             continue;
