@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 #include <vorbis/vorbisenc.h>
@@ -38,6 +39,19 @@ private:
 
 bool Has(const std::string& text, const char* word) {
     return text.find(word) != std::string::npos;
+}
+
+// `word` standing alone: no letter right before or after it.
+bool HasWord(const std::string& text, const char* word) {
+    const std::string w = word;
+    for (std::size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) {
+        const bool startsWord = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
+        const std::size_t end = at + w.size();
+        const bool endsWord = end >= text.size() || !std::isalpha(static_cast<unsigned char>(text[end]));
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
 }
 
 std::string Lower(std::string text) {
@@ -171,13 +185,13 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
             AddTone(out, gap * i, 0.12f, (Has(depicts, "clank") ? 420.0f : 80.0f) * variant, 0.6f, 25);
         }
     } else if (Has(depicts, "whoosh") || Has(depicts, "swoosh") || Has(depicts, "throw") || Has(depicts, "swing") ||
-               Has(depicts, "launch") || Has(depicts, "whistle") || Has(depicts, "puff") || Has(depicts, "whirr") ||
+               Has(depicts, "launch") || Has(depicts, "whistle") || HasWord(depicts, "puff") || Has(depicts, "whirr") ||
                Has(depicts, "deflat") || Has(depicts, "raspberry")) {
-        const bool falling = Has(depicts, "descending") || Has(depicts, "out");
+        const bool falling = Has(depicts, "descending") || HasWord(depicts, "out");
         AddNoise(out, 0, 0.4f, falling ? 0.6f : 0.05f, falling ? 0.05f : 0.6f, 0.8f, noise, 0.15f);
         if (Has(depicts, "whistle") || Has(depicts, "deflat") || Has(depicts, "raspberry"))
             AddVoice(out, 0, 0.5f, 900 * variant, 400 * variant, 0.5f);
-    } else if (Has(depicts, "boing") || Has(depicts, "bounce") || Has(depicts, "spring") || Has(depicts, "hop")) {
+    } else if (Has(depicts, "boing") || Has(depicts, "bounce") || Has(depicts, "spring") || HasWord(depicts, "hop")) {
         const float length = Has(depicts, "bounce") ? 0.2f : 0.4f;
         std::vector<float> tone(static_cast<std::size_t>(length * kSampleRate));
         float phase = 0;
@@ -187,10 +201,10 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
             tone[i] = std::sin(2 * kPi * phase) * std::exp(-8 * t);
         }
         out = tone;
-    } else if (Has(depicts, "buzzer") || Has(depicts, "negative") || Has(depicts, "boop")) {
+    } else if (Has(depicts, "buzzer") || Has(depicts, "negative") || HasWord(depicts, "boop")) {
         for (int i = 1; i <= 5; i += 2)
             AddTone(out, 0, 0.35f, 140.0f * i, 0.5f / i, 4);
-    } else if (Has(depicts, "click") || Has(depicts, "tick") || Has(depicts, "blip") || Has(depicts, "shutter") ||
+    } else if (Has(depicts, "click") || HasWord(depicts, "tick") || HasWord(depicts, "blip") || Has(depicts, "shutter") ||
                Has(depicts, "counting")) {
         const float length = Has(depicts, "counting") || Has(depicts, "very short") ? 0.03f : 0.06f;
         AddNoise(out, 0, length, 0.9f, 0.5f, 0.7f, noise, 0.0005f);
@@ -201,7 +215,7 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
         const float notesHz[] = {392, 349, 311, 262};
         for (int i = 0; i < 4; ++i)
             AddTone(out, 0.22f * i, 0.5f, notesHz[i], 0.5f, 4);
-    } else if (Has(depicts, "chime") || Has(depicts, "jingle") || Has(depicts, "fanfare") || Has(depicts, "ring") ||
+    } else if (Has(depicts, "chime") || Has(depicts, "jingle") || Has(depicts, "fanfare") || HasWord(depicts, "ring") ||
                Has(depicts, "coin") || Has(depicts, "cash") || Has(depicts, "sparkle") || Has(depicts, "clink") ||
                Has(depicts, "jackpot") || Has(depicts, "praise") || Has(depicts, "paper")) {
         const bool big = Has(depicts, "fanfare") || Has(depicts, "jingle") || Has(depicts, "jackpot") ||
@@ -212,7 +226,7 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
         const int count = big ? 6 : 3;
         for (int i = 0; i < count; ++i)
             AddTone(out, (big ? 0.12f : 0.08f) * i, 0.5f, base * steps[i], 0.4f, 5);
-    } else if (Has(depicts, "creak") || Has(depicts, "mechanical") || Has(depicts, "rise") || Has(depicts, "door")) {
+    } else if (Has(depicts, "creak") || Has(depicts, "mechanical") || HasWord(depicts, "rise") || Has(depicts, "door")) {
         AddVoice(out, 0, 0.5f, 90 * variant, 140 * variant, 0.7f);
     } else {
         AddTone(out, 0, 0.2f, 660 * variant, 0.6f, 10);
@@ -226,6 +240,7 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
 
 std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples, int sampleRate) {
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(44 + samples.size() * 2);
     const auto put32 = [&bytes](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -234,7 +249,10 @@ std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples, int samp
         bytes.push_back(static_cast<std::uint8_t>(v));
         bytes.push_back(static_cast<std::uint8_t>(v >> 8));
     };
-    const auto tag = [&bytes](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
+    const auto tag = [&bytes](const char* text) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(text[i]));
+    };
     const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size() * 2);
     tag("RIFF");
     put32(36 + dataSize);
