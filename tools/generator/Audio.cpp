@@ -134,7 +134,7 @@ void Normalise(std::vector<float>& samples, float peak) {
 
 }  // namespace
 
-std::vector<float> SynthesiseSound(const std::string& id, const std::string& depictsText, const std::string& notes) {
+std::vector<float> SynthesiseSound(const std::string& id, const std::string& depictsText) {
     const std::string depicts = Lower(depictsText + " " + id);
     const std::uint32_t seed = Hash(id);
     Noise noise(seed);
@@ -231,7 +231,6 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
     } else {
         AddTone(out, 0, 0.2f, 660 * variant, 0.6f, 10);
     }
-    (void)notes;
     if (out.empty())
         out = Silence(0.05f);
     Normalise(out, 0.8f);

@@ -10,9 +10,9 @@ namespace Vorn::Gen {
 
 constexpr int kSampleRate = 22050;
 
-// Mono samples -1..1 for a sound described by `depicts` (what it sounds like); `seed` varies
+// Mono samples -1..1 for a sound described by `depicts` (what it sounds like); the id varies
 // the variants of one kind of sound.
-std::vector<float> SynthesiseSound(const std::string& id, const std::string& depicts, const std::string& notes);
+std::vector<float> SynthesiseSound(const std::string& id, const std::string& depicts);
 
 // A 16-bit mono PCM WAVE file.
 std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples, int sampleRate);

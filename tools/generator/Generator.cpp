@@ -190,7 +190,7 @@ bool GenerateDataSet(const ResourceTable& table, const GenerateOptions& options,
             break;
         }
         case ResourceKind::Sound: {
-            const std::vector<float> samples = SynthesiseSound(row.id, row.depicts, row.notes);
+            const std::vector<float> samples = SynthesiseSound(row.id, row.depicts);
             if (!WriteBytes(Join(out, path + ".wav"), EncodeWave(samples, kSampleRate)))
                 return fail(path + ".wav");
             break;

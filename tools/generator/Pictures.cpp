@@ -379,25 +379,25 @@ void PaintBalloon(const ResourceRow& row, int cel, Canvas& canvas) {
     canvas.FillPolygon({{knotX - 4, knotY + 1}, {knotX + 4, knotY + 1}, {knotX, bottom - 2}}, Shade(colour, 0.75f));
 }
 
+// The three layers of the dog balloon, each in the colour of its pop particles (head green,
+// front pink, back blue), placed round its hit point.
 void PaintDogPart(const ResourceRow& row, Canvas& canvas) {
-    const Rgba colour = MainColour(row);
-    const float w = float(canvas.Width()), h = float(canvas.Height());
-    (void)w;
-    (void)h;
     if (Has(row.id, "HEAD")) {
-        canvas.FillEllipseShaded(30, 40, 24, 20, MakeRgb(250, 140, 30));
-        canvas.FillEllipseShaded(18, 22, 8, 14, MakeRgb(250, 140, 30));
+        const Rgba green = MakeRgb(60, 180, 70);
+        canvas.FillEllipseShaded(30, 40, 24, 20, green);
+        canvas.FillEllipseShaded(18, 22, 8, 14, green);
         canvas.FillEllipse(22, 36, 3, 3, kBlack);
     } else if (Has(row.id, "FRONT")) {
-        canvas.FillEllipseShaded(44, 72, 24, 13, MakeRgb(245, 120, 190));
-        canvas.FillEllipseShaded(32, 94, 7, 12, MakeRgb(245, 120, 190));
-        canvas.FillEllipseShaded(46, 94, 7, 12, MakeRgb(245, 120, 190));
+        const Rgba pink = MakeRgb(245, 120, 190);
+        canvas.FillEllipseShaded(44, 72, 24, 13, pink);
+        canvas.FillEllipseShaded(32, 94, 7, 12, pink);
+        canvas.FillEllipseShaded(46, 94, 7, 12, pink);
     } else {
-        canvas.FillEllipseShaded(72, 70, 22, 13, MakeRgb(50, 110, 230));
-        canvas.FillEllipseShaded(70, 90, 7, 12, MakeRgb(50, 110, 230));
-        canvas.FillEllipseShaded(88, 60, 6, 14, MakeRgb(50, 110, 230));
+        const Rgba blue = MakeRgb(50, 110, 230);
+        canvas.FillEllipseShaded(72, 70, 22, 13, blue);
+        canvas.FillEllipseShaded(70, 90, 7, 12, blue);
+        canvas.FillEllipseShaded(88, 60, 6, 14, blue);
     }
-    (void)colour;
 }
 
 void PaintPerson(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -879,9 +879,8 @@ void PaintCoaster(const ResourceRow& row, Canvas& canvas) {
     }
 }
 
-void PaintFlags(const ResourceRow& row, Canvas& canvas) {
+void PaintFlags(Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
-    (void)row;
     canvas.StrokeLine(0, h * 0.15f, w, h * 0.15f, 1.5f, MakeRgb(80, 60, 40));
     const int count = std::max(3, int(w / 24));
     for (int i = 0; i < count; ++i) {
@@ -1883,7 +1882,7 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
     } else if (Has(id, "ROLLER")) {
         PaintCoaster(row, canvas);
     } else if (Has(id, "FLAGS")) {
-        PaintFlags(row, canvas);
+        PaintFlags(canvas);
     } else if (Has(id, "MERRY_GO_ROUND") || Has(id, "AERO")) {
         PaintCarousel(row, canvas);
     } else if (Has(id, "BALLOON") && (row.FindAnchor("knot") || Has(id, "MINI_GAME_BALLOONS") || Has(id, "BM_BALLOONS"))) {
