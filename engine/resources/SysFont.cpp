@@ -121,17 +121,21 @@ int SysFont::MeasureString(const std::wstring& text)
     return Platform::MeasureSystemText(hFont, text);
 }
 
-void SysFont::DrawLayers(Platform::PixelTarget& target, int x, int y, const std::wstring& text, const Color& color,
-                         const Platform::TextClip& clip) const
+void SysFont::DrawLayers(Platform::PixelTarget& target, const std::function<Point(int, int)>& place,
+                         const std::wstring& text, const Color& color, const Platform::TextClip& clip) const
 {
+    const auto draw = [&](int dx, int dy, std::uint32_t rgb) {
+        const Point at = place(dx, dy);
+        Platform::DrawSystemText(hFont, target, at.x, at.y, text, rgb, clip);
+    };
     if (drawShadow) {
-        Platform::DrawSystemText(hFont, target, x + 1, y + 1, text, kBlack, clip);
+        draw(1, 1, kBlack);
         if (simulateBold)
-            Platform::DrawSystemText(hFont, target, x + 2, y + 1, text, kBlack, clip);
+            draw(2, 1, kBlack);
     }
-    Platform::DrawSystemText(hFont, target, x, y, text, RgbOf(color), clip);
+    draw(0, 0, RgbOf(color));
     if (simulateBold)
-        Platform::DrawSystemText(hFont, target, x + 1, y, text, RgbOf(color), clip);
+        draw(1, 0, RgbOf(color));
 }
 
 void SysFont::DrawText(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip)
@@ -170,8 +174,11 @@ void SysFont::DrawOnSurface(Graphics* g, int x, int y, const std::wstring& text,
         target.blueMask = desc.pixelFormat.blueMask;
         const Platform::TextClip textClip{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
         const int top = y - ascent + 1;
-        DrawLayers(target, static_cast<int>(static_cast<float>(x) + g->transX),
-                   static_cast<int>(static_cast<float>(top) + g->transY), text, color, textClip);
+        const auto place = [&](int dx, int dy) {
+            return Point(static_cast<int>(static_cast<float>(x) + g->transX + static_cast<float>(dx)),
+                         static_cast<int>(static_cast<float>(top) + g->transY + static_cast<float>(dy)));
+        };
+        DrawLayers(target, place, text, color, textClip);
         surface->Unlock(nullptr);
         image->DeleteAllNonSurfaceData();
     }
@@ -199,7 +206,7 @@ void SysFont::DrawIntoMemory(Graphics* g, int x, int y, const std::wstring& text
         target.width = w;
         target.height = h;
         target.pitch = w * 4;
-        DrawLayers(target, 0, 0, text, color, whole);
+        DrawLayers(target, [](int dx, int dy) { return Point(dx, dy); }, text, color, whole);
     }
 
     MemoryImage textImage;

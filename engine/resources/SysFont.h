@@ -1,6 +1,7 @@
 #pragma once
 // A font drawn by the system's text output from a face name, a point size and style flags.
 
+#include <functional>
 #include <string>
 
 #include "engine/resources/Font.h"
@@ -35,9 +36,10 @@ private:
     void CreateSystemFont(const std::string& face, int pointSize, int dotsPerInch, int charset, bool bold, bool italic,
                           bool underline);
     void TakeMetrics();
-    // Draws the shadow (when on) and the text into a pixel block, the text cell's top at (x, y).
-    void DrawLayers(Platform::PixelTarget& target, int x, int y, const std::wstring& text, const Color& color,
-                    const Platform::TextClip& clip) const;
+    // Draws the shadow (when on) and the text into a pixel block; place maps an offset from the text
+    // cell's top-left corner to the pixel position it is drawn at.
+    void DrawLayers(Platform::PixelTarget& target, const std::function<Point(int, int)>& place,
+                    const std::wstring& text, const Color& color, const Platform::TextClip& clip) const;
     void DrawOnSurface(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip);
     void DrawIntoMemory(Graphics* g, int x, int y, const std::wstring& text, const Color& color);
 };
