@@ -6,6 +6,7 @@
 // Header-only like the other wiring headers: the application module is linked on its own by tests
 // that have no display code, so nothing of the display may be compiled into it.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "engine/raster/SwRaster.h"
 #include "engine/widgets/WidgetAppServices.h"
 #include "engine/widgets/WidgetManagerRoot.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
 
 namespace Vorn {
 
@@ -122,10 +125,17 @@ public:
         return result;
     }
 
+    // A failed present means the display was lost (another program took the screen); it is brought back
+    // by initialising it again, and the frame after that shows.
     bool Present(const Rect* clip) override
     {
         CopyAppSettings();
-        return DDDisplaySeam::Present(clip);
+        if (DDDisplaySeam::Present(clip)) {
+            mLastRestoreAttempt = 0;
+            return true;
+        }
+        RestoreLostDisplay();
+        return false;
     }
 
     // Gives the desktop its own mode back when the display runs full screen (the application's
@@ -139,6 +149,51 @@ public:
     }
 
 private:
+    // Tried at every present while the application is active, at most once a second while it is inactive
+    // and windowed, and never while it is minimised.
+    void RestoreLostDisplay()
+    {
+        Platform::Window* const window = mWindow;
+        if (window == nullptr)
+            return;
+        const uint32_t now = Platform::GetTicks();
+        const bool windowed = mApp.mWindowedWindow;
+        const bool due = mApp.mActive || (windowed && now - mLastRestoreAttempt > 1000);
+        if (!due || mApp.mMinimised || window->IsMinimised())
+            return;
+        mLastRestoreAttempt = now;
+        if (WidgetManager* widgets = Widgets())
+            widgets->screenImage = nullptr;
+        if (windowed && !WindowFitsDesktop()) {
+            if (mApp.mFullScreenRefused) {
+                mApp.PopupW(mApp.GetString("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+                mApp.Shutdown();
+            } else {
+                mApp.mWindowedRefused = true;
+                mApp.SetWindowed(false);
+            }
+            return;
+        }
+        const int result = Init(window, windowed);
+        if (result == RESULT_INVALID_COLORDEPTH && windowed) {
+            // The desktop's depth cannot be shown in a window; full screen can, once the user is back.
+            if (mApp.mActive) {
+                mApp.mWindowedRefused = true;
+                mApp.SetWindowed(false);
+            }
+            return;
+        }
+        if (result == RESULT_OK && mApp.WidgetRoot() != nullptr)
+            (void)0;
+        // Any other failure is tried again at a later present.
+    }
+
+    bool WindowFitsDesktop() const
+    {
+        const Platform::Rect32 work = Platform::DesktopWorkArea();
+        return mApp.mWidth < work.width && mApp.mHeight < work.height;
+    }
+
     WidgetManager* Widgets() const
     {
         auto* root = dynamic_cast<WidgetManagerRoot*>(mApp.WidgetRoot());
@@ -157,6 +212,7 @@ private:
     }
 
     VornAppBase& mApp;
+    uint32_t mLastRestoreAttempt = 0;
 };
 
 // Makes the software display the application's screen: its own image set (published as the process's

@@ -140,7 +140,8 @@ VornAppBase::~VornAppBase()
     mWidgetRoot.reset();
     mImages.reset();
     mDisplay.reset();
-    // Both release the shared mixer here, before the program shuts the backend's audio down.
+    // Deleting the back-ends releases the shared mixer before the program shuts the backend's
+    // audio down; the volume control must not keep pointing at them.
     mVolume.Attach(nullptr, nullptr);
     delete mMusicInterface;
     mMusicInterface = nullptr;

@@ -265,6 +265,22 @@ TEST_F(AudioWiringTest, MusicFollowsVolumeMuteAndFades)
     EXPECT_NEAR(level(), full / 4, full * 0.03) << "two updates fade in half way";
 }
 
+// The demo player's sound key silences the mix; ending the run puts the volumes back.
+TEST_F(AudioWiringTest, DemoSoundToggleIsUndoneAtShutdown)
+{
+    auto app = StartApp();
+    app->playingDemo = true;
+    app->SetMusicVolume(0.6);
+    app->SetSfxVolume(0.5);
+    app->ToggleSound();
+    EXPECT_EQ(app->GetMusicVolume(), 0.0);
+    EXPECT_EQ(PlayAndMeasure(*app, [&] { app->PlaySample(kBeepId); }).left, 0);
+    app->Shutdown();
+    EXPECT_EQ(app->GetMusicVolume(), 0.6);
+    EXPECT_EQ(app->GetSfxVolume(), 0.5);
+    EXPECT_NEAR(PlayAndMeasure(*app, [&] { app->PlaySample(kBeepId); }).left, kAmplitude * EffectsGain(0.5), 2.0);
+}
+
 // "No sound" gives a silent sound manager and a music interface that plays nothing; playing
 // then does nothing and reports nothing.
 TEST_F(AudioWiringTest, NoSoundChoosesSilentBackEnds)
