@@ -89,8 +89,8 @@ inline void UnlockDisplayScreen(Image* screen)
 }  // namespace DisplayWiringDetail
 
 // The display seam of the application: the application's settings reach the display host before every
-// initialisation and presentation, the image set follows each initialisation, and the widget manager
-// draws into the screen image of the current initialisation.
+// initialisation and presentation, the image set follows each initialisation, the widget manager draws
+// into the screen image of the current initialisation, and a lost display is initialised again.
 class SoftwareDisplaySeam : private DisplayWiringDetail::ImageSetHolder, public DDDisplaySeam {
 public:
     SoftwareDisplaySeam(VornAppBase& app, std::shared_ptr<AppImageSet> images)
@@ -184,7 +184,7 @@ private:
             return;
         }
         if (result == RESULT_OK && mApp.WidgetRoot() != nullptr)
-            (void)0;
+            mApp.WidgetRoot()->MarkAllDirty();
         // Any other failure is tried again at a later present.
     }
 

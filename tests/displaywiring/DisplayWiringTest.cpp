@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -234,6 +235,108 @@ TEST_F(DisplayWiringTest, ImagesOutlivingTheApplicationAreLetGo)
     EXPECT_TRUE(GetImageSet().Contains(lateImage));
     late.reset();
     EXPECT_TRUE(GetImageSet().Contains(&source));
+}
+
+
+// While the display is lost, a present of the active application initialises it again; the next frame
+// reaches the window.
+TEST_F(DisplayWiringTest, AnActiveApplicationBringsALostDisplayBack)
+{
+    Start();
+    DDInterface& display = app->display->Display();
+    app->mActive = true;
+    PaintWidget widget;
+    widget.paint = [](Graphics*) {};
+    app->widgets->AddWidget(&widget);
+    app->widgets->DrawScreen();
+    ASSERT_FALSE(widget.dirty);
+
+    const int inits = display.initCount;
+    Platform::DisplayEnvironment::LoseAllSurfaces();
+    app->PresentScreen(nullptr);
+    EXPECT_EQ(display.initCount, inits + 1);
+    ASSERT_NE(app->display->ScreenImage(), nullptr);
+    EXPECT_EQ(app->widgets->screenImage, app->display->ScreenImage());
+    // The new screen starts empty: everything is drawn again.
+    EXPECT_TRUE(widget.dirty);
+    app->widgets->RemoveWidget(&widget);
+
+    Graphics g(app->display->ScreenImage());
+    g.SetColor(Color(0, 0, 255));
+    g.FillRect(0, 0, 800, 600);
+    const int shown = Platform::Headless::LastFrame(app->mMainWindow.get()).presentCount;
+    app->PresentScreen(nullptr);
+    EXPECT_EQ(Platform::Headless::LastFrame(app->mMainWindow.get()).presentCount, shown + 1);
+    EXPECT_EQ(FramePixel(400, 300), Shown32(0, 0, 255));
+}
+
+// An inactive window tries at most once a second, a minimised one not at all.
+TEST_F(DisplayWiringTest, AnInactiveWindowTriesOnceASecondAndAMinimisedOneNever)
+{
+    Start();
+    DDInterface& display = app->display->Display();
+    app->mActive = false;
+    Platform::DisplayEnvironment::SetCreateResult(Platform::DDERR_GENERIC);
+    Platform::DisplayEnvironment::LoseAllSurfaces();
+    app->PresentScreen(nullptr);
+    ASSERT_FALSE(display.initialized);
+    EXPECT_EQ(app->widgets->screenImage, nullptr);
+
+    Platform::DisplayEnvironment::SetCreateResult(Platform::DD_OK);
+    clock.Advance(900);
+    app->PresentScreen(nullptr);
+    EXPECT_FALSE(display.initialized);
+
+    clock.Advance(200);
+    app->mMinimised = true;
+    app->PresentScreen(nullptr);
+    EXPECT_FALSE(display.initialized);
+
+    app->mMinimised = false;
+    app->PresentScreen(nullptr);
+    EXPECT_TRUE(display.initialized);
+    EXPECT_EQ(app->widgets->screenImage, app->display->ScreenImage());
+}
+
+// A window that the desktop can no longer hold, or a desktop depth that a window cannot show, sends the
+// active application to full screen for the rest of the run.
+TEST_F(DisplayWiringTest, ALostWindowThatCannotComeBackGoesFullScreen)
+{
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"smaller desktop", [] { Platform::Headless::SetDesktop({0, 0, 800, 600}, {0, 0, 800, 560}, 60); }},
+        {"24-bit desktop", [] { Platform::DisplayEnvironment::SetDesktopBits(24); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Start();
+        app->mActive = true;
+        change();
+        Platform::DisplayEnvironment::LoseAllSurfaces();
+        app->PresentScreen(nullptr);
+        EXPECT_TRUE(app->mWindowedRefused);
+        EXPECT_FALSE(app->mWindowedWindow);
+        EXPECT_FALSE(app->display->Display().windowed);
+        EXPECT_TRUE(app->display->Display().initialized);
+        EXPECT_EQ(app->widgets->screenImage, app->display->ScreenImage());
+        app.reset();
+        Platform::Headless::Reset();
+        Platform::DisplayEnvironment::Reset();
+    }
+}
+
+// When full screen was refused as well, a window that no longer fits ends the run with a message.
+TEST_F(DisplayWiringTest, NoModeLeftEndsTheRunWithAMessage)
+{
+    Start();
+    app->mActive = true;
+    app->mFullScreenRefused = true;
+    Platform::Headless::SetDesktop({0, 0, 800, 600}, {0, 0, 800, 560}, 60);
+    Platform::DisplayEnvironment::LoseAllSurfaces();
+    app->PresentScreen(nullptr);
+    EXPECT_TRUE(app->mShutDown);
+    const auto boxes = Platform::Headless::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Please set your desktop color depth to 16 bit.");
 }
 
 }  // namespace
