@@ -39,7 +39,9 @@ public:
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string Path(const std::string& relative = "") const { return relative.empty() ? mPath : mPath + "/" + relative; }
+    std::string Path(const std::string& relative = "") const {
+        return relative.empty() ? mPath : mPath + "/" + relative;
+    }
 
 private:
     std::string mPath;
@@ -65,15 +67,43 @@ const ResourceRow& Row(const std::string& id) {
 // shards are made from, and fonts and sounds of several kinds.
 const std::vector<std::string>& SampleIds() {
     static const std::vector<std::string> ids{
-        "IMAGE_YELLOW_BALLOON", "IMAGE_YELLOW_BALLOON_GLOW", "IMAGE_YELLOW_BALLOON_MASK_0",
-        "IMAGE_YELLOW_BALLOON_MASK_1", "IMAGE_YELLOW_BALLOON_MASK_3", "IMAGE_LONG_BLOWPIPE_BONUS",
-        "IMAGE_LONG_BLOWPIPE_BONUS_MASK", "IMAGE_ACADEMIC_BALLOON_HOLDER", "IMAGE_ACADEMIC_BALLOON_HOLDER_MASK",
-        "IMAGE_HEART_PLATE", "IMAGE_HEART_PLATE_PIECE_0", "IMAGE_WALL_TOP_0", "IMAGE_WALL_TOP_0_MASK",
-        "IMAGE_HILL_0", "IMAGE_HILL_MASK_0", "IMAGE_MENU_BUTTON", "IMAGE_MENU_BUTTON_MASK", "IMAGE_GW_NICE",
-        "IMAGE_CLOWN_1", "IMAGE_DOUBLE_DOOR_CIRCULAR_HATCH", "IMAGE_WALL_ALIEN", "IMAGE_CIRCULAR_HOLE_MASK",
-        "IMAGE_BALLOON_SKY", "IMAGE_BALLOON_PARTICLES", "IMAGE_CIM_AIM", "FONT_DIALOG", "FONT_AMO",
-        "FONT_SMALL_SHADOW", "FONT_RESULT", "FONT_FLYING_SCORE", "FONT_SMALL_FLYING_SCORE", "SOUND_BALLOON_HIT_0", "SOUND_CLOWN_LAUGH", "SOUND_CIM_ALL_DOWN",
-        "SOUND_CIM_BOUNCE", "SOUND_SCORE_COUNT", "SOUND_TROPHY",
+        "IMAGE_YELLOW_BALLOON",
+        "IMAGE_YELLOW_BALLOON_GLOW",
+        "IMAGE_YELLOW_BALLOON_MASK_0",
+        "IMAGE_YELLOW_BALLOON_MASK_1",
+        "IMAGE_YELLOW_BALLOON_MASK_3",
+        "IMAGE_LONG_BLOWPIPE_BONUS",
+        "IMAGE_LONG_BLOWPIPE_BONUS_MASK",
+        "IMAGE_ACADEMIC_BALLOON_HOLDER",
+        "IMAGE_ACADEMIC_BALLOON_HOLDER_MASK",
+        "IMAGE_HEART_PLATE",
+        "IMAGE_HEART_PLATE_PIECE_0",
+        "IMAGE_WALL_TOP_0",
+        "IMAGE_WALL_TOP_0_MASK",
+        "IMAGE_HILL_0",
+        "IMAGE_HILL_MASK_0",
+        "IMAGE_MENU_BUTTON",
+        "IMAGE_MENU_BUTTON_MASK",
+        "IMAGE_GW_NICE",
+        "IMAGE_CLOWN_1",
+        "IMAGE_DOUBLE_DOOR_CIRCULAR_HATCH",
+        "IMAGE_WALL_ALIEN",
+        "IMAGE_CIRCULAR_HOLE_MASK",
+        "IMAGE_BALLOON_SKY",
+        "IMAGE_BALLOON_PARTICLES",
+        "IMAGE_CIM_AIM",
+        "FONT_DIALOG",
+        "FONT_AMO",
+        "FONT_SMALL_SHADOW",
+        "FONT_RESULT",
+        "FONT_FLYING_SCORE",
+        "FONT_SMALL_FLYING_SCORE",
+        "SOUND_BALLOON_HIT_0",
+        "SOUND_CLOWN_LAUGH",
+        "SOUND_CIM_ALL_DOWN",
+        "SOUND_CIM_BOUNCE",
+        "SOUND_SCORE_COUNT",
+        "SOUND_TROPHY",
     };
     return ids;
 }
@@ -100,9 +130,12 @@ protected:
         const ResourceRow& row = Row(id);
         const std::string path = folder->Path("set/" + Vorn::Gen::ResourcePath(row));
         switch (row.kind) {
-        case ResourceKind::Image: return path + ".png";
-        case ResourceKind::Sound: return path + ".wav";
-        default: return path;
+            case ResourceKind::Image:
+                return path + ".png";
+            case ResourceKind::Sound:
+                return path + ".wav";
+            default:
+                return path;
         }
     }
     static std::unique_ptr<Vorn::ImageLib::Image> Load(const std::string& id) {
@@ -176,7 +209,8 @@ TEST(ResourceTableTest, ParsesAnchorsAndReportsBadLines) {
 
     std::vector<std::string> errors;
     const ResourceTable table = ResourceTable::Parse(
-        "header\nA\tG\timage\t1\t1\t2\t2\t-\t-\t-\t-\t-\nshort\tline\nA\tG\timage\t1\t1\t2\t2\t-\t-\t-\t-\t-\n", &errors);
+        "header\nA\tG\timage\t1\t1\t2\t2\t-\t-\t-\t-\t-\nshort\tline\nA\tG\timage\t1\t1\t2\t2\t-\t-\t-\t-\t-\n",
+        &errors);
     EXPECT_EQ(table.Rows().size(), 1u);
     EXPECT_EQ(errors.size(), 2u);  // the short line and the duplicate id
 }
@@ -196,9 +230,9 @@ TEST(ManifestTest, EngineReadsEveryIdWithItsGroupAndGrid) {
     EXPECT_EQ(manifest.Groups().size(), 16u);
     std::set<std::string> paths;
     for (const ResourceRow& row : Table().Rows()) {
-        const Vorn::ResourceManifest::ResMap& map = row.kind == ResourceKind::Image  ? manifest.Images()
-                                                   : row.kind == ResourceKind::Sound ? manifest.Sounds()
-                                                                                     : manifest.Fonts();
+        const Vorn::ResourceManifest::ResMap& map = row.kind == ResourceKind::Image   ? manifest.Images()
+                                                    : row.kind == ResourceKind::Sound ? manifest.Sounds()
+                                                                                      : manifest.Fonts();
         const auto it = map.find(row.id);
         ASSERT_NE(it, map.end()) << row.id;
         EXPECT_EQ(it->second->group, row.group) << row.id;
@@ -439,7 +473,7 @@ TEST_F(GeneratedSample, SoundsAreShortPcmWavesOfTheRightLength) {
         double maxSeconds;
     };
     const Case cases[] = {
-        {"SOUND_BALLOON_HIT_0", 0.05, 1.0}, {"SOUND_CLOWN_LAUGH", 0.2, 2.0}, {"SOUND_CIM_ALL_DOWN", 2.5, 4.0},
+        {"SOUND_BALLOON_HIT_0", 0.05, 1.0}, {"SOUND_CLOWN_LAUGH", 0.2, 2.0},   {"SOUND_CIM_ALL_DOWN", 2.5, 4.0},
         {"SOUND_CIM_BOUNCE", 0.01, 0.3},    {"SOUND_SCORE_COUNT", 0.005, 0.1}, {"SOUND_TROPHY", 0.2, 2.0},
     };
     for (const Case& c : cases) {

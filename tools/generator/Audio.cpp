@@ -204,8 +204,8 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
     } else if (Has(depicts, "buzzer") || Has(depicts, "negative") || HasWord(depicts, "boop")) {
         for (int i = 1; i <= 5; i += 2)
             AddTone(out, 0, 0.35f, 140.0f * i, 0.5f / i, 4);
-    } else if (Has(depicts, "click") || HasWord(depicts, "tick") || HasWord(depicts, "blip") || Has(depicts, "shutter") ||
-               Has(depicts, "counting")) {
+    } else if (Has(depicts, "click") || HasWord(depicts, "tick") || HasWord(depicts, "blip") ||
+               Has(depicts, "shutter") || Has(depicts, "counting")) {
         const float length = Has(depicts, "counting") || Has(depicts, "very short") ? 0.03f : 0.06f;
         AddNoise(out, 0, length, 0.9f, 0.5f, 0.7f, noise, 0.0005f);
         AddTone(out, 0, length, 1800 * variant, 0.3f, 60);
@@ -218,15 +218,16 @@ std::vector<float> SynthesiseSound(const std::string& id, const std::string& dep
     } else if (Has(depicts, "chime") || Has(depicts, "jingle") || Has(depicts, "fanfare") || HasWord(depicts, "ring") ||
                Has(depicts, "coin") || Has(depicts, "cash") || Has(depicts, "sparkle") || Has(depicts, "clink") ||
                Has(depicts, "jackpot") || Has(depicts, "praise") || Has(depicts, "paper")) {
-        const bool big = Has(depicts, "fanfare") || Has(depicts, "jingle") || Has(depicts, "jackpot") ||
-                         Has(depicts, "completed");
-        const float base = (Has(depicts, "coin") || Has(depicts, "clink") || Has(depicts, "sparkle") ? 1046.0f : 523.0f) *
-                           variant;
+        const bool big =
+            Has(depicts, "fanfare") || Has(depicts, "jingle") || Has(depicts, "jackpot") || Has(depicts, "completed");
+        const float base =
+            (Has(depicts, "coin") || Has(depicts, "clink") || Has(depicts, "sparkle") ? 1046.0f : 523.0f) * variant;
         const float steps[] = {1.0f, 1.26f, 1.5f, 2.0f, 2.52f, 3.0f};
         const int count = big ? 6 : 3;
         for (int i = 0; i < count; ++i)
             AddTone(out, (big ? 0.12f : 0.08f) * i, 0.5f, base * steps[i], 0.4f, 5);
-    } else if (Has(depicts, "creak") || Has(depicts, "mechanical") || HasWord(depicts, "rise") || Has(depicts, "door")) {
+    } else if (Has(depicts, "creak") || Has(depicts, "mechanical") || HasWord(depicts, "rise") ||
+               Has(depicts, "door")) {
         AddVoice(out, 0, 0.5f, 90 * variant, 140 * variant, 0.7f);
     } else {
         AddTone(out, 0, 0.2f, 660 * variant, 0.6f, 10);

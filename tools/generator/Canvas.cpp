@@ -41,8 +41,7 @@ Rgba Shade(const Rgba& colour, float factor) {
 }
 
 Canvas::Canvas(int width, int height)
-    : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)),
-      mPixels(static_cast<std::size_t>(mWidth) * mHeight) {}
+    : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)), mPixels(static_cast<std::size_t>(mWidth) * mHeight) {}
 
 void Canvas::Clear(const Rgba& colour) {
     for (int y = 0; y < mHeight; ++y)
@@ -106,20 +105,21 @@ void Canvas::FillShape(float left, float top, float right, float bottom, const I
 }
 
 void Canvas::FillRect(float x, float y, float w, float h, const Rgba& colour) {
-    FillShape(x, y, x + w, y + h, [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; },
-              colour);
+    FillShape(
+        x, y, x + w, y + h, [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; }, colour);
 }
 
 void Canvas::FillEllipse(float cx, float cy, float rx, float ry, const Rgba& colour) {
     if (rx <= 0 || ry <= 0)
         return;
-    FillShape(cx - rx, cy - ry, cx + rx, cy + ry,
-              [=](float px, float py) {
-                  const float dx = (px - cx) / rx;
-                  const float dy = (py - cy) / ry;
-                  return dx * dx + dy * dy <= 1.0f;
-              },
-              colour);
+    FillShape(
+        cx - rx, cy - ry, cx + rx, cy + ry,
+        [=](float px, float py) {
+            const float dx = (px - cx) / rx;
+            const float dy = (py - cy) / ry;
+            return dx * dx + dy * dy <= 1.0f;
+        },
+        colour);
 }
 
 void Canvas::FillEllipseShaded(float cx, float cy, float rx, float ry, const Rgba& colour) {
@@ -127,35 +127,37 @@ void Canvas::FillEllipseShaded(float cx, float cy, float rx, float ry, const Rgb
         return;
     const Rgba light = Shade(colour, 1.45f);
     const Rgba dark = Shade(colour, 0.7f);
-    FillShape(cx - rx, cy - ry, cx + rx, cy + ry,
-              [=](float px, float py) {
-                  const float dx = (px - cx) / rx;
-                  const float dy = (py - cy) / ry;
-                  return dx * dx + dy * dy <= 1.0f;
-              },
-              [=](float px, float py) {
-                  const float hx = (px - (cx - rx * 0.35f)) / rx;
-                  const float hy = (py - (cy - ry * 0.4f)) / ry;
-                  const float d = std::sqrt(hx * hx + hy * hy);
-                  if (d < 0.35f)
-                      return Mix(light, colour, d / 0.35f);
-                  return Mix(colour, dark, Clamp01((d - 0.35f) / 1.1f));
-              });
+    FillShape(
+        cx - rx, cy - ry, cx + rx, cy + ry,
+        [=](float px, float py) {
+            const float dx = (px - cx) / rx;
+            const float dy = (py - cy) / ry;
+            return dx * dx + dy * dy <= 1.0f;
+        },
+        [=](float px, float py) {
+            const float hx = (px - (cx - rx * 0.35f)) / rx;
+            const float hy = (py - (cy - ry * 0.4f)) / ry;
+            const float d = std::sqrt(hx * hx + hy * hy);
+            if (d < 0.35f)
+                return Mix(light, colour, d / 0.35f);
+            return Mix(colour, dark, Clamp01((d - 0.35f) / 1.1f));
+        });
 }
 
 void Canvas::FillRoundRect(float x, float y, float w, float h, float radius, const Rgba& colour) {
     radius = std::min(radius, std::min(w, h) / 2.0f);
-    FillShape(x, y, x + w, y + h,
-              [=](float px, float py) {
-                  if (px < x || py < y || px >= x + w || py >= y + h)
-                      return false;
-                  const float cx = std::clamp(px, x + radius, x + w - radius);
-                  const float cy = std::clamp(py, y + radius, y + h - radius);
-                  const float dx = px - cx;
-                  const float dy = py - cy;
-                  return dx * dx + dy * dy <= radius * radius;
-              },
-              colour);
+    FillShape(
+        x, y, x + w, y + h,
+        [=](float px, float py) {
+            if (px < x || py < y || px >= x + w || py >= y + h)
+                return false;
+            const float cx = std::clamp(px, x + radius, x + w - radius);
+            const float cy = std::clamp(py, y + radius, y + h - radius);
+            const float dx = px - cx;
+            const float dy = py - cy;
+            return dx * dx + dy * dy <= radius * radius;
+        },
+        colour);
 }
 
 void Canvas::FillPolygon(const std::vector<PointF>& points, const Rgba& colour) {
@@ -168,18 +170,19 @@ void Canvas::FillPolygon(const std::vector<PointF>& points, const Rgba& colour) 
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    FillShape(left, top, right, bottom,
-              [&points](float px, float py) {
-                  bool inside = false;
-                  for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                      const PointF& a = points[i];
-                      const PointF& b = points[j];
-                      if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
-                          inside = !inside;
-                  }
-                  return inside;
-              },
-              colour);
+    FillShape(
+        left, top, right, bottom,
+        [&points](float px, float py) {
+            bool inside = false;
+            for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                const PointF& a = points[i];
+                const PointF& b = points[j];
+                if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x)
+                    inside = !inside;
+            }
+            return inside;
+        },
+        colour);
 }
 
 void Canvas::FillStar(float cx, float cy, float outer, float inner, int spikes, float turn, const Rgba& colour) {
@@ -197,37 +200,40 @@ void Canvas::StrokeLine(float x0, float y0, float x1, float y1, float width, con
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     const float lengthSquared = dx * dx + dy * dy;
-    FillShape(std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half, std::max(y0, y1) + half,
-              [=](float px, float py) {
-                  float t = lengthSquared > 0 ? ((px - x0) * dx + (py - y0) * dy) / lengthSquared : 0.0f;
-                  t = Clamp01(t);
-                  const float ex = px - (x0 + t * dx);
-                  const float ey = py - (y0 + t * dy);
-                  return ex * ex + ey * ey <= half * half;
-              },
-              colour);
+    FillShape(
+        std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half, std::max(y0, y1) + half,
+        [=](float px, float py) {
+            float t = lengthSquared > 0 ? ((px - x0) * dx + (py - y0) * dy) / lengthSquared : 0.0f;
+            t = Clamp01(t);
+            const float ex = px - (x0 + t * dx);
+            const float ey = py - (y0 + t * dy);
+            return ex * ex + ey * ey <= half * half;
+        },
+        colour);
 }
 
 void Canvas::StrokeEllipse(float cx, float cy, float rx, float ry, float width, const Rgba& colour) {
     const float half = width / 2.0f;
-    FillShape(cx - rx - half, cy - ry - half, cx + rx + half, cy + ry + half,
-              [=](float px, float py) {
-                  const float ox = (px - cx) / (rx + half);
-                  const float oy = (py - cy) / (ry + half);
-                  if (ox * ox + oy * oy > 1.0f)
-                      return false;
-                  if (rx - half <= 0 || ry - half <= 0)
-                      return true;
-                  const float ix = (px - cx) / (rx - half);
-                  const float iy = (py - cy) / (ry - half);
-                  return ix * ix + iy * iy >= 1.0f;
-              },
-              colour);
+    FillShape(
+        cx - rx - half, cy - ry - half, cx + rx + half, cy + ry + half,
+        [=](float px, float py) {
+            const float ox = (px - cx) / (rx + half);
+            const float oy = (py - cy) / (ry + half);
+            if (ox * ox + oy * oy > 1.0f)
+                return false;
+            if (rx - half <= 0 || ry - half <= 0)
+                return true;
+            const float ix = (px - cx) / (rx - half);
+            const float iy = (py - cy) / (ry - half);
+            return ix * ix + iy * iy >= 1.0f;
+        },
+        colour);
 }
 
 void Canvas::VerticalGradient(float x, float y, float w, float h, const Rgba& top, const Rgba& bottom) {
-    FillShape(x, y, x + w, y + h, [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; },
-              [=](float, float py) { return Mix(top, bottom, h > 1 ? Clamp01((py - y) / h) : 0.0f); });
+    FillShape(
+        x, y, x + w, y + h, [=](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; },
+        [=](float, float py) { return Mix(top, bottom, h > 1 ? Clamp01((py - y) / h) : 0.0f); });
 }
 
 void Canvas::SoftBlob(float cx, float cy, float rx, float ry, const Rgba& colour, float power) {
@@ -294,7 +300,8 @@ Canvas Canvas::MirroredX() const {
 }
 
 Canvas Canvas::ScaledToFit(int maxWidth, int maxHeight) const {
-    const float scale = std::min({1.0f, maxWidth / float(std::max(1, mWidth)), maxHeight / float(std::max(1, mHeight))});
+    const float scale =
+        std::min({1.0f, maxWidth / float(std::max(1, mWidth)), maxHeight / float(std::max(1, mHeight))});
     const int w = std::max(1, int(mWidth * scale));
     const int h = std::max(1, int(mHeight * scale));
     Canvas out(w, h);
@@ -495,8 +502,8 @@ void TextPainter::DrawFitted(Canvas& canvas, const std::string& text, float x, f
     for (std::size_t i = 0; i < bestLayout->size(); ++i) {
         const std::string& line = (*bestLayout)[i];
         const float width = float(MeasureWidth(line, bestSize, face));
-        DrawLine(canvas, line, std::floor(x + (w - width) / 2.0f), std::floor(top + lineHeight * i + ascender), bestSize,
-                 face, colour, outlineColour, outline);
+        DrawLine(canvas, line, std::floor(x + (w - width) / 2.0f), std::floor(top + lineHeight * i + ascender),
+                 bestSize, face, colour, outlineColour, outline);
     }
 }
 

@@ -69,10 +69,10 @@ std::vector<unsigned char> CharacterSet(const FontStyle& style) {
 
 Rgba FillColour(Fill fill) {
     switch (fill) {
-    case Fill::Yellow: return MakeRgb(255, 220, 40);
-    case Fill::Green: return MakeRgb(90, 220, 80);
-    case Fill::Pink: return MakeRgb(255, 120, 200);
-    default: return MakeRgb(255, 255, 255);
+        case Fill::Yellow: return MakeRgb(255, 220, 40);
+        case Fill::Green: return MakeRgb(90, 220, 80);
+        case Fill::Pink: return MakeRgb(255, 120, 200);
+        default: return MakeRgb(255, 255, 255);
     }
 }
 

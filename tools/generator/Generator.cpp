@@ -36,11 +36,11 @@ std::string XmlEscape(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -107,9 +107,9 @@ Canvas SplashLogo(int index) {
 std::string ResourcePath(const ResourceRow& row) {
     const std::string name = Lower(StripPrefix(row.id));
     switch (row.kind) {
-    case ResourceKind::Font: return "fonts/" + name + ".txt";
-    case ResourceKind::Sound: return "sounds/" + name;
-    default: return "images/" + Lower(row.group) + "/" + name;
+        case ResourceKind::Font: return "fonts/" + name + ".txt";
+        case ResourceKind::Sound: return "sounds/" + name;
+        default: return "images/" + Lower(row.group) + "/" + name;
     }
 }
 
@@ -122,17 +122,17 @@ std::string BuildManifest(const ResourceTable& table) {
                 continue;
             const std::string common = "id=\"" + XmlEscape(row.id) + "\" path=\"" + XmlEscape(ResourcePath(row)) + "\"";
             switch (row.kind) {
-            case ResourceKind::Image: {
-                std::string grid;
-                if (row.rows > 1)
-                    grid += " rows=\"" + std::to_string(row.rows) + "\"";
-                if (row.cols > 1)
-                    grid += " cols=\"" + std::to_string(row.cols) + "\"";
-                xml += "    <Image " + common + grid + "/>\n";
-                break;
-            }
-            case ResourceKind::Sound: xml += "    <Sound " + common + "/>\n"; break;
-            case ResourceKind::Font: xml += "    <Font " + common + "/>\n"; break;
+                case ResourceKind::Image: {
+                    std::string grid;
+                    if (row.rows > 1)
+                        grid += " rows=\"" + std::to_string(row.rows) + "\"";
+                    if (row.cols > 1)
+                        grid += " cols=\"" + std::to_string(row.cols) + "\"";
+                    xml += "    <Image " + common + grid + "/>\n";
+                    break;
+                }
+                case ResourceKind::Sound: xml += "    <Sound " + common + "/>\n"; break;
+                case ResourceKind::Font: xml += "    <Font " + common + "/>\n"; break;
             }
         }
         xml += "  </Resources>\n";
@@ -169,32 +169,32 @@ bool GenerateDataSet(const ResourceTable& table, const GenerateOptions& options,
             continue;
         const std::string path = ResourcePath(row);
         switch (row.kind) {
-        case ResourceKind::Image: {
-            const Canvas& picture = painter.Picture(row);
-            if (!WritePicture(Join(out, path + ".png"), picture))
-                return fail(path + ".png");
-            sheets[row.group].emplace_back(row.id, &picture);
-            break;
-        }
-        case ResourceKind::Font: {
-            GeneratedFont font;
-            const std::string glyphName = Lower(StripPrefix(row.id)) + ".png";
-            if (!MakeImageFont(row, glyphName, font)) {
-                error = "no font settings for " + row.id;
-                return false;
+            case ResourceKind::Image: {
+                const Canvas& picture = painter.Picture(row);
+                if (!WritePicture(Join(out, path + ".png"), picture))
+                    return fail(path + ".png");
+                sheets[row.group].emplace_back(row.id, &picture);
+                break;
             }
-            if (!WriteText(Join(out, path), font.descriptor))
-                return fail(path);
-            if (!WritePicture(Join(out, "fonts/" + glyphName), font.glyphs))
-                return fail("fonts/" + glyphName);
-            break;
-        }
-        case ResourceKind::Sound: {
-            const std::vector<float> samples = SynthesiseSound(row.id, row.depicts);
-            if (!WriteBytes(Join(out, path + ".wav"), EncodeWave(samples, kSampleRate)))
-                return fail(path + ".wav");
-            break;
-        }
+            case ResourceKind::Font: {
+                GeneratedFont font;
+                const std::string glyphName = Lower(StripPrefix(row.id)) + ".png";
+                if (!MakeImageFont(row, glyphName, font)) {
+                    error = "no font settings for " + row.id;
+                    return false;
+                }
+                if (!WriteText(Join(out, path), font.descriptor))
+                    return fail(path);
+                if (!WritePicture(Join(out, "fonts/" + glyphName), font.glyphs))
+                    return fail("fonts/" + glyphName);
+                break;
+            }
+            case ResourceKind::Sound: {
+                const std::vector<float> samples = SynthesiseSound(row.id, row.depicts);
+                if (!WriteBytes(Join(out, path + ".wav"), EncodeWave(samples, kSampleRate)))
+                    return fail(path + ".wav");
+                break;
+            }
         }
     }
 

@@ -32,8 +32,4 @@ private:
     std::map<std::string, Canvas> mCache;
 };
 
-// The words a picture shows in cel `cel`: quoted words of the description, a few chosen
-// wordings, or the words of the id.
-std::string WordsFor(const ResourceRow& row, int cel);
-
 }  // namespace Vorn::Gen

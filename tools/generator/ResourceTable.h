@@ -24,7 +24,7 @@ struct ResourceRow {
     int rows = 1;
     int celWidth = 0;
     int celHeight = 0;  // for fonts the proposed font height
-    std::string rule;  // the constraints the picture must meet, as text
+    std::string rule;   // the constraints the picture must meet, as text
     std::vector<Anchor> anchors;
     std::string alpha;
     std::string depicts;
