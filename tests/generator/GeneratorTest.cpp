@@ -424,6 +424,30 @@ TEST_F(GeneratedSample, FontsLeaveTheRoomTheirLayoutsNeed) {
     EXPECT_LE(small.MeasureString(L"10,000") + Row("IMAGE_X2_SMALL").celWidth - 4, 128);
 }
 
+TEST(AllFontsTest, EveryFontOfTheTableLoadsWithItsCharacters) {
+    ScratchFolder folder;
+    Vorn::Gen::GenerateOptions options;
+    options.outputFolder = folder.Path("set");
+    for (const ResourceRow& row : Table().Rows())
+        if (row.kind == ResourceKind::Font)
+            options.onlyIds.push_back(row.id);
+    std::string error;
+    ASSERT_TRUE(Vorn::Gen::GenerateDataSet(Table(), options, error)) << error;
+    ASSERT_EQ(options.onlyIds.size(), 21u);
+    Vorn::ResourceHost* const noHost = nullptr;
+    for (const std::string& id : options.onlyIds) {
+        Vorn::ImageFont font(noHost, folder.Path("set/" + Vorn::Gen::ResourcePath(Row(id))));
+        ASSERT_TRUE(font.fontData && font.fontData->loaded) << id;
+        EXPECT_GT(font.Height(), 0) << id;
+        // Digits are in every font; the text fonts have the whole printable range.
+        EXPECT_GT(font.MeasureChar(L'7'), 0) << id;
+        if (font.MeasureChar(L'a') > 0) {
+            for (wchar_t c = 33; c < 127; ++c)
+                EXPECT_GT(font.MeasureChar(c), 0) << id << " char " << char(c);
+        }
+    }
+}
+
 // ---- sounds and music ---------------------------------------------------------------------------
 
 struct WaveInfo {
