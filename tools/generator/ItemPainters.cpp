@@ -456,4 +456,26 @@ void PaintItemPlate(const ResourceRow& row, Canvas& canvas) {
     canvas.Draw(symbol, (canvas.Width() - size) / 2, (canvas.Height() - size) / 2);
 }
 
+void PaintPrize(const ResourceRow& row, int cel, Canvas& canvas) {
+    // The description lists the prizes as "0 Long Blowpipe, 1 Brilliant Blowpipe, ...".
+    static const std::regex entry("([0-9]+) ([A-Za-z -]+)");
+    std::string name;
+    for (auto it = std::sregex_iterator(row.depicts.begin(), row.depicts.end(), entry); it != std::sregex_iterator();
+         ++it) {
+        if (std::stoi((*it)[1].str()) == cel)
+            name = (*it)[2].str();
+    }
+    std::string key = "IMAGE_";
+    for (const char c : name)
+        key += c == ' ' || c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (Has(key, "LIFE")) {
+        FillHeart(canvas, canvas.Width() / 2.0f, canvas.Height() / 2.0f, canvas.Width() * 0.8f, MakeRgb(225, 30, 50));
+        return;
+    }
+    const ItemKind kind = ItemKindOf(key + "_BONUS");
+    ResourceRow item = row;
+    item.id = key + "_BONUS";
+    PaintItem(item, kind, 0, canvas);
+}
+
 }  // namespace Vorn::Gen

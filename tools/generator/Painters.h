@@ -54,6 +54,8 @@ void PaintCandy(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintCannonBarrel(Canvas& canvas);
 void PaintCannonCarriage(int cel, Canvas& canvas);
 void PaintItemPlate(const ResourceRow& row, Canvas& canvas);
+// Cel `cel` of the mini-game prize picture: the item the description names for that cel.
+void PaintPrize(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintSplat(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintParticles(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintLamps(const ResourceRow& row, int cel, Canvas& canvas);

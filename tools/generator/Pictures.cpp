@@ -284,6 +284,8 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintCannonCarriage(cel, canvas);
     } else if (id == "IMAGE_BM_AIM") {
         PaintAimArrowAcross(canvas);
+    } else if (id == "IMAGE_MG_PRICES") {
+        PaintPrize(row, cel, canvas);
     } else if (id == "IMAGE_CM_OBJECTS") {
         PaintCandy(row, cel, canvas);
     } else if (Has(id, "BUSH")) {
