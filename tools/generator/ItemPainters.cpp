@@ -478,4 +478,37 @@ void PaintPrize(const ResourceRow& row, int cel, Canvas& canvas) {
     PaintItem(item, kind, 0, canvas);
 }
 
+void PaintFlash(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba light = MakeRgb(255, 250, 220);
+    for (int i = 0; i < 8; ++i) {
+        const float angle = 0.785398f * i;
+        canvas.StrokeLine(w / 2, h / 2, w / 2 + std::cos(angle) * w * 0.48f, h / 2 + std::sin(angle) * h * 0.48f,
+                          std::max(2.0f, std::min(w, h) * 0.04f), MakeRgb(255, 240, 180, 120));
+    }
+    canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, light, 1.5f);
+}
+
+// Black everywhere except a five-pointed star cut out of the middle.
+void PaintStarHole(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    Canvas star(canvas.Width(), canvas.Height());
+    const float outer = std::min(w, h) * 0.49f;
+    star.FillStar(w / 2, h / 2, outer, std::max(outer * 0.4f, 95.0f * outer / 250.0f), 5, 0, kWhite);
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            canvas.Set(x, y, Rgba{0, 0, 0, 1.0f - star.Alpha(x, y)});
+}
+
+void PaintStarSlot(int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float r = std::min(w, h) / 2 - 1;
+    if (cel == 0) {
+        canvas.FillStar(w / 2, h / 2, r, r * 0.45f, 5, 0, MakeRgb(250, 210, 40));
+        return;
+    }
+    canvas.FillStar(w / 2, h / 2, r, r * 0.45f, 5, 0, MakeRgb(60, 40, 30, 160));
+    canvas.FillStar(w / 2, h / 2, r * 0.7f, r * 0.3f, 5, 0, MakeRgb(120, 90, 60, 160));
+}
+
 }  // namespace Vorn::Gen

@@ -56,6 +56,10 @@ void PaintCannonCarriage(int cel, Canvas& canvas);
 void PaintItemPlate(const ResourceRow& row, Canvas& canvas);
 // Cel `cel` of the mini-game prize picture: the item the description names for that cel.
 void PaintPrize(const ResourceRow& row, int cel, Canvas& canvas);
+void PaintFlash(Canvas& canvas);
+void PaintStarHole(Canvas& canvas);
+// Cel 0 a filled star, the other cels an empty slot.
+void PaintStarSlot(int cel, Canvas& canvas);
 void PaintSplat(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintParticles(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintLamps(const ResourceRow& row, int cel, Canvas& canvas);

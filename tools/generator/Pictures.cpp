@@ -284,6 +284,18 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintCannonCarriage(cel, canvas);
     } else if (id == "IMAGE_BM_AIM") {
         PaintAimArrowAcross(canvas);
+    } else if (EndsWith(id, "_EFFECT") || id == "IMAGE_CAMERA_FLASH") {
+        PaintFlash(canvas);
+    } else if (id == "IMAGE_TRANSITION_STAR") {
+        PaintStarHole(canvas);
+    } else if (id == "IMAGE_IF_STAR" || id == "IMAGE_IF_STAR_LARGE") {
+        PaintStarSlot(cel, canvas);
+    } else if (id == "IMAGE_TROPHY_STAR") {
+        const float w = float(canvas.Width()), h = float(canvas.Height());
+        canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, MakeRgb(255, 240, 150), 1.2f);
+        canvas.FillStar(w / 2, h / 2, std::min(w, h) * 0.45f, std::min(w, h) * 0.2f, 5, 0, MakeRgb(250, 210, 40));
+    } else if (id == "IMAGE_TEXT_BALLOON_ZGMAN") {
+        PaintFace(cel == 0 ? 0 : 3 + cel, canvas);
     } else if (id == "IMAGE_MG_PRICES") {
         PaintPrize(row, cel, canvas);
     } else if (id == "IMAGE_CM_OBJECTS") {
@@ -329,7 +341,7 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintPointer(row, cel, canvas);
     } else if (id == "IMAGE_TEXT_BALLOON") {
         PaintSpeechBalloonWithTail(row, canvas);
-    } else if (id == "IMAGE_TOKENS" || id == "IMAGE_MAP_TOKENS" || id == "IMAGE_IF_TOKENS") {
+    } else if (id == "IMAGE_TOKENS" || id == "IMAGE_MAP_TOKENS" || id == "IMAGE_IF_TOKENS" || id == "IMAGE_TOKENS_ICON") {
         PaintCoin(row, cel, canvas);
     } else if (id == "IMAGE_HEART" || id == "IMAGE_HEART_ANIM" || id == "IMAGE_MAP_HEART" ||
                id == "IMAGE_PEEPER_HEART" || id == "IMAGE_HEART_ICON" || id == "IMAGE_HEART_PRICE_SYMBOL") {
