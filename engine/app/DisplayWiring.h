@@ -3,8 +3,8 @@
 // The software display as the application's screen: the display seam, the image set its images join,
 // and the widget manager's screen image, wired together.
 //
-// Header-only like the other wiring headers: the application module is linked on its own by tests
-// that have no display code, so nothing of the display may be compiled into it.
+// Header-only like the other wiring headers, so that the application module itself never depends on the
+// display: only the program (and the tests) that install it do.
 
 #include <cstdint>
 #include <memory>
