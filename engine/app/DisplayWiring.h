@@ -99,6 +99,8 @@ public:
         DisplayHost& host = Host();
         host.setVSyncUnusable = [this] { mApp.mVSyncUnusable = true; };
         host.setPresentRect = [this](const Rect& r) { mApp.mPresentationRect = r; };
+        // A first run of the 3D self test decides afresh, so the stored choice goes.
+        host.on3DTestFirstRun = [this] { mApp.RegistryEraseValue(L"Is3D"); };
     }
 
     ~SoftwareDisplaySeam() override
