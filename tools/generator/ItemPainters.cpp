@@ -266,11 +266,16 @@ void PaintItem(const ResourceRow& row, ItemKind kind, int cel, Canvas& canvas) {
             for (int i = 0; i < 3; ++i)
                 c.FillEllipse(w * (0.25f + 0.24f * i), h * 0.45f, m * 0.06f, m * 0.06f, MakeRgb(240, 190, 40));
             break;
-        case ItemKind::Ticket:
-            c.FillRoundRect(w * 0.05f, h * 0.2f, w * 0.9f, h * 0.6f, m * 0.05f, MakeRgb(250, 200, 60));
-            c.FillEllipse(w * 0.05f, cy, m * 0.08f, m * 0.08f, Rgba{0, 0, 0, 0});
-            Label(c, "TICKET", w * 0.15f, h * 0.3f, w * 0.7f, h * 0.4f, MakeRgb(160, 40, 40), 18);
+        case ItemKind::Ticket: {
+            // Ticket colours per cel when the description names them (yellow, green, blue).
+            const Rgba paper = CelColour(row, cel);
+            const bool named = ColoursInOrder(row.depicts).size() >= static_cast<std::size_t>(row.CelCount());
+            c.FillRoundRect(w * 0.05f, h * 0.2f, w * 0.9f, h * 0.6f, m * 0.05f,
+                            named && row.CelCount() > 1 ? paper : MakeRgb(250, 200, 60));
+            c.StrokeLine(w * 0.3f, h * 0.22f, w * 0.3f, h * 0.78f, 1, MakeRgb(120, 80, 40));
+            Label(c, "TICKET", w * 0.33f, h * 0.3f, w * 0.6f, h * 0.4f, MakeRgb(160, 40, 40), 18);
             break;
+        }
         case ItemKind::Pea: c.FillEllipseShaded(cx, cy, m * 0.45f, m * 0.45f, MakeRgb(90, 190, 60)); break;
         case ItemKind::Ball:
             if (Has(id, "OBSTACLE") && Has(id, "BALLS")) {
@@ -472,7 +477,13 @@ void PaintPrize(const ResourceRow& row, int cel, Canvas& canvas) {
         FillHeart(canvas, canvas.Width() / 2.0f, canvas.Height() / 2.0f, canvas.Width() * 0.8f, MakeRgb(225, 30, 50));
         return;
     }
-    const ItemKind kind = ItemKindOf(key + "_BONUS");
+    if (Has(key, "TOKEN")) {
+        ResourceRow token = row;
+        token.depicts = "yellow";
+        PaintCoin(token, 0, canvas);
+        return;
+    }
+    const ItemKind kind = Has(key, "SPEED") ? ItemKind::Fast : ItemKindOf(key + "_BONUS");
     ResourceRow item = row;
     item.id = key + "_BONUS";
     PaintItem(item, kind, 0, canvas);
@@ -509,6 +520,26 @@ void PaintStarSlot(int cel, Canvas& canvas) {
     }
     canvas.FillStar(w / 2, h / 2, r, r * 0.45f, 5, 0, MakeRgb(60, 40, 30, 160));
     canvas.FillStar(w / 2, h / 2, r * 0.7f, r * 0.3f, 5, 0, MakeRgb(120, 90, 60, 160));
+}
+
+void PaintInfinity(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float width = std::max(1.5f, h * 0.16f);
+    canvas.StrokeEllipse(w * 0.3f, h / 2, w * 0.22f, h * 0.32f, width, kWhite);
+    canvas.StrokeEllipse(w * 0.7f, h / 2, w * 0.22f, h * 0.32f, width, kWhite);
+}
+
+// Level markers of the park map: locked (grey), done (gold) and a glow.
+void PaintMarker(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool selected = Has(row.id, "SELECTED");
+    if (cel == 2) {
+        canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, MakeRgb(255, 255, 230), 1.0f);
+        return;
+    }
+    const Rgba colour = cel == 0 ? (selected ? MakeRgb(120, 200, 255) : MakeRgb(150, 150, 150))
+                                 : (selected ? MakeRgb(255, 120, 60) : MakeRgb(240, 190, 40));
+    canvas.FillEllipseShaded(w / 2, h / 2, w / 2 - 1, h / 2 - 1, colour);
 }
 
 }  // namespace Vorn::Gen

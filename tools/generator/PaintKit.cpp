@@ -222,6 +222,9 @@ std::string WordsFor(const ResourceRow& row, int cel) {
     const std::vector<std::string> quoted = QuotedWords(row.depicts);
     if (!quoted.empty() && static_cast<int>(quoted.size()) >= row.CelCount() && row.CelCount() > 1)
         return quoted[static_cast<std::size_t>(cel)];
+    // One wording per row of cels (the columns are states of the same words).
+    if (row.rows > 1 && static_cast<int>(quoted.size()) == row.rows)
+        return quoted[static_cast<std::size_t>(cel / row.cols)];
     if (!quoted.empty())
         return quoted.front();
     return IdWords(row.id);

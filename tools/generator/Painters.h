@@ -60,6 +60,8 @@ void PaintFlash(Canvas& canvas);
 void PaintStarHole(Canvas& canvas);
 // Cel 0 a filled star, the other cels an empty slot.
 void PaintStarSlot(int cel, Canvas& canvas);
+void PaintInfinity(Canvas& canvas);
+void PaintMarker(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintSplat(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintParticles(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintLamps(const ResourceRow& row, int cel, Canvas& canvas);

@@ -116,7 +116,7 @@ bool IsTextPicture(const ResourceRow& row) {
         return true;
     const std::string depicts = Lower(row.depicts);
     return Has(depicts, "word") || Has(depicts, "title") || Has(depicts, "label") || Has(depicts, "digits 0..9") ||
-           Has(depicts, "text lines") || Has(depicts, "letter");
+           Has(depicts, "text lines") || Has(depicts, "letter") || StartsWith(depicts, "names ");
 }
 
 bool IsPerson(const ResourceRow& row) {
@@ -296,8 +296,12 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         canvas.FillStar(w / 2, h / 2, std::min(w, h) * 0.45f, std::min(w, h) * 0.2f, 5, 0, MakeRgb(250, 210, 40));
     } else if (id == "IMAGE_TEXT_BALLOON_ZGMAN") {
         PaintFace(cel == 0 ? 0 : 3 + cel, canvas);
-    } else if (id == "IMAGE_MG_PRICES") {
+    } else if (id == "IMAGE_MG_PRICES" || id == "IMAGE_HELP_OBJECTS") {
         PaintPrize(row, cel, canvas);
+    } else if (id == "IMAGE_INFINITY") {
+        PaintInfinity(canvas);
+    } else if (Has(id, "_PLUPP")) {
+        PaintMarker(row, cel, canvas);
     } else if (id == "IMAGE_CM_OBJECTS") {
         PaintCandy(row, cel, canvas);
     } else if (Has(id, "BUSH")) {

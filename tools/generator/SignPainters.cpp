@@ -59,6 +59,9 @@ void PaintText(const ResourceRow& row, int cel, Canvas& canvas) {
     Rgba colour = MainColour(row);
     if (colour.r + colour.g + colour.b < 1.2f)
         colour = MakeRgb(255, 220, 60);
+    // Greyed-out states of the same words.
+    if (Has(row.depicts, "col 1 greyed") && row.cols > 1 && cel % row.cols == 1)
+        colour = MakeRgb(150, 150, 150);
     const bool opaque = StartsWith(row.alpha, "opaque");
     if (opaque)
         canvas.VerticalGradient(0, 0, w, h, MakeRgb(90, 40, 120), MakeRgb(40, 20, 70));
