@@ -133,6 +133,7 @@ VornAppBase::VornAppBase()
 VornAppBase::~VornAppBase()
 {
     Shutdown();
+    DeleteAllDialogs();
     if (mInvisibleWindow) {
         mInvisibleWindow->SetUserData(nullptr);
         mInvisibleWindow.reset();
@@ -492,26 +493,6 @@ void VornAppBase::Shutdown()
     if (mSettingsRead)
         WriteSettings();
 }
-
-// ---- message boxes ----
-
-int VornAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, uint32_t flags)
-{
-    mSystemDialogShowing = true;
-    const int answer = Platform::ShowMessageBox(mMainWindow.get(), text, caption, flags);
-    mSystemDialogShowing = false;
-    ResetTiming(false);
-    return answer;
-}
-
-int VornAppBase::MsgBoxA(const std::string& text, const std::string& caption, uint32_t flags)
-{
-    return MsgBoxW(StringToWString(text), StringToWString(caption), flags);
-}
-
-void VornAppBase::PopupW(const std::wstring& text) { MsgBoxW(text, mWindowTitle, Platform::MessageBoxFlag::Ok); }
-
-void VornAppBase::PopupA(const std::string& text) { PopupW(StringToWString(text)); }
 
 // ---- sound and music volumes ----
 

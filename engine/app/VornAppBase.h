@@ -74,6 +74,9 @@ public:
     virtual int MsgBoxA(const std::string& text, const std::string& caption, uint32_t flags);
     virtual void PopupW(const std::wstring& text);
     virtual void PopupA(const std::string& text);
+    virtual void LogScreenError(const std::string& text);
+    virtual void BeginPopup();
+    virtual void EndPopup();
     virtual void DeferDeleteWidget(Widget* widget);
     virtual void PrepareForCrash();
     virtual std::string GetCrashReportHeader();
@@ -117,6 +120,24 @@ public:
     virtual bool UpdateAppStep(bool* updated);
     virtual bool UpdateApp();
     virtual bool AllowWindowRestore();
+
+    // ---- dialogs, by id ----
+    virtual Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                              const std::wstring& footer, int buttonMode);
+    virtual Dialog* DoDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                             const std::wstring& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    virtual void AddDialogWithId(int id, Dialog* dialog);
+    virtual void KillDialogPtr(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    virtual bool KillDialogEx(int id, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount();
+    virtual void OnModalDialogOpened() {}
+    virtual void OnModalDialogClosed() {}
+    // Yes/OK (1000) reaches the button listener as 2000 + dialog id, No/Cancel (1001) as 3000 + dialog id.
+    void OnDialogButtonPress(int dialogId, int buttonId) override;
+    void OnDialogButtonClick(int dialogId, int buttonId) override;
 
     bool IsScreenSaver() const { return mScreenSaver; }
     // Ends the process with the code. Every fatal path ends here.
@@ -305,12 +326,16 @@ public:
     bool mSoftVSyncWhenWindowed = true;
     Rect mPresentationRect;
     std::map<std::string, std::wstring> mStringTable;
+    std::map<int, Dialog*> dialogMap;  // owned
+    std::list<Dialog*> dialogList;     // the same dialogs in the order they were added
 
 protected:
     // Wait hooks of the loop, so that a run can be driven without real time passing.
     void SleepFor(uint32_t milliseconds);
 
 private:
+    // Takes every dialog still shown off the screen and deletes it, in id order.
+    void DeleteAllDialogs();
     void CreateBuiltInCursors();
     void StartMainWindowTimer();
     void HandleDeferredMessage(const DeferredMessage& message);
@@ -351,6 +376,8 @@ private:
     int mSaverMouseX = -1;
     int mSaverMouseY = -1;
     int mSaverMoves = 0;
+    // The first error-log line of a run replaces the previous run's file.
+    bool mScreenErrorLogged = false;
 };
 
 // The one application object; set by its constructor and cleared by its destructor.

@@ -1,0 +1,112 @@
+#include <cstdio>
+#include <ctime>
+
+#include "engine/app/VornAppBase.h"
+#include "engine/util/Common.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Window.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr char kScreenErrorLog[] = "ScrError.txt";
+
+std::string TimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
+void VornAppBase::LogScreenError(const std::string& text)
+{
+    // A screen saver has nobody to answer a box, so its errors go to a log that each run starts afresh.
+    std::FILE* file = std::fopen(kScreenErrorLog, mScreenErrorLogged ? "a+" : "w");
+    if (file == nullptr)
+        return;
+    mScreenErrorLogged = true;
+    std::fprintf(file, "%s %s %u\n", text.c_str(), TimeOfDay().c_str(), static_cast<unsigned>(Platform::GetTicks()));
+    std::fclose(file);
+}
+
+void VornAppBase::BeginPopup()
+{
+    // A full-screen display would hide the box; while it shows, the window passes messages straight on and
+    // the display does not flip.
+    if (!mWindowedWindow && Display() != nullptr)
+        mSystemDialogShowing = true;
+}
+
+void VornAppBase::EndPopup()
+{
+    if (!mWindowedWindow)
+        mSystemDialogShowing = false;
+    // The time in the box is no lag, keys held when it took the focus are forgotten, and a drag it
+    // interrupted ends.
+    ResetTiming(false);
+    ClearKeysDown();
+    if (WidgetRoot()->DownButtons() != 0) {
+        WidgetRoot()->ReleaseMouseCapture();
+        Platform::ReleaseCapture();
+    }
+}
+
+int VornAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, uint32_t flags)
+{
+    if (mScreenSaver) {
+        LogScreenError(WStringToString(text));
+        return Platform::MessageBoxAnswer::Ok;
+    }
+    BeginPopup();
+    const int answer = Platform::ShowMessageBox(mMainWindow.get(), text, caption, flags);
+    EndPopup();
+    return answer;
+}
+
+int VornAppBase::MsgBoxA(const std::string& text, const std::string& caption, uint32_t flags)
+{
+    if (mScreenSaver) {
+        LogScreenError(text);
+        return Platform::MessageBoxAnswer::Ok;
+    }
+    BeginPopup();
+    const int answer =
+        Platform::ShowMessageBox(mMainWindow.get(), StringToWString(text), StringToWString(caption), flags);
+    EndPopup();
+    return answer;
+}
+
+void VornAppBase::PopupW(const std::wstring& text)
+{
+    if (mScreenSaver) {
+        LogScreenError(WStringToString(text));
+        return;
+    }
+    BeginPopup();
+    if (!mShutDown)
+        Platform::ShowMessageBox(mMainWindow.get(), text, GetString("FATAL_ERROR", L"FATAL ERROR"),
+                                 Platform::MessageBoxFlag::IconError);
+    EndPopup();
+}
+
+void VornAppBase::PopupA(const std::string& text)
+{
+    if (mScreenSaver) {
+        LogScreenError(text);
+        return;
+    }
+    BeginPopup();
+    if (!mShutDown)
+        Platform::ShowMessageBox(mMainWindow.get(), StringToWString(text),
+                                 StringToWString(WStringToString(GetString("FATAL_ERROR", L"FATAL ERROR"))),
+                                 Platform::MessageBoxFlag::IconError);
+    EndPopup();
+}
+
+}  // namespace Vorn
