@@ -58,7 +58,7 @@ void PaintParticles(const ResourceRow& row, int cel, Canvas& canvas) {
         const Rgba puff = Has(id, "SMOKE") ? MakeRgb(230, 230, 230) : colour;
         canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, puff, 1.2f);
         canvas.SoftBlob(w * (0.35f + (hash % 30) / 100.0f), h * 0.45f, w * 0.3f, h * 0.3f, puff, 1.0f);
-    } else if (Has(id, "STAR") || Has(id, "BLING") || Has(id, "SPARK")) {
+    } else if (Has(id, "STAR") || Has(id, "BLING") || Has(id, "SPARK") || Has(id, "FIREWORKS")) {
         canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, colour, 2.0f);
         canvas.FillStar(w / 2, h / 2, std::min(w, h) / 2 - 1, std::min(w, h) / 5, Has(id, "STAR_4") ? 4 : 5, cel * 0.3f,
                         Shade(colour, 1.3f));
