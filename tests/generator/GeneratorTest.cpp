@@ -355,6 +355,26 @@ TEST_F(GeneratedSample, WallTopMaskIsRedWhereSolidAndClearElsewhere) {
     EXPECT_GT(solid, mask->width * mask->height / 3);
 }
 
+TEST_F(GeneratedSample, HoleOverlayMaskOpensAboveTheFeetLine) {
+    // The round hole's overlay mask starts at hole (-22,35); its opening ends at or above the
+    // feet line, hole row 64 - 6.
+    const auto mask = Load("IMAGE_CIRCULAR_HOLE_MASK");
+    ASSERT_NE(mask, nullptr);
+    const auto red = [&](int x, int y) { return (mask->bits[y * mask->width + x] >> 16) & 0xFF; };
+    int open = 0;
+    for (int y = 0; y < mask->height; ++y)
+        for (int x = 0; x < mask->width; ++x) {
+            ASSERT_EQ(AlphaOf(mask->bits[y * mask->width + x]), 255);
+            if (red(x, y) < 128) {
+                ++open;
+                EXPECT_LE(y + 35, 64 - 6) << x << "," << y;
+            }
+        }
+    EXPECT_GT(open, 200);
+    EXPECT_EQ(red(22 + 32, 40 - 35), 0u);  // inside the opening, below the hole centre
+    EXPECT_EQ(red(2, 5), 255u);            // wall beside the hole
+}
+
 TEST_F(GeneratedSample, ShardsAreCutFromTheirPlateAtTheirOrigin) {
     const auto plate = Load("IMAGE_HEART_PLATE");
     const auto shard = Load("IMAGE_HEART_PLATE_PIECE_0");

@@ -96,6 +96,8 @@ void PaintFlags(Canvas& canvas);
 void PaintCarousel(const ResourceRow& row, Canvas& canvas);
 bool HoleIsRound(const std::string& id);
 void PaintHole(const ResourceRow& row, Canvas& canvas);
+// Clear at the top, darker toward the bottom, in the hole's shape.
+void PaintHoleGradient(const ResourceRow& row, Canvas& canvas);
 void PaintHatch(const ResourceRow& row, int cel, Canvas& canvas);
 bool FaceHole(const ResourceRow& row, int& x, int& y);
 void PaintWallFigure(const ResourceRow& row, int holeX, int holeY, Canvas& canvas);

@@ -364,7 +364,9 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintWallTop(row, canvas, false);
     } else if (Has(id, "HATCH") && !Has(id, "TUT_")) {
         PaintHatch(row, cel, canvas);
-    } else if ((Has(id, "_HOLE") && !Has(id, "TUT_")) || Has(id, "HOLE_GRADIENT")) {
+    } else if (Has(id, "HOLE_GRADIENT")) {
+        PaintHoleGradient(row, canvas);
+    } else if (Has(id, "_HOLE") && !Has(id, "TUT_")) {
         PaintHole(row, canvas);
     } else if (Has(row.alpha, "splat") || Has(id, "SPLASH")) {
         PaintSplat(row, cel, canvas);
@@ -439,16 +441,8 @@ Canvas PicturePainter::PaintMask(const ResourceRow& row) {
     const std::string& id = row.id;
     Canvas mask(row.ImageWidth(), row.ImageHeight());
     const Rgba white = kWhite;
-    if (Has(row.alpha, "RED channel")) {
-        // Opaque overlay mask: 255 on the wall around the opening, 0 inside it.
-        mask.Clear(white);
-        const float w = float(mask.Width()), h = float(mask.Height());
-        if (Has(id, "CIRCULAR") || Has(id, "ELIPTIC"))
-            mask.FillEllipse(w / 2, 0, w / 2 - 24, h - 8, kBlack);
-        else
-            mask.FillRect(22, 4, w - 44, h - 12, kBlack);
-        return mask;
-    }
+    if (Has(row.alpha, "RED channel"))
+        return PaintHoleOverlayMask(row);
     if (Has(id, "WALL_TOP_")) {
         PaintWallTop(row, mask, true);
         return mask;
@@ -492,6 +486,37 @@ Canvas PicturePainter::PaintMask(const ResourceRow& row) {
         Canvas celMask = MaskFromSilhouette(silhouette, margin, white);
         mask.CopyFrom(celMask, 0, 0, row.celWidth, row.celHeight, celX, celY);
     }
+    return mask;
+}
+
+Canvas PicturePainter::PaintHoleOverlayMask(const ResourceRow& row) {
+    // Opaque overlay mask: 255 on the wall around the opening, 0 inside it. The opening is the
+    // hole's own shape, inset a little, and ends at the feet line of the person in the hole.
+    Canvas mask(row.ImageWidth(), row.ImageHeight());
+    mask.Clear(kWhite);
+    std::string holeId = std::regex_replace(row.id, std::regex("_HOLE_MASK_2$"), "_HOLE_2_GRADIENT");
+    holeId = std::regex_replace(holeId, std::regex("_HOLE_MASK$"), "_HOLE_GRADIENT");
+    const ResourceRow* hole = mTable.Find(holeId);
+    const Anchor* at = row.FindAnchor("top_left");
+    static const std::regex feetLine("H-([0-9]+)");
+    std::smatch match;
+    if (!hole || !at || !std::regex_search(row.alpha, match, feetLine))
+        return mask;
+    const float holeW = float(hole->celWidth), holeH = float(hole->celHeight);
+    const float feet = holeH - std::stof(match[1].str());
+    const float offsetX = float(at->x), offsetY = float(at->y);
+    const bool round = HoleIsRound(row.id);
+    mask.FillShape(0, 0, float(mask.Width()), float(mask.Height()),
+                   [=](float mx, float my) {
+                       const float hx = mx + offsetX, hy = my + offsetY;
+                       if (hy > feet)
+                           return false;
+                       if (!round)
+                           return hx >= 4 && hx < holeW - 4 && hy >= 4;
+                       const float dx = (hx - holeW / 2) / (holeW / 2 - 4), dy = (hy - holeH / 2) / (holeH / 2 - 4);
+                       return dx * dx + dy * dy <= 1.0f;
+                   },
+                   kBlack);
     return mask;
 }
 

@@ -21,6 +21,7 @@ public:
 private:
     Canvas Paint(const ResourceRow& row);
     Canvas PaintMask(const ResourceRow& row);
+    Canvas PaintHoleOverlayMask(const ResourceRow& row);
     Canvas PaintGlow(const ResourceRow& row);
     Canvas PaintShard(const ResourceRow& row);
     Canvas PaintTutorial(const ResourceRow& row);

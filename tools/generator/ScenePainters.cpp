@@ -483,4 +483,18 @@ void PaintWheelStand(Canvas& canvas, float hubX, float hubY) {
     canvas.FillEllipseShaded(hubX, hubY, 14, 14, MakeRgb(240, 190, 40));
 }
 
+void PaintHoleGradient(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool round = HoleIsRound(row.id);
+    canvas.FillShape(
+        0, 0, w, h,
+        [=](float px, float py) {
+            if (!round)
+                return true;
+            const float dx = (px - w / 2) / (w / 2), dy = (py - h / 2) / (h / 2);
+            return dx * dx + dy * dy <= 1.0f;
+        },
+        [=](float, float py) { return Rgba{0, 0, 0, 0.1f + 0.75f * py / h}; });
+}
+
 }  // namespace Vorn::Gen
