@@ -106,6 +106,56 @@ void PaintDogPart(const ResourceRow& row, Canvas& canvas) {
     }
 }
 
+// Head and shoulders looking out of a hole: the head sits between its top and face anchors
+// (the face is what cakes are scored on); a couple has a second person on the right.
+void PaintPeeper(const ResourceRow& row, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba clothes = MainColour(row);
+    const Rgba skin = MakeRgb(250, 205, 165);
+    const Anchor* face = row.FindAnchor("face");
+    const Anchor* headTop = row.FindAnchor("headTop");
+    const float faceX = face ? float(face->x) : w / 2;
+    const float faceY = face ? float(face->y) : h * 0.4f;
+    const float top = headTop ? float(headTop->y) : faceY - std::min(w, h) * 0.28f;
+    const float headR = std::max(6.0f, (faceY - top) * 0.75f);
+    const float headY = top + headR;
+    std::vector<float> people{faceX};
+    if (Has(row.id, "COUPLE"))
+        people.push_back(w - faceX);
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const float x = people[i];
+        const Rgba shirt = i == 0 ? clothes : Shade(HashedColour(row.id + "partner"), 0.9f);
+        canvas.FillRoundRect(x - headR * 1.4f, headY + headR * 0.8f, headR * 2.8f, h - headY, headR * 0.5f, shirt);
+        canvas.FillEllipseShaded(x, headY, headR, headR * 1.1f, skin);
+        canvas.FillEllipse(x - headR * 0.35f, headY - headR * 0.1f, 2.5f, 2.5f, kBlack);
+        canvas.FillEllipse(x + headR * 0.35f, headY - headR * 0.1f, 2.5f, 2.5f, kBlack);
+        const bool laughing = cel % 2 == 1;
+        canvas.FillEllipse(x, headY + headR * 0.45f, headR * 0.35f, laughing ? headR * 0.2f : headR * 0.08f,
+                           MakeRgb(150, 30, 30));
+        if (Has(row.id, "HAT") || Has(row.id, "MANAGER"))
+            canvas.FillRect(x - headR, top - headR * 0.3f, headR * 2, headR * 0.5f, Shade(clothes, 0.5f));
+        if (Has(row.id, "CLOWN"))
+            canvas.FillEllipse(x, headY + headR * 0.1f, headR * 0.2f, headR * 0.2f, MakeRgb(230, 30, 30));
+    }
+}
+
+// A hand holding a lollipop.
+void PaintLollipopHand(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.StrokeLine(w / 2, h * 0.85f, w / 2, h * 0.35f, 2, MakeRgb(240, 240, 240));
+    canvas.FillEllipseShaded(w / 2, h * 0.25f, w * 0.4f, w * 0.4f, MakeRgb(240, 80, 160));
+    canvas.FillEllipseShaded(w / 2, h * 0.8f, w * 0.3f, h * 0.17f, MakeRgb(250, 205, 165));
+}
+
+// A black top hat with a red band.
+void PaintTopHat(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba black = MakeRgb(40, 40, 50);
+    canvas.FillRoundRect(w * 0.15f, 4, w * 0.7f, h * 0.7f, 8, black);
+    canvas.FillRoundRect(2, h * 0.65f, w - 4, h * 0.3f, 10, black);
+    canvas.FillRect(w * 0.15f, h * 0.5f, w * 0.7f, h * 0.1f, MakeRgb(200, 40, 40));
+}
+
 void PaintPerson(const ResourceRow& row, int cel, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
     const Rgba clothes = MainColour(row);
@@ -114,19 +164,7 @@ void PaintPerson(const ResourceRow& row, int cel, Canvas& canvas) {
     const bool peeper = Has(row.id, "PEEPER");
     const float cx = w / 2;
     if (peeper) {
-        // Head and shoulders looking out of a hole.
-        const float headR = std::min(w, h) * 0.28f;
-        canvas.FillRoundRect(cx - w * 0.4f, h * 0.62f, w * 0.8f, h * 0.4f, w * 0.15f, clothes);
-        canvas.FillEllipseShaded(cx, h * 0.4f, headR, headR * 1.1f, skin);
-        canvas.FillEllipse(cx - headR * 0.35f, h * 0.36f, 2.5f, 2.5f, kBlack);
-        canvas.FillEllipse(cx + headR * 0.35f, h * 0.36f, 2.5f, 2.5f, kBlack);
-        const bool laughing = cel % 2 == 1;
-        canvas.FillEllipse(cx, h * 0.4f + headR * 0.45f, headR * 0.35f, laughing ? headR * 0.2f : headR * 0.08f,
-                           MakeRgb(150, 30, 30));
-        if (Has(row.id, "HAT") || Has(row.id, "MANAGER"))
-            canvas.FillRect(cx - headR, h * 0.4f - headR * 1.2f, headR * 2, headR * 0.5f, Shade(clothes, 0.5f));
-        if (Has(row.id, "CLOWN"))
-            canvas.FillEllipse(cx, h * 0.4f + headR * 0.1f, headR * 0.2f, headR * 0.2f, MakeRgb(230, 30, 30));
+        PaintPeeper(row, cel, canvas);
         return;
     }
     // A standing figure whose feet touch the bottom of the cel.

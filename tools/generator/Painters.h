@@ -36,6 +36,9 @@ enum class ItemKind {
 // Figures: balloons, people, faces (FigurePainters.cpp).
 void PaintBalloon(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintDogPart(const ResourceRow& row, Canvas& canvas);
+void PaintPeeper(const ResourceRow& row, int cel, Canvas& canvas);
+void PaintLollipopHand(Canvas& canvas);
+void PaintTopHat(Canvas& canvas);
 void PaintPerson(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintClownHead(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintFace(int cel, Canvas& canvas);

@@ -296,6 +296,10 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         canvas.FillStar(w / 2, h / 2, std::min(w, h) * 0.45f, std::min(w, h) * 0.2f, 5, 0, MakeRgb(250, 210, 40));
     } else if (id == "IMAGE_TEXT_BALLOON_ZGMAN") {
         PaintFace(cel == 0 ? 0 : 3 + cel, canvas);
+    } else if (EndsWith(id, "PEEPER_HAT")) {
+        PaintTopHat(canvas);
+    } else if (EndsWith(id, "PEEPER_HL") || EndsWith(id, "PEEPER_HR")) {
+        PaintLollipopHand(canvas);
     } else if (id == "IMAGE_MG_PRICES" || id == "IMAGE_HELP_OBJECTS") {
         PaintPrize(row, cel, canvas);
     } else if (id == "IMAGE_INFINITY") {

@@ -225,11 +225,9 @@ void PaintSlider(const ResourceRow& row, Canvas& canvas) {
 // A panel or plate the game writes a number on: its word small in the upper part, room below.
 void PaintWordPlate(const ResourceRow& row, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
-    const Rgba colour = Has(row.id, "HAT") ? MakeRgb(40, 40, 50) : MakeRgb(110, 50, 130);
+    const Rgba colour = MakeRgb(110, 50, 130);
     if (Has(row.id, "HAT")) {
-        canvas.FillRoundRect(w * 0.15f, 4, w * 0.7f, h * 0.7f, 8, colour);
-        canvas.FillRoundRect(2, h * 0.65f, w - 4, h * 0.3f, 10, colour);
-        canvas.FillRect(w * 0.15f, h * 0.5f, w * 0.7f, h * 0.1f, MakeRgb(200, 40, 40));
+        PaintTopHat(canvas);
         return;
     }
     canvas.FillRoundRect(1, 1, w - 2, h - 2, std::min(w, h) * 0.2f, Shade(colour, 0.6f));
