@@ -573,7 +573,7 @@ Canvas PicturePainter::PaintGlow(const ResourceRow& row) {
 Canvas PicturePainter::PaintTutorial(const ResourceRow& row) {
     Canvas canvas(row.ImageWidth(), row.ImageHeight());
     const float w = float(canvas.Width()), h = float(canvas.Height());
-    canvas.FillRoundRect(0, 0, w, h, 10, MakeRgb(70, 35, 20));
+    canvas.FillRect(0, 0, w, h, MakeRgb(70, 35, 20));
     canvas.VerticalGradient(4, 4, w - 8, h - 8, MakeRgb(120, 190, 240), MakeRgb(90, 170, 80));
     std::vector<Canvas> subjects;
     for (const TutorialSubjects& entry : TutorialPictures()) {
