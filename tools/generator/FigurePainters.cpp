@@ -208,6 +208,15 @@ void PaintPerson(const ResourceRow& row, int cel, Canvas& canvas) {
         canvas.StrokeLine(cx - std::cos(angle) * wheelR, h - wheelR - 1 - std::sin(angle) * wheelR,
                           cx + std::cos(angle) * wheelR, h - wheelR - 1 + std::sin(angle) * wheelR, 2, kBlack);
     }
+    if (Has(row.id, "CAMERA_MAN")) {
+        // Camera at the chest when standing, at the face while aiming, above the head (at the
+        // flash point) when the flash goes off.
+        const Anchor* flash = row.FindAnchor("flash");
+        const float camY = cel == 0 ? shoulderY + unit * 0.5f : (cel == 3 && flash ? float(flash->y) + 4 : headY);
+        const float camX = cel == 3 && flash ? float(flash->x) : cx + headR;
+        canvas.FillRoundRect(camX - 7, camY - 5, 14, 10, 2, MakeRgb(30, 30, 35));
+        canvas.FillEllipse(camX, camY, 3, 3, MakeRgb(120, 160, 220));
+    }
     if (Has(row.id, "STILT")) {
         canvas.StrokeLine(cx - bodyW * 0.2f, hipY, cx - bodyW * 0.2f, h, 3, MakeRgb(120, 80, 40));
         canvas.StrokeLine(cx + bodyW * 0.2f, hipY, cx + bodyW * 0.2f, h, 3, MakeRgb(120, 80, 40));
