@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlsAppSupport.h"
 #include "ControlsTestSupport.h"
 #include "engine/widgets/EditWidget.h"
 #include "platform/Backend.h"
@@ -336,6 +337,33 @@ TEST_F(EditWidgetTest, DrawsTheSelectionInverted)
     EXPECT_EQ(texts[0].y, 18);
     EXPECT_TRUE(SameColor(texts[0].color, Color(0, 0, 0)));
     EXPECT_TRUE(SameColor(texts[1].color, Color(255, 255, 255)));
+}
+
+// In an application the clipboard and the 8-bit-character option are the application's.
+TEST_F(ControlsAppTest, EditFieldUsesTheApplicationsClipboardAndCharacterRange)
+{
+    FixedFont font;
+    EditLog listener;
+    EditWidget edit(1, &listener);
+    edit.SetFont(&font, nullptr);
+    edit.Resize(0, 0, 200, 30);
+    app->widgets->AddWidget(&edit);
+    app->widgets->SetFocus(&edit);
+
+    app->mAllowHighCharacters = false;
+    for (const wchar_t c : {L'a', L'\x7f', L'\xe9'})
+        app->widgets->KeyChar(c);
+    EXPECT_EQ(edit.text, L"a\x7f");
+
+    app->CopyToClipboard("pasted");
+    app->widgets->KeyChar(22);
+    EXPECT_EQ(edit.text, L"a\x7fpasted");
+    app->widgets->KeyDown(16);
+    app->widgets->KeyDown(36);
+    app->widgets->KeyUp(16);
+    app->widgets->KeyChar(3);
+    EXPECT_EQ(app->GetClipboard(), "a\x7fpasted");
+    app->widgets->RemoveWidget(&edit);
 }
 
 } // namespace
