@@ -158,6 +158,22 @@ TEST_F(SliderTest, DraggingTheThumbClampsAtTheEnds)
     EXPECT_THAT(log.values, ElementsAre(std::pair{9, 0.75}, std::pair{9, 1.0}, std::pair{9, 0.0}, std::pair{9, 0.0}));
 }
 
+TEST_F(SliderTest, VerticalSlidersWorkAlongY)
+{
+    slider.horizontal = false;
+    slider.Resize(100, 100, 20, 200);
+    manager.MouseDown(110, 150, 1);  // y = 50 of 200: a jump
+    EXPECT_DOUBLE_EQ(slider.value, 0.25);
+    EXPECT_EQ(slider.GetThumbPosition().y, 45);
+    manager.MouseUp(110, 150, 1);
+    manager.MouseDown(110, 150, 1);  // now on the thumb, 5 below its top
+    ASSERT_TRUE(slider.dragging);
+    EXPECT_EQ(slider.grabOffsetY, 5);
+    manager.MouseDrag(110, 150 + 90);
+    EXPECT_DOUBLE_EQ(slider.value, 0.75);
+    manager.MouseUp(110, 240, 1);
+}
+
 TEST_F(SliderTest, SetValueClampsSilently)
 {
     slider.SetValue(1.5);
