@@ -71,8 +71,13 @@ int VirtualKeyFromSdl(SDL_Keycode key)
 }
 
 // Keys whose press also types a control character.
-int ControlCharacterFor(int virtualKey)
+// The character a key-down also sends, as a text field expects: Backspace, Tab, Enter and Escape
+// always; with Ctrl held, a letter sends its control character (Ctrl+C 3, Ctrl+V 22, Ctrl+X 24,
+// Ctrl+Z 26), which the text input events never carry.
+int ControlCharacterFor(int virtualKey, bool ctrlHeld)
 {
+    if (ctrlHeld && virtualKey >= 'A' && virtualKey <= 'Z')
+        return virtualKey - 'A' + 1;
     switch (virtualKey) {
     case Key::Back: return 0x08;
     case Key::Tab: return 0x09;
@@ -526,7 +531,7 @@ private:
         const uint32_t kind = alt ? (down ? Msg::SysKeyDown : Msg::SysKeyUp) : (down ? Msg::KeyDown : Msg::KeyUp);
         out.push_back({w, kind, static_cast<WParam>(key), flags});
         if (down && !alt) {
-            if (const int ch = ControlCharacterFor(key))
+            if (const int ch = ControlCharacterFor(key, (event.keysym.mod & KMOD_CTRL) != 0))
                 out.push_back({w, Msg::Char, static_cast<WParam>(ch), 1});
         }
     }
