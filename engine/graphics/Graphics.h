@@ -83,6 +83,19 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2);
     bool ClipLine(double* x1, double* y1, double* x2, double* y2) const;
     void DrawString(const std::wstring& text, int x, int y);
+    // Text with colour codes ("^RRGGBB^" switches colour, "^oldclr^" returns to oldColor, "^^" is one
+    // caret); y is the baseline. Justification 0 centres in width, 1 right-aligns, anything else draws
+    // from x. Returns the width of the visible characters drawn or measured.
+    int WriteString(const std::wstring& text, int x, int y, int width = -1, int justification = -1,
+                    bool draw = true, int offset = 0, int length = -1, int oldColor = -1);
+    // WriteString limited to the first maxChars characters of the text; -1 when nothing is left to draw.
+    int WriteStringClamped(const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                           int offset, int length, int oldColor, int maxChars);
+    // Draws the text wrapped at spaces and line breaks within rect.width; returns the height used.
+    int WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing = -1, int justification = -1,
+                         int* maxWidth = nullptr, int maxChars = -1, int* lastWidth = nullptr);
+    // The height WriteWordWrapped would use, without drawing anything.
+    int GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing = -1, int* maxWidth = nullptr);
 
     void DrawImage(Image* image, int x, int y);
     void DrawImageRegion(Image* image, int x, int y, const Rect& src);
