@@ -153,7 +153,8 @@ bool DemoRecorder::ReadDemoCommandHeader()
             demoCommandShort = header.isShort;
             demoCommandId = header.id;
         }
-        demoHeaderPending = false;
+        // Nothing was taken when the stream held no whole header.
+        demoHeaderPending = !mHeaderValid;
     }
     return mApp.mUpdateCount == mApp.demoLastCommandUpdate;
 }
