@@ -18,6 +18,7 @@
 
 namespace Vorn {
 
+class Buffer;
 class Widget;
 
 // The screen the frames go to.
@@ -106,6 +107,10 @@ public:
     virtual void RecordFileRead(bool, const std::vector<uint8_t>&) {}
     virtual bool PlayedFileExists() { return false; }
     virtual void RecordFileExists(bool) {}
+    // Values from the machine (clipboard text, the 3D test): recorded, or replaced by the recorded ones.
+    virtual void SyncDemoBuffer(Buffer&) {}
+    virtual void SyncDemoString(std::string&) {}
+    virtual void SyncDemoBool(bool&) {}
     // Numbers of numbered demo files: the next to record keeping at most `keep`, and the one
     // `back` places before the newest.
     virtual int NumberForRecording(int) { return 1; }

@@ -49,9 +49,9 @@ public:
     int NumberForPlayback(int back) override;
 
     // Records the buffer's bytes, or replaces them with the recorded ones (read position 0).
-    void SyncDemoBuffer(Buffer& buffer);
-    void SyncDemoString(std::string& text);
-    void SyncDemoBool(bool& flag);
+    void SyncDemoBuffer(Buffer& buffer) override;
+    void SyncDemoString(std::string& text) override;
+    void SyncDemoBool(bool& flag) override;
 
     // Writes the header of a command due at the current update count.
     void WriteDemoCommandHeader(bool isShort, int id);

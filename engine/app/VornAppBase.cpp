@@ -544,9 +544,9 @@ void VornAppBase::CopyToClipboard(const std::string& text)
 
 std::string VornAppBase::GetClipboard()
 {
-    if (playingDemo)
-        return {};
-    return Platform::GetClipboardText();
+    std::string text = playingDemo ? std::string() : Platform::GetClipboardText();
+    mDemo->SyncDemoString(text);
+    return text;
 }
 
 void VornAppBase::PrepareForCrash()
