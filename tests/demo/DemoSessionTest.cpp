@@ -13,6 +13,7 @@
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
 #include "engine/util/Random.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 
 namespace Vorn::Testing {
@@ -49,6 +50,7 @@ public:
             Log(StrFormat("exists %d", mApp.FileExists(mPath) ? 1 : 0));
             int score = 0;
             Log(StrFormat("setting read %d %d", mApp.RegistryReadInteger("Score", score) ? 1 : 0, score));
+            Log("clipboard " + mApp.GetClipboard());
         }
         return true;
     }
@@ -210,6 +212,7 @@ protected:
     void RecordSession(std::vector<std::string>& log, std::vector<std::string>& writes)
     {
         Platform::Headless::SetCursorPos(0, 0, false);
+        Platform::SetClipboardText("copied before the recording");
         auto app = MakeApp("-record");
         app->InitForTest();
         Drive(*app, Script(), 5000);
@@ -239,12 +242,14 @@ TEST_F(DemoSessionTest, PlaybackRepeatsTheRecordedSession)
     }
     EXPECT_TRUE(has("25 read 1 " + recordedWrites[0]));
     EXPECT_TRUE(has("25 exists 1"));
+    EXPECT_TRUE(has("25 clipboard copied before the recording"));
 
     // Playback starts at another time, so that only the recorded seed can give the same numbers;
     // the data file is gone, so that only the recording can give its contents.
     std::filesystem::remove(DataPath());
     clock.Advance(123457);
     Platform::Headless::SetCursorPos(0, 0, false);
+    Platform::SetClipboardText("copied later");
     auto player = MakeApp("-play");
     player->InitForTest();
     EXPECT_EQ(player->refreshRate, 75);
