@@ -1,5 +1,6 @@
 #include "engine/app/VornAppBase.h"
 
+#include "engine/app/DemoDialogs.h"
 #include "engine/util/Common.h"
 #include "platform/Clock.h"
 
@@ -181,6 +182,10 @@ void VornAppBase::HandlePlaybackKey(wchar_t character)
     case L'-': demoSpeed /= 1.5; break;
     case L'=': demoSpeed = 1.0; break;
     case L'0': demoJumpTarget = demoLength; break;
+    case L'J':
+    case L'j': ShowDemoJumpDialog(); break;
+    case L'L':
+    case L'l': ShowDemoMarkerListDialog(); break;
     case L'M':
     case L'm': demoFastForward = true; break;
     case L'N':
