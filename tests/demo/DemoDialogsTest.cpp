@@ -109,6 +109,17 @@ TEST_F(DemoDialogTest, TypedTimeJumpsAndIsOfferedAgain)
     EXPECT_EQ(again.edit->cursorPos, 4);
 }
 
+TEST_F(DemoDialogTest, JKeyDuringPlaybackOpensTheJumpDialog)
+{
+    // '8' typed into the dialog is a time, not the control that jumps ten seconds before the end.
+    Post(Msg::Char, 'j');
+    Post(Msg::Char, '8');
+    Post(Msg::KeyDown, Platform::Key::Return);
+    app->UpdateAppStep(nullptr);
+    EXPECT_EQ(app->demoJumpTarget, 60000 - 900);
+    EXPECT_EQ(app->GetDialogCount(), 0);
+}
+
 TEST_F(DemoDialogTest, EscapeClosesWithoutAJump)
 {
     Post(Msg::Char, '5');
