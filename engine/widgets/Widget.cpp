@@ -245,6 +245,42 @@ Rect Widget::WriteCenteredLine(Graphics* g, int atY, const std::wstring& text) {
     return Rect(left, atY - line.ascent, line.width, line.height);
 }
 
+namespace {
+
+// Switches the context's colour codes on for one call and back to what they were.
+class ColorCodesOn {
+public:
+    explicit ColorCodesOn(Graphics* g) : g_(g), kept_(g->writeColoredString) { g_->writeColoredString = true; }
+    ~ColorCodesOn() { g_->writeColoredString = kept_; }
+    ColorCodesOn(const ColorCodesOn&) = delete;
+    ColorCodesOn& operator=(const ColorCodesOn&) = delete;
+
+private:
+    Graphics* g_;
+    bool kept_;
+};
+
+constexpr int kCurrentColor = -1;
+constexpr int kAllCharacters = -1;
+
+}  // namespace
+
+int Widget::WriteStringJustified(Graphics* g, const std::wstring& text, int atX, int atY, int lineWidth,
+                                 int justification, bool draw, int offset, int length) {
+    const ColorCodesOn codes(g);
+    return g->WriteString(text, atX, atY, lineWidth, justification, draw, offset, length, kCurrentColor);
+}
+
+int Widget::WriteTextWrapped(Graphics* g, const Rect& rect, const std::wstring& text, int lineSpacing,
+                             int justification) {
+    const ColorCodesOn codes(g);
+    return g->WriteWordWrapped(rect, text, lineSpacing, justification, nullptr, kAllCharacters, nullptr);
+}
+
+int Widget::GetTextWrappedHeight(Graphics* g, int wrapWidth, const std::wstring& text, int lineSpacing) {
+    return g->GetWordWrappedHeight(wrapWidth, text, lineSpacing, nullptr);
+}
+
 int Widget::GetDigitCount(int n) {
     // Wide arithmetic: the powers of ten pass the int range for numbers of ten digits.
     int digits = 1;

@@ -79,8 +79,13 @@ public:
     virtual Rect WriteCenteredLineShadowed(Graphics* g, int atY, const std::wstring& text, Color color,
                                            Color shadowColor, const Point& shadowOffset);
     virtual Rect WriteCenteredLine(Graphics* g, int atY, const std::wstring& text);
-    // Text seam: WriteStringJustified, WriteTextWrapped and GetTextWrappedHeight join here, in this order,
-    // once the drawing context has its text operations (WriteString, WriteWordWrapped, GetWordWrappedHeight).
+    // The text operations below honour colour codes whatever the context's setting; they return the width
+    // drawn or measured, the height used and the height needed.
+    virtual int WriteStringJustified(Graphics* g, const std::wstring& text, int atX, int atY, int lineWidth,
+                                     int justification, bool draw, int offset, int length);
+    virtual int WriteTextWrapped(Graphics* g, const Rect& rect, const std::wstring& text, int lineSpacing,
+                                 int justification);
+    virtual int GetTextWrappedHeight(Graphics* g, int wrapWidth, const std::wstring& text, int lineSpacing);
     virtual int GetDigitCount(int n);
     virtual int WriteNumberFromStrip(Graphics* g, int n, int atX, int atY, Image* strip, int spacing);
     virtual bool Contains(int pointX, int pointY);

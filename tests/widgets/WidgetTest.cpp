@@ -163,6 +163,26 @@ TEST(WidgetText, CenteredLinesAndTheirShadows) {
     EXPECT_EQ(widget.WriteCenteredLine(&noFont, 40, L"abcd"), Rect(50, 40, 0, 0));
 }
 
+TEST(WidgetText, ColourCodesAreHonouredForTheCallOnly) {
+    BltRecorder screen(400, 100);
+    Graphics g(&screen);
+    FixedFont font;
+    g.SetFont(&font);
+    g.writeColoredString = false;
+    Widget widget;
+
+    EXPECT_EQ(widget.WriteStringJustified(&g, L"ab^ff0000^cd", 5, 40, -1, -1, false, 0, -1), 28);
+    EXPECT_FALSE(g.writeColoredString);
+    EXPECT_TRUE(font.lines.empty());
+
+    EXPECT_EQ(widget.WriteTextWrapped(&g, Rect(0, 0, 300, 100), L"ab^ff0000^cd", -1, -1), 14);
+    EXPECT_FALSE(g.writeColoredString);
+    EXPECT_THAT(font.lines, ElementsAre("0,10 2 0", "14,10 2 255"));
+
+    // One line advance for the break: 10 (ascent) + 14 + 14 + 4 (descent) - 14.
+    EXPECT_EQ(widget.GetTextWrappedHeight(&g, 300, L"a\nb", -1), 28);
+}
+
 // A screen image that only has a size; drawing into it does nothing.
 class BlankScreen : public Image {
 public:
