@@ -136,6 +136,16 @@ bool DemoRecorder::WriteDemoFileChecked()
     return false;
 }
 
+bool DemoRecorder::SaveDemoAfterCrash()
+{
+    if (Recording())
+        RecordLong(DemoCommand::Idle, {});
+    const bool written = WriteDemoFileChecked();
+    mApp.recordingDemo = false;
+    mApp.playingDemo = false;
+    return written;
+}
+
 // ---- the command stream ----
 
 void DemoRecorder::WriteDemoCommandHeader(bool isShort, int id)

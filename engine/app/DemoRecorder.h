@@ -28,6 +28,9 @@ public:
     void WriteDemoFile() override;
     // False when the file could not be written; the reason then goes to the debug output.
     bool WriteDemoFileChecked();
+    // For the crash handler: marks the crash's update with an idle command, writes the file and
+    // ends recording and playback.
+    bool SaveDemoAfterCrash();
     void ProcessDemoCommands() override;
     void ReadStartCommands() override;
     void RecordMessage(const Platform::Message& message) override;

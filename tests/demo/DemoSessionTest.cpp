@@ -406,6 +406,39 @@ TEST_F(DemoSessionTest, RecordedDemoIsWrittenWholeAndReadsBack)
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(DemoSessionTest, CrashSavesTheDemoUpToTheCrash)
+{
+    auto app = MakeApp("-record");
+    app->InitForTest();
+    Drive(*app, {{10, Msg::KeyDown, 'C', 0}}, 400);
+    const int crashUpdate = app->mUpdateCount;
+    ASSERT_GT(crashUpdate, 15);
+    EXPECT_TRUE(app->recorder->SaveDemoAfterCrash());
+    EXPECT_FALSE(app->recordingDemo);
+    EXPECT_FALSE(app->playingDemo);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(DemoPath(), bytes));
+    DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(ParseDemoFile(bytes.data(), bytes.size(), "1.0", contents, error)) << error;
+    EXPECT_EQ(contents.demoLength, crashUpdate);
+    // The stream's last command is an idle one at the crash's update.
+    int update = 0;
+    DemoCommandHeader header;
+    DemoCommandHeader last;
+    while (ReadDemoHeader(contents.commands, header)) {
+        update += header.delta;
+        last = header;
+        DemoPayload payload;
+        ASSERT_TRUE(ReadDemoPayload(contents.commands, header.isShort, header.id, payload));
+    }
+    EXPECT_EQ(update, crashUpdate);
+    EXPECT_FALSE(last.isShort);
+    EXPECT_EQ(last.id, Id(DemoCommand::Idle));
+    app->mShutDown = true;
+}
+
 // What the recorder writes for input messages, read back as (short, id, x, y, flag, value).
 class RecordingEncodingTest : public AppFixture {};
 
