@@ -55,7 +55,13 @@ public:
         return true;
     }
     bool DrawScreen() override { return true; }
-    void KeyDown(int key) override { Log(StrFormat("key down %d", key)); }
+    // 'V' pastes: the clipboard is read while a replayed key command is being executed.
+    void KeyDown(int key) override
+    {
+        Log(StrFormat("key down %d", key));
+        if (key == 'V')
+            Log("paste " + mApp.GetClipboard());
+    }
     void KeyUp(int key) override { Log(StrFormat("key up %d", key)); }
     void KeyChar(wchar_t c) override { Log(StrFormat("char %d", static_cast<int>(c))); }
     // The live run moves the pointer before every button message, playback only when it moved;
@@ -203,6 +209,8 @@ protected:
             {200, Msg::MButtonDown, Platform::MouseFlag::Middle, MakePointParam(10, 500)},
             {210, Msg::MButtonUp, 0, MakePointParam(10, 500)},
             {250, kCursorLeaves, 0, 0},
+            {280, Msg::KeyDown, 'V', 0},
+            {280, Msg::MouseMove, 0, MakePointParam(12, 480)},
             {300, Msg::KeyDown, Platform::Key::Escape, 0},
             {320, Msg::Close, 0, 0},
         };
@@ -243,6 +251,10 @@ TEST_F(DemoSessionTest, PlaybackRepeatsTheRecordedSession)
     EXPECT_TRUE(has("25 read 1 " + recordedWrites[0]));
     EXPECT_TRUE(has("25 exists 1"));
     EXPECT_TRUE(has("25 clipboard copied before the recording"));
+    bool pasted = false;
+    for (const std::string& line : recordedLog)
+        pasted = pasted || line.find("paste copied before the recording") != std::string::npos;
+    EXPECT_TRUE(pasted);
 
     // Playback starts at another time, so that only the recorded seed can give the same numbers;
     // the data file is gone, so that only the recording can give its contents.
