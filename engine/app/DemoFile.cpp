@@ -1,5 +1,6 @@
 #include "engine/app/DemoFile.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace Vorn {
@@ -372,11 +373,14 @@ void WriteDemoPayload(Buffer& stream, bool isShort, int id, const DemoPayload& p
             stream.WriteBytes(payload.bytes.data(), byteCount);
         }
         break;
-    case DemoCommand::HttpResult:
+    case DemoCommand::HttpResult: {
         stream.WriteLong(payload.value);
         stream.WriteByte(static_cast<unsigned char>(payload.result));
-        stream.WriteString(std::string(payload.bytes.begin(), payload.bytes.end()));
+        // A longer body would have a length that reads back as negative, and its bytes as commands.
+        const size_t bodyLength = std::min<size_t>(payload.bytes.size(), kDemoMaxStringLength);
+        stream.WriteString(std::string(payload.bytes.begin(), payload.bytes.begin() + static_cast<long>(bodyLength)));
         break;
+    }
     case DemoCommand::SyncData:
         stream.WriteLong(byteCount);
         stream.WriteBytes(payload.bytes.data(), byteCount);

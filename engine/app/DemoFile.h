@@ -16,6 +16,8 @@ constexpr uint32_t kDemoMagic = 0x42BEEF78;
 constexpr int kDemoFileVersion = 2;
 // A recorded product version longer than this is read as this many bytes.
 constexpr int kDemoMaxVersionLength = 255;
+// The longest string the stream holds faithfully: longer lengths read back as negative.
+constexpr size_t kDemoMaxStringLength = 32767;
 // Gaps longer than this many updates are filled with idle commands.
 constexpr int kDemoMaxDelta = 15;
 

@@ -493,6 +493,38 @@ void DemoRecorder::RecordFileExists(bool exists)
     RecordLong(DemoCommand::FileExists, payload);
 }
 
+bool DemoRecorder::TakeHttpResult(int transferId, int& resultCode, std::string& content)
+{
+    if (!mApp.playingDemo)
+        return false;
+    if (!ReadDemoCommandHeader() || !mHeaderValid || demoCommandShort ||
+        demoCommandId != LongId(DemoCommand::HttpResult))
+        return false;
+    const int start = demoBuffer.readBitPos;
+    DemoPayload payload;
+    if (!ReadDemoPayload(demoBuffer, false, LongId(DemoCommand::HttpResult), payload))
+        return false;
+    if (payload.value != transferId) {
+        demoBuffer.readBitPos = start;
+        return false;
+    }
+    resultCode = payload.result;
+    content.assign(payload.bytes.begin(), payload.bytes.end());
+    demoHeaderPending = true;
+    return true;
+}
+
+void DemoRecorder::RecordHttpResult(int transferId, int resultCode, const std::string& content)
+{
+    if (!Recording())
+        return;
+    DemoPayload payload;
+    payload.value = transferId;
+    payload.result = resultCode;
+    payload.bytes.assign(content.begin(), content.end());
+    RecordLong(DemoCommand::HttpResult, payload);
+}
+
 void DemoRecorder::SyncDemoBuffer(Buffer& buffer)
 {
     if (Recording()) {

@@ -524,6 +524,41 @@ TEST_F(RecordingEncodingTest, NumberedDemoFiles)
     EXPECT_TRUE(std::filesystem::exists(mRoot / "vornapp2.dmo"));
 }
 
+TEST_F(RecordingEncodingTest, HttpResultsGoToTheirOwnTransfer)
+{
+    VornAppBase recordingApp;
+    DemoRecorder recorder(recordingApp);
+    recordingApp.recordingDemo = true;
+    recorder.RecordHttpResult(2, 4, "second");
+    recorder.RecordHttpResult(1, 9, std::string(40000, 'b'));
+    recordingApp.mUpdateCount = 3;
+    recorder.RecordHttpResult(1, 7, "late");
+    recordingApp.recordingDemo = false;
+
+    VornAppBase playingApp;
+    DemoRecorder player(playingApp);
+    player.demoBuffer = recorder.demoBuffer;
+    player.demoBuffer.SeekFront();
+    playingApp.playingDemo = true;
+    int code = 0;
+    std::string body;
+    // Transfer 1 asks first, but the result due is transfer 2's.
+    EXPECT_FALSE(player.TakeHttpResult(1, code, body));
+    ASSERT_TRUE(player.TakeHttpResult(2, code, body));
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(body, "second");
+    ASSERT_TRUE(player.TakeHttpResult(1, code, body));
+    EXPECT_EQ(code, 9);
+    // Cut to what a demo string holds; the stream stays readable behind it.
+    EXPECT_EQ(body, std::string(32767, 'b'));
+    // The next result is due only at update 3.
+    EXPECT_FALSE(player.TakeHttpResult(1, code, body));
+    playingApp.mUpdateCount = 3;
+    ASSERT_TRUE(player.TakeHttpResult(1, code, body));
+    EXPECT_EQ(body, "late");
+    playingApp.playingDemo = false;
+}
+
 TEST_F(RecordingEncodingTest, SynchronisedValuesReplayAndStopAfterAClose)
 {
     VornAppBase recordingApp;
