@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/DemoRecorder.h"
 #include "engine/app/MixerAudio.h"
 #include "engine/app/VornAppBase.h"
 #include "engine/graphics/ImageSet.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     app->SetDataFilesSeam(std::make_unique<PackedDataFiles>());
     app->SetImageSetSeam(std::make_unique<OwnedImageSet>());
     app->SetAudioSeam(std::make_unique<Vorn::MixerAudioSeam>());
+    app->SetDemoSeam(std::make_unique<Vorn::DemoRecorder>(*app));
     Vorn::InstallWidgetManager(app);
     app->Init();
     app->Start();
