@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/ResourceManagerAppHost.h"
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
 #include "engine/util/Random.h"
@@ -127,6 +129,8 @@ VornAppBase::VornAppBase()
     mDataFiles = std::make_unique<DataFilesSeam>();
     mAudio = std::make_unique<AudioSeam>();
     mImages = std::make_unique<ImageSetSeam>();
+    mResourceHost = MakeAppResourceHost(this);
+    mResourceManager = std::make_unique<ResourceManager>(mResourceHost.get());
     gCrashReportApp = this;
 }
 
@@ -134,11 +138,19 @@ VornAppBase::~VornAppBase()
 {
     Shutdown();
     DeleteAllDialogs();
+    // Widgets killed during the last frame never reached another loop step.
+    mLoopDepth = 0;
+    DeleteDeferredWidgets();
     if (mInvisibleWindow) {
         mInvisibleWindow->SetUserData(nullptr);
         mInvisibleWindow.reset();
     }
+    // The loading thread works on the resource manager, the images and the sound manager.
+    WaitForLoadingThread();
     mWidgetRoot.reset();
+    // Its image references go before the shared images, its sounds before the sound manager.
+    mResourceManager.reset();
+    mResourceHost.reset();
     mImages.reset();
     mDisplay.reset();
     // Deleting the back-ends releases the shared mixer before the program shuts the backend's
@@ -153,7 +165,6 @@ VornAppBase::~VornAppBase()
         mMainWindow->SetUserData(nullptr);
         mMainWindow.reset();
     }
-    WaitForLoadingThread();
     if (mCursorThread.joinable())
         mCursorThread.join();
     Platform::DestroyCursor(mHandCursor);
@@ -293,6 +304,21 @@ void VornAppBase::DoExit(int code)
 {
     std::fflush(nullptr);
     std::exit(code);
+}
+
+bool VornAppBase::LoadResourceManifest()
+{
+    // A failed read has already shown its error through the application.
+    if (Vorn::LoadResourceManifest(*mResourceManager))
+        return true;
+    DoExit(kFatalExitCode);
+}
+
+void VornAppBase::ShowResourceError(bool exit)
+{
+    Vorn::ShowResourceError(*mResourceManager);
+    if (exit)
+        DoExit(kFatalExitCode);
 }
 
 void VornAppBase::HandleAlreadyRunning()

@@ -26,6 +26,8 @@ namespace Vorn {
 class Buffer;
 class Widget;
 class Dialog;
+class ResourceHost;
+class ResourceManager;
 
 // A window message kept for the main loop.
 struct DeferredMessage {
@@ -202,6 +204,14 @@ public:
     // Command-line arguments as the program received them (the first is the program).
     void SetCommandLineArgs(int argc, const char* const* argv);
 
+    // ---- resources ----
+    // Reads the game's resource manifest into the resource manager; when that fails, the error is
+    // shown and the program ends.
+    bool LoadResourceManifest();
+    // Shows the resource manager's error text; with exit set, the program then ends.
+    void ShowResourceError(bool exit);
+    ResourceManager* GetResourceManager() const { return mResourceManager.get(); }
+
     // ---- data ----
     uint32_t mRandomSeed = 0;
     std::string mCaptionPrefix;
@@ -275,6 +285,9 @@ public:
     int mStepMode = 0;
     SoundManager* mSoundManager = nullptr;      // owned
     MusicInterface* mMusicInterface = nullptr;  // owned
+    // Declared before the manager, which reports through it until it is gone.
+    std::unique_ptr<ResourceHost> mResourceHost;
+    std::unique_ptr<ResourceManager> mResourceManager;
     Platform::CursorHandle mHandCursor = nullptr;
     Platform::CursorHandle mGrabCursor = nullptr;
     std::list<std::pair<int, Widget*>> mDeferredDeletions;

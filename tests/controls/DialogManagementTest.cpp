@@ -125,5 +125,23 @@ TEST_F(DialogManagementTest, DialogsStillShownAreDeletedWithTheApplication)
     app.reset();  // the sanitizer reports leaks and uses after deletion
 }
 
+TEST_F(DialogManagementTest, ADialogKilledInTheLastFrameIsDeletedWithTheApplication)
+{
+    struct WatchedDialog : Dialog {
+        explicit WatchedDialog(bool* deleted)
+            : Dialog(nullptr, nullptr, 6, false, L"Gone", L"", L"", BUTTONS_NONE), deleted(deleted)
+        {
+        }
+        ~WatchedDialog() override { *deleted = true; }
+        bool* deleted;
+    };
+    bool deleted = false;
+    app->AddDialogWithId(6, new WatchedDialog(&deleted));
+    ASSERT_TRUE(app->KillDialog(6));
+    EXPECT_FALSE(deleted);  // only queued: no loop step ran since
+    app.reset();
+    EXPECT_TRUE(deleted);
+}
+
 } // namespace
 } // namespace Vorn::Testing

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "engine/graphics/ImageLib.h"
+#include "engine/resources/ResourceManager.h"
+
+namespace Vorn::Testing {
+namespace {
+
+// An application whose loading procedure steps through one group, counting for the progress display.
+class LoadingApp : public VornAppBase {
+public:
+    void LoadingThreadProc() override
+    {
+        ResourceManager& manager = *GetResourceManager();
+        mLoadingTotal = manager.CountGroupResources("Loading");
+        manager.BeginGroupLoad("Loading");
+        while (manager.LoadNextPending()) {
+            ++mLoadingDone;
+            progressSeen.push_back(GetLoadingProgress());
+        }
+    }
+    std::vector<double> progressSeen;
+};
+
+// Runs in a working folder holding properties/resources.xml, as the game does.
+class ResourceLoadingTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(mRoot);
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::current_path(previousFolder);
+        AppFixture::TearDown();
+    }
+
+    void WriteManifest(const std::string& body) const
+    {
+        std::filesystem::create_directories(mRoot / "properties");
+        std::ofstream(mRoot / "properties" / "resources.xml") << "<ResourceManifest>\n" << body
+                                                              << "</ResourceManifest>\n";
+    }
+
+    void WritePicture(const std::string& name) const
+    {
+        std::vector<std::uint32_t> pixels(4, 0xFF204060u);
+        ImageLib::Image picture;
+        picture.width = 2;
+        picture.height = 2;
+        picture.bits = pixels.data();
+        ASSERT_TRUE(ImageLib::WritePNGImage((mRoot / name).string(), &picture));
+        picture.bits = nullptr;
+    }
+
+    std::filesystem::path previousFolder;
+};
+
+TEST_F(ResourceLoadingTest, TheLoadingThreadStepsThroughAGroupWithProgress)
+{
+    WritePicture("one.png");
+    WritePicture("two.png");
+    WriteManifest("<Resources id=\"Loading\">\n<Image id=\"ONE\" path=\"one.png\"/>\n"
+                  "<Image id=\"TWO\" path=\"two.png\"/>\n</Resources>\n");
+    LoadingApp app;
+    ASSERT_TRUE(app.LoadResourceManifest());
+    EXPECT_EQ(app.GetLoadingProgress(), 0.0);
+
+    app.StartLoadingThread();
+    app.WaitForLoadingThread();
+    EXPECT_EQ(app.progressSeen, (std::vector<double>{0.5, 1.0}));
+    EXPECT_NE(app.GetResourceManager()->FindImageOrThrow("TWO").GetImage(), nullptr);
+    EXPECT_TRUE(Platform::Headless::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(ResourceLoadingTest, ResourceErrorsArePoppedUpWithTheManagersText)
+{
+    WriteManifest("<Resources id=\"Loading\">\n<Image id=\"GONE\" path=\"gone.png\"/>\n</Resources>\n");
+    LoadingApp app;
+    ASSERT_TRUE(app.LoadResourceManifest());
+    EXPECT_FALSE(app.GetResourceManager()->LoadGroup("Loading"));
+
+    app.ShowResourceError(false);  // the program goes on
+    const auto shown = Platform::Headless::TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, L"Failed to load image: gone.png");
+}
+
+using ResourceLoadingDeathTest = ResourceLoadingTest;
+
+TEST_F(ResourceLoadingDeathTest, AnUnreadableManifestEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            VornAppBase app;
+            app.LoadResourceManifest();
+        },
+        ::testing::ExitedWithCode(kFatalExitCode), "");
+    EXPECT_EXIT(
+        {
+            VornAppBase app;
+            app.ShowResourceError(true);
+        },
+        ::testing::ExitedWithCode(kFatalExitCode), "");
+}
+
+} // namespace
+} // namespace Vorn::Testing
