@@ -8,7 +8,6 @@
 #include "engine/resources/Font.h"
 #include "engine/resources/SysFont.h"
 #include "engine/widgets/DialogButton.h"
-#include "engine/widgets/DialogText.h"
 #include "engine/widgets/WidgetAppServices.h"
 #include "engine/widgets/WidgetManager.h"
 
@@ -152,7 +151,7 @@ int Dialog::GetPreferredHeight(int atWidth) {
         const int sides = contentInsets.left + backgroundInsets.left + contentInsets.right + backgroundInsets.right;
         Graphics measure(nullptr);
         measure.SetFont(linesFont);
-        h += LayOutDialogText(&measure, Rect(0, 0, atWidth - sides - 4, 0), lines, BodyLineSpacing(), -1, false);
+        h += GetTextWrappedHeight(&measure, atWidth - sides - 4, lines, BodyLineSpacing());
         placed = true;
     }
     if (!footer.empty() && buttonMode != BUTTONS_FOOTER) {
@@ -254,8 +253,8 @@ void Dialog::Draw(Graphics* g) {
     const int right = contentInsets.right + backgroundInsets.right;
     g->SetFont(linesFont);
     g->SetColor(GetColor(COLOR_LINES));
-    atY += LayOutDialogText(g, Rect(left + 2, atY, width - left - right - 4, 0), lines, BodyLineSpacing(),
-                            textJustify, true);
+    atY += WriteTextWrapped(g, Rect(left + 2, atY, width - left - right - 4, 0), lines, BodyLineSpacing(),
+                            textJustify);
     if (!footer.empty() && buttonMode != BUTTONS_FOOTER) {
         atY += 8 + headerFont->LineSpacing();
         g->SetFont(headerFont);
