@@ -1,5 +1,6 @@
 #include "platform/audio/AudioMixer.h"
 
+#include "platform/Backend.h"
 #include "platform/audio/AudioDevice.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 namespace Vorn::Platform {
 
@@ -32,9 +32,9 @@ int16_t ClampToSample(float value) {
     return static_cast<int16_t>(std::clamp<long>(rounded, -32768, 32767));
 }
 
+// Follows the backend actually in use, which a program or test may have chosen in code.
 bool HeadlessBackendSelected() {
-    const char* backend = std::getenv("VORN_BACKEND");
-    return backend != nullptr && std::string_view(backend) == "headless";
+    return ActiveBackend() == BackendKind::Headless;
 }
 
 }  // namespace

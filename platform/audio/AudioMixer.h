@@ -197,7 +197,7 @@ private:
 };
 
 // The one mixer of the process, shared by the sound effects and the music; created on first
-// use. With the `sdl` backend it plays on the audio device, with `headless` (VORN_BACKEND) it
+// use. With the SDL backend it plays on the audio device, with the headless one (ActiveBackend) it
 // has no device. Null when the device cannot be opened; *result then tells why.
 std::shared_ptr<AudioMixer> AcquireSharedMixer(AudioResult* result = nullptr);
 

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioMixer.h"
+#include "platform/Backend.h"
 
 #include <gtest/gtest.h>
 
@@ -334,8 +335,18 @@ private:
     bool mHadValue = false;
 };
 
+// Selects a backend in code for one test and puts the previous one back.
+class BackendOverride {
+public:
+    explicit BackendOverride(BackendKind kind) : mOld(ActiveBackend()) { SelectBackend(kind); }
+    ~BackendOverride() { SelectBackend(mOld); }
+
+private:
+    BackendKind mOld;
+};
+
 TEST(SharedMixerTest, HeadlessBackendHasNoDeviceAndIsShared) {
-    EnvironmentOverride backend("VORN_BACKEND", "headless");
+    BackendOverride backend(BackendKind::Headless);
     AudioResult result = AUDIO_E_FAIL;
     auto first = AcquireSharedMixer(&result);
     ASSERT_NE(first, nullptr);
@@ -344,8 +355,26 @@ TEST(SharedMixerTest, HeadlessBackendHasNoDeviceAndIsShared) {
     EXPECT_EQ(AcquireSharedMixer(), first);
 }
 
+// The backend chosen in code decides, whatever the environment asked for at start-up.
+TEST(SharedMixerTest, TheSelectedBackendDecidesOverTheEnvironment) {
+    {
+        EnvironmentOverride environment("VORN_BACKEND", "sdl");
+        EnvironmentOverride driver("SDL_AUDIODRIVER", "dummy");
+        BackendOverride backend(BackendKind::Headless);
+        auto mixer = AcquireSharedMixer();
+        ASSERT_NE(mixer, nullptr);
+        EXPECT_FALSE(mixer->HasDevice());
+    }
+    EnvironmentOverride environment("VORN_BACKEND", "headless");
+    EnvironmentOverride driver("SDL_AUDIODRIVER", "dummy");
+    BackendOverride backend(BackendKind::Sdl);
+    auto mixer = AcquireSharedMixer();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_TRUE(mixer->HasDevice());
+}
+
 TEST(SharedMixerTest, HeadlessAudioAdvancesOnRequest) {
-    EnvironmentOverride backend("VORN_BACKEND", "headless");
+    BackendOverride backend(BackendKind::Headless);
     auto mixer = AcquireSharedMixer();
     auto buffer = MakeMono16(*mixer, kMixRate, std::vector<int16_t>(441, 100));
     buffer->Play(false);
@@ -374,7 +403,7 @@ TEST(SharedMixerTest, SdlBackendDeliversTheMixToTheDevice) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string capture = std::string(folder) + "/out.raw";
     {
-        EnvironmentOverride backend("VORN_BACKEND", "sdl");
+        BackendOverride backend(BackendKind::Sdl);
         EnvironmentOverride driver("SDL_AUDIODRIVER", "disk");
         EnvironmentOverride file("SDL_DISKAUDIOFILE", capture.c_str());
         EnvironmentOverride delay("SDL_DISKAUDIODELAY", "1");
@@ -411,7 +440,7 @@ TEST(SharedMixerTest, SdlBackendDeliversTheMixToTheDevice) {
 }
 
 TEST(SharedMixerTest, SdlBackendOpensTheDeviceAndPlaysASound) {
-    EnvironmentOverride backend("VORN_BACKEND", "sdl");
+    BackendOverride backend(BackendKind::Sdl);
     EnvironmentOverride driver("SDL_AUDIODRIVER", "dummy");
     AudioResult result = AUDIO_E_FAIL;
     auto mixer = AcquireSharedMixer(&result);
