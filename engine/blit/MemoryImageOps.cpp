@@ -3,6 +3,7 @@
 // and BitsChanged on the destination after drawing.
 #include <typeinfo>
 
+#include "engine/blit/LineRouting.h"
 #include "engine/blit/MemoryBlitters.h"
 #include "engine/blit/RotatedKernels.h"
 #include "engine/graphics/MemoryImage.h"
@@ -49,30 +50,16 @@ Rect ClipToImage(const Rect& clip, const Image& image)
 
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    Rect straight;
-    if (Blit::StraightLineRect(x1, y1, x2, y2, &straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
-    if (drawMode == DRAWMODE_NORMAL)
-        NormalDrawLine(x1, y1, x2, y2, color);
-    else if (drawMode == DRAWMODE_ADDITIVE)
-        AdditiveDrawLine(x1, y1, x2, y2, color);
-    BitsChanged();
+    if (Blit::RouteLine<MemoryImage>(*this, x1, y1, x2, y2, color, drawMode, &MemoryImage::NormalDrawLine,
+                                     &MemoryImage::AdditiveDrawLine))
+        BitsChanged();
 }
 
 void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    Rect straight;
-    if (Blit::StraightLineRect(x1, y1, x2, y2, &straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
-    if (drawMode == DRAWMODE_NORMAL)
-        NormalDrawLineAA(x1, y1, x2, y2, color);
-    else if (drawMode == DRAWMODE_ADDITIVE)
-        AdditiveDrawLineAA(x1, y1, x2, y2, color);
-    BitsChanged();
+    if (Blit::RouteLine<MemoryImage>(*this, x1, y1, x2, y2, color, drawMode, &MemoryImage::NormalDrawLineAA,
+                                     &MemoryImage::AdditiveDrawLineAA))
+        BitsChanged();
 }
 
 void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color)

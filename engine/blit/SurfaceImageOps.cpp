@@ -1,6 +1,7 @@
 // The drawing operations of DDImage: each call chooses between the 3D renderer, a surface-to-surface
 // blit, software drawing on the locked surface and the memory image's drawing into its 32-bit bits.
 #include "engine/blit/CoverageKernels.h"
+#include "engine/blit/LineRouting.h"
 #include "engine/blit/MemoryBlitters.h"
 #include "engine/blit/RotatedKernels.h"
 #include "engine/blit/SurfaceBlitters.h"
@@ -179,16 +180,9 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    Rect straight;
-    if (Blit::StraightLineRect(x1, y1, x2, y2, &straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
-    if (drawMode == DRAWMODE_NORMAL)
-        NormalDrawLine(x1, y1, x2, y2, color);
-    else if (drawMode == DRAWMODE_ADDITIVE)
-        AdditiveDrawLine(x1, y1, x2, y2, color);
-    DeleteAllNonSurfaceData();
+    if (Blit::RouteLine<DDImage>(*this, x1, y1, x2, y2, color, drawMode, &DDImage::NormalDrawLine,
+                                 &DDImage::AdditiveDrawLine))
+        DeleteAllNonSurfaceData();
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
@@ -202,16 +196,9 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
         MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    Rect straight;
-    if (Blit::StraightLineRect(x1, y1, x2, y2, &straight)) {
-        FillRect(straight, color, drawMode);
-        return;
-    }
-    if (drawMode == DRAWMODE_NORMAL)
-        NormalDrawLineAA(x1, y1, x2, y2, color);
-    else if (drawMode == DRAWMODE_ADDITIVE)
-        AdditiveDrawLineAA(x1, y1, x2, y2, color);
-    DeleteAllNonSurfaceData();
+    if (Blit::RouteLine<DDImage>(*this, x1, y1, x2, y2, color, drawMode, &DDImage::NormalDrawLineAA,
+                                 &DDImage::AdditiveDrawLineAA))
+        DeleteAllNonSurfaceData();
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
