@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/app/DemoRecorder.h"
+#include "engine/app/DisplayWiring.h"
 #include "engine/app/MixerAudio.h"
 #include "engine/app/VornAppBase.h"
-#include "engine/graphics/ImageSet.h"
 #include "engine/resources/PakFile.h"
 #include "engine/widgets/WidgetAppWiring.h"
 #include "platform/Backend.h"
@@ -45,21 +45,6 @@ public:
     }
 };
 
-// The application's image set, published as the process's set while the application lives.
-class OwnedImageSet : public Vorn::ImageSetSeam {
-public:
-    OwnedImageSet() { Vorn::SetImageSet(&mSet); }
-    ~OwnedImageSet() override
-    {
-        mSet.DeleteAllSharedImages();
-        Vorn::SetImageSet(nullptr);
-    }
-    void CleanSharedImages() override { mSet.CleanSharedImages(); }
-
-private:
-    Vorn::ImageSet mSet;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,10 +59,11 @@ int main(int argc, char** argv)
     app->mHeight = 600;
     app->SetCommandLineArgs(argc, argv);
     app->SetDataFilesSeam(std::make_unique<PackedDataFiles>());
-    app->SetImageSetSeam(std::make_unique<OwnedImageSet>());
     app->SetAudioSeam(std::make_unique<Vorn::MixerAudioSeam>());
     app->SetDemoSeam(std::make_unique<Vorn::DemoRecorder>(*app));
     Vorn::InstallWidgetManager(app);
+    // The software display brings its own image set, shared with the display's lock.
+    Vorn::InstallSoftwareDisplay(*app);
     app->Init();
     app->Start();
     delete app;
