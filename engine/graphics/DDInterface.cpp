@@ -251,6 +251,29 @@ int DDInterface::Init(Window* window, bool isWindowed)
     return RESULT_OK;
 }
 
+// The off-screen surface the game draws into and the primary surface's clipper; both display kinds
+// make them alike. `mode` names the kind in the diagnostics.
+int DDInterface::CreateDrawSurfaceAndClipper(const char* mode)
+{
+    SurfaceDesc draw;
+    draw.size = kSurfaceDescSize;
+    draw.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    draw.width = static_cast<std::uint32_t>(width);
+    draw.height = static_cast<std::uint32_t>(height);
+    draw.caps = is3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
+                     : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    if (CheckResult(CreateSurface(&draw, &drawSurface), (std::string("CreateSurface ") + mode + " DrawSurface").c_str()))
+        return RESULT_SURFACE_FAIL;
+
+    Clipper* clipper = nullptr;
+    if (CheckResult(directDraw->CreateClipper(0, &clipper), (std::string("CreateClipper ") + mode).c_str()))
+        return RESULT_FAIL;
+    if (Succeeded(clipper->SetHWnd(0, hwnd)))
+        primarySurface->SetClipper(clipper);
+    clipper->Release();
+    return RESULT_OK;
+}
+
 int DDInterface::InitWindowed()
 {
     DebugLine("Hack aspect is                   [%2d:%2d]", 0, 0, host->windowedAspect.numerator,
@@ -288,22 +311,8 @@ int DDInterface::InitWindowed()
     if (CheckResult(hr, "CreateSurface Windowed Primary"))
         return RESULT_SURFACE_FAIL;
 
-    SurfaceDesc draw;
-    draw.size = kSurfaceDescSize;
-    draw.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    draw.width = static_cast<std::uint32_t>(width);
-    draw.height = static_cast<std::uint32_t>(height);
-    draw.caps = is3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
-                     : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (CheckResult(CreateSurface(&draw, &drawSurface), "CreateSurface Windowed DrawSurface"))
-        return RESULT_SURFACE_FAIL;
-
-    Clipper* clipper = nullptr;
-    if (CheckResult(directDraw->CreateClipper(0, &clipper), "CreateClipper Windowed"))
-        return RESULT_FAIL;
-    if (Succeeded(clipper->SetHWnd(0, hwnd)))
-        primarySurface->SetClipper(clipper);
-    clipper->Release();
+    if (const int result = CreateDrawSurfaceAndClipper("Windowed"); result != RESULT_OK)
+        return result;
     return RESULT_OK;
 }
 
@@ -349,22 +358,8 @@ int DDInterface::InitFullScreen()
         ClearSurface(secondarySurface);
     }
 
-    SurfaceDesc draw;
-    draw.size = kSurfaceDescSize;
-    draw.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    draw.width = static_cast<std::uint32_t>(width);
-    draw.height = static_cast<std::uint32_t>(height);
-    draw.caps = is3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
-                     : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (CheckResult(CreateSurface(&draw, &drawSurface), "CreateSurface FullScreen DrawSurface"))
-        return RESULT_SURFACE_FAIL;
-
-    Clipper* clipper = nullptr;
-    if (CheckResult(directDraw->CreateClipper(0, &clipper), "CreateClipper FullScreen"))
-        return RESULT_FAIL;
-    if (Succeeded(clipper->SetHWnd(0, hwnd)))
-        primarySurface->SetClipper(clipper);
-    clipper->Release();
+    if (const int result = CreateDrawSurfaceAndClipper("FullScreen"); result != RESULT_OK)
+        return result;
     if (!host->pageFlippingAllowed)
         directDraw->FlipToGDISurface();
     return RESULT_OK;

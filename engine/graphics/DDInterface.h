@@ -180,6 +180,7 @@ public:
 private:
     int InitWindowed();
     int InitFullScreen();
+    int CreateDrawSurfaceAndClipper(const char* mode);
     int MakeCursorAreas();
     void MeasurePixelFormat();
     void MeasureRefreshRate();
