@@ -38,6 +38,8 @@ public:
     virtual void GetCursorPos(int& x, int& y) const;
     virtual std::string ResultToString(int result) const;
     virtual std::string ErrorText() const { return {}; }
+    // Gives the desktop its own mode back when running full screen (at shutdown).
+    virtual void RestoreDisplayMode() {}
 
     void SetSize(int width, int height);
 

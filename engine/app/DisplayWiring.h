@@ -142,7 +142,7 @@ public:
 
     // Gives the desktop its own mode back when the display runs full screen (the application's
     // shutdown, before its window is hidden).
-    void RestoreDisplayMode()
+    void RestoreDisplayMode() override
     {
         DDInterface& display = Display();
         ScopedCriticalSection lock(display.critSect);

@@ -514,6 +514,8 @@ void VornAppBase::Shutdown()
         mCursorThread.join();
     if (mMusicInterface)
         mMusicInterface->StopAllSongs();
+    if (mDisplay)
+        mDisplay->RestoreDisplayMode();
     if (mMainWindow)
         mMainWindow->Hide();
     if (mSettingsRead)

@@ -168,7 +168,7 @@ TEST_F(DisplayWiringTest, TheImageSetMakesDisplayImages)
 }
 
 // The application's settings reach the display: full screen takes the "FullscreenBits" depth, and the
-// desktop gets its own mode back afterwards.
+// desktop gets its own mode back when the application shuts down.
 TEST_F(DisplayWiringTest, FullScreenTakesTheApplicationsDepthAndGivesTheModeBack)
 {
     Platform::DisplayEnvironment::SetDesktopBits(32);
@@ -181,7 +181,7 @@ TEST_F(DisplayWiringTest, FullScreenTakesTheApplicationsDepthAndGivesTheModeBack
     EXPECT_EQ(display.bitCount, 16);
     EXPECT_EQ(display.directDraw->ScreenFormat().bitCount, 16u);
 
-    app->display->RestoreDisplayMode();
+    app->Shutdown();
     EXPECT_EQ(display.directDraw->ScreenFormat().bitCount, 32u);
 }
 
