@@ -18,6 +18,8 @@
 
 namespace Vorn {
 
+class Image;
+
 class Buffer;
 class Widget;
 
@@ -40,6 +42,8 @@ public:
     virtual std::string ErrorText() const { return {}; }
     // Gives the desktop its own mode back when running full screen (at shutdown).
     virtual void RestoreDisplayMode() {}
+    // The image the display draws as the cursor (null: none); true when it changed.
+    virtual bool SetCursorImage(Image*) { return false; }
 
     void SetSize(int width, int height);
 

@@ -142,6 +142,8 @@ public:
 
     // Gives the desktop its own mode back when the display runs full screen (the application's
     // shutdown, before its window is hidden).
+    bool SetCursorImage(Image* image) override { return Display().SetCursorImage(image); }
+
     void RestoreDisplayMode() override
     {
         DDInterface& display = Display();

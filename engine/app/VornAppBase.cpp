@@ -453,29 +453,55 @@ void VornAppBase::EnforceCursor()
         return;
     if (mCrashed || !mMouseInWindow) {
         Platform::SetCursor(Platform::LoadSystemCursor(Platform::SystemCursor::Arrow));
+        if (mDisplay)
+            mDisplay->SetCursorImage(nullptr);
         mSystemCursorShowing = true;
         return;
     }
-    Platform::CursorHandle cursor = mSystemCursorOverride;
-    if (!cursor) {
-        switch (mCursorKind) {
-        case CURSOR_HAND: cursor = mHandCursor; break;
-        case CURSOR_DRAGGING: cursor = mGrabCursor; break;
-        case 3: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::IBeam); break;
-        case 4: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::No); break;
-        case 5: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeAll); break;
-        case 6: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeNESW); break;
-        case 7: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeNS); break;
-        case 8: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeNWSE); break;
-        case 9: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::SizeWE); break;
-        case 10: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::Wait); break;
-        case CURSOR_NONE:
-        case CURSOR_CUSTOM: cursor = nullptr; break;
-        default: cursor = Platform::LoadSystemCursor(Platform::SystemCursor::Arrow); break;
-        }
+    Image* const customImage =
+        mCursorKind >= 0 && mCursorKind < NUM_CURSORS ? mCustomCursorImages[mCursorKind] : nullptr;
+    if (mDisplay && customImage && (playingDemo || mCustomCursors || mCursorKind == CURSOR_CUSTOM)) {
+        if (mDisplay->SetCursorImage(customImage))
+            mForceRedraw = true;
+        Platform::SetCursor(playingDemo ? PlaybackSystemCursor() : nullptr);
+        mSystemCursorShowing = false;
+        return;
     }
+    Platform::CursorHandle cursor = mSystemCursorOverride;
+    if (!cursor)
+        cursor = CursorOfKind(mCursorKind);
     Platform::SetCursor(cursor);
+    if (mDisplay)
+        mDisplay->SetCursorImage(nullptr);
     mSystemCursorShowing = cursor != nullptr;
+}
+
+// Input is ignored while a demo plays: over the game the pointer says so.
+Platform::CursorHandle VornAppBase::PlaybackSystemCursor() const
+{
+    int x = 0, y = 0;
+    Platform::GetCursorPos(mMainWindow.get(), x, y);
+    const bool inside = x >= 0 && y >= 0 && x < mWidth && y < mHeight;
+    return Platform::LoadSystemCursor(inside ? Platform::SystemCursor::No : Platform::SystemCursor::Arrow);
+}
+
+Platform::CursorHandle VornAppBase::CursorOfKind(int kind) const
+{
+    switch (kind) {
+    case CURSOR_HAND: return mHandCursor;
+    case CURSOR_DRAGGING: return mGrabCursor;
+    case 3: return Platform::LoadSystemCursor(Platform::SystemCursor::IBeam);
+    case 4: return Platform::LoadSystemCursor(Platform::SystemCursor::No);
+    case 5: return Platform::LoadSystemCursor(Platform::SystemCursor::SizeAll);
+    case 6: return Platform::LoadSystemCursor(Platform::SystemCursor::SizeNESW);
+    case 7: return Platform::LoadSystemCursor(Platform::SystemCursor::SizeNS);
+    case 8: return Platform::LoadSystemCursor(Platform::SystemCursor::SizeNWSE);
+    case 9: return Platform::LoadSystemCursor(Platform::SystemCursor::SizeWE);
+    case 10: return Platform::LoadSystemCursor(Platform::SystemCursor::Wait);
+    case CURSOR_NONE:
+    case CURSOR_CUSTOM: return nullptr;
+    default: return Platform::LoadSystemCursor(Platform::SystemCursor::Arrow);
+    }
 }
 
 void VornAppBase::SetCursor(int kind)

@@ -23,6 +23,8 @@
 
 namespace Vorn {
 
+class Image;
+
 class Buffer;
 class Widget;
 class Dialog;
@@ -252,7 +254,8 @@ public:
     std::string productVersion;
     int mCursorKind = CURSOR_POINTER;
     Platform::CursorHandle mSystemCursorOverride = nullptr;
-    bool mCustomCursorImages[NUM_CURSORS] = {};
+    // The software cursor image of each cursor kind (not owned); null where the kind has none.
+    Image* mCustomCursorImages[NUM_CURSORS] = {};
     bool urlOpenPending = false;
     uint32_t lastTimerTick = 0;
     uint32_t timerResumeTick = 0;
@@ -288,6 +291,8 @@ public:
     // Declared before the manager, which reports through it until it is gone.
     std::unique_ptr<ResourceHost> mResourceHost;
     std::unique_ptr<ResourceManager> mResourceManager;
+    Platform::CursorHandle CursorOfKind(int kind) const;
+    Platform::CursorHandle PlaybackSystemCursor() const;
     Platform::CursorHandle mHandCursor = nullptr;
     Platform::CursorHandle mGrabCursor = nullptr;
     std::list<std::pair<int, Widget*>> mDeferredDeletions;

@@ -340,4 +340,34 @@ TEST_F(DisplayWiringTest, NoModeLeftEndsTheRunWithAMessage)
 }
 
 }  // namespace
+
+// A cursor kind with a software cursor image is drawn by the display while the pointer is over the
+// game and custom cursors are on; anywhere else the display draws no cursor.
+TEST_F(DisplayWiringTest, CustomCursorImagesGoToTheDisplay)
+{
+    Start();
+    MemoryImage arrow;
+    arrow.Create(8, 8);
+    app->mCustomCursorImages[CURSOR_HAND] = &arrow;
+    DDInterface& display = app->display->Display();
+
+    app->mMouseInWindow = true;
+    app->SetCursor(CURSOR_HAND);
+    EXPECT_EQ(display.cursorImage, nullptr) << "custom cursors are off";
+
+    app->EnableCustomCursors(true);
+    EXPECT_EQ(display.cursorImage, &arrow);
+    EXPECT_FALSE(app->mSystemCursorShowing);
+
+    app->mMouseInWindow = false;
+    app->EnforceCursor();
+    EXPECT_EQ(display.cursorImage, nullptr);
+    EXPECT_TRUE(app->mSystemCursorShowing);
+
+    app->mMouseInWindow = true;
+    app->SetCursor(CURSOR_POINTER);
+    EXPECT_EQ(display.cursorImage, nullptr) << "the pointer kind has no image";
+    app->mCustomCursorImages[CURSOR_HAND] = nullptr;
+}
+
 }  // namespace Vorn::Testing
