@@ -3,6 +3,7 @@
 // and BitsChanged on the destination after drawing.
 #include <typeinfo>
 
+#include "engine/blit/ImageSource.h"
 #include "engine/blit/LineRouting.h"
 #include "engine/blit/MemoryBlitters.h"
 #include "engine/blit/RotatedKernels.h"
@@ -17,20 +18,7 @@ Blit::ArgbView ViewOf(const MemoryImage& image, std::uint32_t* bits)
     return Blit::ArgbView{bits, image.width, image.width, image.height};
 }
 
-// The form a blit reads: the palette and indices of a palettized image (without converting it), else
-// its 32-bit bits. False when the image has no readable pixels.
-bool ReadableSource(MemoryImage* image, Blit::SourceView* out)
-{
-    out->width = image->width;
-    out->height = image->height;
-    if (image->colorTable != nullptr && image->colorIndices != nullptr) {
-        out->palette = image->colorTable;
-        out->indices = image->colorIndices;
-        return true;
-    }
-    out->bits = image->GetBits();
-    return out->bits != nullptr;
-}
+using Blit::ReadableSource;
 
 void MarkDrawn(Image* src)
 {

@@ -1,6 +1,7 @@
 // The drawing operations of DDImage: each call chooses between the 3D renderer, a surface-to-surface
 // blit, software drawing on the locked surface and the memory image's drawing into its 32-bit bits.
 #include "engine/blit/CoverageKernels.h"
+#include "engine/blit/ImageSource.h"
 #include "engine/blit/LineRouting.h"
 #include "engine/blit/MemoryBlitters.h"
 #include "engine/blit/RotatedKernels.h"
@@ -88,18 +89,7 @@ Blit::NativeSource NativeOf(MemoryImage& s, NativeDisplay* display, const std::u
     return n;
 }
 
-bool ReadableSource(MemoryImage* image, Blit::SourceView* out)
-{
-    out->width = image->width;
-    out->height = image->height;
-    if (image->colorTable != nullptr && image->colorIndices != nullptr) {
-        out->palette = image->colorTable;
-        out->indices = image->colorIndices;
-        return true;
-    }
-    out->bits = image->GetBits();
-    return out->bits != nullptr;
-}
+using Blit::ReadableSource;
 
 RectL RectLOf(int x, int y, int w, int h) { return RectL{x, y, x + w, y + h}; }
 
