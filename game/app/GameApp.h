@@ -1,0 +1,162 @@
+#pragma once
+
+// The game's application object: start-up, loading, profiles, hiscores, the level table and the
+// screen slots every screen reads and writes.
+//
+// Ownership of the sections below:
+//   start-up, loading, focus, screen modes, shutdown, levels, music  -> GameApp.cpp
+//   profiles, difficulty, areas, the profile file                    -> GameAppProfiles.cpp
+//   hiscores, level top scores, mini-game top scores, level table    -> GameAppHiscores.cpp
+
+#include <atomic>
+#include <string>
+
+#include "engine/app/VornAppBase.h"
+
+namespace Vorn {
+
+class Buffer;
+class WidgetManager;
+class SoundPlayer;
+class TheMouse;
+class Transition;
+class PlayerProfile;
+struct HiscoreEntry;
+
+// Screens created by later parts of the game; the slots only hold pointers.
+class BalloonBoard;
+class CircusBoard;
+class CakeBoard;
+class SaucerBoard;
+class TrophyTent;
+class MainMenu;
+class Map;
+class TopBlatzer;
+class BalloonMiniGame;
+class CakeMiniGame;
+class CircusMiniGame;
+class Splash;
+class Loader;
+
+constexpr int kProfileCount = 7;
+constexpr int kLevelCount = 74;
+constexpr int kHiscoreTables = 4;
+constexpr int kHiscoreRanks = 10;
+
+// The difficulty factors set by GameApp::SetDifficulty; 1.0 until a difficulty is first applied.
+extern float gSpeedFactor;
+extern float gAmountFactor;
+
+struct MiniGameTopScore {
+    int score = 0;
+    std::wstring name;
+};
+
+class GameApp : public VornAppBase {
+public:
+    GameApp();
+    ~GameApp() override;
+
+    // ---- base overrides (GameApp.cpp) ----
+    void OnLoadingCompleted() override;
+    void InitHook() override;
+    void OnShutdown() override;
+    void LoadingThreadProc() override;
+    void SwitchScreenMode(bool windowed, bool is3D, bool force) override;
+    void SetWindowed(bool windowed) override;
+    void ReapplyScreenMode() override;
+    void GotFocus() override;
+    void LostFocus() override;
+
+    // ---- start-up and levels (GameApp.cpp) ----
+    void BeginLoading();
+    void ShowMainMenu();
+    void StartLevel(int level);
+    void LoadGameMusic(int choice);
+
+    // ---- profiles (GameAppProfiles.cpp) ----
+    PlayerProfile* GetCurrentProfile() const;
+    PlayerProfile* GetProfile(int i) const;
+    int GetCurrentProfileIndex() const { return currentProfile; }
+    void SelectProfile(int i);
+    void SelectProfileByPointer(PlayerProfile* profile);
+    void SetDifficulty(int difficulty);
+    int CreateProfile(const std::wstring& name);
+    void DeleteProfile(int i);
+    bool HasFreeProfileSlot() const;
+    void RestartCurrentProfile();
+    static int GetAreaOfLevel(int level);
+    int GetCurrentArea() const;
+    static int GetGameOfLevel(int level);
+    static bool IsLastLevelOfArea(int level);
+    void LoadProfiles();
+    bool SaveProfiles();
+
+    // ---- hiscores and level table (GameAppHiscores.cpp) ----
+    void ResetHiscores(int table);
+    int FindNextHiscore(int table, int score) const;
+    int GetHiscoreScore(int rank, int table) const;
+    std::wstring GetHiscoreName(int table, int rank) const;
+    HiscoreEntry* GetHiscoreEntry(int rank, int table) const;
+    int InsertHiscore(int table, int score);
+    void ReadHiscores(Buffer& buffer);
+    void WriteHiscores(Buffer& buffer) const;
+    int GetLevelTopScore(int level) const;
+    int GetLevelGoalPercent(int level) const;
+    int GetLevelExpertGoalPercent(int level) const;
+    // Reads "data/levels.dat"; false when it is missing or short (the missing rows stay unset).
+    bool ReadLevelTable();
+    // Whether the level table holds a usable row for the level (a level without one cannot start).
+    bool HasLevelRow(int level) const;
+
+    // ---- data ----
+    int smashManiaDifficulty = 1;
+    SoundPlayer* soundPlayer = nullptr;  // owned
+    TheMouse* cursor = nullptr;          // owned
+    Transition* transition = nullptr;    // owned
+    // The root of the widget tree, set by the program entry (or the test driver) before Init.
+    WidgetManager* widgetManager = nullptr;
+
+    // Screen slots, in the order the focus and shutdown walks visit them.
+    BalloonBoard* balloonBoard = nullptr;
+    CircusBoard* circusBoard = nullptr;
+    CakeBoard* cakeBoard = nullptr;
+    SaucerBoard* saucerBoard = nullptr;
+    TrophyTent* trophyTent = nullptr;
+    MainMenu* mainMenu = nullptr;
+    Map* map = nullptr;
+    TopBlatzer* topBlatzer = nullptr;
+    BalloonMiniGame* balloonMiniGame = nullptr;
+    CakeMiniGame* cakeMiniGame = nullptr;
+    CircusMiniGame* circusMiniGame = nullptr;
+    Splash* splash = nullptr;
+    Loader* loader = nullptr;
+
+    PlayerProfile* profiles[kProfileCount] = {};
+    int currentProfile = 0;
+    HiscoreEntry* hiscores[kHiscoreTables][kHiscoreRanks] = {};
+    int levelTopScores[kLevelCount] = {};
+    // Cake ("Zavoz Oziv"), balloon ("Vivured Urave") and circus ("Vezad Ezeroz") mini games.
+    MiniGameTopScore cakeMiniTop;
+    MiniGameTopScore balloonMiniTop;
+    MiniGameTopScore circusMiniTop;
+
+    // The level table; rows that "data/levels.dat" did not supply stay zero.
+    float targetsPerSecond[kLevelCount] = {};
+    int levelSeconds[kLevelCount] = {};
+    int goalPercent[kLevelCount] = {};
+    int expertGoalPercent[kLevelCount] = {};
+    int levelRowsRead = 0;
+
+    int loadedSong = -1;
+    // A failed profile save of an earlier run, to be told on this start.
+    bool profileSaveFailedBefore = false;
+};
+
+// The one game application, the same object as gVornApp.
+extern GameApp* gGameApp;
+
+// The statistics sink: takes the end-of-level query text and discards it.
+void SubmitStatistics(std::string text);
+
+} // namespace Vorn
