@@ -1,0 +1,331 @@
+#pragma once
+
+// The park map: the hub screen between the main menu, the boards, the mini games, the contest and
+// the trophy tent. Map.cpp holds the screen itself, MapSpots.cpp the level spots and the info box,
+// MapFlow.cpp the host's talk, the music and the hand-over to the next screen, MapMiniGamePanel.cpp
+// the mini-game panel and MapCelebration.cpp the game-complete steps.
+
+#include "engine/graphics/Point.h"
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/CheckboxListener.h"
+#include "engine/widgets/StandardDialogListener.h"
+#include "engine/widgets/TransitionListener.h"
+#include "engine/widgets/Widget.h"
+
+namespace Vorn {
+
+class AlphaButton;
+class ButtonWidget;
+class Checkbox;
+class Dialog;
+class FrameAnimation;
+class GameApp;
+class Graphics;
+class Image;
+class ParticleList;
+class PlayerProfile;
+class TextBalloon;
+template <typename T>
+class SList;
+
+// One straight piece of a sparkle route.
+struct MapPathSegment {
+    float startX;
+    float startY;
+    float dx;
+    float dy;
+    float inverseLength;
+    float length;
+    // Length of the route up to the end of this piece, over the route's whole length.
+    float endFraction = 0;
+
+    MapPathSegment(float x0, float y0, float x1, float y1);
+    // The point at the piece's own parameter t (0 at the start, 1 at the end).
+    void PointAt(float t, float* x, float* y) const;
+};
+
+using MapRoute = SList<MapPathSegment*>;
+
+namespace MapPath {
+void ComputeFractions(MapRoute& route);
+// The point at fraction t of the whole route; the outputs stay unchanged when t lies past its end.
+void PointAt(const MapRoute& route, float t, float* x, float* y);
+}  // namespace MapPath
+
+// A letter of the game-complete greeting.
+struct MapLetter {
+    Image* image = nullptr;
+    int x = 0;  // centre
+    int y = 0;
+    float progress = -1;  // -1 while waiting for its firework, then 0..1 while it grows
+    float phase1 = 0;
+    float phase2 = 0;
+};
+
+constexpr int kMapLevelSpotCount = 74;
+// Where each level's spot lies on the park picture.
+extern const Point MapLevelSpots[kMapLevelSpotCount];
+
+class Map : public Widget,
+            public ButtonListener,
+            public CheckboxListener,
+            public StandardDialogListener,
+            public TransitionListener {
+public:
+    // How the screen that opens the map found the player.
+    enum Mode {
+        kFirstVisit = 0,
+        kVisit = 1,
+        kLevelWon = 2,
+        kLevelLost = 3,
+        kReturn = 4,
+        kEndless = 5,
+        kGameComplete = 6,
+        kNightFalls = 7,
+        kHostCelebrates = 8,
+        kFireworks = 9,
+        kCelebrationDone = 10,
+    };
+
+    // Where the closing star wipe leads.
+    enum ScreenChange {
+        kNoChange = 0,
+        kToMainMenu = 1,
+        kToFirstLevel = 2,
+        kToNextLevel = 3,
+        kToBalloonMiniGame = 6,
+        kToCakeMiniGame = 7,
+        kToCircusMiniGame = 8,
+        kToContest = 9,
+        kToTrophyTent = 10,
+        kToBalloonArea = 11,
+        kToCakeArea = 12,
+        kToCircusArea = 13,
+        kToReplay = 14,
+        kToNewGame = 18,
+    };
+
+    // Ids of the map's buttons, tent and area hit shapes and difficulty boxes.
+    enum ControlId {
+        kMainMenuButton = 1,
+        kPlayGameButton = 2,
+        kContinueButton = 3,
+        kNewGameButton = 4,
+        kMiniGamesButton = 5,
+        kBalloonMiniGameButton = 6,
+        kCakeMiniGameButton = 7,
+        kCircusMiniGameButton = 8,
+        kSaucerTent = 9,
+        kTrophyTent = 10,
+        kBalloonArea = 11,
+        kCakeArea = 12,
+        kCircusArea = 13,
+        kEasyBox = 15,
+        kNormalBox = 16,
+        kHardBox = 17,
+    };
+
+    // Ids of the dialogs the map opens.
+    static constexpr int kNewGameDialogId = 18;
+    static constexpr int kDifficultyDialogId = 19;
+
+    // Ids of the host's balloons.
+    static constexpr int kIntroBalloon = 0;
+    static constexpr int kRemarkBalloon = 5;
+    static constexpr int kClosingTimeBalloon = 6;
+    static constexpr int kNightBalloon = 7;
+
+    // Mini-game panel states.
+    static constexpr int kPanelClosed = 0;
+    static constexpr int kPanelOpen = 1;
+    static constexpr int kPanelClosing = 2;
+
+    static constexpr int kMiniGameKinds = 3;
+    static constexpr int kScreenButtons = 5;
+    static constexpr int kLetterCount = 14;
+
+    Map(GameApp* application, int mode);
+    ~Map() override;
+
+    // ---- widget ----
+    void OnAddedToManager(WidgetManager* widgetManager) override;
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    void Update() override;
+    void UpdateFraction(float fraction) override;
+    void Draw(Graphics* g) override;
+    void DrawOverlay(Graphics* g) override;
+    void KeyChar(wchar_t character) override;
+    void MouseMove(int mouseX, int mouseY) override;
+    void MouseDown(int mouseX, int mouseY, int clickCode) override;
+    void MouseUpAt(int mouseX, int mouseY) override;
+    void MouseDrag(int mouseX, int mouseY) override;
+
+    // ---- listeners ----
+    void OnButtonClick(int id) override;
+    void OnCheckboxChanged(int id, bool checked) override;
+    void OnStandardDialogClosed(Dialog* dialog, int result) override;
+    void OnTransitionCovered(int id) override;
+    void OnTransitionFinished() override;
+
+    // The application lost the focus, or the map opened a dialog.
+    void Pause();
+    // The focus came back or the dialog answered; never below 0.
+    void Resume();
+    // Takes the map and its widgets off the screen (their deletion is deferred) and clears the
+    // application's map slot; the hand-over calls it before it builds the next screen.
+    void RemoveFromScreen();
+
+    // ---- level spots and info box ----
+    // The completed or next level's spot nearest to (x, y), or -1.
+    int FindLevelSpotAt(int x, int y) const;
+    void DrawLevelSpots(Graphics* g);
+    void DrawInfoBox(Graphics* g);
+
+    // Makes the three difficulty boxes show the map's difficulty, one at a time.
+    void CheckDifficultyBox();
+    // A celebration rocket has reached the letter of this slot.
+    void FreeFireworkSlot(int slot);
+
+    // Completed levels of the current profile, bounded to 0..74 (a damaged profile may hold anything).
+    int CompletedLevels() const;
+    // Whether the whole park has been played through.
+    bool IsGameDone() const { return CompletedLevels() >= kMapLevelSpotCount; }
+    // Tickets of a mini-game kind, never below 0.
+    int TicketCount(int kind) const;
+    // The ticket that is about to be spent on a starting mini game is no longer shown.
+    int ShownTicketCount(int kind) const;
+
+    // ---- fields ----
+    GameApp* app;
+    int mode;
+    ParticleList* particles = nullptr;  // owned
+    int pauseCount = 0;
+    int pendingChange = kNoChange;
+    TextBalloon* hostBalloon = nullptr;  // owned
+    SList<AlphaButton*>* imageButtons = nullptr;  // owned list; the buttons are owned by the fields below
+    AlphaButton* hoveredImageButton = nullptr;
+    AlphaButton* pressedImageButton = nullptr;
+    AlphaButton* saucerTentButton = nullptr;
+    AlphaButton* trophyTentButton = nullptr;
+    AlphaButton* areaButtons[3] = {};
+    float saucerGlow = 0;
+    float trophyGlow = 0;
+    float logoAlpha = 0;
+    // Main Menu, Play Game, Continue, New Game, mini games: index = id - 1.
+    ButtonWidget* screenButtons[kScreenButtons] = {};
+    ButtonWidget* miniGameButtons[kMiniGameKinds] = {};
+    Checkbox* difficultyBoxes[3] = {};
+    int hoveredSpot = -1;
+    int pressedSpot = -1;
+    int tickCount = 0;
+    int difficulty = 0;
+    int panelState = kPanelClosed;
+    float panelBackdrop = 0;
+    float panelContents = 0;
+    float infoBoxAppearance = 0;
+    int infoBoxX = 14;
+    int infoBoxY = 3;
+    int pulse = 0;
+    int pulseStep = 16;
+    FrameAnimation* sparkleAnimation = nullptr;  // owned
+    MapRoute* routeBalloon = nullptr;            // owned, with its segments
+    MapRoute* routeCake = nullptr;
+    MapRoute* routeCircus = nullptr;
+    float nightShade = 0;
+    int fireworkIndex = 0;
+    int fireworkCountdown = 0;
+    MapLetter letters[kLetterCount];
+    float continueFade = 0;
+    // The groups stay loaded for a map that follows this one at once.
+    bool keepResourceGroups = false;
+
+    ButtonWidget* ScreenButton(int id) const { return screenButtons[id - 1]; }
+
+private:
+    // ---- construction (Map.cpp) ----
+    void MarkFinishedAreas();
+    void LoadResourceGroups();
+    void CreateTentButtons();
+    AlphaButton* CreateImageButton(int id, Image* image, int x, int y);
+    ButtonWidget* CreateScreenButton(int id, Image* image);
+    void CreateScreenButtons();
+    void CreateAreaButtons();
+    void CreateDifficultyBoxes();
+    void CreateRoutes();
+    void CreateSparkleAnimation();
+    void CountVisit();
+
+    // ---- per tick (Map.cpp) ----
+    void UpdateRouteSparkle();
+    void UpdateLogoAlpha();
+    void UpdateHostBalloon();
+    void UpdateTentGlows();
+    void AddAmbientSparkle();
+    void UpdatePulse();
+    void SetScreenButtonsEnabled(bool enabled);
+
+    // ---- input (Map.cpp) ----
+    void HoverImageButtonAt(int mouseX, int mouseY);
+    void ClickLevelSpot();
+    void ClickImageButton(int id);
+    void OpenDifficultyDialog();
+    void OpenNewGameDialog();
+    bool IsWipeRunning() const;
+
+    // ---- drawing (Map.cpp) ----
+    void DrawAreaGlow(Graphics* g);
+    void DrawDifficultyLabels(Graphics* g);
+    void DrawTentSign(Graphics* g, float glow, Image* glowImage, int glowX, int glowY, Image* sign, float signX,
+                      float signY);
+    void DrawSmallTickets(Graphics* g);
+    void DrawPauseLook(Graphics* g);
+
+    // ---- host and hand-over (MapFlow.cpp) ----
+    void StartMusic();
+    void FadeOutMusicFor(int change);
+    // Stores the change and starts the closing wipe; the delay is in update ticks.
+    void LeaveFor(int change, int delay = 0);
+    // Whether the screen that a change leads to is part of the game; a refused change stays on the map.
+    bool CanLeaveFor(int change) const;
+    void ShowHostBalloon(int id, const wchar_t* const* pages, int pageCount, const wchar_t* answer);
+    bool GreetByRule();
+    void SayContestClosed();
+    void SayTicketNeeded();
+    void OnHostBalloonGone(int id);
+    void StartLevelScreen(int level);
+    void StartMiniGameScreen(int kind);
+    void StartContestScreen();
+    void StartTrophyTentScreen();
+    void StartEndlessBoardScreen(int area);
+    void StartMainMenuScreen();
+    void StartHiscoreScreen();
+    void StartNewGameScreen();
+    void ReturnToMap();
+    void ShowScreen(Widget* screen);
+    int ContestGameKind() const;
+
+    // ---- mini-game panel (MapMiniGamePanel.cpp) ----
+    void OpenMiniGamePanel();
+    void CreateMiniGameButton(int kind);
+    void StartClosingPanel(bool disableButtons);
+    void UpdatePanelFades();
+    void FinishClosingPanel();
+    void ChooseMiniGame(int kind);
+    void DrawMiniGamePanel(Graphics* g);
+    void RemoveMiniGameButtons(bool deferDeletion);
+
+    // ---- level spots and info box (MapSpots.cpp) ----
+    void DrawSpotGlow(Graphics* g, const Point& spot);
+    void DrawFinalSpot(Graphics* g, int completed);
+    void DrawProgressBox(Graphics* g, int alpha);
+    void DrawLevelBox(Graphics* g, int level, int alpha);
+    void DrawEndlessBox(Graphics* g, int alpha);
+
+    // ---- celebration (MapCelebration.cpp) ----
+    void SetUpCelebration();
+    void UpdateCelebration();
+    void DrawCelebration(Graphics* g);
+    void DrawLetters(Graphics* g);
+};
+
+}  // namespace Vorn
