@@ -89,8 +89,15 @@ public:
     int GetCurrentArea() const;
     static int GetGameOfLevel(int level);
     static bool IsLastLevelOfArea(int level);
+    // Reads "profileskt.bin"; a file that is refused is renamed aside and the defaults stay.
     void LoadProfiles();
+    // False when nothing was written (the old file stays whole); the failure is marked in the
+    // settings, so that the next start can tell the player (profileSaveFailedBefore).
     bool SaveProfiles();
+    // Frees the seven records and the forty hiscore entries (for the destructor).
+    void FreeProfilesAndHiscores();
+    // Whether the settings hold the mark of a failed save.
+    bool profileSaveFailureMarked = false;
 
     // ---- hiscores and level table (GameAppHiscores.cpp) ----
     void ResetHiscores(int table);
@@ -99,7 +106,8 @@ public:
     std::wstring GetHiscoreName(int table, int rank) const;
     HiscoreEntry* GetHiscoreEntry(int rank, int table) const;
     int InsertHiscore(int table, int score);
-    void ReadHiscores(Buffer& buffer);
+    // False, with the tables unchanged, when the entries are short or out of range.
+    bool ReadHiscores(Buffer& buffer);
     void WriteHiscores(Buffer& buffer) const;
     int GetLevelTopScore(int level) const;
     int GetLevelGoalPercent(int level) const;

@@ -1,0 +1,514 @@
+#include "game/app/PlayerProfile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/util/Buffer.h"
+#include "engine/util/Common.h"
+#include "engine/util/Random.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr int kMaxProfileId = 32767;
+// The factor moves between 0.85 and 1.12 in play; the margin around that still gives every
+// level a sensible number of targets.
+constexpr int kMinStoredFactor = 5000;
+constexpr int kMaxStoredFactor = 20000;
+// Bits 1..32 of the two frame-help sets.
+constexpr int kMaxHelpSeenBits = 63;
+
+void WriteBooleans(Buffer& buffer, const bool* flags, int count)
+{
+    for (int i = 0; i < count; ++i)
+        buffer.WriteBoolean(flags[i]);
+}
+
+void WriteLongs(Buffer& buffer, const int* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        buffer.WriteLong(values[i]);
+}
+
+void ReadBooleans(ProfileFieldReader& reader, bool* flags, int count, const char* what)
+{
+    for (int i = 0; i < count; ++i)
+        flags[i] = reader.Boolean(what);
+}
+
+void ReadCounts(ProfileFieldReader& reader, int* values, int count, const char* what)
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = reader.LongAtLeast(0, what);
+}
+
+void WriteTopScore(Buffer& buffer, const MiniGameTopScore& top)
+{
+    buffer.WriteLong(top.score);
+    buffer.WriteString(NameToFileBytes(top.name));
+}
+
+void ReadTopScore(ProfileFieldReader& reader, MiniGameTopScore& top)
+{
+    top.score = reader.LongAtLeast(0, "mini-game top score");
+    top.name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "mini-game top score name"));
+}
+
+} // namespace
+
+// ---- field reader ----
+
+int ProfileFieldReader::RemainingBytes() const
+{
+    const long bits = static_cast<long>(mBuffer.data.size()) * 8 - mBuffer.readBitPos;
+    return bits > 0 ? static_cast<int>(bits / 8) : 0;
+}
+
+void ProfileFieldReader::Refuse(const std::string& reason)
+{
+    if (!mOk)
+        return;
+    mOk = false;
+    mProblem = reason;
+}
+
+bool ProfileFieldReader::Take(int bytes, const char* what)
+{
+    if (!mOk)
+        return false;
+    if (RemainingBytes() < bytes) {
+        Refuse(StrFormat("the file ends inside %s", what));
+        return false;
+    }
+    return true;
+}
+
+int ProfileFieldReader::Long(const char* what)
+{
+    return Take(4, what) ? mBuffer.ReadLong() : 0;
+}
+
+int ProfileFieldReader::LongIn(int low, int high, const char* what)
+{
+    const int value = Long(what);
+    if (mOk && (value < low || value > high)) {
+        Refuse(StrFormat("%s is %d, outside %d..%d", what, value, low, high));
+        return 0;
+    }
+    return mOk ? value : 0;
+}
+
+int ProfileFieldReader::LongAtLeast(int low, const char* what)
+{
+    const int value = Long(what);
+    if (mOk && value < low) {
+        Refuse(StrFormat("%s is %d, below %d", what, value, low));
+        return 0;
+    }
+    return mOk ? value : 0;
+}
+
+bool ProfileFieldReader::Boolean(const char* what)
+{
+    if (!Take(1, what))
+        return false;
+    const unsigned char value = mBuffer.ReadByte();
+    if (value > 1) {
+        Refuse(StrFormat("%s holds the byte %d, not a boolean", what, value));
+        return false;
+    }
+    return value == 1;
+}
+
+std::string ProfileFieldReader::String(int maxLength, const char* what)
+{
+    if (!Take(2, what))
+        return {};
+    const int length = mBuffer.ReadShort();
+    if (length < 0 || length > maxLength) {
+        Refuse(StrFormat("%s has the length %d, outside 0..%d", what, length, maxLength));
+        return {};
+    }
+    if (!Take(length, what))
+        return {};
+    std::string text(static_cast<size_t>(length), '\0');
+    mBuffer.ReadBytes(reinterpret_cast<unsigned char*>(text.data()), length);
+    return text;
+}
+
+// ---- names and the factor ----
+
+std::string NameToFileBytes(const std::wstring& name)
+{
+    std::string bytes = ToNarrow(name);
+    if (bytes.size() > static_cast<size_t>(kMaxStoredNameLength))
+        bytes.resize(static_cast<size_t>(kMaxStoredNameLength));
+    return bytes;
+}
+
+std::wstring NameFromFileBytes(const std::string& bytes) { return ToWide(bytes); }
+
+int EncodeDifficultyFactor(float factor)
+{
+    // In double precision, as the stored value of the float nearest 1.05 must come out as 10499.
+    const double scaled = static_cast<double>(factor) * 10000.0;
+    if (!(scaled > -2147483648.0 && scaled < 2147483648.0))
+        return 0;
+    return static_cast<int>(scaled);
+}
+
+float DecodeDifficultyFactor(int stored) { return static_cast<float>(stored * 0.0001); }
+
+// ---- hiscore entries ----
+
+void WriteHiscoreEntry(Buffer& buffer, const HiscoreEntry& entry)
+{
+    buffer.WriteString(NameToFileBytes(entry.name));
+    buffer.WriteLong(entry.score);
+    buffer.WriteLong(entry.difficulty);
+}
+
+bool ReadHiscoreEntry(ProfileFieldReader& reader, HiscoreEntry& entry)
+{
+    entry.name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "hiscore name"));
+    entry.score = reader.LongAtLeast(0, "hiscore score");
+    entry.difficulty = reader.LongIn(0, 2, "hiscore difficulty");
+    return reader.Ok();
+}
+
+// ---- the record ----
+
+PlayerProfile::PlayerProfile() { Reset(true); }
+
+void PlayerProfile::Reset(bool full)
+{
+    id = RandomInt(kMaxProfileId + 1);
+    name.clear();
+    lives = 3;
+    score = 0;
+    completedLevels = 0;
+    tokens = 0;
+    difficulty = 1;
+    songChoice = 0;
+    std::fill(std::begin(balloonStocks), std::end(balloonStocks), 0);
+    std::fill(std::begin(cakeStocks), std::end(cakeStocks), 0);
+    std::fill(std::begin(circusStocks), std::end(circusStocks), 0);
+    std::fill(std::begin(autoStocks), std::end(autoStocks), 0);
+    std::fill(std::begin(tickets), std::end(tickets), 0);
+    std::fill(std::begin(miniGameCounters), std::end(miniGameCounters), 0);
+    std::fill(std::begin(miniGameLastScores), std::end(miniGameLastScores), 0);
+    starSlot = 0;
+
+    std::fill(std::begin(trophies), std::end(trophies), false);
+    latestTrophy = -1;
+    std::fill(std::begin(bestScore), std::end(bestScore), 0);
+    std::fill(std::begin(expertReached), std::end(expertReached), false);
+    std::fill(std::begin(tokenCounted), std::end(tokenCounted), false);
+
+    lastAttemptFailed = false;
+    contestsPlayed = 0;
+    playedFlag = false;
+    std::fill(std::begin(ticketHintShown), std::end(ticketHintShown), false);
+    showTutorials = true;
+    mapVisitsSinceContest = 0;
+    autoIdleStreak = 0;
+    thirdStockIdleStreak = 0;
+    thirdStockReminders = 0;
+    autoReminders = 0;
+
+    // A restart keeps the tutorials seen, the areas once finished and the endless mode open.
+    if (full) {
+        endlessPlayed = false;
+        std::fill(std::begin(dialogueFlags), std::end(dialogueFlags), false);
+        std::fill(std::begin(onceFlags), std::end(onceFlags), false);
+    }
+
+    accuracyRun = 0;
+    accuracyRuns = 0;
+    expertCount = 0;
+    firstTryCount = 0;
+    fastRun = 0;
+    fastRuns = 0;
+    tokenLevelCount = 0;
+    friendlyFreeCount = 0;
+    helpCount = 0;
+    helpSeenA = 0;
+    helpSeenB = 0;
+    difficultyFactor = 1.0f;
+    expertStreak = 0;
+    goalStreak = 0;
+}
+
+void PlayerProfile::ResetGame()
+{
+    lives = 3;
+    score = 0;
+    tokens = 0;
+    std::fill(std::begin(balloonStocks), std::end(balloonStocks), 0);
+    std::fill(std::begin(cakeStocks), std::end(cakeStocks), 0);
+    std::fill(std::begin(circusStocks), std::end(circusStocks), 0);
+    std::fill(std::begin(autoStocks), std::end(autoStocks), 0);
+    std::fill(std::begin(tickets), std::end(tickets), 0);
+}
+
+bool PlayerProfile::HasTrophy(int trophy) const
+{
+    return trophy >= 0 && trophy < kTrophyCount && trophies[trophy];
+}
+
+void PlayerProfile::AwardTrophy(int trophy)
+{
+    if (trophy < 0 || trophy >= kTrophyCount)
+        return;
+    trophies[trophy] = true;
+    latestTrophy = trophy;
+}
+
+int PlayerProfile::TakeLatestTrophy()
+{
+    const int trophy = latestTrophy;
+    latestTrophy = -1;
+    return trophy;
+}
+
+// ---- trophy counters ----
+
+void PlayerProfile::ResetAccuracyRun() { accuracyRun = 0; }
+
+int PlayerProfile::CountAccurateHit()
+{
+    if (HasTrophy(14))
+        return -1;
+    accuracyRun += 1;
+    const bool second = HasTrophy(10);
+    if (accuracyRun < (second ? 30 : 20))
+        return -1;
+    accuracyRun = 0;
+    accuracyRuns += 1;
+    if (accuracyRuns < (second ? 60 : 30))
+        return -1;
+    accuracyRuns = 0;
+    return second ? 14 : 10;
+}
+
+void PlayerProfile::ResetFastRun() { fastRun = 0; }
+
+int PlayerProfile::CountFastHit()
+{
+    if (HasTrophy(0))
+        return -1;
+    fastRun += 1;
+    int runLength = 5;
+    int runsNeeded = 20;
+    int result = 5;
+    if (HasTrophy(2)) {
+        runLength = 15;
+        runsNeeded = 40;
+        result = 0;
+    } else if (HasTrophy(5)) {
+        runLength = 10;
+        runsNeeded = 30;
+        result = 2;
+    }
+    if (fastRun < runLength)
+        return -1;
+    fastRun = 0;
+    fastRuns += 1;
+    if (fastRuns < runsNeeded)
+        return -1;
+    fastRuns = 0;
+    return result;
+}
+
+int PlayerProfile::CountExpertGoal()
+{
+    if (HasTrophy(11))
+        return -1;
+    expertCount += 1;
+    if (HasTrophy(9))
+        return expertCount >= 50 ? 11 : -1;
+    return expertCount >= 20 ? 9 : -1;
+}
+
+int PlayerProfile::CountFirstTryLevel()
+{
+    if (HasTrophy(7))
+        return -1;
+    firstTryCount += 1;
+    if (HasTrophy(8))
+        return firstTryCount >= 40 ? 7 : -1;
+    if (HasTrophy(13))
+        return firstTryCount >= 20 ? 8 : -1;
+    return firstTryCount >= 10 ? 13 : -1;
+}
+
+int PlayerProfile::CountTokenLevel()
+{
+    if (HasTrophy(4))
+        return -1;
+    tokenLevelCount += 1;
+    int trophy = -1;
+    if (HasTrophy(1))
+        trophy = tokenLevelCount >= 25 ? 4 : -1;
+    else
+        trophy = tokenLevelCount >= 15 ? 1 : -1;
+    if (trophy >= 0)
+        tokenLevelCount = 0;
+    return trophy;
+}
+
+int PlayerProfile::CountFriendlyFreeLevel()
+{
+    if (HasTrophy(12))
+        return -1;
+    friendlyFreeCount += 1;
+    if (HasTrophy(6))
+        return friendlyFreeCount >= 25 ? 12 : -1;
+    return friendlyFreeCount >= 10 ? 6 : -1;
+}
+
+// ---- one record in the file ----
+
+void PlayerProfile::Write(Buffer& buffer) const
+{
+    buffer.WriteLong(id);
+    buffer.WriteString(NameToFileBytes(name));
+    buffer.WriteLong(score);
+    buffer.WriteLong(lives);
+    buffer.WriteLong(completedLevels);
+    buffer.WriteLong(tokens);
+    buffer.WriteLong(difficulty);
+    buffer.WriteLong(EncodeDifficultyFactor(difficultyFactor));
+    buffer.WriteLong(expertStreak);
+    buffer.WriteLong(goalStreak);
+    buffer.WriteLong(songChoice);
+    WriteLongs(buffer, balloonStocks, 3);
+    WriteLongs(buffer, cakeStocks, 3);
+    WriteLongs(buffer, circusStocks, 3);
+    WriteLongs(buffer, autoStocks, 2);
+    WriteLongs(buffer, tickets, 3);
+    WriteLongs(buffer, miniGameCounters, 3);
+    WriteLongs(buffer, miniGameLastScores, 3);
+    buffer.WriteLong(latestTrophy);
+    buffer.WriteLong(contestsPlayed);
+    buffer.WriteLong(mapVisitsSinceContest);
+    buffer.WriteBoolean(playedFlag);
+    buffer.WriteBoolean(endlessPlayed);
+    WriteBooleans(buffer, dialogueFlags, 3);
+    WriteBooleans(buffer, ticketHintShown, 3);
+    WriteBooleans(buffer, trophies, kTrophyCount);
+    for (int level = 0; level < kLevelCount; ++level) {
+        buffer.WriteLong(bestScore[level]);
+        buffer.WriteBoolean(expertReached[level]);
+        buffer.WriteBoolean(tokenCounted[level]);
+    }
+    buffer.WriteBoolean(lastAttemptFailed);
+    for (const int counter : {accuracyRun, accuracyRuns, expertCount, firstTryCount, fastRun, fastRuns,
+                              tokenLevelCount, friendlyFreeCount})
+        buffer.WriteLong(counter);
+    buffer.WriteBoolean(showTutorials);
+    WriteBooleans(buffer, onceFlags, kOnceFlagCount);
+    for (const int count : {autoIdleStreak, thirdStockIdleStreak, thirdStockReminders, autoReminders})
+        buffer.WriteLong(count);
+    buffer.WriteLong(starSlot);
+    buffer.WriteLong(helpCount);
+    buffer.WriteLong(helpSeenA);
+    buffer.WriteLong(helpSeenB);
+    buffer.WriteLong(0);  // reserved
+}
+
+bool PlayerProfile::Read(Buffer& buffer)
+{
+    ProfileFieldReader reader(buffer);
+    return Read(reader);
+}
+
+bool PlayerProfile::Read(ProfileFieldReader& reader)
+{
+    id = reader.LongIn(0, kMaxProfileId, "profile id");
+    name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "profile name"));
+    score = reader.LongAtLeast(0, "score");
+    lives = reader.LongAtLeast(0, "lives");
+    completedLevels = reader.LongIn(0, kLevelCount, "completed levels");
+    tokens = reader.LongAtLeast(0, "tokens");
+    difficulty = reader.LongIn(0, 2, "difficulty");
+    difficultyFactor = DecodeDifficultyFactor(reader.LongIn(kMinStoredFactor, kMaxStoredFactor, "difficulty factor"));
+    expertStreak = reader.LongAtLeast(0, "expert streak");
+    goalStreak = reader.LongAtLeast(0, "goal streak");
+    songChoice = reader.LongIn(0, 2, "song choice");
+    ReadCounts(reader, balloonStocks, 3, "balloon stock");
+    ReadCounts(reader, cakeStocks, 3, "cake stock");
+    ReadCounts(reader, circusStocks, 3, "circus stock");
+    ReadCounts(reader, autoStocks, 2, "auto-shooter stock");
+    ReadCounts(reader, tickets, 3, "tickets");
+    ReadCounts(reader, miniGameCounters, 3, "mini-game counter");
+    ReadCounts(reader, miniGameLastScores, 3, "mini-game last score");
+    latestTrophy = reader.LongIn(-1, kTrophyCount - 1, "latest trophy");
+    contestsPlayed = reader.LongAtLeast(0, "contests played");
+    mapVisitsSinceContest = reader.LongAtLeast(0, "map visits since the contest");
+    playedFlag = reader.Boolean("played flag");
+    endlessPlayed = reader.Boolean("endless played flag");
+    ReadBooleans(reader, dialogueFlags, 3, "dialogue flag");
+    ReadBooleans(reader, ticketHintShown, 3, "ticket hint flag");
+    ReadBooleans(reader, trophies, kTrophyCount, "trophy flag");
+    for (int level = 0; level < kLevelCount; ++level) {
+        bestScore[level] = reader.LongAtLeast(0, "best level score");
+        expertReached[level] = reader.Boolean("expert reached flag");
+        tokenCounted[level] = reader.Boolean("token counted flag");
+    }
+    lastAttemptFailed = reader.Boolean("last attempt failed flag");
+    for (int* counter : {&accuracyRun, &accuracyRuns, &expertCount, &firstTryCount, &fastRun, &fastRuns,
+                         &tokenLevelCount, &friendlyFreeCount})
+        *counter = reader.LongAtLeast(0, "trophy counter");
+    showTutorials = reader.Boolean("tutorials flag");
+    ReadBooleans(reader, onceFlags, kOnceFlagCount, "one-time flag");
+    for (int* count : {&autoIdleStreak, &thirdStockIdleStreak, &thirdStockReminders, &autoReminders})
+        *count = reader.LongAtLeast(0, "reminder count");
+    starSlot = reader.LongIn(0, 2, "star slot");
+    helpCount = reader.LongAtLeast(0, "help count");
+    helpSeenA = reader.LongIn(0, kMaxHelpSeenBits, "help seen bits");
+    helpSeenB = reader.LongIn(0, kMaxHelpSeenBits, "help seen bits");
+    reader.Long("reserved field");
+    return reader.Ok();
+}
+
+// ---- the whole file ----
+
+void WriteProfileFile(Buffer& buffer, const ProfileFileContents& contents)
+{
+    buffer.WriteLong(contents.currentProfile);
+    for (const PlayerProfile& profile : contents.profiles)
+        profile.Write(buffer);
+    for (const auto& table : contents.hiscores)
+        for (const HiscoreEntry& entry : table)
+            WriteHiscoreEntry(buffer, entry);
+    WriteLongs(buffer, contents.levelTopScores, kLevelCount);
+    WriteTopScore(buffer, contents.cakeMiniTop);
+    WriteTopScore(buffer, contents.balloonMiniTop);
+    WriteTopScore(buffer, contents.circusMiniTop);
+}
+
+bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, std::string* problem)
+{
+    ProfileFieldReader reader(buffer);
+    contents.currentProfile = reader.LongIn(0, kProfileCount - 1, "current player");
+    contents.profiles.resize(kProfileCount, PlayerProfile(PlayerProfile::Blank{}));
+    for (PlayerProfile& profile : contents.profiles)
+        profile.Read(reader);
+    for (auto& table : contents.hiscores)
+        for (HiscoreEntry& entry : table)
+            ReadHiscoreEntry(reader, entry);
+    ReadCounts(reader, contents.levelTopScores, kLevelCount, "level top score");
+    ReadTopScore(reader, contents.cakeMiniTop);
+    ReadTopScore(reader, contents.balloonMiniTop);
+    ReadTopScore(reader, contents.circusMiniTop);
+    // A file of another layout can read through without an error; its leftover bytes give it away.
+    if (reader.Ok() && reader.RemainingBytes() > 0)
+        reader.Refuse(StrFormat("%d bytes are left after the last field", reader.RemainingBytes()));
+    if (problem)
+        *problem = reader.Problem();
+    return reader.Ok();
+}
+
+} // namespace Vorn
