@@ -138,4 +138,13 @@ struct TimesUpSign {
 // sparkles along the motion.
 float SignSpeed(const QuadBezier1D& curve, float t, float step);
 
+// Where a sign's star drifts once its velocity has blended: on along its start direction, sideways
+// only, or falling.
+enum class SignSparkleEnd { KeepDirection, Sideways, Fall };
+
+// One star on a flat ellipse over a sign of that picture centred at (centreX, centreY), leaning along
+// the sign's speed by lean. With fadeColours the smallest stars fade toward red, green or blue.
+void SpawnSignSparkle(ParticleList* list, Image* sign, float centreX, float centreY, float speed, float lean,
+                      const Color& colour, SignSparkleEnd end, bool fadeColours);
+
 }  // namespace Vorn

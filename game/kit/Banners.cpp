@@ -1,0 +1,540 @@
+#include "game/kit/Banners.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/util/CRand.h"
+#include "engine/util/Matrix.h"
+#include "engine/util/Random.h"
+#include "game/app/GameApp.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/Particles.h"
+#include "game/kit/SoundPlayer.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kSignLean = 0.25f;
+constexpr float kShearAtEdge = 3.0f;
+constexpr float kSignY = 240.0f;
+constexpr float kCentreX = 400.0f;
+constexpr float kScreenWidth = 800.0f;
+constexpr int kReadyRestTicks = 40;
+constexpr int kTimesUpRestTicks = 150;
+constexpr int kDarkening = 64;
+
+const Color kFadeColours[3] = {Color(255, 0, 0), Color(0, 255, 0), Color(0, 0, 255)};
+
+float WidthOf(const Image* image)
+{
+    return image != nullptr ? static_cast<float>(image->GetWidth()) : 0.0f;
+}
+
+float HeightOf(const Image* image)
+{
+    return image != nullptr ? static_cast<float>(image->GetHeight()) : 0.0f;
+}
+
+void AddOrDrop(ParticleList* list, Particle* particle)
+{
+    if (list != nullptr)
+        list->Add(particle);
+    else
+        delete particle;
+}
+
+// The curve a sign enters on, from just off the left edge to the centre.
+void SetEntryCurve(QuadBezier1D& curve, const Image* sign)
+{
+    curve.SetStart(-WidthOf(sign));
+    curve.SetControl(kCentreX);
+    curve.SetEnd(kCentreX);
+}
+
+// The curve a resting sign leaves on, off the right edge.
+void SetExitCurve(QuadBezier1D& curve, const Image* sign)
+{
+    curve.SetStart(kCentreX);
+    curve.SetControl(kCentreX);
+    curve.SetEnd(WidthOf(sign) + kScreenWidth);
+}
+
+Matrix3 ShearMatrix(float shear)
+{
+    Matrix3 matrix;
+    matrix.m[1] = shear;
+    return matrix;
+}
+
+void DrawSheared(Graphics* g, Image* sign, float shear, float centreX, float centreY)
+{
+    if (sign != nullptr)
+        g->DrawImageMatrix(sign, ShearMatrix(shear), centreX, centreY);
+}
+
+void DrawResting(Graphics* g, Image* sign, float centreX, float centreY)
+{
+    if (sign != nullptr)
+        g->DrawImage(sign, static_cast<int>(centreX) - sign->GetWidth() / 2,
+                     static_cast<int>(centreY) - sign->GetHeight() / 2);
+}
+
+void SetFade(Graphics* g, float alpha)
+{
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255.0f)));
+}
+
+// Yellow stars for READY, green for KESTAL.
+Color ReadyColour()
+{
+    return Color(255, 255 - RandomInt(64), 0);
+}
+
+Color KestalColour()
+{
+    return Color(RandomInt(64), 255, 0);
+}
+
+void DarkenScreen(Graphics* g, int alpha)
+{
+    g->SetColor(Color(0, 0, 0, alpha));
+    g->FillRect(0, 0, 800, 600);
+}
+
+}  // namespace
+
+float SignSpeed(const QuadBezier1D& curve, float t, float step)
+{
+    const float halfDerivative = (curve.control - curve.start) * (1.0f - t) + t * (curve.end - curve.control);
+    return halfDerivative * 0.015f * step;
+}
+
+void SpawnSignSparkle(ParticleList* list, Image* sign, float centreX, float centreY, float speed, float lean,
+                      const Color& colour, SignSparkleEnd end, bool fadeColours)
+{
+    const float a = RandomFloat(kTwoPi);
+    const int r = CRand() % 6;
+    Image* const star = r <= 2 ? IMAGE_SMALL_SMALL_STAR : (r <= 4 ? IMAGE_SMALL_STAR : IMAGE_STAR);
+    const float px = centreX + WidthOf(sign) / 2.0f * std::cos(a);
+    const float py = centreY + HeightOf(sign) / 8.0f * std::sin(a);
+    const float rotation = RandomFloat(kTwoPi);
+    float spin = RandomFloat(0.2f) - 0.1f;
+    const float vx = std::cos(a) + speed * lean;
+    const float endVy = end == SignSparkleEnd::KeepDirection ? std::sin(a)
+                        : end == SignSparkleEnd::Sideways    ? 0.0f
+                                                             : 1.0f;
+    if (lean > 0.0f)
+        spin *= 1.0f + speed * 0.1f;
+    RMFParticle* const sparkle = new RMFParticle(star, px, py, rotation, spin);
+    sparkle->SetFadeIn(true);
+    sparkle->SetVelocity(vx, std::sin(a));
+    sparkle->SetEndVelocity(vx, endVy);
+    sparkle->SetFadeSpeed(4);
+    sparkle->SetColor(colour);
+    if (fadeColours && r <= 2)
+        sparkle->SetFadeColor(kFadeColours[r]);
+    sparkle->SetAdditive(true);
+    AddOrDrop(list, sparkle);
+}
+
+// ---- GoalBanner ----
+
+GoalBanner::GoalBanner()
+{
+    sizeCurve.SetStart(0.0f);
+    sizeCurve.SetControl(1.0f);
+    sizeCurve.SetEnd(1.0f);
+}
+
+Image* GoalBanner::GoalReachedImage()
+{
+    return IMAGE_GOAL_REACHED;
+}
+
+Image* GoalBanner::ExpertGoalImage()
+{
+    return IMAGE_EXPERT_GOAL_REACHED;
+}
+
+Image* GoalBanner::MaxGoalImage()
+{
+    return IMAGE_MAX_GOAL_REACHED;
+}
+
+Image* GoalBanner::NewHiscoreImage()
+{
+    return IMAGE_NEW_HISCORE;
+}
+
+void GoalBanner::StartFrom(int startX)
+{
+    xCurve.SetStart(static_cast<float>(startX));
+    xCurve.SetControl(kCentreX);
+    xCurve.SetEnd(kCentreX);
+    active = true;
+    done = false;
+    x = static_cast<float>(startX);
+    y = kY;
+    slide = 0.0f;
+    grow = 0.0f;
+    wobble = 0.0f;
+    time = 0.0f;
+}
+
+void GoalBanner::UpdateF(float step)
+{
+    if (!active)
+        return;
+    time += step;
+    if (slide < 1.0f)
+        slide = std::min(slide + step * 0.01f, 1.0f);
+    if (time < 100.0f && grow < 1.0f)
+        grow = std::min(grow + step * 0.015f, 1.0f);
+    wobble += grow * 0.05f;
+    if (time >= 205.0f) {
+        grow -= step * 0.015f;
+        if (grow <= 0.0f) {
+            grow = 0.0f;
+            done = true;
+            active = false;
+        }
+    }
+    x = xCurve.Evaluate(slide);
+}
+
+float GoalBanner::ScaleX() const
+{
+    return Size() * (0.85f + 0.15f * std::cos(wobble));
+}
+
+float GoalBanner::ScaleY() const
+{
+    return Size() * (0.9f - 0.1f * std::cos(wobble));
+}
+
+void GoalBanner::Sparkle(Image* banner)
+{
+    if (grow < 0.5f)
+        return;
+    const float a = RandomFloat(kTwoPi);
+    Image* const star = CRand() % 3 == 0 ? IMAGE_SMALL_STAR : IMAGE_SMALL_SMALL_STAR;
+    const float px = x + WidthOf(banner) / 2.0f * std::cos(a) * ScaleX();
+    const float py = y + HeightOf(banner) / 2.0f * std::sin(a) * ScaleY();
+    const float rotation = RandomFloat(kTwoPi);
+    const float spin = RandomFloat(0.2f) - 0.1f;
+    const int k = RandomInt(64);
+    const Color fade = kFadeColours[CRand() % 3];
+    RMFParticle* const sparkle = new RMFParticle(star, px, py, rotation, spin);
+    sparkle->SetFadeIn(true);
+    sparkle->SetVelocity(std::cos(a), std::sin(a));
+    sparkle->SetEndVelocity(std::cos(a), 1.0f);
+    sparkle->SetFadeSpeed(4);
+    sparkle->SetColor(Color(255, 255 - k, 0));
+    sparkle->SetFadeColor(fade);
+    sparkle->SetAdditive(true);
+    AddOrDrop(particles, sparkle);
+}
+
+void GoalBanner::Draw(Graphics* g, Image* banner)
+{
+    if (banner == nullptr)
+        return;
+    Transform2D transform;
+    transform.Scale(ScaleX(), ScaleY());
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(Size() * 255.0f)));
+    g->DrawImageTransformF(banner, transform, x, y);
+    g->SetColorizeImages(false);
+}
+
+// ---- ReadyBanner ----
+
+void ReadyBanner::Start(int atY)
+{
+    active = true;
+    done = false;
+    y = static_cast<float>(atY);
+    fading = false;
+    alpha = 1.0f;
+    x1 = -WidthOf(IMAGE_READY);
+    SetEntryCurve(curve1, IMAGE_READY);
+    t1 = 0.0f;
+    shear1 = -kShearAtEdge;
+    speed1 = 0.0f;
+    x2 = -WidthOf(IMAGE_KESTAL);
+    SetEntryCurve(curve2, IMAGE_KESTAL);
+    t2 = 0.0f;
+    shear2 = -kShearAtEdge;
+    speed2 = 0.0f;
+    state = 0;
+    hold = 0;
+    speedIn = 0.015f;
+    speedOut = 0.02f;
+}
+
+void ReadyBanner::UpdateF(float step)
+{
+    if (!active || done)
+        return;
+    switch (state) {
+    case 0:
+        t1 += speedIn * step;
+        if (t1 >= 1.0f) {
+            t1 = 1.0f;
+            state = 1;
+            hold = 0;
+        }
+        x1 = curve1.Evaluate(t1);
+        shear1 = (1.0f - t1) * -kShearAtEdge;
+        speed1 = SignSpeed(curve1, t1, step);
+        break;
+    case 1:
+        shear1 = 0.0f;
+        speed1 = 0.0f;
+        break;
+    case 2:
+        t1 = std::min(t1 + speedOut * step, 1.0f);
+        x1 = curve1.Evaluate(t1);
+        shear1 = t1 * kShearAtEdge;
+        speed1 = SignSpeed(curve1, t1, step);
+        t2 += speedIn * step;
+        if (t2 >= 1.0f) {
+            t2 = 1.0f;
+            state = 4;
+            hold = 0;
+        }
+        x2 = curve2.Evaluate(t2);
+        shear2 = (1.0f - t2) * -kShearAtEdge;
+        speed2 = SignSpeed(curve2, t2, step);
+        break;
+    case 4:
+        shear2 = 0.0f;
+        speed2 = 0.0f;
+        break;
+    case 5:
+        t2 += speedOut * step;
+        if (t2 >= 1.0f) {
+            t2 = 1.0f;
+            state = 6;
+            done = true;
+            active = false;
+        }
+        x2 = curve2.Evaluate(t2);
+        shear2 = t2 * kShearAtEdge;
+        speed2 = SignSpeed(curve2, t2, step);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadyBanner::RestThenLeave(int& restHold, QuadBezier1D& curve, float& t, Image* sign, int nextState)
+{
+    if (restHold++ < kReadyRestTicks)
+        return;
+    state = nextState;
+    SetExitCurve(curve, sign);
+    t = 0.0f;
+}
+
+void ReadyBanner::Update()
+{
+    if (!active || done)
+        return;
+    if (fading) {
+        alpha -= 0.02f;
+        if (alpha <= 0.0f) {
+            active = false;
+            done = true;
+        }
+    }
+    switch (state) {
+    case 0:
+        SparkleReady(kSignLean, ReadyColour());
+        break;
+    case 1:
+        RestThenLeave(hold, curve1, t1, IMAGE_READY, 2);
+        SparkleReady(kSignLean, ReadyColour());
+        break;
+    case 2:
+        SparkleReady(kSignLean, ReadyColour());
+        SparkleKestal(kSignLean, KestalColour());
+        break;
+    case 3:
+    case 5:
+        SparkleKestal(kSignLean, KestalColour());
+        break;
+    case 4:
+        RestThenLeave(hold, curve2, t2, IMAGE_KESTAL, 5);
+        SparkleKestal(kSignLean, KestalColour());
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadyBanner::SparkleReady(float lean, const Color& colour)
+{
+    SpawnSignSparkle(particles, IMAGE_READY, x1, y, speed1, lean, colour, SignSparkleEnd::KeepDirection, true);
+}
+
+void ReadyBanner::SparkleKestal(float lean, const Color& colour)
+{
+    SpawnSignSparkle(particles, IMAGE_KESTAL, x2, y, speed2, lean, colour, SignSparkleEnd::Sideways, true);
+}
+
+void ReadyBanner::DrawReady(Graphics* g)
+{
+    switch (state) {
+    case 0:
+        if (alpha < 1.0f)
+            SetFade(g, alpha);
+        DrawSheared(g, IMAGE_READY, shear1, x1, y);
+        break;
+    case 1:
+        if (alpha < 1.0f)
+            SetFade(g, alpha);
+        DrawResting(g, IMAGE_READY, x1, y);
+        break;
+    case 2:
+        if (t1 < 1.0f) {
+            SetFade(g, (1.0f - t1) * alpha);
+            DrawSheared(g, IMAGE_READY, shear1, x1, y);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadyBanner::DrawKestal(Graphics* g)
+{
+    switch (state) {
+    case 2:
+        if (alpha < 1.0f)
+            SetFade(g, alpha);
+        DrawSheared(g, IMAGE_KESTAL, shear2, x2, y);
+        break;
+    case 4:
+        if (alpha < 1.0f)
+            SetFade(g, alpha);
+        DrawResting(g, IMAGE_KESTAL, x2, y);
+        break;
+    case 3:
+    case 5:
+        if (t2 < 1.0f) {
+            SetFade(g, (1.0f - t2) * alpha);
+            DrawSheared(g, IMAGE_KESTAL, shear2, x2, y);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ReadyBanner::Draw(Graphics* g)
+{
+    DrawReady(g);
+    DrawKestal(g);
+    g->SetColorizeImages(false);
+}
+
+// ---- TimesUpSign ----
+
+TimesUpSign::TimesUpSign() : y(kSignY), image(IMAGE_SM_GAME_OVER) {}
+
+void TimesUpSign::Start(bool timeUp)
+{
+    image = timeUp ? IMAGE_TIMES_UP : IMAGE_SM_GAME_OVER;
+    if (timeUp && gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
+        gGameApp->soundPlayer->Play(SOUND_TIME_UP, 0);
+    active = true;
+    done = false;
+    x = -WidthOf(image);
+    y = kSignY;
+    SetEntryCurve(xCurve, image);
+    state = 0;
+    t = 0.0f;
+    hold = 0;
+}
+
+bool TimesUpSign::Update()
+{
+    if (done)
+        return false;
+    if (!active)
+        return true;
+    if (state == 1 && hold++ > kTimesUpRestTicks) {
+        state = 2;
+        SetExitCurve(xCurve, image);
+        t = 0.0f;
+    }
+    if (state <= 2)
+        SpawnSparkle(kSignLean, Color(255, RandomInt(64), 0));
+    return true;
+}
+
+void TimesUpSign::UpdateF(float step)
+{
+    if (!active)
+        return;
+    switch (state) {
+    case 0:
+        t += 0.015f * step;
+        if (t >= 1.0f) {
+            t = 1.0f;
+            state = 1;
+            hold = 0;
+        }
+        x = xCurve.Evaluate(t);
+        shear = (1.0f - t) * -kShearAtEdge;
+        speed = SignSpeed(xCurve, t, step);
+        break;
+    case 1:
+        shear = 0.0f;
+        speed = 0.0f;
+        break;
+    case 2:
+        t += 0.02f * step;
+        if (t >= 1.0f) {
+            t = 1.0f;
+            state = 3;
+            done = true;
+            active = false;
+        }
+        x = xCurve.Evaluate(t);
+        shear = t * kShearAtEdge;
+        speed = SignSpeed(xCurve, t, step);
+        break;
+    default:
+        break;
+    }
+}
+
+void TimesUpSign::Draw(Graphics* g)
+{
+    if (!active)
+        return;
+    const float cover = state == 0 ? t : (state == 1 ? 1.0f : 1.0f - t);
+    DarkenScreen(g, static_cast<int>(cover * static_cast<float>(kDarkening)));
+    if (state == 0) {
+        DrawSheared(g, image, shear, x + 0.5f, y + 0.5f);
+    } else if (state == 1) {
+        DrawSheared(g, image, 0.0f, x + 0.5f, y + 0.5f);
+    } else if (state == 2) {
+        SetFade(g, 1.0f - t);
+        DrawSheared(g, image, shear, x + 0.5f, y + 0.5f);
+    }
+    g->SetColorizeImages(false);
+}
+
+void TimesUpSign::SpawnSparkle(float lean, const Color& colour)
+{
+    SpawnSignSparkle(particles, image, x, y, speed, lean, colour, SignSparkleEnd::Fall, false);
+}
+
+}  // namespace Vorn
