@@ -1,0 +1,166 @@
+#include "game/app/InGameMenu.h"
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/HelpDialog.h"
+#include "game/app/OptionsDialog.h"
+#include "game/catalogue/Catalogue.h"
+
+// The boards come with their own subsystems; until they are part of the program no board can be
+// running, and the guide falls back to a numbered level.
+#if __has_include("game/balloon/BalloonBoard.h")
+#include "game/balloon/BalloonBoard.h"
+#define VORN_HAVE_BALLOON_BOARD 1
+#endif
+#if __has_include("game/cake/CakeBoard.h")
+#include "game/cake/CakeBoard.h"
+#define VORN_HAVE_CAKE_BOARD 1
+#endif
+#if __has_include("game/circus/CircusBoard.h")
+#include "game/circus/CircusBoard.h"
+#define VORN_HAVE_CIRCUS_BOARD 1
+#endif
+
+namespace Vorn {
+
+namespace {
+
+struct RunningAttraction {
+    int game = HelpDialog::kClowns;
+    bool endless = false;
+};
+
+// The attraction being played: a balloon board, else a cake board, else the circus.
+RunningAttraction FindRunningAttraction()
+{
+    RunningAttraction running;
+    if (gGameApp == nullptr)
+        return running;
+    if (gGameApp->balloonBoard != nullptr) {
+        running.game = HelpDialog::kBalloons;
+#ifdef VORN_HAVE_BALLOON_BOARD
+        running.endless = gGameApp->balloonBoard->endless;
+#endif
+    } else if (gGameApp->cakeBoard != nullptr) {
+        running.game = HelpDialog::kCakes;
+#ifdef VORN_HAVE_CAKE_BOARD
+        running.endless = gGameApp->cakeBoard->endless;
+#endif
+    } else if (gGameApp->circusBoard != nullptr) {
+#ifdef VORN_HAVE_CIRCUS_BOARD
+        running.endless = gGameApp->circusBoard->endless;
+#endif
+    }
+    return running;
+}
+
+}  // namespace
+
+MenuDialog::MenuDialog(int dialogId, Widget* focus, StandardDialogListener* dialogListener,
+                       const std::wstring& dialogTitle)
+    : GameDialog(dialogId, focus, dialogListener, dialogTitle, IMAGE_SMALL_DIALOG, true)
+{
+    contentInsets = Insets(kInsetLeft, kInsetTop, kInsetRight, kInsetBottom);
+    SetLamps(SmallFrameLamps());
+    SetFlightPaths(kUpperLeft, kUpperRight);
+    buttons[kResume] = AddButton(kResume, L"Resume Game", IMAGE_LARGE_BUTTON, 0, -6);
+    buttons[kExitToMap] = AddButton(kExitToMap, L"Exit to Map", IMAGE_LARGE_BUTTON, 0, -6);
+    buttons[kOptions] = AddButton(kOptions, L"Options", IMAGE_SMALL_BUTTON, 0, -7);
+    buttons[kHelp] = AddButton(kHelp, L"Help", IMAGE_SMALL_BUTTON, 0, -7);
+    PlaceCentred();
+    RenderSnapshot();
+    state = STATE_APPEARING;
+    result = 0;
+}
+
+MenuDialog::~MenuDialog() = default;
+
+ButtonWidget* MenuDialog::GetButton(int id) const { return id >= 0 && id < 4 ? buttons[id] : nullptr; }
+
+void MenuDialog::PrepareSnapshot()
+{
+    if (IMAGE_SMALL_DIALOG != nullptr)
+        Resize(x, y, IMAGE_SMALL_DIALOG->GetWidth(), IMAGE_SMALL_DIALOG->GetHeight());
+}
+
+void MenuDialog::Resize(int newX, int newY, int newWidth, int newHeight)
+{
+    GameDialog::Resize(newX, newY, newWidth, newHeight);
+    if (buttons[kResume] == nullptr || IMAGE_LARGE_BUTTON == nullptr || IMAGE_SMALL_BUTTON == nullptr)
+        return;
+    const int lw = IMAGE_LARGE_BUTTON->GetCelWidth();
+    const int lh = IMAGE_LARGE_BUTTON->GetCelHeight();
+    const int sw = IMAGE_SMALL_BUTTON->GetCelWidth();
+    const int sh = IMAGE_SMALL_BUTTON->GetCelHeight();
+    buttons[kResume]->Resize(newX + kInsetLeft, newY + kInsetTop, lw, lh);
+    buttons[kExitToMap]->Resize(newX + newWidth - kInsetRight - lw, newY + kInsetTop, lw, lh);
+    buttons[kOptions]->Resize(newX + kInsetLeft + 15, newY + newHeight - kInsetBottom - sh, sw, sh);
+    buttons[kHelp]->Resize(newX + newWidth - kInsetRight - sw - 15, newY + newHeight - kInsetBottom - sh, sw, sh);
+}
+
+void MenuDialog::DrawContent(Graphics* g)
+{
+    for (ButtonWidget* button : buttons)
+        DrawControl(g, button);
+}
+
+void MenuDialog::KeyChar(wchar_t character)
+{
+    if (state != STATE_SHOWN || (character != kEnter && character != kEscape))
+        return;
+    RequestClose(kResultResume);
+}
+
+void MenuDialog::OnButtonClick(int id)
+{
+    switch (id) {
+    case kResume:
+        RequestClose(kResultResume);
+        break;
+    case kExitToMap:
+        RequestClose(kResultExit);
+        break;
+    case kOptions:
+        OpenOptions();
+        break;
+    case kHelp:
+        OpenHelp();
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuDialog::OpenOptions()
+{
+    auto* options = new OptionsDialog(kOptionsDialogId, this, this, false, L"Options");
+    gVornApp->AddDialog(options);
+    if (AddedManager() != nullptr)
+        AddedManager()->SetFocus(options);
+    dimOn = false;
+}
+
+void MenuDialog::OpenHelp()
+{
+    const RunningAttraction running = FindRunningAttraction();
+    auto* help = new HelpDialog(this, this, L"Help", running.game, running.endless);
+    gVornApp->AddDialog(help);
+    if (AddedManager() != nullptr)
+        AddedManager()->SetFocus(help);
+    dimOn = false;
+}
+
+void MenuDialog::OnStandardDialogClosed(Dialog*, int) { dimOn = true; }
+
+void MenuDialog::OnFlightOutEnded()
+{
+    AnimationDone();
+    TellListener();
+    RemoveFromApplication();
+    RestoreFocus();
+}
+
+}  // namespace Vorn
