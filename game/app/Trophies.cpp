@@ -11,7 +11,7 @@ using C = TrophyCounter;
 
 // "Target Hitter" and "Terrific Target Hitter" need 10 and 25 levels although their descriptions
 // read 8 and 24: the counters decide, the texts are the tent's.
-const TrophyInfo kTrophies[kTrophyCount] = {
+const TrophyInfo kTrophies[TROPHY_COUNT] = {
     {L"Lightning Fast", nullptr, "Eliminate 600 targets lightning fast", 0, &IMAGE_TROPHY_0,
      &IMAGE_LIGHTNING_FAST_TXT, &IMAGE_LIGHTNING_FAST_TROPHY, 152.0f,
      {"You're a lightning fast shooter!", "You're a lightning fast cake thrower!", "You're a lightning fast puncher!"},
@@ -77,7 +77,7 @@ std::wstring FormatWithNumber(const char* format, int number)
 
 bool IsTrophyIndex(int index)
 {
-    return index >= 0 && index < kTrophyCount;
+    return index >= 0 && index < TROPHY_COUNT;
 }
 
 const TrophyInfo& GetTrophyInfo(int index)

@@ -8,8 +8,6 @@ namespace Vorn {
 
 class Image;
 
-constexpr int kTrophyCount = 15;
-
 enum TrophyIndex : int {
     TROPHY_LIGHTNING_FAST = 0,
     TROPHY_TOKEN_COLLECTOR = 1,
@@ -25,7 +23,8 @@ enum TrophyIndex : int {
     TROPHY_ZINGAROO = 11,
     TROPHY_TERRIFIC_TARGET_HITTER = 12,
     TROPHY_SURVIVER = 13,
-    TROPHY_SPLENDID_SHARP_SHOOTER = 14
+    TROPHY_SPLENDID_SHARP_SHOOTER = 14,
+    TROPHY_COUNT = 15
 };
 
 // What a trophy is earned by.
@@ -70,7 +69,7 @@ constexpr int kTokenPercentForCollector = 85;
 constexpr int kTokenPercentForTreasure = 95;
 constexpr int kSuperScorePoints = 1000000;
 
-// The table entry; index is 0..kTrophyCount - 1.
+// The table entry; index is 0..TROPHY_COUNT - 1.
 const TrophyInfo& GetTrophyInfo(int index);
 bool IsTrophyIndex(int index);
 std::wstring TrophyName(int index);
