@@ -74,6 +74,20 @@ public:
     void StartLevel(int level);
     void LoadGameMusic(int choice);
 
+    // The board a level start makes: level -1 stands for the current profile's next level, and a
+    // level below the profile's completed count is a replay.
+    struct LevelStart {
+        int level = 0;
+        int game = 0;  // 0 balloon, 1 cake, 2 circus
+        bool replay = false;
+    };
+    LevelStart ChooseLevelStart(int level) const;
+
+    // The program's exit status: non-zero once loading has failed.
+    int ExitStatus() const;
+    // Set by the loading thread when a resource group could not be loaded.
+    std::atomic<bool> loadingFailed{false};
+
     // ---- profiles (GameAppProfiles.cpp) ----
     PlayerProfile* GetCurrentProfile() const;
     PlayerProfile* GetProfile(int i) const;
@@ -94,8 +108,6 @@ public:
     // False when nothing was written (the old file stays whole); the failure is marked in the
     // settings, so that the next start can tell the player (profileSaveFailedBefore).
     bool SaveProfiles();
-    // Frees the seven records and the forty hiscore entries (for the destructor).
-    void FreeProfilesAndHiscores();
     // Whether the settings hold the mark of a failed save.
     bool profileSaveFailureMarked = false;
 

@@ -1,0 +1,70 @@
+#pragma once
+
+// The seams of a whole program: data files through the pack file, the mixer's audio, the demo
+// recorder, the widget manager and the software display. The program and the game's test driver
+// wire an application the same way through this one call, so that the tests run what the program
+// runs.
+//
+// Header-only like the other wiring headers: the application module itself depends on none of it.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/DemoRecorder.h"
+#include "engine/app/DisplayWiring.h"
+#include "engine/app/MixerAudio.h"
+#include "engine/app/VornAppBase.h"
+#include "engine/resources/PakFile.h"
+#include "engine/widgets/WidgetAppWiring.h"
+
+namespace Vorn {
+
+// Data files come from the mounted pack file first, then from the disk.
+class PackedDataFiles : public DataFilesSeam {
+public:
+    bool Mount(const std::string& packFile) override { return GetProcessPakInterface().MountArchive(packFile); }
+
+    bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) override
+    {
+        PakFile* file = PakOpenFile(path, "rb");
+        if (!file)
+            return false;
+        PakSeek(file, 0, SEEK_END);
+        const long length = PakTell(file);
+        PakSeek(file, 0, SEEK_SET);
+        std::vector<uint8_t> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+        const int got = bytes.empty() ? 0 : PakRead(bytes.data(), 1, static_cast<int>(bytes.size()), file);
+        PakCloseFile(file);
+        if (got < 0 || static_cast<size_t>(got) != bytes.size())
+            return false;
+        out.swap(bytes);
+        return true;
+    }
+
+    bool Exists(const std::string& path) override
+    {
+        PakFile* file = PakOpenFile(path, "rb");
+        if (!file)
+            return false;
+        PakCloseFile(file);
+        return true;
+    }
+};
+
+// Installs every seam of the program before Init and returns the widget manager, which lives as
+// long as the application's widget-tree seam.
+inline WidgetManager* InstallProgramSeams(VornAppBase& app)
+{
+    app.SetDataFilesSeam(std::make_unique<PackedDataFiles>());
+    app.SetAudioSeam(std::make_unique<MixerAudioSeam>());
+    app.SetDemoSeam(std::make_unique<DemoRecorder>(app));
+    WidgetManager* const widgets = InstallWidgetManager(&app);
+    // The software display brings its own image set, shared with the display's lock.
+    InstallSoftwareDisplay(app);
+    return widgets;
+}
+
+}  // namespace Vorn

@@ -1,0 +1,384 @@
+#include "game/app/GameApp.h"
+
+#include <mutex>
+
+#include "engine/raster/SwRaster.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/sound/MusicInterface.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/util/CRand.h"
+#include "engine/util/Common.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/Hiscore.h"
+#include "game/app/Loader.h"
+#include "game/app/MainMenu.h"
+#include "game/app/Map.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/Splash.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/SoundPlayer.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+GameApp* gGameApp = nullptr;
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+// Music slots: the menu song, the in-game song of the current choice, the mini-game song.
+constexpr int kMenuSongSlot = 0;
+constexpr int kGameSongSlot = 1;
+constexpr int kMiniGameSongSlot = 2;
+
+// The cursor sorts after every screen among the widget manager's children.
+constexpr int kCursorZOrder = 100;
+
+constexpr const char* kPermanentGroup = "Permanent";
+constexpr const char* kMaskGroup = "Mask";
+
+// The volume every later instance of a sound starts at; a sound of the permanent group that is not
+// listed keeps the volume of its manifest entry.
+struct SoundVolume {
+    const int* sound;
+    double volume;
+};
+
+const SoundVolume kSoundVolumes[] = {
+    {&SOUND_BONUS_APPEAR, 0.1},
+    {&SOUND_SHOOT_PEA_0, 0.12}, {&SOUND_SHOOT_PEA_1, 0.12}, {&SOUND_WATER_HIT, 0.12}, {&SOUND_GLOVE_0, 0.12},
+    {&SOUND_GLOVE_1, 0.12}, {&SOUND_GLOVE_2, 0.12}, {&SOUND_BOING, 0.12}, {&SOUND_FIREWORKS_LAUNCH, 0.12},
+    {&SOUND_BONUS_DISAPPEAR, 0.2}, {&SOUND_WATER_OUT, 0.2}, {&SOUND_CLOWN_LAUGH, 0.2}, {&SOUND_CLOWN_HIT, 0.2},
+    {&SOUND_GIRL_AHH, 0.25}, {&SOUND_CIM_AWAY, 0.25}, {&SOUND_CIM_BOUNCE, 0.25}, {&SOUND_CIM_STICK, 0.25},
+    {&SOUND_CANDY_FLOSS, 0.3}, {&SOUND_BALLOON_FART, 0.3}, {&SOUND_SCORE, 0.3}, {&SOUND_ENGLISH_AHH, 0.3},
+    {&SOUND_ACADEMIC_OUCH, 0.3}, {&SOUND_BUCKET, 0.3}, {&SOUND_BUSINESSMAN_HIT, 0.3}, {&SOUND_HATMAN_LAUGH, 0.3},
+    {&SOUND_HATMAN_HIT, 0.3}, {&SOUND_LOLLIPOP_HIT, 0.3},
+    {&SOUND_ZINGAROO_HEART, 0.4}, {&SOUND_MISS, 0.4}, {&SOUND_BUSINESSMAN_LAUGH, 0.4}, {&SOUND_COUPLE_LAUGH, 0.4},
+    {&SOUND_HAIRBOY_LAUGH, 0.4}, {&SOUND_HAIRBOY_HIT, 0.4}, {&SOUND_HATBOY_LAUGH, 0.4}, {&SOUND_HATBOY_HIT, 0.4},
+    {&SOUND_LOLLIPOP_LAUGH, 0.4}, {&SOUND_OLDMAN_LAUGH, 0.4}, {&SOUND_OLDMAN_HIT, 0.4}, {&SOUND_CAKE_EAT_0, 0.4},
+    {&SOUND_OVER_TROPHY, 0.4}, {&SOUND_FIREWORKS_1, 0.4}, {&SOUND_FIREWORKS_2, 0.4},
+    {&SOUND_BONUS_RAIN, 0.5}, {&SOUND_ZINGAROO, 0.5}, {&SOUND_ENGLISH_OUCH, 0.5}, {&SOUND_GIRL_OUCH, 0.5},
+    {&SOUND_SALESMAN_OUCH, 0.5}, {&SOUND_SALESMAN_AHH, 0.5}, {&SOUND_BOY_OUCH, 0.5}, {&SOUND_BOY_AHH, 0.5},
+    {&SOUND_FLYING_GIRL_FALL, 0.5}, {&SOUND_OLD_LADY_OUCH, 0.5}, {&SOUND_BIKER_HIT_0, 0.5}, {&SOUND_BIKER_HIT_1, 0.5},
+    {&SOUND_STILT_WALKER_HIT_0, 0.5}, {&SOUND_STILT_WALKER_HIT_1, 0.5}, {&SOUND_KNOCK, 0.5},
+    {&SOUND_POWER_PUNCH, 0.5}, {&SOUND_CLOWN_LAUGH_5, 0.5}, {&SOUND_BAD_CLICK, 0.5},
+    {&SOUND_WIN, 0.6}, {&SOUND_LOSE, 0.6}, {&SOUND_TROPHY, 0.6}, {&SOUND_HATCH_OPEN_0, 0.6},
+    {&SOUND_HATCH_OPEN_1, 0.6}, {&SOUND_HATCH_CLOSE, 0.6}, {&SOUND_SMACK_0, 0.6}, {&SOUND_SMACK_1, 0.6},
+    {&SOUND_SMACK_2, 0.6}, {&SOUND_CLOWN_LAUGH_0, 0.6}, {&SOUND_CLOWN_LAUGH_1, 0.6}, {&SOUND_CLOWN_LAUGH_2, 0.6},
+    {&SOUND_CLOWN_LAUGH_4, 0.6},
+    {&SOUND_CAMERAMAN_RUN, 0.65}, {&SOUND_TOKEN, 0.65},
+    {&SOUND_CLOWN_LAUGH_3, 0.7}, {&SOUND_MANAGER, 0.7}, {&SOUND_CM_POP, 0.7},
+    {&SOUND_BUTTON, 0.75}, {&SOUND_BAD_PLATE, 0.75}, {&SOUND_SCORE_PLUS, 0.75},
+    {&SOUND_CAKE_EAT_1, 0.8},
+    {&SOUND_CANNON_0, 0.9}, {&SOUND_CANNON_1, 0.9},
+};
+
+// The default top score of a mini game: the base plus a little chance, in whole tens.
+MiniGameTopScore DefaultMiniGameTop(int base)
+{
+    const int chance = CRand() % 500;
+    return {((base + chance) / 10) * 10, L"Kestal"};
+}
+
+const char* GameSongFile(int choice)
+{
+    switch (choice) {
+    case 0: return "data/music/ingame3.ogg";
+    case 1: return "data/music/ingame1.ogg";
+    default: return "data/music/ingame2.ogg";
+    }
+}
+
+int SongNumber(int choice) { return choice == 0 || choice == 1 ? choice : 2; }
+
+// Loads the group record by record, counting each for the progress bar; false when the program is
+// quitting, which ends loading at once.
+bool LoadGroupCounting(GameApp& app, const char* group)
+{
+    ResourceManager& resources = *app.GetResourceManager();
+    resources.BeginGroupLoad(group);
+    while (resources.LoadNextPending()) {
+        ++app.mLoadingDone;
+        if (app.mShutDown)
+            return false;
+        // The loading screen marks itself dirty every tick, so the widget tree, which belongs to the
+        // main thread, is left alone here.
+    }
+    return true;
+}
+
+// A group loaded without error and whose ids the catalogue all found.
+bool GroupFetched(ResourceManager& resources, bool (*fetch)(ResourceManager&))
+{
+    return !resources.InError() && fetch(resources);
+}
+
+// Takes a screen off the widget manager and deletes it.
+template <typename Screen>
+void DeleteScreen(WidgetManager* widgets, Screen*& screen)
+{
+    if (screen == nullptr)
+        return;
+    if (widgets != nullptr && widgets->ContainsWidget(screen))
+        widgets->RemoveWidget(screen);
+    delete screen;
+    screen = nullptr;
+}
+
+void RemoveFromManager(WidgetManager* widgets, Widget* widget)
+{
+    if (widgets != nullptr && widget != nullptr)
+        widgets->RemoveWidget(widget);
+}
+
+void ShowFullScreen(WidgetManager* widgets, Widget* screen, bool focus)
+{
+    screen->Resize(0, 0, kScreenWidth, kScreenHeight);
+    if (widgets == nullptr)
+        return;
+    widgets->AddWidget(screen);
+    if (focus)
+        widgets->SetFocus(screen);
+}
+
+} // namespace
+
+GameApp::GameApp()
+{
+    gGameApp = this;
+    cakeMiniTop = DefaultMiniGameTop(24000);
+    balloonMiniTop = DefaultMiniGameTop(12000);
+    circusMiniTop = DefaultMiniGameTop(3000);
+    soundPlayer = new SoundPlayer(this);
+
+    // Defaults only: the stored settings that Init reads override them.
+    mMakerName = "KESTAL";
+    mProductName = "Zingaroo";
+    productVersion = "1.01";
+    mWindowTitle = StringToWString(mProductName);
+    mRegistryKey = "KESTAL\\Zingaroo";
+    SetMusicVolume(0.5);
+    SetSfxVolume(0.8);
+    mWidth = kScreenWidth;
+    mHeight = kScreenHeight;
+    mWindowed = false;
+    mFullscreenBits = 32;
+    mSmoothUpdates = true;
+    mWaitForVSync = true;
+    mSoftVSyncWhenWindowed = false;
+    debugKeysEnabled = false;
+    mStartLoadingAutomatically = false;
+
+    static std::once_flag rasterTable;
+    std::call_once(rasterTable, SwRasterInitTable);
+}
+
+GameApp::~GameApp()
+{
+    // The loading procedure uses the music, the profiles and the resource manager.
+    WaitForLoadingThread();
+    if (mMusicInterface != nullptr)
+        mMusicInterface->UnloadAllSongs();
+    DeleteScreen(widgetManager, cursor);
+    DeleteScreen(widgetManager, transition);
+    delete soundPlayer;
+    soundPlayer = nullptr;
+    DeleteScreen(widgetManager, splash);
+    DeleteScreen(widgetManager, loader);
+    // The boards, the contest, the tent, the hiscore screen and the mini games join here once
+    // they exist.
+    DeleteScreen(widgetManager, mainMenu);
+    DeleteScreen(widgetManager, map);
+    if (widgetManager != nullptr)
+        widgetManager->RemoveAllWidgets(false, false);
+    mLoopDepth = 0;
+    DeleteDeferredWidgets();
+    for (PlayerProfile*& profile : profiles) {
+        delete profile;
+        profile = nullptr;
+    }
+    for (auto& table : hiscores) {
+        for (HiscoreEntry*& entry : table) {
+            delete entry;
+            entry = nullptr;
+        }
+    }
+    if (gGameApp == this)
+        gGameApp = nullptr;
+}
+
+int GameApp::ExitStatus() const { return loadingFailed ? kFatalExitCode : 0; }
+
+// ---- start-up ----
+
+void GameApp::InitHook()
+{
+    LoadProfiles();
+    LoadResourceManifest();
+    splash = new Splash(this);
+    ShowFullScreen(widgetManager, splash, false);
+    ResourceManager& resources = *GetResourceManager();
+    mLoadingTotal = resources.CountGroupResources(kPermanentGroup) + resources.CountGroupResources(kMaskGroup);
+}
+
+void GameApp::BeginLoading()
+{
+    if (loader != nullptr || mLoadingStarted)
+        return;
+    if (splash != nullptr) {
+        RemoveFromManager(widgetManager, splash);
+        DeferDeleteWidget(splash);
+        splash = nullptr;
+    }
+    loader = new Loader(this);
+    ShowFullScreen(widgetManager, loader, true);
+    StartLoadingThread();
+}
+
+void GameApp::LoadingThreadProc()
+{
+    // A missing level table is passed over: its rows stay zero.
+    ReadLevelTable();
+    const PlayerProfile* const profile = GetCurrentProfile();
+    LoadGameMusic(profile != nullptr ? profile->songChoice : 0);
+    if (mMusicInterface != nullptr) {
+        mMusicInterface->LoadSong(kMenuSongSlot, "data/music/menu.ogg");
+        mMusicInterface->LoadSong(kMiniGameSongSlot, "data/music/minigame.ogg");
+    }
+
+    ResourceManager& resources = *GetResourceManager();
+    if (!LoadGroupCounting(*this, kPermanentGroup))
+        return;
+    if (GroupFetched(resources, FetchPermanentResources)) {
+        if (!LoadGroupCounting(*this, kMaskGroup))
+            return;
+        if (GroupFetched(resources, FetchMaskResources))
+            return;
+    }
+
+    // The game cannot run without its permanent resources: tell why and end the program, with a
+    // status that says it failed.
+    ShowResourceError(false);
+    loadingFailed = true;
+    mShutdownRequested = true;
+}
+
+void GameApp::OnLoadingCompleted()
+{
+    if (mShutdownRequested)
+        return;
+    if (loader != nullptr)
+        loader->Finish();
+    if (mSoundManager != nullptr) {
+        for (const SoundVolume& entry : kSoundVolumes)
+            mSoundManager->SetSoundDefaultVolume(static_cast<unsigned>(*entry.sound), entry.volume);
+    }
+    // The boards' static hit masks (balloon, cake and circus boards, their balloons, holders,
+    // clowns, obstacles, stilt walker, biker and the pickups) and the cake game's shared peeper
+    // animation are built here from the mask images once those classes exist.
+    GetResourceManager()->UnloadGroup(kMaskGroup);
+}
+
+void GameApp::ShowMainMenu()
+{
+    if (cursor == nullptr) {
+        cursor = new TheMouse();
+        cursor->zOrder = kCursorZOrder;
+        if (widgetManager != nullptr)
+            widgetManager->AddWidget(cursor);
+    }
+    if (transition == nullptr) {
+        transition = new Transition();
+        ShowFullScreen(widgetManager, transition, false);
+    }
+    mainMenu = new MainMenu(this, 0);
+    ShowFullScreen(widgetManager, mainMenu, true);
+}
+
+// ---- levels and music ----
+
+GameApp::LevelStart GameApp::ChooseLevelStart(int level) const
+{
+    const PlayerProfile* const profile = GetCurrentProfile();
+    const int completed = profile != nullptr ? profile->completedLevels : 0;
+    LevelStart start;
+    start.level = level == -1 ? completed : level;
+    start.game = GetGameOfLevel(start.level);
+    start.replay = start.level < completed;
+    return start;
+}
+
+void GameApp::StartLevel(int level)
+{
+    const LevelStart start = ChooseLevelStart(level);
+    // The balloon, cake and circus boards are made here with (this, replay, level, 0, 0), stored in
+    // their slots, sized to the screen, added and focused, once those boards exist.
+    (void)start;
+}
+
+void GameApp::LoadGameMusic(int choice)
+{
+    if (choice == loadedSong) {
+        DebugOutput("Didn't load no song 'cause it's already loaded\n");
+        return;
+    }
+    if (mMusicInterface != nullptr && loadedSong != -1)
+        mMusicInterface->UnloadSong(kGameSongSlot);
+    loadedSong = choice;
+    if (mMusicInterface != nullptr && mMusicInterface->LoadSong(kGameSongSlot, GameSongFile(choice)))
+        DebugOutput(StrFormat("Loaded song %d\n", SongNumber(choice)));
+}
+
+// ---- focus and screen modes ----
+
+void GameApp::LostFocus()
+{
+    // The boards, the contest and the trophy tent come first once they exist.
+    if (mainMenu != nullptr)
+        mainMenu->Pause();
+    if (map != nullptr)
+        map->Pause();
+    // Then the hiscore screen and the mini games.
+}
+
+void GameApp::GotFocus()
+{
+    // The boards, the contest and the trophy tent come first once they exist (boards, contest and
+    // mini games resume with their input cool-down).
+    if (mainMenu != nullptr)
+        mainMenu->Resume();
+    if (map != nullptr)
+        map->Resume();
+    // Then the hiscore screen and the mini games.
+}
+
+// A balloon board adapts its pre-rendered backdrop to the new display once it exists; no other
+// screen is told.
+void GameApp::SwitchScreenMode(bool windowed, bool is3D, bool force)
+{
+    VornAppBase::SwitchScreenMode(windowed, is3D, force);
+}
+
+void GameApp::SetWindowed(bool windowed) { VornAppBase::SetWindowed(windowed); }
+
+void GameApp::ReapplyScreenMode() { VornAppBase::ReapplyScreenMode(); }
+
+// ---- shutdown ----
+
+void GameApp::OnShutdown()
+{
+    RemoveFromManager(widgetManager, cursor);
+    RemoveFromManager(widgetManager, transition);
+    RemoveFromManager(widgetManager, splash);
+    RemoveFromManager(widgetManager, loader);
+    RemoveFromManager(widgetManager, mainMenu);
+    RemoveFromManager(widgetManager, map);
+    SaveProfiles();
+    // The static hit masks built at the end of loading are freed here once their classes exist.
+}
+
+void SubmitStatistics(std::string text) { (void)text; }
+
+} // namespace Vorn
