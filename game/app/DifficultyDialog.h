@@ -1,71 +1,50 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/widgets/CheckboxListener.h"
-#include "engine/widgets/Dialog.h"
+#include "game/app/GameDialog.h"
 
 namespace Vorn {
 
 class ButtonWidget;
 class Checkbox;
 class Graphics;
-class MemoryImage;
 class StandardDialogListener;
-class WidgetManager;
 
 // Asks for the difficulty of a new game: three tick boxes acting as radio buttons beside the pictures of
 // the three difficulty titles, and Continue. Stays invisible for a short delay, flies in, and after the
 // choice waits a moment before it flies out; then tells its listener the difficulty as 0, 1 or 2.
-class DifficultyDialog : public Dialog, public CheckboxListener {
+class DifficultyDialog : public GameDialog, public CheckboxListener {
 public:
     static constexpr int kDialogId = 19;
     static constexpr int kStartDelay = 25;
+    static constexpr int kContinueButtonId = 0;
 
     DifficultyDialog(Widget* focusWidget, StandardDialogListener* listener);
     ~DifficultyDialog() override;
 
-    void RenderSnapshot();
-
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
-    void Update() override;
     void UpdateFraction(float fraction) override;
-    void Draw(Graphics* g) override;
     void Resize(int newX, int newY, int newWidth, int newHeight) override;
-    void KeyChar(wchar_t character) override;
     void OnButtonClick(int id) override;
     void OnCheckboxChanged(int id, bool checked) override;
 
-    int GetState() const { return state; }
-    int GetResult() const { return result; }
-    int GetStartDelay() const { return startDelay; }
-    float GetProgress() const { return progress; }
     float GetHold() const { return hold; }
     ButtonWidget* GetContinueButton() const { return continueButton; }
-    // Box 0, 1 or 2, for the difficulties 0, 1 and 2.
+    // The box beside the title of difficulty 0, 1 or 2.
     Checkbox* GetBox(int difficulty) const;
 
+protected:
+    void DrawContent(Graphics* g) override;
+    void OnShown() override;
+    void OnAnswerKey(wchar_t key) override;
+
 private:
-    struct Motion;
+    Checkbox* MakeBox(int boxId);
+    int TickedDifficulty() const;
 
-    void RequestClose(int closeResult, bool disableBoxes);
-    void Finish();
-    void DrawContent(Graphics* g);
-
-    Widget* focusWidget;
-    StandardDialogListener* listener;
-    ButtonWidget* continueButton = nullptr;  // owned
-    MemoryImage* snapshot = nullptr;         // owned
-    Checkbox* boxes[3] = {};                 // owned
-    int startDelay = kStartDelay;
-    bool dimOn = true;
-    bool dimFollowsProgress = true;
+    ButtonWidget* continueButton = nullptr;  // owned through the dialog's controls
+    Checkbox* boxes[3] = {};                 // owned through the dialog's controls
+    // Rises while the dialog is shown and holds it in place a moment after the choice.
     float hold = 0.0f;
-    float progress = 0.0f;
-    int state = 0;
-    int result = 0;
-    std::unique_ptr<Motion> motion;  // the lamp pulse, lamp positions, spin curve and flight path
 };
 
 }  // namespace Vorn

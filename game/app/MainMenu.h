@@ -97,7 +97,6 @@ private:
     void OpenOptionsDialog();
     void OpenPlayerDialog();
     bool ManiaUnlocked() const;
-    void OpenNextScreen(int id);
 
     void UpdateHintDelay();
     void UpdateHintText();
