@@ -125,6 +125,8 @@ private:
     void SetBannerCurveIn();
     void RecomputeBonusScore();
     void WaitAfterCounting();
+    // State 3: banner and lines leave, then the trophies are handed over one per call.
+    int LeaveAndHandOver(float elapsed);
     void MaybeSpawnOutcomeStar();
     void End();
     void DeleteButtons();
