@@ -11,6 +11,7 @@
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
+#include "game/kit/FlyingParticles.h"
 
 namespace Vorn {
 
@@ -66,11 +67,27 @@ constexpr int kMapLevelSpotCount = 74;
 // Where each level's spot lies on the park picture.
 extern const Point MapLevelSpots[kMapLevelSpotCount];
 
+// Makes a screen the map leads to, stores it in the application's slot for it and returns it; the
+// argument is the screen's own (a game kind, a mode, a difficulty). The map sizes, adds and focuses it.
+using MapScreenMaker = Widget* (*)(GameApp* application, int argument);
+
+// The screens the map hands over to that it creates itself. A maker left null is a screen that is not
+// part of the game yet: the map refuses that choice with a debug line and the player stays on the map.
+struct MapScreens {
+    static MapScreenMaker mainMenu;
+    static MapScreenMaker hiscoreScreen;  // argument unused; the screen takes the profile's score
+    static MapScreenMaker miniGames[3];   // balloon, cake, circus mini game; argument unused
+    static MapScreenMaker contest;        // argument: the game kind of the plates
+    static MapScreenMaker trophyTent;     // argument: the tent's mode
+    static MapScreenMaker endlessBoards[3];  // balloon, cake, circus area; argument: the difficulty
+};
+
 class Map : public Widget,
             public ButtonListener,
             public CheckboxListener,
             public StandardDialogListener,
-            public TransitionListener {
+            public TransitionListener,
+            public FireworkSlotListener {
 public:
     // How the screen that opens the map found the player.
     enum Mode {
@@ -141,6 +158,15 @@ public:
     static constexpr int kPanelClosing = 2;
 
     static constexpr int kMiniGameKinds = 3;
+    // More tickets than this would not fit on the screen; a damaged profile may hold any count.
+    static constexpr int kMaxShownTickets = 99;
+    // Once-only profile marks the map reads and sets.
+    static constexpr int kIntroGivenFlag = 0;
+    static constexpr int kFirstAreaFinishedFlag = 41;  // then the cake and the circus area
+    // The contest tent opens once this many levels are done.
+    static constexpr int kContestOpensAtLevel = 6;
+    static constexpr wchar_t kKeyEnter = 13;
+    static constexpr wchar_t kKeyEscape = 27;
     static constexpr int kScreenButtons = 5;
     static constexpr int kLetterCount = 14;
 
@@ -184,7 +210,7 @@ public:
     // Makes the three difficulty boxes show the map's difficulty, one at a time.
     void CheckDifficultyBox();
     // A celebration rocket has reached the letter of this slot.
-    void FreeFireworkSlot(int slot);
+    void FreeFireworkSlot(int slot) override;
 
     // Completed levels of the current profile, bounded to 0..74 (a damaged profile may hold anything).
     int CompletedLevels() const;
@@ -194,6 +220,8 @@ public:
     int TicketCount(int kind) const;
     // The ticket that is about to be spent on a starting mini game is no longer shown.
     int ShownTicketCount(int kind) const;
+
+    PlayerProfile& Profile() const;
 
     // ---- fields ----
     GameApp* app;
@@ -242,35 +270,29 @@ public:
     ButtonWidget* ScreenButton(int id) const { return screenButtons[id - 1]; }
 
 private:
-    // ---- construction (Map.cpp) ----
+    // ---- construction and the widget tree (Map.cpp) ----
     void MarkFinishedAreas();
     void LoadResourceGroups();
-    void CreateTentButtons();
+    void UnloadResourceGroups();
     AlphaButton* CreateImageButton(int id, Image* image, int x, int y);
+    void CreateTentButtons();
+    void CreateAreaButtons();
     ButtonWidget* CreateScreenButton(int id, Image* image);
     void CreateScreenButtons();
-    void CreateAreaButtons();
     void CreateDifficultyBoxes();
     void CreateRoutes();
     void CreateSparkleAnimation();
     void CountVisit();
 
     // ---- per tick (Map.cpp) ----
+    MapRoute* RouteOfHoveredArea() const;
     void UpdateRouteSparkle();
     void UpdateLogoAlpha();
     void UpdateHostBalloon();
+    void SetScreenButtonsEnabled(bool enabled);
     void UpdateTentGlows();
     void AddAmbientSparkle();
     void UpdatePulse();
-    void SetScreenButtonsEnabled(bool enabled);
-
-    // ---- input (Map.cpp) ----
-    void HoverImageButtonAt(int mouseX, int mouseY);
-    void ClickLevelSpot();
-    void ClickImageButton(int id);
-    void OpenDifficultyDialog();
-    void OpenNewGameDialog();
-    bool IsWipeRunning() const;
 
     // ---- drawing (Map.cpp) ----
     void DrawAreaGlow(Graphics* g);
@@ -280,50 +302,74 @@ private:
     void DrawSmallTickets(Graphics* g);
     void DrawPauseLook(Graphics* g);
 
-    // ---- host and hand-over (MapFlow.cpp) ----
+    // ---- input (Map.cpp) ----
+    void HoverImageButtonAt(int mouseX, int mouseY);
+    void ClickLevelSpot();
+    void ClickImageButton(int id);
+    bool IsWipeRunning() const;
+    void ShowDialog(Dialog* dialog);
+    void OpenDifficultyDialog();
+    void OpenNewGameDialog();
+    void PlaySound(int soundId) const;
+
+    // ---- music, leaving and the host (MapFlow.cpp) ----
+    void LoadClosedParkSong();
     void StartMusic();
     void FadeOutMusicFor(int change);
-    // Stores the change and starts the closing wipe; the delay is in update ticks.
-    void LeaveFor(int change, int delay = 0);
-    // Whether the screen that a change leads to is part of the game; a refused change stays on the map.
     bool CanLeaveFor(int change) const;
-    void ShowHostBalloon(int id, const wchar_t* const* pages, int pageCount, const wchar_t* answer);
-    bool GreetByRule();
-    void SayContestClosed();
-    void SayTicketNeeded();
-    void OnHostBalloonGone(int id);
+    // Stores the change and starts the closing wipe after the delay (update ticks); false, with a
+    // debug line, when the screen it leads to is not part of the game.
+    bool LeaveFor(int change, int delay = 0);
+    // Makes the screen through its maker and puts it on the screen; a map again when that fails.
+    bool ShowScreen(MapScreenMaker maker, int argument);
+    void PlaceScreen(Widget* screen);
     void StartLevelScreen(int level);
     void StartMiniGameScreen(int kind);
-    void StartContestScreen();
-    void StartTrophyTentScreen();
-    void StartEndlessBoardScreen(int area);
-    void StartMainMenuScreen();
-    void StartHiscoreScreen();
-    void StartNewGameScreen();
+    void ShowNewMap(int newMode);
     void ReturnToMap();
-    void ShowScreen(Widget* screen);
     int ContestGameKind() const;
+    void ShowHostBalloon(int id, const wchar_t* const* pages, int pageCount, const wchar_t* answer);
+    void Greet();
+    bool GreetNewArea();
+    bool GreetTicket();
+    void GreetContest();
+    void SayContestClosed();
+    void SayTicketNeeded();
+    void SayNightHasFallen();
+    void OnHostBalloonGone(int id);
 
     // ---- mini-game panel (MapMiniGamePanel.cpp) ----
     void OpenMiniGamePanel();
+    void SetPanelCoversMap(bool covered);
     void CreateMiniGameButton(int kind);
+    void LayOutMiniGameButtons();
     void StartClosingPanel(bool disableButtons);
     void UpdatePanelFades();
     void FinishClosingPanel();
     void ChooseMiniGame(int kind);
     void DrawMiniGamePanel(Graphics* g);
-    void RemoveMiniGameButtons(bool deferDeletion);
 
     // ---- level spots and info box (MapSpots.cpp) ----
     void DrawSpotGlow(Graphics* g, const Point& spot);
+    void DrawSelectedSpot(Graphics* g, const Point& spot);
     void DrawFinalSpot(Graphics* g, int completed);
+    void DrawNextSpot(Graphics* g, int next);
     void DrawProgressBox(Graphics* g, int alpha);
     void DrawLevelBox(Graphics* g, int level, int alpha);
     void DrawEndlessBox(Graphics* g, int alpha);
 
     // ---- celebration (MapCelebration.cpp) ----
     void SetUpCelebration();
+    void LayOutLetterRow(int first, int count, int y);
+    void BeginNightfall();
+    void BeginFireworks();
     void UpdateCelebration();
+    void LaunchNextLetterRocket();
+    void GrowLetters();
+    void WobbleLetter(MapLetter& letter);
+    void FadeInContinue();
+    void LaunchFreeRocket();
+    void AddLetterSparkles();
     void DrawCelebration(Graphics* g);
     void DrawLetters(Graphics* g);
 };
