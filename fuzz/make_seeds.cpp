@@ -9,6 +9,8 @@
 #include <openjpeg.h>
 
 #include "engine/graphics/ImageLib.h"
+#include "engine/util/Buffer.h"
+#include "game/app/PlayerProfile.h"
 #include "imagelib/ImageFixtures.h"
 #include "tools/PakWriter.h"
 
@@ -102,6 +104,42 @@ void ImageSeeds(const fs::path& folder) {
     J2kSeed(folder / "j2k" / "small");
 }
 
+void ProfileSeeds(const fs::path& folder) {
+    auto save = [&folder](const char* name, const Vorn::ProfileFileContents& contents) {
+        Vorn::Buffer buffer;
+        Vorn::WriteProfileFile(buffer, contents);
+        Save(folder / "profile" / name,
+             std::string(buffer.data.begin(), buffer.data.begin() + buffer.GetDataLen()));
+    };
+    Vorn::ProfileFileContents fresh;
+    save("seven-free-slots", fresh);
+
+    Vorn::ProfileFileContents playing;
+    playing.currentProfile = 1;
+    playing.profiles[0].name = L"Ann";
+    playing.profiles[1].name = L"Zo\u00eb";
+    playing.profiles[1].completedLevels = 33;
+    playing.profiles[1].difficultyFactor = 1.05f;
+    playing.profiles[1].AwardTrophy(9);
+    playing.profiles[1].bestScore[32] = 41230;
+    playing.hiscores[0][0] = {L"Kestal", 399000, 2};
+    playing.cakeMiniTop = {24110, L"Kestal"};
+    save("two-players", playing);
+
+    Vorn::Buffer record;
+    playing.profiles[1].Write(record);
+    Save(folder / "profile" / "one-record", std::string(record.data.begin(), record.data.begin() + record.GetDataLen()));
+}
+
+void LevelSeeds(const fs::path& folder) {
+    std::string table;
+    for (int level = 0; level < Vorn::kLevelCount; ++level)
+        table += std::to_string(level) + " 0." + std::to_string(50 + level % 40) + " " + std::to_string(60 + level % 30) +
+                 " " + std::to_string(50 + level % 16) + " " + std::to_string(80 + level % 12) + "\r\n";
+    Save(folder / "levels" / "full", table);
+    Save(folder / "levels" / "short", "0 0.50 60 50 80\n1 0.55 60 52 80\n2 .58 +65 53");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,5 +151,7 @@ int main(int argc, char** argv) {
     PakSeeds(folder);
     XmlSeeds(folder);
     ImageSeeds(folder);
+    ProfileSeeds(folder);
+    LevelSeeds(folder);
     return 0;
 }

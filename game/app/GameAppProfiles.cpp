@@ -256,18 +256,4 @@ bool GameApp::SaveProfiles()
     return saved;
 }
 
-void GameApp::FreeProfilesAndHiscores()
-{
-    for (PlayerProfile*& slot : profiles) {
-        delete slot;
-        slot = nullptr;
-    }
-    for (auto& table : hiscores) {
-        for (HiscoreEntry*& entry : table) {
-            delete entry;
-            entry = nullptr;
-        }
-    }
-}
-
 } // namespace Vorn
