@@ -1,0 +1,310 @@
+// The profiles as the running game keeps them: the slots, the difficulty, the park areas and the
+// profile file with its refusals and failed saves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "driver/GameDriver.h"
+#include "profiles/ProfileFixtures.h"
+
+namespace Vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Testing;
+
+fs::path ProfileFile(const GameDriver& driver) { return driver.AppDataFolder() / "profileskt.bin"; }
+
+fs::path Refused(const GameDriver& driver, int copy = 1)
+{
+    return driver.AppDataFolder() /
+           (copy == 1 ? "profileskt.bin.refused" : "profileskt.bin.refused-" + std::to_string(copy));
+}
+
+void PlaceProfileFile(const GameDriver& driver, const std::vector<unsigned char>& bytes)
+{
+    fs::create_directories(driver.AppDataFolder());
+    std::ofstream(ProfileFile(driver), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<unsigned char> Contents(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void ExpectFreshDefaults(const GameApp& app)
+{
+    for (int i = 0; i < kProfileCount; ++i) {
+        ASSERT_NE(app.GetProfile(i), nullptr);
+        EXPECT_TRUE(app.GetProfile(i)->name.empty()) << i;
+        EXPECT_EQ(app.GetProfile(i)->completedLevels, 0) << i;
+    }
+    EXPECT_EQ(app.GetCurrentProfileIndex(), 0);
+    for (int table = 0; table < kHiscoreTables; ++table)
+        EXPECT_EQ(app.GetHiscoreName(table, 0), L"Kestal");
+    EXPECT_EQ(app.GetLevelTopScore(30), 0);
+    EXPECT_EQ(gSpeedFactor, 1.05f);
+    EXPECT_EQ(gAmountFactor, 1.075f);
+}
+
+class ProfilesInTheGame : public ::testing::Test {
+protected:
+    fs::path ProfileFile() const { return Vorn::ProfileFile(driver); }
+    fs::path Refused(int copy = 1) const { return Vorn::Refused(driver, copy); }
+    void PlaceProfileFile(const std::vector<unsigned char>& bytes) const { Vorn::PlaceProfileFile(driver, bytes); }
+
+    GameDriver driver;
+};
+
+TEST_F(ProfilesInTheGame, WithoutAFileSevenFreeSlotsAndTheNormalDifficulty)
+{
+    GameApp& app = driver.Start();
+    ExpectFreshDefaults(app);
+    EXPECT_TRUE(app.HasFreeProfileSlot());
+    EXPECT_EQ(app.GetProfile(7), nullptr);
+    EXPECT_EQ(app.GetProfile(-1), nullptr);
+    EXPECT_FALSE(app.profileSaveFailedBefore);
+    EXPECT_FALSE(fs::exists(Refused()));
+}
+
+TEST_F(ProfilesInTheGame, PlayersAreCreatedInTheFirstFreeSlotAndDeletionClosesTheGap)
+{
+    GameApp& app = driver.Start();
+    const wchar_t* names[] = {L"Ann", L"Bo", L"Cy", L"Di", L"Ed", L"Flo", L"Gus"};
+    for (int i = 0; i < kProfileCount; ++i) {
+        EXPECT_EQ(app.CreateProfile(names[i]), i);
+        EXPECT_EQ(app.HasFreeProfileSlot(), i < kProfileCount - 1) << i;
+    }
+    EXPECT_EQ(app.CreateProfile(L"Hal"), -1);
+    EXPECT_EQ(app.GetProfile(6)->name, L"Gus");
+    EXPECT_EQ(app.GetCurrentProfileIndex(), 0);
+
+    app.DeleteProfile(6);
+    app.DeleteProfile(5);
+    app.SelectProfile(4);
+    PlayerProfile* const cy = app.GetProfile(2);
+    PlayerProfile* const di = app.GetProfile(3);
+    app.DeleteProfile(2);
+    EXPECT_EQ(app.GetProfile(2), di);
+    EXPECT_EQ(app.GetProfile(2)->name, L"Di");
+    EXPECT_EQ(app.GetProfile(3)->name, L"Ed");
+    for (int i = 4; i < kProfileCount; ++i)
+        EXPECT_TRUE(app.GetProfile(i)->name.empty()) << i;
+    // The caller chooses the current player afterwards.
+    EXPECT_EQ(app.GetCurrentProfileIndex(), 4);
+    EXPECT_NE(app.GetProfile(2), cy);
+
+    app.DeleteProfile(7);
+    app.DeleteProfile(-1);
+    EXPECT_EQ(app.GetProfile(1)->name, L"Bo");
+    EXPECT_EQ(app.CreateProfile(L"Hal"), 4);
+}
+
+TEST_F(ProfilesInTheGame, SelectingAPlayerAppliesItsDifficulty)
+{
+    GameApp& app = driver.Start();
+    app.CreateProfile(L"Ann");
+    app.CreateProfile(L"Bo");
+    app.GetProfile(1)->difficulty = 2;
+    app.SelectProfile(1);
+    EXPECT_EQ(app.GetCurrentProfile()->name, L"Bo");
+    EXPECT_EQ(gSpeedFactor, 1.3f);
+
+    for (const int outside : {7, -1}) {
+        app.SelectProfile(outside);
+        EXPECT_EQ(app.GetCurrentProfileIndex(), 1);
+    }
+    PlayerProfile stranger;
+    stranger.difficulty = 0;
+    app.SelectProfileByPointer(&stranger);
+    EXPECT_EQ(app.GetCurrentProfileIndex(), 0);
+    EXPECT_EQ(gSpeedFactor, 1.05f);
+    app.SelectProfileByPointer(app.GetProfile(1));
+    EXPECT_EQ(app.GetCurrentProfileIndex(), 1);
+
+    struct Case {
+        int difficulty;
+        float speed;
+        float amount;
+    };
+    const Case cases[] = {{0, 0.75f, 0.75f}, {1, 1.05f, 1.075f}, {2, 1.3f, 1.3f}};
+    for (const Case& c : cases) {
+        app.SetDifficulty(c.difficulty);
+        EXPECT_EQ(app.GetCurrentProfile()->difficulty, c.difficulty);
+        EXPECT_EQ(gSpeedFactor, c.speed) << c.difficulty;
+        EXPECT_EQ(gAmountFactor, c.amount) << c.difficulty;
+    }
+    // Not a difficulty: neither the player nor the factors change.
+    app.SetDifficulty(3);
+    app.SetDifficulty(-1);
+    EXPECT_EQ(app.GetCurrentProfile()->difficulty, 2);
+    EXPECT_EQ(gSpeedFactor, 1.3f);
+}
+
+TEST_F(ProfilesInTheGame, RestartingAPlayerKeepsTheNameAndTheOneTimeMarks)
+{
+    GameApp& app = driver.Start();
+    app.CreateProfile(L"Ann");
+    PlayerProfile& ann = *app.GetCurrentProfile();
+    ann.completedLevels = 9;
+    ann.score = 12345;
+    ann.onceFlags[41] = true;
+    ann.endlessPlayed = true;
+    ann.AwardTrophy(3);
+    ann.expertCount = 7;
+    app.RestartCurrentProfile();
+    EXPECT_EQ(ann.name, L"Ann");
+    EXPECT_EQ(ann.completedLevels, 0);
+    EXPECT_EQ(ann.score, 0);
+    EXPECT_FALSE(ann.HasTrophy(3));
+    EXPECT_EQ(ann.expertCount, 0);
+    EXPECT_TRUE(ann.onceFlags[41]);
+    EXPECT_TRUE(ann.endlessPlayed);
+    EXPECT_EQ(app.GetCurrentArea(), 0);
+}
+
+TEST(ParkAreas, LevelsBelongToSixAreasOfAlternatingGames)
+{
+    struct Case {
+        int level;
+        int area;
+        int game;
+        bool last;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false},  {7, 0, 0, true},   {8, 1, 1, false},  {16, 1, 1, true},  {17, 2, 2, false},
+        {30, 2, 2, true},  {31, 3, 0, false}, {44, 3, 0, true},  {45, 4, 1, false}, {57, 4, 1, true},
+        {58, 5, 2, false}, {72, 5, 2, false}, {73, 5, 2, true},  {74, 5, 2, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameApp::GetAreaOfLevel(c.level), c.area) << c.level;
+        EXPECT_EQ(GameApp::GetGameOfLevel(c.level), c.game) << c.level;
+        EXPECT_EQ(GameApp::IsLastLevelOfArea(c.level), c.last) << c.level;
+    }
+}
+
+TEST_F(ProfilesInTheGame, WhatIsSavedComesBackOnTheNextStart)
+{
+    GameApp& app = driver.Start();
+    app.CreateProfile(L"Ann");
+    app.CreateProfile(L"Zo\u00eb");
+    *app.GetProfile(1) = DistinctProfile(L"Zo\u00eb", 1);
+    app.SelectProfile(1);
+    app.levelTopScores[12] = 4321;
+    app.cakeMiniTop = {25000, L"Zo\u00eb"};
+    app.GetHiscoreEntry(9, 3)->name = L"Last";
+    const PlayerProfile saved = *app.GetProfile(1);
+    const int tableTop = app.GetHiscoreScore(0, 0);
+    ASSERT_TRUE(app.SaveProfiles());
+    EXPECT_FALSE(app.profileSaveFailureMarked);
+
+    GameApp& again = driver.Restart();
+    EXPECT_EQ(again.GetCurrentProfileIndex(), 1);
+    ExpectSameProfile(*again.GetProfile(1), saved);
+    EXPECT_EQ(again.GetProfile(0)->name, L"Ann");
+    EXPECT_TRUE(again.GetProfile(2)->name.empty());
+    EXPECT_EQ(gSpeedFactor, 1.3f);
+    EXPECT_EQ(again.GetLevelTopScore(12), 4321);
+    EXPECT_EQ(again.cakeMiniTop.score, 25000);
+    EXPECT_EQ(again.cakeMiniTop.name, L"Zo\u00eb");
+    EXPECT_EQ(again.GetHiscoreName(3, 9), L"Last");
+    EXPECT_EQ(again.GetHiscoreScore(0, 0), tableTop);
+    EXPECT_FALSE(again.profileSaveFailedBefore);
+}
+
+TEST(ProfileFileInTheGame, ADamagedFileIsKeptAsideAndTheGameStartsFresh)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<unsigned char>&, const ProfileFileContents&);
+    };
+    const Case cases[] = {
+        {"cut in the fourth record", [](auto& b, const auto& f) { b.resize(RecordStart(f, 3) + 100); }},
+        {"cut after the current index", [](auto& b, auto&) { b.resize(4); }},
+        {"current player 9", [](auto& b, auto&) { SetLongAt(b, 0, 9); }},
+        {"completed levels out of range", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 1) + 8, 500); }},
+        {"lives far below zero", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 4, -100000); }},
+        {"another layout", [](auto& b, auto&) { b.insert(b.end(), 12, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDriver driver;
+        const ProfileFileContents file = DistinctFile();
+        std::vector<unsigned char> bytes = FileBytes(file);
+        c.damage(bytes, file);
+        PlaceProfileFile(driver, bytes);
+
+        GameApp& app = driver.Start();
+        ExpectFreshDefaults(app);
+        EXPECT_EQ(Contents(Refused(driver)), bytes);
+        EXPECT_FALSE(fs::exists(ProfileFile(driver)));
+
+        // The next save writes a fresh file beside the refused one.
+        app.CreateProfile(L"New");
+        driver.Stop();
+        EXPECT_TRUE(fs::exists(ProfileFile(driver)));
+        EXPECT_EQ(Contents(Refused(driver)), bytes);
+    }
+}
+
+TEST_F(ProfilesInTheGame, ASecondRefusedFileDoesNotReplaceTheFirst)
+{
+    const std::vector<unsigned char> first = {1, 2, 3};
+    const std::vector<unsigned char> second = {4, 5, 6, 7};
+    PlaceProfileFile(first);
+    driver.Start();
+    driver.Stop();
+    PlaceProfileFile(second);
+    driver.Start();
+    EXPECT_EQ(Contents(Refused(1)), first);
+    EXPECT_EQ(Contents(Refused(2)), second);
+}
+
+TEST_F(ProfilesInTheGame, ARecordThatWouldNotReadBackIsNotSavedAndTheNextStartIsTold)
+{
+    GameApp& app = driver.Start();
+    app.CreateProfile(L"Ann");
+    ASSERT_TRUE(app.SaveProfiles());
+    const std::vector<unsigned char> good = Contents(ProfileFile());
+
+    app.GetProfile(0)->lives = -1;
+    EXPECT_FALSE(app.SaveProfiles());
+    EXPECT_TRUE(app.profileSaveFailureMarked);
+    EXPECT_EQ(Contents(ProfileFile()), good);
+
+    // The shutdown save fails the same way; the next start reads the last good file and knows.
+    GameApp& second = driver.Restart();
+    EXPECT_TRUE(second.profileSaveFailedBefore);
+    EXPECT_EQ(second.GetProfile(0)->name, L"Ann");
+    EXPECT_EQ(second.GetProfile(0)->lives, 3);
+
+    ASSERT_TRUE(second.SaveProfiles());
+    EXPECT_FALSE(second.profileSaveFailureMarked);
+    GameApp& third = driver.Restart();
+    EXPECT_FALSE(third.profileSaveFailedBefore);
+}
+
+TEST_F(ProfilesInTheGame, AFileThatCannotBeWrittenLeavesNothingHalfWritten)
+{
+    GameApp& app = driver.Start();
+    app.CreateProfile(L"Ann");
+    fs::create_directories(ProfileFile() / "in-the-way");
+    EXPECT_FALSE(app.SaveProfiles());
+    EXPECT_TRUE(app.profileSaveFailureMarked);
+    for (const fs::directory_entry& entry : fs::directory_iterator(driver.AppDataFolder()))
+        EXPECT_EQ(entry.path().filename(), "profileskt.bin") << "left behind: " << entry.path();
+    // The shutdown save fails as well; then the way is cleared.
+    driver.Stop();
+    fs::remove_all(ProfileFile());
+
+    GameApp& again = driver.Start();
+    EXPECT_TRUE(again.profileSaveFailedBefore);
+}
+
+} // namespace
+} // namespace Vorn
