@@ -185,6 +185,8 @@ public:
     virtual Smash* MakeSmash(float angleOffset, float radius, int maskIndex);
 
 protected:
+    // The raw mask test of reach maskIndex at the body's place and angle, whatever the balloon's state.
+    bool MaskHits(int x, int y, int maskIndex) const;
     // The angle offset (radians, in the balloon's frame) and radius of a shot at hit point index.
     void AimAtHitPoint(int index, float* angleOffset, float* radius) const;
     // The same for a shot at the screen point (x, y).

@@ -96,8 +96,8 @@ public:
     virtual void BalloonPopped(bool wasHeld);
     virtual void Struck();
 
-    // Nothing beyond kMaxBalloons.
-    void AddBalloon(Balloon* balloon);
+    // False, with the balloon left to the caller, when kMaxBalloons are tied already.
+    bool AddBalloon(Balloon* balloon);
     Smash* CreateSmashAt(int x, int y, int maskIndex, bool* outTargeted);
     BalloonHit FindBalloonAt(int x, int y, int maskIndex);
     void ReportPop(int score, float x, float y, bool batteryShot);

@@ -61,6 +61,7 @@ public:
     FrameAnimation deflateAnim;
     int animCel = 0;
     int deflateCountdown = kDeflateCountdown;
+    bool damaged = false;  // the body is the damaged picture
 
     TwoHitBalloon();
 
@@ -70,7 +71,7 @@ public:
     void Pop(bool batteryShot) override;
 
     void ReleaseSmash();
-    bool IsDamaged() const;
+    bool IsDamaged() const { return damaged; }
 
 protected:
     struct Look {
