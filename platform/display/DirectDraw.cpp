@@ -254,7 +254,14 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
         const DrawSurface* from = src;
         if (src == this)
             snapshot = mPixels;
-        for (int y = 0; y < dh; ++y) {
+        // A plain copy between two surfaces moves whole rows: every frame's presentation is one.
+        const bool plainCopy = !keyed && src != this && dw == sw && dh == sh;
+        const std::size_t rowBytes = static_cast<std::size_t>(dw) * (mFormat.bitCount / 8);
+        for (int y = 0; plainCopy && y < dh; ++y) {
+            std::memcpy(Row(d.top + y) + static_cast<std::size_t>(d.left) * (mFormat.bitCount / 8),
+                        src->Row(s.top + y) + static_cast<std::size_t>(s.left) * (mFormat.bitCount / 8), rowBytes);
+        }
+        for (int y = 0; !plainCopy && y < dh; ++y) {
             const int sy = s.top + static_cast<int>(static_cast<std::int64_t>(y) * sh / dh);
             for (int x = 0; x < dw; ++x) {
                 const int sx = s.left + static_cast<int>(static_cast<std::int64_t>(x) * sw / dw);

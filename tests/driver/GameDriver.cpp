@@ -10,6 +10,7 @@
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/Splash.h"
 #include "platform/Backend.h"
 #include "platform/Headless.h"
 #include "platform/Messages.h"
@@ -238,7 +239,17 @@ bool GameDriver::RunUntil(const std::function<bool()>& done, int maxUpdates)
 
 bool GameDriver::RunToMainMenu(int maxUpdates)
 {
-    return RunUntil([this] { return App().mainMenu != nullptr && App().mLoadingCompleted; }, maxUpdates);
+    GameApp& app = App();
+    return RunUntil(
+        [&] {
+            // A player clicks each logo away as soon as a click hurries it.
+            const Splash* const splash = app.splash;
+            if (splash != nullptr && (splash->state == Splash::kHolding ||
+                                      (splash->state == Splash::kFadingIn && splash->alpha > Splash::kHurryAlpha)))
+                Click(400, 300);
+            return app.mainMenu != nullptr && app.mLoadingCompleted;
+        },
+        maxUpdates);
 }
 
 // ---- input ----

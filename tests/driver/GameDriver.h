@@ -76,7 +76,8 @@ public:
     // Runs updates until the predicate holds, checking it before each update; false when it still
     // does not hold after maxUpdates updates or the application has shut down.
     bool RunUntil(const std::function<bool()>& done, int maxUpdates);
-    // Runs the start-up sequence on to its hand-over: splash, loading screen, main menu.
+    // Runs the start-up sequence on to its hand-over: splash, loading screen, main menu. Each
+    // splash logo is clicked away as soon as a click hurries it, as an impatient player does.
     bool RunToMainMenu(int maxUpdates = 6000);
 
     // Input, in the 800 x 600 game area, through the window's messages.
