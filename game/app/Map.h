@@ -5,6 +5,9 @@
 // MapFlow.cpp the host's talk, the music and the hand-over to the next screen, MapMiniGamePanel.cpp
 // the mini-game panel and MapCelebration.cpp the game-complete steps.
 
+#include <string>
+
+#include "engine/graphics/Color.h"
 #include "engine/graphics/Point.h"
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/CheckboxListener.h"
@@ -67,6 +70,38 @@ constexpr int kMapLevelSpotCount = 74;
 // Where each level's spot lies on the park picture.
 extern const Point MapLevelSpots[kMapLevelSpotCount];
 
+// How a level spot is drawn.
+enum class MapSpotLook {
+    Locked,         // not reached yet: faded
+    Plain,          // the endless-mode map shows every spot alike
+    Completed,
+    Selected,       // hovered, or the next level while nothing is hovered
+    Next,           // the next level while another spot is hovered: pulsing
+    FinalLocked,
+    FinalDone,
+    FinalSelected,
+    FinalNext,
+};
+
+// One text line of the info box, centred on the box.
+struct MapInfoLine {
+    std::wstring text;
+    Color color;
+    int y = 0;
+};
+
+// What the info box says in the map's present state.
+struct MapInfoText {
+    static constexpr int kMaxLines = 6;
+    MapInfoLine lines[kMaxLines];
+    int count = 0;
+
+    void Add(const std::wstring& text, const Color& color, int y);
+};
+
+// Starts a level's board through the application and tells whether a board now exists.
+using MapLevelStarter = bool (*)(GameApp* application, int level);
+
 // Makes a screen the map leads to, stores it in the application's slot for it and returns it; the
 // argument is the screen's own (a game kind, a mode, a difficulty). The map sizes, adds and focuses it.
 using MapScreenMaker = Widget* (*)(GameApp* application, int argument);
@@ -74,6 +109,7 @@ using MapScreenMaker = Widget* (*)(GameApp* application, int argument);
 // The screens the map hands over to that it creates itself. A maker left null is a screen that is not
 // part of the game yet: the map refuses that choice with a debug line and the player stays on the map.
 struct MapScreens {
+    static MapLevelStarter levelStarter;
     static MapScreenMaker mainMenu;
     static MapScreenMaker hiscoreScreen;  // argument unused; the screen takes the profile's score
     static MapScreenMaker miniGames[3];   // balloon, cake, circus mini game; argument unused
@@ -206,6 +242,8 @@ public:
     int FindLevelSpotAt(int x, int y) const;
     void DrawLevelSpots(Graphics* g);
     void DrawInfoBox(Graphics* g);
+    MapSpotLook LookOfSpot(int index) const;
+    MapInfoText InfoBoxText() const;
 
     // Makes the three difficulty boxes show the map's difficulty, one at a time.
     void CheckDifficultyBox();
@@ -350,13 +388,12 @@ private:
     void DrawMiniGamePanel(Graphics* g);
 
     // ---- level spots and info box (MapSpots.cpp) ----
+    void DrawSpot(Graphics* g, int index);
     void DrawSpotGlow(Graphics* g, const Point& spot);
-    void DrawSelectedSpot(Graphics* g, const Point& spot);
-    void DrawFinalSpot(Graphics* g, int completed);
-    void DrawNextSpot(Graphics* g, int next);
-    void DrawProgressBox(Graphics* g, int alpha);
-    void DrawLevelBox(Graphics* g, int level, int alpha);
-    void DrawEndlessBox(Graphics* g, int alpha);
+    int HoveredArea() const;
+    void DrawHearts(Graphics* g, int alpha);
+    void DrawTokens(Graphics* g, int alpha);
+    void DrawEndlessLogo(Graphics* g, int alpha);
 
     // ---- celebration (MapCelebration.cpp) ----
     void SetUpCelebration();

@@ -125,6 +125,13 @@ const wchar_t* const kNightPages[] = {
     L"Ah, that's a lot better!\n\nNow, just wait a tick while I...",
 };
 
+bool StartLevelThroughApplication(GameApp* application, int level)
+{
+    application->StartLevel(level);
+    return application->balloonBoard != nullptr || application->cakeBoard != nullptr ||
+           application->circusBoard != nullptr;
+}
+
 Widget* MakeMainMenu(GameApp* application, int)
 {
     MainMenu* const menu = new MainMenu(application, 0);
@@ -165,6 +172,7 @@ const char* ScreenName(int change, int mode)
 // Each screen not yet part of the game has its maker here, still null: wiring one in means writing
 // its maker (like MakeMainMenu: create the screen, store it in the application's slot) and putting
 // it in its place below. Until then the map refuses that choice before the wipe starts.
+MapLevelStarter MapScreens::levelStarter = StartLevelThroughApplication;
 MapScreenMaker MapScreens::mainMenu = MakeMainMenu;
 // TopBlatzer (application, 5, the profile's score, the profile's difficulty).
 MapScreenMaker MapScreens::hiscoreScreen = nullptr;
@@ -340,9 +348,8 @@ void Map::StartLevelScreen(int level)
 {
     if (level < -1 || level >= kMapLevelSpotCount)
         level = -1;
-    app->StartLevel(level);
     // The application refuses a level whose board it cannot make; the player then stays on the map.
-    if (app->balloonBoard == nullptr && app->cakeBoard == nullptr && app->circusBoard == nullptr)
+    if (!MapScreens::levelStarter(app, level))
         ReturnToMap();
 }
 

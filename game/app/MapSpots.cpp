@@ -94,68 +94,93 @@ int Map::FindLevelSpotAt(int x, int y) const
     return nearest;
 }
 
+void MapInfoText::Add(const std::wstring& text, const Color& color, int y)
+{
+    if (count >= kMaxLines)
+        return;
+    lines[count].text = text;
+    lines[count].color = color;
+    lines[count].y = y;
+    ++count;
+}
+
+MapSpotLook Map::LookOfSpot(int index) const
+{
+    const int completed = CompletedLevels();
+    if (index == kFinalSpot) {
+        if (mode == kEndless)
+            return MapSpotLook::FinalLocked;
+        if (hoveredSpot == kFinalSpot || (hoveredSpot < 0 && completed == kFinalSpot))
+            return MapSpotLook::FinalSelected;
+        if (completed >= kMapLevelSpotCount)
+            return MapSpotLook::FinalDone;
+        return completed == kFinalSpot ? MapSpotLook::FinalNext : MapSpotLook::FinalLocked;
+    }
+    if (mode == kEndless)
+        return MapSpotLook::Plain;
+    if (index < completed)
+        return index == hoveredSpot ? MapSpotLook::Selected : MapSpotLook::Completed;
+    if (index == completed)
+        return hoveredSpot < 0 || hoveredSpot == index ? MapSpotLook::Selected : MapSpotLook::Next;
+    return MapSpotLook::Locked;
+}
+
 void Map::DrawSpotGlow(Graphics* g, const Point& spot)
 {
     DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, spot.x - 6, spot.y - 4, 2, pulse, true);
 }
 
-void Map::DrawSelectedSpot(Graphics* g, const Point& spot)
+void Map::DrawSpot(Graphics* g, int index)
 {
-    DrawCelIf(g, IMAGE_MAP_SELECTED_PLUPP, spot.x, spot.y, 1);
-    DrawSpotGlow(g, spot);
-}
-
-void Map::DrawFinalSpot(Graphics* g, int completed)
-{
-    const Point& spot = MapLevelSpots[kFinalSpot];
-    const int x = spot.x + 3;
-    const int y = spot.y;
-    if (hoveredSpot == kFinalSpot || (hoveredSpot < 0 && completed == kFinalSpot)) {
-        DrawCelIf(g, IMAGE_MAP_SELECTED_BIG_PLUPP, x, y, 1);
-        DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, x, y, 2, pulse, true);
-    } else if (completed >= kMapLevelSpotCount) {
-        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, x, y, 1);
-    } else if (completed == kFinalSpot) {
-        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, x, y, 0);
-        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, x, y, 2, pulse, false);
-    } else {
-        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, x, y, 0);
-        DrawNextSpot(g, completed);
+    const Point& spot = MapLevelSpots[index];
+    // The final spot is the bigger picture, a little to the right of its point.
+    const int finalX = spot.x + 3;
+    switch (LookOfSpot(index)) {
+    case MapSpotLook::Locked:
+        DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0, kLockedSpotAlpha, false);
+        break;
+    case MapSpotLook::Plain:
+        DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
+        break;
+    case MapSpotLook::Completed:
+        DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 1);
+        break;
+    case MapSpotLook::Selected:
+        DrawCelIf(g, IMAGE_MAP_SELECTED_PLUPP, spot.x, spot.y, 1);
+        DrawSpotGlow(g, spot);
+        break;
+    case MapSpotLook::Next:
+        DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
+        DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 2, pulse, false);
+        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, spot.x - 6, spot.y - 6, 2, 128 - pulse / 2, false);
+        break;
+    case MapSpotLook::FinalLocked:
+        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
+        break;
+    case MapSpotLook::FinalDone:
+        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 1);
+        break;
+    case MapSpotLook::FinalSelected:
+        DrawCelIf(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 1);
+        DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 2, pulse, true);
+        break;
+    case MapSpotLook::FinalNext:
+        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
+        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 2, pulse, false);
+        break;
     }
-}
-
-void Map::DrawNextSpot(Graphics* g, int next)
-{
-    const Point& spot = MapLevelSpots[next];
-    if (hoveredSpot < 0 || hoveredSpot == next) {
-        DrawSelectedSpot(g, spot);
-        return;
-    }
-    DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
-    DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 2, pulse, false);
-    DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, spot.x - 6, spot.y - 6, 2, 128 - pulse / 2, false);
 }
 
 void Map::DrawLevelSpots(Graphics* g)
 {
     g->Translate(kSpotShiftX, kSpotShiftY);
-    const int completed = CompletedLevels();
-    if (mode == kEndless) {
-        for (int i = 0; i < kFinalSpot; ++i)
-            DrawCelIf(g, IMAGE_MAP_PLUPP, MapLevelSpots[i].x, MapLevelSpots[i].y, 0);
-        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, MapLevelSpots[kFinalSpot].x + 3, MapLevelSpots[kFinalSpot].y, 0);
-    } else {
-        const int completedSmall = std::min(completed, kFinalSpot);
-        for (int i = 0; i < completedSmall; ++i) {
-            if (i == hoveredSpot)
-                DrawSelectedSpot(g, MapLevelSpots[i]);
-            else
-                DrawCelIf(g, IMAGE_MAP_PLUPP, MapLevelSpots[i].x, MapLevelSpots[i].y, 1);
-        }
-        DrawFinalSpot(g, completed);
-        for (int i = completed + 1; i < kFinalSpot; ++i)
-            DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, MapLevelSpots[i].x, MapLevelSpots[i].y, 0, kLockedSpotAlpha, false);
-    }
+    // The reached spots first, then the final one, then the next one and the locked ones above it.
+    const int reached = mode == kEndless ? kFinalSpot : std::min(CompletedLevels(), kFinalSpot);
+    for (int i = 0; i < reached; ++i)
+        DrawSpot(g, i);
+    DrawSpot(g, kFinalSpot);
+    for (int i = reached; i < kFinalSpot; ++i)
+        DrawSpot(g, i);
     g->Translate(-kSpotShiftX, -kSpotShiftY);
     // The entrance and a tent stand in front of the path.
     DrawImageIf(g, IMAGE_MAP_ENTRE_OVERLAY, 215, 322);
@@ -164,21 +189,51 @@ void Map::DrawLevelSpots(Graphics* g)
 
 // ---- info box ----
 
-namespace {
+int Map::HoveredArea() const
+{
+    if (hoveredImageButton == nullptr)
+        return -1;
+    const int area = hoveredImageButton->id - kBalloonArea;
+    return area >= 0 && area < 3 ? area : -1;
+}
 
-struct BoxText {
-    Graphics* g;
-    int centreX;
-    int alpha;
-
-    void Line(const std::wstring& text, const Color& color, int y) const
-    {
-        g->SetColor(WithAlpha(color, alpha));
-        WriteCentred(g, text, centreX, y);
+MapInfoText Map::InfoBoxText() const
+{
+    MapInfoText box;
+    const PlayerProfile& profile = Profile();
+    if (mode == kEndless) {
+        box.Add(L"Zuziz Udeza", kYellow, 53);
+        const int area = HoveredArea();
+        if (area < 0) {
+            box.Add(DifficultyTitle(difficulty), kBlue, 68);
+            return box;
+        }
+        // The endless tables follow the quest's table 0: balloon, cake, circus.
+        const int table = area + 1;
+        box.Add(kAreaGameNames[area], kYellow, 68);
+        box.Add(L"Top Score", kBlue, 90);
+        box.Add(NumberText(app->GetHiscoreScore(0, table)), kWhite, 105);
+        box.Add(L"By", kBlue, 127);
+        box.Add(app->GetHiscoreName(table, 0), kWhite, 142);
+        return box;
     }
-};
-
-}  // namespace
+    if (hoveredSpot >= 0 && hoveredSpot < kMapLevelSpotCount) {
+        box.Add(WStrFormat(L"Level %d", hoveredSpot + 1), kYellow, 43);
+        box.Add(L"Top Score", kYellow, 74);
+        box.Add(NumberText(app->GetLevelTopScore(hoveredSpot)), kWhite, 88);
+        box.Add(L"Your Score", kYellow, 107);
+        box.Add(NumberText(profile.bestScore[hoveredSpot]), kWhite, 121);
+        box.Add(L"Click to play!", kGreen, 149);
+        return box;
+    }
+    // With the whole park played the box names the last level rather than one past it.
+    const int level = std::min(CompletedLevels() + 1, kMapLevelSpotCount);
+    box.Add(WStrFormat(L"Level %d", level), kYellow, 43);
+    box.Add(DifficultyTitle(difficulty), kYellow, 57);
+    box.Add(L"Score", kYellow, 106);
+    box.Add(NumberText(profile.score), kWhite, 120);
+    return box;
+}
 
 void Map::DrawInfoBox(Graphics* g)
 {
@@ -193,43 +248,41 @@ void Map::DrawInfoBox(Graphics* g)
     DrawImageIf(g, IMAGE_MAP_BOX, 0, 0);
     g->SetColorizeImages(false);
     g->SetFont(FONT_SMALL_SHADOW);
-    if (mode == kEndless)
-        DrawEndlessBox(g, alpha);
-    else if (hoveredSpot >= 0 && hoveredSpot < kMapLevelSpotCount)
-        DrawLevelBox(g, hoveredSpot, alpha);
-    else
-        DrawProgressBox(g, alpha);
+    if (mode == kEndless) {
+        DrawEndlessLogo(g, alpha);
+    } else if (hoveredSpot < 0) {
+        DrawHearts(g, alpha);
+        DrawTokens(g, alpha);
+    }
+    const MapInfoText text = InfoBoxText();
+    const int centreX = boxWidth / 2 - 4;
+    for (int i = 0; i < text.count; ++i) {
+        g->SetColor(WithAlpha(text.lines[i].color, alpha));
+        WriteCentred(g, text.lines[i].text, centreX, text.lines[i].y);
+    }
     g->PopState();
 }
 
-void Map::DrawProgressBox(Graphics* g, int alpha)
+void Map::DrawHearts(Graphics* g, int alpha)
 {
-    const PlayerProfile& profile = Profile();
-    const int boxWidth = ImageWidth(IMAGE_MAP_BOX);
-    const BoxText box{g, boxWidth / 2 - 4, alpha};
-    // With the whole park played the box names the last level rather than one past it.
-    const int level = std::min(CompletedLevels() + 1, kMapLevelSpotCount);
-    box.Line(WStrFormat(L"Level %d", level), kYellow, 43);
-    box.Line(DifficultyTitle(difficulty), kYellow, 57);
+    const int hearts = std::clamp(Profile().lives, 0, 5);
+    if (hearts == 0 || IMAGE_MAP_HEART == nullptr)
+        return;
+    const int rowWidth = 20 * (hearts - 1) + IMAGE_MAP_HEART->width;
+    const int left = ImageWidth(IMAGE_MAP_BOX) / 2 - rowWidth / 2;
+    g->SetColorizeImages(true);
+    g->SetColor(WithAlpha(kYellow, alpha));
+    for (int i = 0; i < hearts; ++i)
+        g->DrawImage(IMAGE_MAP_HEART, left + 20 * i, 70);
+    g->SetColorizeImages(false);
+}
 
-    const int hearts = std::clamp(profile.lives, 0, 5);
-    if (hearts > 0 && IMAGE_MAP_HEART != nullptr) {
-        const int rowWidth = 20 * (hearts - 1) + IMAGE_MAP_HEART->width;
-        const int left = boxWidth / 2 - rowWidth / 2;
-        g->SetColorizeImages(true);
-        g->SetColor(WithAlpha(kYellow, alpha));
-        for (int i = 0; i < hearts; ++i)
-            g->DrawImage(IMAGE_MAP_HEART, left + 20 * i, 70);
-        g->SetColorizeImages(false);
-    }
-
-    box.Line(L"Score", kYellow, 106);
-    box.Line(NumberText(profile.score), kWhite, 120);
-
-    const std::wstring tokens = NumberText(profile.tokens);
+void Map::DrawTokens(Graphics* g, int alpha)
+{
+    const std::wstring tokens = NumberText(Profile().tokens);
     const int textWidth = g->WriteString(tokens, 0, 0, -1, -1, false);
     const int iconWidth = ImageWidth(IMAGE_MAP_TOKENS);
-    const int iconX = boxWidth / 2 - (textWidth + iconWidth - 4) / 2;
+    const int iconX = ImageWidth(IMAGE_MAP_BOX) / 2 - (textWidth + iconWidth - 4) / 2;
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, alpha));
     DrawImageIf(g, IMAGE_MAP_TOKENS, iconX, 132);
@@ -238,44 +291,18 @@ void Map::DrawProgressBox(Graphics* g, int alpha)
     g->WriteString(tokens, iconX + iconWidth - 4, 148, -1, -1);
 }
 
-void Map::DrawLevelBox(Graphics* g, int level, int alpha)
+void Map::DrawEndlessLogo(Graphics* g, int alpha)
 {
-    const BoxText box{g, ImageWidth(IMAGE_MAP_BOX) / 2 - 4, alpha};
-    box.Line(WStrFormat(L"Level %d", level + 1), kYellow, 43);
-    box.Line(L"Top Score", kYellow, 74);
-    box.Line(NumberText(app->GetLevelTopScore(level)), kWhite, 88);
-    box.Line(L"Your Score", kYellow, 107);
-    box.Line(NumberText(Profile().bestScore[level]), kWhite, 121);
-    box.Line(L"Click to play!", kGreen, 149);
-}
-
-void Map::DrawEndlessBox(Graphics* g, int alpha)
-{
-    const int boxWidth = ImageWidth(IMAGE_MAP_BOX);
-    const BoxText box{g, boxWidth / 2 - 4, alpha};
-    const int area = hoveredImageButton != nullptr ? hoveredImageButton->id - kBalloonArea : -1;
-    const bool areaHovered = area >= 0 && area < 3;
-    if (IMAGE_MAP_SMASH_MANIA != nullptr) {
-        const int logoX = (boxWidth - IMAGE_MAP_SMASH_MANIA->width) / 2;
-        g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, static_cast<int>(logoAlpha * static_cast<float>(alpha))));
-        g->DrawImage(IMAGE_MAP_SMASH_MANIA, logoX, 70);
-        if (!areaHovered)
-            g->DrawImage(IMAGE_MAP_SMASH_MANIA, logoX, 70);
-        g->SetColorizeImages(false);
-    }
-    box.Line(L"Zuziz Udeza", kYellow, 53);
-    if (!areaHovered) {
-        box.Line(DifficultyTitle(difficulty), kBlue, 68);
+    if (IMAGE_MAP_SMASH_MANIA == nullptr)
         return;
-    }
-    // The endless tables follow the quest's table 0: balloon, cake, circus.
-    const int table = area + 1;
-    box.Line(kAreaGameNames[area], kYellow, 68);
-    box.Line(L"Top Score", kBlue, 90);
-    box.Line(NumberText(app->GetHiscoreScore(0, table)), kWhite, 105);
-    box.Line(L"By", kBlue, 127);
-    box.Line(app->GetHiscoreName(table, 0), kWhite, 142);
+    const int logoX = (ImageWidth(IMAGE_MAP_BOX) - IMAGE_MAP_SMASH_MANIA->width) / 2;
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, static_cast<int>(logoAlpha * static_cast<float>(alpha))));
+    g->DrawImage(IMAGE_MAP_SMASH_MANIA, logoX, 70);
+    // With no area pointed at, the logo is drawn a second time over itself.
+    if (HoveredArea() < 0)
+        g->DrawImage(IMAGE_MAP_SMASH_MANIA, logoX, 70);
+    g->SetColorizeImages(false);
 }
 
 }  // namespace Vorn
