@@ -237,16 +237,20 @@ bool GameDriver::RunUntil(const std::function<bool()>& done, int maxUpdates)
     return false;
 }
 
+void GameDriver::HurrySplash()
+{
+    const Splash* const splash = App().splash;
+    if (splash != nullptr && (splash->state == Splash::kHolding ||
+                              (splash->state == Splash::kFadingIn && splash->alpha > Splash::kHurryAlpha)))
+        Click(400, 300);
+}
+
 bool GameDriver::RunToMainMenu(int maxUpdates)
 {
     GameApp& app = App();
     return RunUntil(
         [&] {
-            // A player clicks each logo away as soon as a click hurries it.
-            const Splash* const splash = app.splash;
-            if (splash != nullptr && (splash->state == Splash::kHolding ||
-                                      (splash->state == Splash::kFadingIn && splash->alpha > Splash::kHurryAlpha)))
-                Click(400, 300);
+            HurrySplash();
             return app.mainMenu != nullptr && app.mLoadingCompleted;
         },
         maxUpdates);

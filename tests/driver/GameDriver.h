@@ -79,6 +79,8 @@ public:
     // Runs the start-up sequence on to its hand-over: splash, loading screen, main menu. Each
     // splash logo is clicked away as soon as a click hurries it, as an impatient player does.
     bool RunToMainMenu(int maxUpdates = 6000);
+    // Clicks the splash logo on screen away when a click hurries it (held, or faded in enough).
+    void HurrySplash();
 
     // Input, in the 800 x 600 game area, through the window's messages.
     void MoveMouse(int x, int y);
