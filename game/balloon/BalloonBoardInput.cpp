@@ -1,0 +1,428 @@
+// The balloon board's input: the pause counter and the grace after a resume, the Menu button and the
+// in-game menu, the click that shoots a pea, the battery volley, the help behind the frame's icons, and
+// the scoring of a popped balloon with its combo chain.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/util/CRand.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/InGameMenu.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/TutorialDialog.h"
+#include "game/balloon/BalloonBoard.h"
+#include "game/balloon/BalloonBoardSupport.h"
+#include "game/balloon/BalloonBunch.h"
+#include "game/balloon/BalloonHolder.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+using namespace BalloonBoardSupport;
+
+namespace {
+
+constexpr int kBatteryReachLeft = -16;
+constexpr int kBatteryReachRight = 816;
+constexpr int kNearBalloonMargin = 64;
+
+struct ComboTier {
+    int* sound;
+    int pitch;  // -1: played unpitched
+    Image** text;
+    Image** effect;
+    Color colour;
+};
+
+const ComboTier& TierOf(int tier)
+{
+    static const ComboTier kTiers[4] = {
+        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
+        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
+        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
+        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
+    };
+    return kTiers[tier];
+}
+
+bool InBox(int x, int y, int left, int right, int top, int bottom)
+{
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+// A frame help shown twice: the first showing sets the lower mark, the second the upper one.
+bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
+{
+    if ((flags & secondMark) != 0)
+        return false;
+    flags |= (flags & firstMark) != 0 ? secondMark : firstMark;
+    return true;
+}
+
+}  // namespace
+
+// ---- pause and resume ----
+
+void BalloonBoard::Pause()
+{
+    ++pauseCount;
+    MarkDirty();
+}
+
+void BalloonBoard::Resume(bool withDelay)
+{
+    --pauseCount;
+    if (pauseCount > 0)
+        return;
+    pauseCount = 0;
+    if (app->widgetManager != nullptr) {
+        mouseX = app->widgetManager->lastMouseX;
+        mouseY = app->widgetManager->lastMouseY;
+    }
+    if (withDelay)
+        resumeDelay = app->mWindowed ? 0 : -75;
+}
+
+// ---- hover ----
+
+void BalloonBoard::MouseMove(int x, int y)
+{
+    Widget::MouseMove(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pauseCount > 0 || buttons.empty())
+        return;
+    if (hoveredButton != nullptr) {
+        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
+        hoveredButton = nullptr;
+    }
+    for (AlphaButton* button : buttons) {
+        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
+            hoveredButton = button;
+    }
+    if (hoveredButton != nullptr)
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+}
+
+void BalloonBoard::MouseDrag(int x, int y)
+{
+    Widget::MouseDrag(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pressedButton == nullptr)
+        return;
+    if (pressedButton->HitTest(x, y)) {
+        hoveredButton = pressedButton;
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+    } else {
+        hoveredButton = nullptr;
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+}
+
+// ---- presses ----
+
+int BalloonBoard::CurrentBlowpipe() const
+{
+    if (brilliantBlowpipes > 0)
+        return 3;
+    return longBlowpipes > 0 ? 2 : 1;
+}
+
+void BalloonBoard::MouseButtonDown(int x, int y, int button, int clickCount)
+{
+    Widget::MouseButtonDown(x, y, button, clickCount);
+    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+        return;
+    if (button == BUTTON_RIGHT) {
+        FireBatteryVolley();
+        return;
+    }
+    bool overlay = false;
+    if (trophyNotice.active && !trophyNotice.HandleClick())
+        return;
+    if (readyBanner.active) {
+        readyBanner.FadeAway();
+        overlay = readyBanner.active;
+    }
+    if (!overlay && (result.active || timesUpSign.active || timesUpSign.done))
+        overlay = true;
+    if (overlay) {
+        if (hoveredButton != nullptr)
+            pressedButton = hoveredButton;
+        else if (result.active)
+            result.SkipCounting();
+        return;
+    }
+    if (!readyBanner.done)
+        return;
+    mouseHeld = true;
+    heldTicks = 0;
+    if (CollectPickupUnderAim()) {
+        ticksSinceHit = 0;
+        return;
+    }
+    if (timeline.empty() && liveBalloons <= 0)
+        return;
+    if (y >= kFrameTopY) {
+        ShowFrameHelp(x, y);
+        return;
+    }
+    const int blowpipe = CurrentBlowpipe();
+    bool touched = false;
+    Smash* shot = FindShotTarget(x, y, 0, &touched);
+    if (shot == nullptr)
+        shot = FindShotTarget(x, y, blowpipe, &touched);
+    if (shot != nullptr) {
+        smashes.push_back(shot);
+        if (shot->IsBalloonSmash())
+            static_cast<BalloonSmash*>(shot)->GetBalloon()->SetPendingSmash(shot);
+    } else if (hoveredButton != nullptr) {
+        if (IsNearHolderBalloon(x, y))
+            return;
+        pressedButton = hoveredButton;
+        Play(app, SOUND_BUTTON);
+        return;
+    } else {
+        auto* const miss = new PeaMissSmash(this, x, y, blowpipe);
+        miss->countsAsMiss = !touched;
+        smashes.push_back(miss);
+    }
+    ++shotsFired;
+    if (blowpipe == 3)
+        --brilliantBlowpipes;
+    else if (blowpipe == 2)
+        --longBlowpipes;
+    else
+        --normalPeas;
+}
+
+Smash* BalloonBoard::FindShotTarget(int x, int y, int maskIndex, bool* balloonTouched)
+{
+    Smash* found = nullptr;
+    const auto take = [&](Smash* answer) {
+        if (answer == nullptr)
+            return;
+        delete found;
+        found = answer;
+    };
+    if (!IsBehindHill(x, y)) {
+        for (BalloonBunch* bunch : bunches)
+            take(bunch->CreateSmashAt(x, y, maskIndex, balloonTouched));
+    }
+    for (BalloonHolder* holder : holders)
+        take(holder->CreateSmashAt(x, y, maskIndex, balloonTouched));
+    return found;
+}
+
+bool BalloonBoard::IsNearHolderBalloon(int x, int y)
+{
+    for (BalloonHolder* holder : holders) {
+        for (Balloon* balloon : holder->balloons) {
+            if (balloon == nullptr)
+                continue;
+            const float reachX = static_cast<float>(balloon->GetWidth() / 2 + kNearBalloonMargin);
+            const float reachY = static_cast<float>(balloon->GetHeight() / 2 + kNearBalloonMargin);
+            if (std::fabs(static_cast<float>(x) - balloon->GetCentreX()) < reachX &&
+                std::fabs(static_cast<float>(y) - balloon->GetCentreY()) < reachY)
+                return true;
+        }
+    }
+    return false;
+}
+
+void BalloonBoard::MouseButtonUp(int x, int y, int button, int clickCount)
+{
+    Widget::MouseButtonUp(x, y, button, clickCount);
+    mouseHeld = false;
+    heldTicks = 0;
+    if (pauseCount > 0 || resumeDelay < kResumeDelayFull || button == BUTTON_RIGHT)
+        return;
+    if (pressedButton != nullptr && pressedButton == hoveredButton) {
+        if (pressedButton->id == kMenuButtonId)
+            OpenMenu(kButtonMenuId);
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+}
+
+void BalloonBoard::KeyChar(wchar_t character)
+{
+    if (pauseCount >= 1)
+        return;
+    if (character == 27)
+        OpenMenu(kEscapeMenuId);
+    else if (character == 32)
+        FireBatteryVolley();
+}
+
+void BalloonBoard::KeyDown(int) {}
+
+void BalloonBoard::OpenMenu(int dialogId)
+{
+    Pause();
+    RestorePlainCursor();
+    MenuDialog* const menu = new MenuDialog(dialogId, this, this, L"Menu");
+    app->AddDialog(menu);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(menu);
+}
+
+// ---- frame help ----
+
+void BalloonBoard::ShowFrameHelp(int x, int y)
+{
+    if (endless || app->GetCurrentArea() >= 3)
+        return;
+    PlayerProfile& profile = Profile();
+    if (InBox(x, y, 187, 331, 507, 595)) {
+        if ((profile.helpSeenA & 2) != 0)
+            return;
+        ShowTutorial(kHelpDialogId, L"Blowpipes",
+                     L"You can get ^40ff40^better blowpipes^oldclr^ by picking up different powerups.\n\nThe best "
+                     L"blowpipe is ^40ff40^automatically selected^oldclr^ for you.",
+                     IMAGE_TUT_BALLOON_IF, 0, false, nullptr, L"");
+        TakeTwiceShownHelp(profile.helpSeenA, 1, 2);
+        return;
+    }
+    if (InBox(x, y, 342, 448, 510, 583)) {
+        if ((profile.helpSeenB & 2) != 0)
+            return;
+        ShowTutorial(kHelpDialogId, L"Blowpipe Batteries",
+                     L"Collect tokens to win ^40ff40^blowpipe battery shots^oldclr^ in the rezuzodu rerezo contest. "
+                     L"Press ^40ff40^space or your right mouse button^oldclr^ to shoot down all visible balloons!",
+                     IMAGE_TUT_BLOWPIPE_BATTERY, 0, false, nullptr, L"");
+        TakeTwiceShownHelp(profile.helpSeenB, 1, 2);
+        return;
+    }
+    if (InBox(x, y, 453, 492, 540, 587) || InBox(x, y, 562, 601, 540, 597)) {
+        if (profile.helpCount >= 4)
+            return;
+        ShowTutorial(kHelpDialogId, L"Auto Shoot",
+                     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
+                     L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
+                     L"down your left mouse button.^oldclr^",
+                     IMAGE_TUT_AUTO_SHOOT, 0, false, nullptr, L"");
+        ++profile.helpCount;
+    }
+}
+
+void BalloonBoard::ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture,
+                                int offset, bool continueButton, Image* secondPicture, const std::wstring& secondText)
+{
+    TutorialDialog* const dialog =
+        new TutorialDialog(dialogId, this, this, title, text, picture, offset, continueButton, 0);
+    if (continueButton)
+        dialog->SetPicture(secondPicture, secondText);
+    Pause();
+    app->AddDialog(dialog);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(dialog);
+}
+
+// ---- battery volley ----
+
+void BalloonBoard::FireBatteryVolley()
+{
+    if (batteryCooldown > 0 || batteries <= 0 || readyBanner.active || result.active || timesUpSign.active ||
+        timesUpSign.done || trophyNotice.active)
+        return;
+    int count = 0;
+    batteryVolleyTicks = 0;
+    const auto volleyAt = [&](Balloon* balloon) {
+        for (int part = 1; part <= balloon->hitsToPop; ++part) {
+            bool targeted = false;
+            Smash* const shot = balloon->CreateSmashAt(0, 0, part, 0, &targeted);
+            if (shot == nullptr)
+                continue;
+            if (auto* const balloonShot = dynamic_cast<BalloonSmash*>(shot))
+                balloonShot->MarkBatteryShot();
+            batterySmashes.push_back(shot);
+            balloon->SetPendingSmash(shot);
+            ++count;
+        }
+    };
+    for (BalloonBunch* bunch : bunches) {
+        for (int i = 0; i < bunch->GetCount(); ++i) {
+            if (Balloon* const balloon = bunch->GetBalloon(i))
+                volleyAt(balloon);
+        }
+    }
+    for (BalloonHolder* holder : holders) {
+        for (Balloon* balloon : holder->balloons) {
+            if (balloon == nullptr)
+                continue;
+            const float centreX = balloon->GetCentreX();
+            if (centreX > static_cast<float>(kBatteryReachLeft) && centreX < static_cast<float>(kBatteryReachRight))
+                volleyAt(balloon);
+        }
+    }
+    if (count > 0) {
+        --batteries;
+        ++batteryVolleys;
+        batteryCooldown = kBatteryCooldown;
+    }
+}
+
+// ---- pop scoring ----
+
+void BalloonBoard::AddHitScore(int points, float x, float y, bool batteryShot)
+{
+    if (tearingDown)
+        return;
+    const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
+    float raise = 0.0f;
+    if (ticksSinceHit < comboWindow && !batteryShot) {
+        combo = combo == 0 ? 2 : combo + 1;
+        points *= combo;
+        if (combo % 3 == 0)
+            AnnounceCombo(x, y, raise);
+    } else {
+        combo = 0;
+    }
+    AddScorePopup(points, x, y + raise, combo - 1, false);
+    score += speedFactor > 1.0f ? points * 2 : points;
+    if (!endless) {
+        if (ticksSinceHit < 50 && !batteryShot)
+            CountFastHit();
+        else
+            Profile().ResetFastRun();
+    }
+    ticksSinceHit = 0;
+    if (endless)
+        TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
+}
+
+void BalloonBoard::AnnounceCombo(float x, float y, float& raise)
+{
+    const int tier = (combo - 1) / 3;
+    const ComboTier& announced = TierOf(std::min(tier, 3));
+    if (announced.pitch >= 0)
+        PlayPitched(app, *announced.sound, announced.pitch);
+    else
+        Play(app, *announced.sound);
+    Image* const text = *announced.text;
+    AddImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
+    raise = static_cast<float>(Height(text) / 2);
+    AddScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
+    if (tier >= 3) {
+        LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f));
+        combo = 0;
+    }
+}
+
+void BalloonBoard::CountFastHit()
+{
+    const int trophy = Profile().CountFastHit();
+    if (trophy < 0)
+        return;
+    trophyNotice.Start(trophy);
+    Profile().AwardTrophy(trophy);
+}
+
+}  // namespace Vorn

@@ -1,0 +1,532 @@
+// The balloon board between a shot being queued and its effect: the flying pea and what it lands on,
+// the battery volley's peas, the aim under the cursor with the held-button fire, the ring of score
+// pop-ups, the fast bonus's game speed, and the small operations the targets call.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/util/CRand.h"
+#include "game/app/GameApp.h"
+#include "game/app/Hiscore.h"
+#include "game/app/PlayerProfile.h"
+#include "game/balloon/BalloonBoard.h"
+#include "game/balloon/BalloonBoardSupport.h"
+#include "game/balloon/BalloonBunch.h"
+#include "game/balloon/BalloonHolder.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/GameHelpers.h"
+#include "game/kit/HitMask.h"
+#include "game/kit/Particles.h"
+#include "game/kit/Pickup.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+using namespace BalloonBoardSupport;
+
+namespace {
+
+constexpr float kPeaSpeed = 0.07f;
+constexpr int kHeldFireStart = 21;
+
+void AimPea(QuadBezier3D& curve, int x, int y)
+{
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    curve.SetStart(400.0f, 600.0f, 0.5f);
+    curve.SetEnd(fx, fy, 0.02f);
+    curve.SetControl((fx + 400.0f) * 0.5f, fy, 0.25f);
+}
+
+}  // namespace
+
+// ---- the pea of the front shot ----
+
+void BalloonBoard::UpdateShotFlight(float dt)
+{
+    if (smashes.empty())
+        return;
+    Smash* const shot = smashes.front();
+    if (peaCurve == nullptr) {
+        peaCurve = new QuadBezier3D();
+        AimPea(*peaCurve, shot->GetX(), shot->GetY());
+        peaT = 0.0f;
+        app->PlaySample(CRand() % 2 == 0 ? SOUND_SHOOT_PEA_0 : SOUND_SHOOT_PEA_1);
+        return;
+    }
+    AimPea(*peaCurve, shot->GetX(), shot->GetY());
+    peaT += dt * kPeaSpeed * gameSpeed;
+    if (peaT < 1.0f)
+        return;
+    peaT = 1.0f;
+    smashes.pop_front();
+    ArriveShot(shot);
+    delete shot;
+    delete peaCurve;
+    peaCurve = nullptr;
+}
+
+void BalloonBoard::ArriveShot(Smash* shot)
+{
+    const int x = shot->GetX();
+    const int y = shot->GetY();
+    const bool onStilts = stiltWalkers.HitTest(x, y);
+    if (onStilts || bikers.HitTest(x, y)) {
+        if (shot->IsBalloonSmash())
+            shot->Release();
+        forbiddenHit = true;
+        if (onStilts)
+            Play(app, CRand() % 2 == 0 ? SOUND_STILT_WALKER_HIT_0 : SOUND_STILT_WALKER_HIT_1);
+        else
+            PlayPitched(app, CRand() % 2 == 0 ? SOUND_BIKER_HIT_0 : SOUND_BIKER_HIT_1, 2);
+        ticksSinceHit = comboWindow + 200;
+        combo = 0;
+        return;
+    }
+    shot->Apply();
+    if (shot->IsBalloonSmash()) {
+        if (!endless) {
+            const int trophy = Profile().CountAccurateHit();
+            if (trophy >= 0) {
+                Profile().AwardTrophy(trophy);
+                trophyNotice.Start(trophy);
+            }
+        }
+        return;
+    }
+    if (auto* const pea = dynamic_cast<PeaMissSmash*>(shot)) {
+        if (CatchPeaMiss(x, y, pea->maskIndex))
+            return;
+        if (pea->countsAsMiss) {
+            CountMiss(x, y, true);
+        } else {
+            ++shotsMissed;
+            if (!endless)
+                Profile().ResetAccuracyRun();
+            ticksSinceHit = comboWindow + 200;
+            combo = 0;
+        }
+        return;
+    }
+    CountMiss(x, y, false);
+}
+
+void BalloonBoard::CountMiss(int x, int y, bool withSound)
+{
+    ++shotsMissed;
+    if (!endless)
+        Profile().ResetAccuracyRun();
+    if (goalHits > 0) {
+        --goalHits;
+        if (!endless)
+            hud->RemoveProgress();
+    }
+    AddImagePopup(0, IMAGE_MISS, static_cast<float>(x), static_cast<float>(y), 0, Color(255, 255, 255), nullptr);
+    if (endless) {
+        AddScorePopup(-100, static_cast<float>(x), static_cast<float>(y + 44), 0, false);
+        ApplyEndlessMissPenalty();
+    }
+    if (withSound)
+        Play(app, SOUND_MISS);
+    ticksSinceHit = comboWindow + 200;
+    combo = 0;
+}
+
+void BalloonBoard::ApplyEndlessMissPenalty()
+{
+    const int rankAfter = app->FindNextHiscore(kEndlessHiscoreTable, score - 100);
+    const int rankNow = app->FindNextHiscore(kEndlessHiscoreTable, score);
+    if (rankAfter == rankNow) {
+        score = std::max(score - 100, 0);
+        return;
+    }
+    if (const HiscoreEntry* const passed = app->GetHiscoreEntry(rankAfter, kEndlessHiscoreTable))
+        score = passed->score;
+}
+
+bool BalloonBoard::CatchPeaMiss(int x, int y, int maskIndex)
+{
+    bool touched = false;
+    Smash* shot = FindShotTarget(x, y, 0, &touched);
+    if (shot == nullptr)
+        shot = FindShotTarget(x, y, maskIndex, &touched);
+    if (shot == nullptr)
+        return touched;
+    bool hit = touched;
+    if (shot->IsBalloonSmash()) {
+        static_cast<BalloonSmash*>(shot)->GetBalloon()->SetPendingSmash(shot);
+        hit = true;
+    }
+    shot->Apply();
+    delete shot;
+    return hit;
+}
+
+void BalloonBoard::AddShotTrail()
+{
+    if (!IsDisplay3D(app) || peaCurve == nullptr)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    peaCurve->Evaluate(peaT, &x, &y, &z);
+    auto* const blur = new FadingParticle(x, y, IMAGE_PEA_BLUR);
+    blur->SetScale(2.0f * z, 2.0f * z);
+    blur->SetFadeSpeed(32);
+    effectParticles->Add(blur);
+}
+
+// ---- battery volleys ----
+
+void BalloonBoard::UpdateBatteryShots(float dt)
+{
+    std::vector<Smash*> finished;
+    int start = 0;
+    for (Smash* shot : batterySmashes) {
+        if (start >= batteryVolleyTicks)
+            break;
+        start += 10;
+        shot->progress += dt * kPeaSpeed * gameSpeed;
+        if (shot->progress < 1.0f)
+            continue;
+        shot->progress = 1.0f;
+        const int x = shot->GetX();
+        const int y = shot->GetY();
+        if (stiltWalkers.HitTest(x, y) || bikers.HitTest(x, y)) {
+            if (shot->IsBalloonSmash())
+                shot->Release();
+        } else {
+            shot->Apply();
+        }
+        finished.push_back(shot);
+    }
+    for (Smash* shot : finished) {
+        batterySmashes.erase(std::find(batterySmashes.begin(), batterySmashes.end(), shot));
+        delete shot;
+    }
+}
+
+void BalloonBoard::CountBatteryVolleyTicks()
+{
+    batteryVolleyTicks = batterySmashes.empty() ? 0 : batteryVolleyTicks + 1;
+}
+
+// ---- the aim ----
+
+int BalloonBoard::AimMaskIndex() const
+{
+    if (aimMode != 0 && heldTicks > 20)
+        return aimMode == 2 ? 3 : 2;
+    if (brilliantBlowpipes > 0)
+        return 3;
+    return longBlowpipes > 0 ? 2 : 1;
+}
+
+void BalloonBoard::UpdateCursor()
+{
+    if (app->cursor != nullptr) {
+        aimX = app->cursor->mouseX;
+        aimY = app->cursor->mouseY;
+    } else {
+        aimX = mouseX;
+        aimY = mouseY;
+    }
+    const int reach = AimMaskIndex();
+    aimOnPasserBy = stiltWalkers.HitTest(aimX, aimY) || bikers.HitTest(aimX, aimY);
+
+    pickupUnderAim = nullptr;
+    for (Pickup* pickup : pickups) {
+        if (pickup->HitTest(aimX, aimY, 0))
+            pickupUnderAim = pickup;
+    }
+    const bool pickupExact = pickupUnderAim != nullptr;
+    if (!pickupExact) {
+        for (Pickup* pickup : pickups) {
+            if (pickup->HitTest(aimX, aimY, reach))
+                pickupUnderAim = pickup;
+        }
+    }
+    const bool pickupWide = !pickupExact && pickupUnderAim != nullptr;
+
+    BalloonHit found;
+    const bool behindHill = IsBehindHill(aimX, aimY);
+    const auto ask = [&](int maskIndex) {
+        if (!behindHill) {
+            for (BalloonBunch* bunch : bunches) {
+                const BalloonHit hit = bunch->FindBalloonAt(aimX, aimY, maskIndex);
+                if (hit.hit != 0)
+                    found = hit;
+            }
+        }
+        for (BalloonHolder* holder : holders) {
+            const BalloonHit hit = holder->FindBalloonAt(aimX, aimY, maskIndex);
+            if (hit.hit != 0)
+                found = hit;
+        }
+    };
+    ask(0);
+    if (found.hit == 0)
+        ask(reach);
+
+    if (aimBalloon != nullptr && aimHitPoint > 0)
+        aimBalloon->glowRequest = 0;
+    aimBalloon = found.balloon;
+    aimHitPoint = found.hit;
+    if (aimBalloon != nullptr && aimHitPoint > 0)
+        aimBalloon->glowRequest = aimHitPoint;
+
+    bool fired = false;
+    if (mouseHeld) {
+        ++heldTicks;
+        if (heldTicks >= kHeldFireStart && aimMode != 0) {
+            FireHeldShots(reach);
+            fired = true;
+        }
+    }
+    SetAimCursor(fired, pickupExact, pickupWide);
+}
+
+void BalloonBoard::FireHeldShots(int maskIndex)
+{
+    const bool firstTick = heldTicks == kHeldFireStart;
+    const auto shoot = [&]() {
+        if (aimBalloon == nullptr)
+            return;
+        ++shotsFired;
+        bool targeted = false;
+        Smash* const shot = aimBalloon->CreateSmashAt(aimX, aimY, 0, maskIndex, &targeted);
+        if (shot == nullptr)
+            return;
+        aimBalloon->SetPendingSmash(shot);
+        smashes.push_back(shot);
+    };
+    if (aimMode == 2) {
+        if (firstTick)
+            Play(app, SOUND_AUTO_AIM);
+        --multiAims;
+        shoot();
+        if (multiAims <= 0) {
+            aimMode = autoAims > 0 ? 1 : 0;
+            if (aimMode == 1 && firstTick)
+                Play(app, SOUND_AUTO_AIM);
+        }
+        return;
+    }
+    if (firstTick)
+        Play(app, SOUND_AUTO_AIM);
+    --autoAims;
+    shoot();
+    if (autoAims <= 0)
+        aimMode = 0;
+}
+
+void BalloonBoard::SetAimCursor(bool heldFire, bool pickupExact, bool pickupWide)
+{
+    if (app->cursor == nullptr)
+        return;
+    const bool fireOn = mouseHeld && heldTicks > 20 && aimMode != 0;
+    Image* image = IMAGE_NORMAL_AIM;
+    Image* glow = nullptr;
+    int glowCel = 0;
+    if (fireOn && aimMode == 2) {
+        image = IMAGE_MULTI_AIM;
+        glow = IMAGE_MULTI_AIM_TIME;
+        glowCel = std::max(multiAims * 36 / 1000 - 1, 0);
+    } else if (fireOn && aimMode == 1) {
+        image = IMAGE_AUTO_AIM;
+        glow = IMAGE_AUTO_AIM_TIME;
+        glowCel = std::max(autoAims * 36 / 1000 - 1, 0);
+    } else if (brilliantBlowpipes > 0) {
+        image = IMAGE_BIG_BIG_AIM;
+    } else if (longBlowpipes > 0) {
+        image = IMAGE_BIG_AIM;
+    }
+    int glowAlpha = heldFire ? 255 : 128;
+    int cel = 0;
+    bool keepPickup = false;
+    if (aimOnPasserBy) {
+        cel = 2;
+    } else if (pickupExact) {
+        cel = 3;
+        glowAlpha = 0;
+        keepPickup = true;
+    } else if (aimHitPoint != 0) {
+        cel = 1;
+    } else if (pickupWide) {
+        cel = 3;
+        glowAlpha = 0;
+        keepPickup = true;
+    }
+    if (!keepPickup)
+        pickupUnderAim = nullptr;
+    app->cursor->SetCursor(image, cel, CelWidth(image) / 2, CelHeight(image) / 2, false, glow, glowCel, glowAlpha);
+}
+
+// ---- score pop-ups ----
+
+void BalloonBoard::UpdateScorePopups(float dt)
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (popup.done)
+            continue;
+        const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
+        const int arrived = popup.Update(dt);
+        if (arrived == 0)
+            continue;
+        score += arrived;
+        if (endless)
+            TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
+    }
+}
+
+// The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
+void BalloonBoard::TellHiscoreChase(int rankBefore, int rankAfter)
+{
+    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
+    if (rankAfter == rankBefore)
+        return;
+    hud->SparkleAt(604.0f, 46.0f, false);
+    if (rankAfter == -1) {
+        hud->SetNextHiscore(score, score, app->GetHiscoreName(kEndlessHiscoreTable, -1));
+        Play(app, SOUND_TROPHY);
+    } else {
+        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, kEndlessHiscoreTable),
+                            app->GetHiscoreName(kEndlessHiscoreTable, rankAfter));
+    }
+    hiscoreBanner.Start();
+    Play(app, SOUND_EXPERT_REACHED);
+}
+
+void BalloonBoard::SparkleScorePopups()
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (!popup.done)
+            popup.SpawnSparkles();
+    }
+}
+
+void BalloonBoard::DrawScorePopups(Graphics* g)
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (!popup.done)
+            popup.Draw(g);
+    }
+}
+
+void BalloonBoard::AddScorePopup(int points, float x, float y, int comboLevel, bool credit)
+{
+    std::wstring text;
+    if (points < 0) {
+        text = Widen(std::to_string(points));
+    } else {
+        char digits[16];
+        FormatNumberWithCommas(digits, points);
+        text = Widen(digits);
+    }
+    const bool doubled = points >= 0 && speedFactor > 1.0f;
+    const Color colour = points < 0 ? Color(255, 64, 0) : Color(255, 255, 255);
+    Font* font = FONT_SMALL_FLYING_SCORE;
+    int hold = 20;
+    if (comboLevel >= 10) {
+        font = FONT_FLYING_SCORE;
+        hold = 100;
+    } else if (comboLevel >= 2) {
+        font = FONT_FLYING_SCORE;
+    }
+    ScorePopup& popup = scorePopups[popupIndex];
+    popup.StartText(font, text, x, y, 200, hold, colour, doubled);
+    if (comboLevel >= 10)
+        popup.StartPulse(2.0f, 0.025f);
+    else if (comboLevel >= 4)
+        popup.StartPulse(1.5f, 0.025f);
+    else if (comboLevel >= 2)
+        popup.StartPulse(1.25f, 0.025f);
+    if (credit) {
+        popup.FlyTo(70.0f, 564.0f);
+        popup.SetBurst(4, Color(255, 200, 100));
+        popup.SetParticleList(hudParticles);
+        popup.SetArrivalValue(doubled ? points * 2 : points);
+    }
+    popupIndex = (popupIndex + 1) % kScorePopupCount;
+}
+
+void BalloonBoard::AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour,
+                                 Image* burstImage)
+{
+    const float half = static_cast<float>(CelWidth(image) / 2);
+    x = std::min(std::max(x, half), 800.0f - half);
+    ScorePopup& popup = scorePopups[popupIndex];
+    popup.StartImage(image, x, y, cel);
+    static const float kPeaks[5] = {1.5f, 1.5f, 1.6f, 1.7f, 1.8f};
+    const int pulse = std::clamp(kind, 0, 4);
+    popup.StartPulse(kPeaks[pulse], pulse == 0 ? 0.015f : 0.01f);
+    popup.SetParticleList(hudParticles);
+    if (kind >= 1 && kind <= 4)
+        popup.SetBurst(kind, colour);
+    if (burstImage != nullptr)
+        popup.ArmBurst(burstImage);
+    popupIndex = (popupIndex + 1) % kScorePopupCount;
+}
+
+// ---- fast bonus ----
+
+void BalloonBoard::UpdateFastBonus()
+{
+    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
+        if (speedFactor > 1.0f)
+            hud->EndFastBonus();
+        speedFactor = 1.0f;
+    }
+    if (gameSpeed < speedFactor)
+        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
+    else if (gameSpeed > speedFactor)
+        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
+}
+
+// ---- what the targets ask ----
+
+void BalloonBoard::CountTargetHit()
+{
+    ++goalHits;
+    if (!endless && !tearingDown)
+        hud->AddProgress();
+}
+
+bool BalloonBoard::IsBehindHill(int x, int y) const
+{
+    for (const HillSlot& hill : hills) {
+        if (hill.image == nullptr)
+            break;
+        if (hill.mask != nullptr && hill.mask->GetAlpha(x - hill.x, y - hill.y) != 0)
+            return true;
+    }
+    return false;
+}
+
+void BalloonBoard::InsertAimCandidate(const AimCandidate& candidate)
+{
+    const auto at = std::find_if(aimCandidates.begin(), aimCandidates.end(), [&](const AimCandidate& other) {
+        return other.distanceSquared > candidate.distanceSquared;
+    });
+    aimCandidates.insert(at, candidate);
+}
+
+void BalloonBoard::UpdateHolders(float dt)
+{
+    const float step = dt * gameSpeed;
+    for (BalloonBunch* bunch : bunches)
+        bunch->Update(step);
+    std::vector<BalloonHolder*> done;
+    for (BalloonHolder* holder : holders) {
+        if (!holder->Update(step))
+            done.push_back(holder);
+    }
+    for (BalloonHolder* holder : done) {
+        holders.erase(std::find(holders.begin(), holders.end(), holder));
+        HolderRemoved(holder);
+        delete holder;
+    }
+}
+
+}  // namespace Vorn
