@@ -15,6 +15,8 @@
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/Splash.h"
+#include "game/app/TopBlatzer.h"
+#include "game/app/TrophyTent.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -187,10 +189,11 @@ GameApp::~GameApp()
     soundPlayer = nullptr;
     DeleteScreen(widgetManager, splash);
     DeleteScreen(widgetManager, loader);
-    // The boards, the contest, the tent, the hiscore screen and the mini games join here once
-    // they exist.
+    // The boards and the contest come first, and the mini games last, once they exist.
+    DeleteScreen(widgetManager, trophyTent);
     DeleteScreen(widgetManager, mainMenu);
     DeleteScreen(widgetManager, map);
+    DeleteScreen(widgetManager, topBlatzer);
     if (widgetManager != nullptr)
         widgetManager->RemoveAllWidgets(false, false);
     mLoopDepth = 0;
@@ -335,23 +338,29 @@ void GameApp::LoadGameMusic(int choice)
 
 void GameApp::LostFocus()
 {
-    // The boards, the contest and the trophy tent come first once they exist.
+    // The boards and the contest come first, and the mini games last, once they exist.
+    if (trophyTent != nullptr)
+        trophyTent->Pause();
     if (mainMenu != nullptr)
         mainMenu->Pause();
     if (map != nullptr)
         map->Pause();
-    // Then the hiscore screen and the mini games.
+    if (topBlatzer != nullptr)
+        topBlatzer->Pause();
 }
 
 void GameApp::GotFocus()
 {
-    // The boards, the contest and the trophy tent come first once they exist (boards, contest and
-    // mini games resume with their input cool-down).
+    // The boards, the contest and the mini games (which resume with their input cool-down) join
+    // here in slot order once they exist.
+    if (trophyTent != nullptr)
+        trophyTent->Resume();
     if (mainMenu != nullptr)
         mainMenu->Resume();
     if (map != nullptr)
         map->Resume();
-    // Then the hiscore screen and the mini games.
+    if (topBlatzer != nullptr)
+        topBlatzer->Resume();
 }
 
 // A balloon board adapts its pre-rendered backdrop to the new display once it exists; no other
@@ -373,8 +382,10 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, transition);
     RemoveFromManager(widgetManager, splash);
     RemoveFromManager(widgetManager, loader);
+    RemoveFromManager(widgetManager, trophyTent);
     RemoveFromManager(widgetManager, mainMenu);
     RemoveFromManager(widgetManager, map);
+    RemoveFromManager(widgetManager, topBlatzer);
     SaveProfiles();
     // The static hit masks built at the end of loading are freed here once their classes exist.
 }

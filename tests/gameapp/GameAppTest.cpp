@@ -9,6 +9,7 @@
 #include "engine/app/MixerAudio.h"
 #include "game/app/MainMenu.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/TrophyTent.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -112,21 +113,31 @@ TEST(GameAppTest, LevelStartFollowsTheCurrentPlayersProgress)
     }
 }
 
-// Losing the window's focus pauses the screens once, whatever the number of messages; getting it
-// back resumes them.
-TEST(GameAppTest, FocusPausesAndResumesTheMainMenu)
+// Losing the window's focus pauses every screen there is, once whatever the number of messages;
+// getting it back resumes them.
+TEST(GameAppTest, FocusPausesAndResumesTheScreens)
 {
     GameDriver driver;
     GameApp& app = driver.Start();
     ASSERT_TRUE(driver.RunToMainMenu());
     ASSERT_NE(app.mainMenu, nullptr);
-    const int before = app.mainMenu->GetBlockCount();
+    const int menuBefore = app.mainMenu->GetBlockCount();
     driver.Deactivate();
     driver.Deactivate();
-    EXPECT_EQ(app.mainMenu->GetBlockCount(), before + 1);
+    EXPECT_EQ(app.mainMenu->GetBlockCount(), menuBefore + 1);
     driver.Advance(5);
     driver.Activate();
-    EXPECT_EQ(app.mainMenu->GetBlockCount(), before);
+    EXPECT_EQ(app.mainMenu->GetBlockCount(), menuBefore);
+
+    // A second screen in its slot is paused and resumed with the menu.
+    app.trophyTent = new TrophyTent(&app, 0);
+    const int tentBefore = app.trophyTent->GetPauseCount();
+    driver.Deactivate();
+    EXPECT_EQ(app.trophyTent->GetPauseCount(), tentBefore + 1);
+    EXPECT_EQ(app.mainMenu->GetBlockCount(), menuBefore + 1);
+    driver.Activate();
+    EXPECT_EQ(app.trophyTent->GetPauseCount(), tentBefore);
+    EXPECT_EQ(app.mainMenu->GetBlockCount(), menuBefore);
 }
 
 // The program's defaults hold on a first start; what the player changed comes back on the next.
