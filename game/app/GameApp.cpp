@@ -17,7 +17,13 @@
 #include "game/app/Splash.h"
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
+#include "game/balloon/BalloonBoard.h"
+#include "game/balloon/BalloonHolder.h"
+#include "game/balloon/BalloonPassersBy.h"
+#include "game/balloon/SpecialBalloons.h"
+#include "game/cake/Peeper.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -117,6 +123,35 @@ bool GroupFetched(ResourceManager& resources, bool (*fetch)(ResourceManager&))
     return !resources.InError() && fetch(resources);
 }
 
+// The game classes' shared hit masks, from the mask images, which are unloaded afterwards; and the
+// cake game's shared peeper animation, which is no mask. The cake board, the spring clown and the
+// obstacles join in their places once they exist.
+void CreateStaticHitMasks()
+{
+    BalloonBoard::CreateHitMasks();
+    DogBalloon::CreateHitMasks();
+    GlimboBalloon::CreateHitMasks();
+    StarBalloon::CreateHitMasks();
+    BalloonHolder::CreateHitMasks();
+    StiltWalker::CreateHitMask();
+    Biker::CreateHitMask();
+    Pickup::CreateHitMasks();
+    Peeper::CreateSharedAnimation();
+}
+
+// The cake game's shared animation stays.
+void FreeStaticHitMasks()
+{
+    BalloonBoard::FreeHitMasks();
+    DogBalloon::FreeHitMasks();
+    GlimboBalloon::FreeHitMasks();
+    StarBalloon::FreeHitMasks();
+    BalloonHolder::FreeHitMasks();
+    StiltWalker::FreeHitMask();
+    Biker::FreeHitMask();
+    Pickup::FreeHitMasks();
+}
+
 // Takes a screen off the widget manager and deletes it.
 template <typename Screen>
 void DeleteScreen(WidgetManager* widgets, Screen*& screen)
@@ -189,7 +224,9 @@ GameApp::~GameApp()
     soundPlayer = nullptr;
     DeleteScreen(widgetManager, splash);
     DeleteScreen(widgetManager, loader);
-    // The boards and the contest come first, and the mini games last, once they exist.
+    // The cake and circus boards and the contest follow the balloon board, and the mini games
+    // come last, once they exist.
+    DeleteScreen(widgetManager, balloonBoard);
     DeleteScreen(widgetManager, trophyTent);
     DeleteScreen(widgetManager, mainMenu);
     DeleteScreen(widgetManager, map);
@@ -278,9 +315,7 @@ void GameApp::OnLoadingCompleted()
         for (const SoundVolume& entry : kSoundVolumes)
             mSoundManager->SetSoundDefaultVolume(static_cast<unsigned>(*entry.sound), entry.volume);
     }
-    // The boards' static hit masks (balloon, cake and circus boards, their balloons, holders,
-    // clowns, obstacles, stilt walker, biker and the pickups) and the cake game's shared peeper
-    // animation are built here from the mask images once those classes exist.
+    CreateStaticHitMasks();
     GetResourceManager()->UnloadGroup(kMaskGroup);
 }
 
@@ -316,9 +351,15 @@ GameApp::LevelStart GameApp::ChooseLevelStart(int level) const
 void GameApp::StartLevel(int level)
 {
     const LevelStart start = ChooseLevelStart(level);
-    // The balloon, cake and circus boards are made here with (this, replay, level, 0, 0), stored in
-    // their slots, sized to the screen, added and focused, once those boards exist.
-    (void)start;
+    // A board that cannot be opened (its level file refused, the player told) leaves its slot
+    // empty; the caller sees that. The cake and circus boards join here once they exist.
+    Widget* board = nullptr;
+    if (start.game == 0) {
+        balloonBoard = BalloonBoard::Open(this, start.replay, start.level, false, 0);
+        board = balloonBoard;
+    }
+    if (board != nullptr)
+        ShowFullScreen(widgetManager, board, true);
 }
 
 void GameApp::LoadGameMusic(int choice)
@@ -338,7 +379,10 @@ void GameApp::LoadGameMusic(int choice)
 
 void GameApp::LostFocus()
 {
-    // The boards and the contest come first, and the mini games last, once they exist.
+    // The cake and circus boards and the contest follow the balloon board, and the mini games
+    // come last, once they exist.
+    if (balloonBoard != nullptr)
+        balloonBoard->Pause();
     if (trophyTent != nullptr)
         trophyTent->Pause();
     if (mainMenu != nullptr)
@@ -351,8 +395,10 @@ void GameApp::LostFocus()
 
 void GameApp::GotFocus()
 {
-    // The boards, the contest and the mini games (which resume with their input cool-down) join
-    // here in slot order once they exist.
+    // The cake and circus boards, the contest and the mini games (which resume with their input
+    // cool-down) join here in slot order once they exist.
+    if (balloonBoard != nullptr)
+        balloonBoard->Resume(true);
     if (trophyTent != nullptr)
         trophyTent->Resume();
     if (mainMenu != nullptr)
@@ -363,16 +409,28 @@ void GameApp::GotFocus()
         topBlatzer->Resume();
 }
 
-// A balloon board adapts its pre-rendered backdrop to the new display once it exists; no other
-// screen is told.
+// A balloon board's pre-rendered backdrop follows the display into or out of 3D; no other screen
+// is told.
 void GameApp::SwitchScreenMode(bool windowed, bool is3D, bool force)
 {
     VornAppBase::SwitchScreenMode(windowed, is3D, force);
+    if (balloonBoard != nullptr)
+        balloonBoard->AdaptBackdropToDisplay();
 }
 
-void GameApp::SetWindowed(bool windowed) { VornAppBase::SetWindowed(windowed); }
+void GameApp::SetWindowed(bool windowed)
+{
+    VornAppBase::SetWindowed(windowed);
+    if (balloonBoard != nullptr)
+        balloonBoard->AdaptBackdropToDisplay();
+}
 
-void GameApp::ReapplyScreenMode() { VornAppBase::ReapplyScreenMode(); }
+void GameApp::ReapplyScreenMode()
+{
+    VornAppBase::ReapplyScreenMode();
+    if (balloonBoard != nullptr)
+        balloonBoard->AdaptBackdropToDisplay();
+}
 
 // ---- shutdown ----
 
@@ -382,12 +440,13 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, transition);
     RemoveFromManager(widgetManager, splash);
     RemoveFromManager(widgetManager, loader);
+    RemoveFromManager(widgetManager, balloonBoard);
     RemoveFromManager(widgetManager, trophyTent);
     RemoveFromManager(widgetManager, mainMenu);
     RemoveFromManager(widgetManager, map);
     RemoveFromManager(widgetManager, topBlatzer);
     SaveProfiles();
-    // The static hit masks built at the end of loading are freed here once their classes exist.
+    FreeStaticHitMasks();
 }
 
 void SubmitStatistics(std::string text) { (void)text; }

@@ -10,6 +10,8 @@
 #include "game/app/MainMenu.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/TrophyTent.h"
+#include "game/balloon/BalloonBoard.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -110,6 +112,42 @@ TEST(GameAppTest, LevelStartFollowsTheCurrentPlayersProgress)
         EXPECT_EQ(start.level, c.level) << c.asked;
         EXPECT_EQ(start.game, c.game) << c.asked;
         EXPECT_EQ(start.replay, c.replay) << c.asked;
+    }
+}
+
+// A level start opens the level's board in front, as the next level or as a replay; losing the
+// focus pauses it and getting it back resumes it.
+TEST(GameAppTest, StartLevelOpensTheBalloonBoard)
+{
+    GameDriver driver;
+    GameApp& app = driver.Start();
+    ASSERT_TRUE(driver.RunToMainMenu());
+    ASSERT_NE(driver.Profile(), nullptr);
+    driver.Profile()->completedLevels = 3;
+    struct Case {
+        int asked;
+        int level;
+        bool replay;
+    };
+    for (const Case c : {Case{-1, 3, false}, Case{1, 1, true}}) {
+        SCOPED_TRACE(c.asked);
+        app.StartLevel(c.asked);
+        BalloonBoard* const board = app.balloonBoard;
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->level, c.level);
+        EXPECT_EQ(board->replay, c.replay);
+        EXPECT_EQ(driver.FocusWidget(), board);
+        EXPECT_EQ(driver.CurrentScreen(), board);
+
+        const int before = board->pauseCount;
+        driver.Deactivate();
+        EXPECT_EQ(board->pauseCount, before + 1);
+        driver.Activate();
+        EXPECT_EQ(board->pauseCount, before);
+
+        app.widgetManager->RemoveWidget(board);
+        delete board;
+        EXPECT_EQ(app.balloonBoard, nullptr);
     }
 }
 

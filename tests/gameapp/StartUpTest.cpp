@@ -11,7 +11,9 @@
 #include "game/app/Loader.h"
 #include "game/app/MainMenu.h"
 #include "game/app/Splash.h"
+#include "game/balloon/BalloonBoard.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/HitMask.h"
 #include "game/kit/Transition.h"
 #include "gameapp/ProgramFolder.h"
 #include "platform/Dialogs.h"
@@ -85,8 +87,12 @@ TEST(StartUpTest, SplashThenLoadingScreenThenMainMenu)
     EXPECT_THROW(resources.FindImageOrThrow("IMAGE_BIKER_MASK"), ResourceManagerException);
     EXPECT_TRUE(Platform::Headless::TakeShownMessageBoxes().empty());
     EXPECT_EQ(app.ExitStatus(), 0);
+    // The shared hit masks were built from the mask pictures before those went, and go at shutdown.
+    ASSERT_NE(BalloonBoard::balloonMasks[0][0], nullptr);
+    EXPECT_GT(BalloonBoard::balloonMasks[0][0]->width, 0);
 
     driver.Stop();
+    EXPECT_EQ(BalloonBoard::balloonMasks[0][0], nullptr);
 }
 
 // Each logo fades in for 128 ticks, holds 100 and fades out for 128; full screen first waits in
