@@ -334,7 +334,9 @@ void TwoHitBalloon::Pop(bool batteryShot)
 
 bool TwoHitBalloon::Update(float step)
 {
-    if (damaged) {
+    // Once popped by the second hit the remains only fall and fade: no grace count, no deflating and
+    // no escape of a balloon that was shot.
+    if (damaged && !popped) {
         if (deflating) {
             deflateAnim.UpdateScaled(step);
             if (!deflateAnim.IsFinished()) {

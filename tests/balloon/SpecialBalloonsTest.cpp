@@ -393,6 +393,57 @@ TEST_F(TwoHitBalloons, DeflatingAReleasedBalloonLeavesTheHandAlone)
     EXPECT_EQ(holder.heldCount, 1);
 }
 
+// A balloon shot a second time is gone as a hit, whether its grace was nearly over or it was already
+// deflating: no fart, no second loss from the hand, no escape.
+TEST_F(TwoHitBalloons, ASecondHitLateInTheGraceOrWhileDeflatingIsNeverAnEscape)
+{
+    struct Case {
+        const char* name;
+        int updatesBeforeSecondHit;
+    };
+    const Case cases[] = {{"late in the grace", 95}, {"near the end of deflating", 190}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->soundPlayer->Update();
+        const int start = app->soundPlayer->GetTick();
+        BoardDouble events;
+        LovingBalloonHolders holder(&events);  // lets nothing go when a balloon pops
+        holder.AddBalloon(new Balloon());      // keeps the holder from fading out
+        TwoHitBalloon* balloon = GiveToHolder(&holder, new StarBalloon());
+        std::unique_ptr<Smash> first(balloon->CreateSmashAt(0, 0, 1, 0, nullptr));
+        balloon->SetPendingSmash(first.get());
+        first->Apply();
+        for (int i = 0; i < c.updatesBeforeSecondHit; ++i)
+            ASSERT_TRUE(balloon->Update(1.0f));
+        const bool wasDeflating = balloon->deflating;
+        EXPECT_EQ(wasDeflating, c.updatesBeforeSecondHit >= TwoHitBalloon::kDeflateCountdown);
+        const int heldBefore = holder.heldCount;
+        std::unique_ptr<Smash> second(balloon->CreateSmashAt(0, 0, 1, 0, nullptr));
+        ASSERT_NE(second, nullptr);
+        balloon->SetPendingSmash(second.get());
+        second->Apply();
+        ASSERT_TRUE(balloon->IsPopped());
+        if (!wasDeflating) {
+            EXPECT_LT(app->soundPlayer->LastPlayedTick(SOUND_BALLOON_FART), start);
+        }
+        int updates = 0;
+        while (balloon->Update(1.0f) && updates < 1000)
+            ++updates;
+        EXPECT_LT(updates, 1000);
+        EXPECT_EQ(holder.heldCount, wasDeflating ? heldBefore : heldBefore - 1);
+        EXPECT_EQ(holder.liveCount, 1);
+        EXPECT_EQ(events.escapes, 0);
+        if (!wasDeflating) {
+            EXPECT_LT(app->soundPlayer->LastPlayedTick(SOUND_BALLOON_FART), start);
+        }
+        for (Balloon*& slot : holder.balloons)
+            if (slot == balloon) {
+                delete slot;
+                slot = nullptr;
+            }
+    }
+}
+
 TEST_F(TwoHitBalloons, TheStarPopsInItsOwnColourRows)
 {
     std::unique_ptr<StarBalloon> star(new StarBalloon());
