@@ -1,7 +1,9 @@
 #include <vector>
 
 #include "MenuTestSupport.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/widgets/StandardDialogListener.h"
+#include "game/catalogue/Catalogue.h"
 #include "game/app/DifficultyDialog.h"
 
 namespace Vorn::Testing {
@@ -32,6 +34,12 @@ protected:
     {
         MenuTest::SetUp();
         WaitForMenuSettled();
+        // The heading and the title pictures come with the park map's resources.
+        ResourceManager* resources = App().GetResourceManager();
+        if (!resources->HasLoadedGroup("Map")) {
+            ASSERT_TRUE(resources->LoadGroup("Map"));
+            ASSERT_TRUE(FetchMapResources(*resources));
+        }
         dialog = new DifficultyDialog(Menu(), &listener);
         App().AddDialog(dialog);
         App().widgetManager->SetFocus(dialog);
