@@ -23,6 +23,8 @@ struct DialogCase {
     // The in-game menu and the options dialog report before they leave the manager and hand the focus
     // back; the others report last.
     bool reportsBeforeLeaving;
+    // The name field takes Enter and Escape already while its dialog flies in.
+    bool answersWhileFlyingIn = false;
 };
 
 const DialogCase kDialogCases[] = {
@@ -30,6 +32,10 @@ const DialogCase kDialogCases[] = {
          return new StandardDialog(3, s, s, true, L"Quit", L"Are you sure?", L"Yes", L"No", true);
      },
      kEnterKey, 1, false},
+    {"Name", [](ScreenStandIn* s) -> GameDialog* {
+         return new StandardInputDialog(2, s, s, true, L"Create Player", L"Your name", L"", L"Create", L"Cancel");
+     },
+     kEnterKey, 1, false, true},
     {"Tutorial", [](ScreenStandIn* s) -> GameDialog* {
          return new TutorialDialog(9, s, s, L"Tip", L"Shoot!", nullptr, 0, false, 0);
      },
@@ -88,9 +94,11 @@ TEST_F(DialogFlightTest, NothingAnswersDuringTheFlights)
             if (dynamic_cast<ButtonWidget*>(control) != nullptr)
                 EXPECT_TRUE(control->disabled) << "a button works before the dialog is in place";
         }
-        Type(kEnterKey);
-        Type(kEscapeKey);
-        EXPECT_EQ(dialog->GetState(), GameDialog::STATE_APPEARING);
+        if (!c.answersWhileFlyingIn) {
+            Type(kEnterKey);
+            Type(kEscapeKey);
+            EXPECT_EQ(dialog->GetState(), GameDialog::STATE_APPEARING);
+        }
 
         ASSERT_TRUE(FlyIn(dialog));
         Type(c.key);
