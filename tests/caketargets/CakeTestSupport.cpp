@@ -136,6 +136,7 @@ void CakeFixture::SetUp()
         savedSounds.emplace_back(sound, *sound);
         *sound = id++;
     }
+    EXPECT_EQ(id - 1, kFixtureSoundCount);
     app = new GameApp();
     CRandSeed(1);
     Peeper::CreateSharedAnimation();

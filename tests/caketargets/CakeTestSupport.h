@@ -70,6 +70,9 @@ public:
     std::function<void(Graphics*)> snapshot;
 };
 
+// The fixture gives the wall's sounds the ids 1 .. kFixtureSoundCount.
+constexpr int kFixtureSoundCount = 24;
+
 class CakeFixture : public Testing::AppFixture {
 protected:
     void SetUp() override;
