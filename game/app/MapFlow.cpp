@@ -12,6 +12,8 @@
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/TextBalloon.h"
+#include "game/app/TopBlatzer.h"
+#include "game/app/TrophyTent.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -139,6 +141,23 @@ Widget* MakeMainMenu(GameApp* application, int)
     return menu;
 }
 
+// The hiscore screen after the whole park: the player's score of the run goes to the table.
+Widget* MakeHiscoreScreen(GameApp* application, int)
+{
+    constexpr int kAfterTheParkMode = 5;
+    const PlayerProfile* const profile = application->GetCurrentProfile();
+    TopBlatzer* const screen = new TopBlatzer(application, kAfterTheParkMode, profile->score, profile->difficulty);
+    application->topBlatzer = screen;
+    return screen;
+}
+
+Widget* MakeTrophyTent(GameApp* application, int tentMode)
+{
+    TrophyTent* const tent = new TrophyTent(application, tentMode);
+    application->trophyTent = tent;
+    return tent;
+}
+
 const char* ScreenName(int change, int mode)
 {
     switch (change) {
@@ -170,18 +189,16 @@ const char* ScreenName(int change, int mode)
 
 // ---- The screens the map leads to ----
 // Each screen not yet part of the game has its maker here, still null: wiring one in means writing
-// its maker (like MakeMainMenu: create the screen, store it in the application's slot) and putting
+// its maker (like MakeTrophyTent: create the screen, store it in the application's slot) and putting
 // it in its place below. Until then the map refuses that choice before the wipe starts.
 MapLevelStarter MapScreens::levelStarter = StartLevelThroughApplication;
 MapScreenMaker MapScreens::mainMenu = MakeMainMenu;
-// TopBlatzer (application, 5, the profile's score, the profile's difficulty).
-MapScreenMaker MapScreens::hiscoreScreen = nullptr;
+MapScreenMaker MapScreens::hiscoreScreen = MakeHiscoreScreen;
 // BalloonMiniGame, CakeMiniGame, CircusMiniGame (application).
 MapScreenMaker MapScreens::miniGames[3] = {nullptr, nullptr, nullptr};
 // SaucerBoard (application, game kind).
 MapScreenMaker MapScreens::contest = nullptr;
-// TrophyTent (application, tent mode).
-MapScreenMaker MapScreens::trophyTent = nullptr;
+MapScreenMaker MapScreens::trophyTent = MakeTrophyTent;
 // BalloonBoard, CakeBoard, CircusBoard (application, replay 0, level -1, endless 1, difficulty).
 MapScreenMaker MapScreens::endlessBoards[3] = {nullptr, nullptr, nullptr};
 

@@ -69,7 +69,10 @@ TEST_F(MapTest, SpotsOfAFirstVisitGlowButLeadNowhere)
 
 TEST_F(MapTest, ALevelTheApplicationCannotStartBringsTheMapBack)
 {
-    // No board is part of the game yet, so the application starts none.
+    MapScreens::levelStarter = [](GameApp*, int level) {
+        Log().level = level;
+        return false;
+    };
     Player().completedLevels = 3;
     Map* map = OpenMap(Map::kVisit);
     driver().TypeText(kEnter);
@@ -94,6 +97,28 @@ TEST_F(MapTest, ScreensNotInTheGameYetAreRefusedOnTheMap)
     EXPECT_EQ(map->pendingChange, Map::kNoChange);
     EXPECT_FALSE(WipeRunning());
     EXPECT_EQ(TheMap(), map);
+}
+
+TEST_F(MapTest, TheTrophyTentAndTheHiscoreScreenOpenFromTheMap)
+{
+    Player().completedLevels = 3;
+    Map* map = OpenMap(Map::kVisit);
+    const Point tent = PointOn(*map->trophyTentButton);
+    ClickAt(tent.x, tent.y);
+    ASSERT_TRUE(WaitForHandOver(map));
+    ASSERT_NE(App().trophyTent, nullptr);
+    EXPECT_EQ(driver().CurrentScreen(), App().trophyTent);
+
+    // After the whole park, Continue leads to the hiscore table with the run's score.
+    ResetPlayer();
+    Player().completedLevels = 74;
+    Player().score = 4321;
+    map = OpenMap(Map::kGameComplete);
+    map->OnButtonClick(Map::kContinueButton);
+    EXPECT_EQ(map->pendingChange, Map::kToNextLevel);
+    ASSERT_TRUE(WaitForHandOver(map));
+    ASSERT_NE(App().topBlatzer, nullptr);
+    EXPECT_EQ(driver().CurrentScreen(), App().topBlatzer);
 }
 
 TEST_F(MapTest, TheTentsLeadToTheContestAndTheTrophyTent)

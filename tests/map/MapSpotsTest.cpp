@@ -156,6 +156,9 @@ TEST_F(MapTest, EndlessModeNamesTheAreaUnderThePointerAndItsBestPlayer)
     EXPECT_EQ(box.lines[0].text, L"Zuziz Udeza");
     EXPECT_EQ(box.lines[1].text, L"Zorezari Zoravo");
 
+    // Sparkles run along an area's route while it is pointed at, one a tick; none are left from before.
+    driver().Advance(100);
+    const int before = map->particles->Count();
     const Point cake = PointOnlyOn(*map->areaButtons[1], {map->areaButtons[0], map->areaButtons[2]});
     PointAt(cake.x, cake.y);
     ASSERT_EQ(map->hoveredImageButton, map->areaButtons[1]);
@@ -163,8 +166,6 @@ TEST_F(MapTest, EndlessModeNamesTheAreaUnderThePointerAndItsBestPlayer)
     ASSERT_EQ(box.count, 6);
     EXPECT_EQ(box.lines[1].text, L"Cake Throwing");
     EXPECT_EQ(box.lines[5].text, App().GetHiscoreName(2, 0));
-    // Sparkles run along the cake area's route, one a tick.
-    const int before = map->particles->Count();
     driver().Advance(20);
     EXPECT_GE(map->particles->Count(), before + 15);
 }

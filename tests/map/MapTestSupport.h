@@ -22,6 +22,8 @@
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/TextBalloon.h"
+#include "game/app/TopBlatzer.h"
+#include "game/app/TrophyTent.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/Transition.h"
 
@@ -205,6 +207,12 @@ protected:
         GameApp& app = App();
         if (app.mainMenu != nullptr)
             app.mainMenu->Dismiss();
+        if (app.trophyTent != nullptr) {
+            app.trophyTent->RemoveFromScreen();
+            app.trophyTent = nullptr;
+        }
+        if (app.topBlatzer != nullptr)
+            app.topBlatzer->RemoveFromScreen();
         if (app.map != nullptr) {
             // The next map keeps using the groups this one loaded.
             app.map->keepResourceGroups = true;
@@ -215,6 +223,9 @@ protected:
             app.DeferDeleteWidget(Log().screen);
             Log().screen = nullptr;
         }
+        // Deletions queued from outside the main loop wait for it: the screens go now, and unload their
+        // groups, before the next screen loads them.
+        driver().DeliverInput();
         driver().Advance(1);
     }
 
