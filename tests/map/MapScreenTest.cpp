@@ -107,6 +107,44 @@ TEST_F(MapTest, AllLevelsWonTurnsTheReturnIntoTheCelebration)
     EXPECT_EQ(map->pendingChange, Map::kNoChange);
 }
 
+TEST_F(MapTest, TheCelebrationEndsWithContinueOnceEveryLetterHasGrown)
+{
+    Player().completedLevels = 74;
+    Map* map = OpenMap(Map::kLevelWon);
+    ASSERT_NE(WaitForHost(), nullptr);
+    driver().TypeText(L" ");
+    ASSERT_TRUE(driver().RunUntil([&] { return map->mode == Map::kHostCelebrates; }, 1000));
+    EXPECT_EQ(map->nightShade, 1.0f);
+    TextBalloon* host = WaitForHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetId(), Map::kNightBalloon);
+    driver().TypeText(L" ");
+    ASSERT_TRUE(driver().RunUntil([&] { return map->mode == Map::kFireworks; }, 200));
+
+    const ButtonWidget* next = map->ScreenButton(Map::kContinueButton);
+    bool reachableTooEarly = false;
+    ASSERT_TRUE(driver().RunUntil(
+        [&] {
+            reachableTooEarly = reachableTooEarly || !next->disabled || next->visible;
+            return map->mode == Map::kCelebrationDone;
+        },
+        4000));
+    EXPECT_FALSE(reachableTooEarly);
+    EXPECT_EQ(map->fireworkIndex, Map::kLetterCount);
+    for (const MapLetter& letter : map->letters)
+        EXPECT_EQ(letter.progress, 1.0f);
+
+    ASSERT_TRUE(driver().RunUntil([&] { return !next->disabled; }, 200));
+    EXPECT_TRUE(next->visible);
+    EXPECT_EQ(map->continueFade, 1.0f);
+    for (const MapLetter& letter : map->letters) {
+        EXPECT_GE(letter.phase1, 0.0f);
+        EXPECT_LE(letter.phase1, 6.2831853f);
+        EXPECT_GE(letter.phase2, 0.0f);
+        EXPECT_LE(letter.phase2, 6.2831853f);
+    }
+}
+
 TEST_F(MapTest, VisitsAreCountedOnlyForNormalVisitsAndReturnsFromLevels)
 {
     struct Case {
