@@ -108,7 +108,8 @@ TEST_F(TrophyTentTest, PointingLiftsATrophyAndLeavingItLetsItSettle)
     ExpectAllResting();
 
     // A shadow, an earned trophy, and the trophies at both ends of the shelves.
-    for (const int trophy : {TROPHY_LIGHTNING_FAST, TROPHY_BLATZER, TROPHY_SUPER_SURVIVER, TROPHY_SPLENDID_SHARP_SHOOTER}) {
+    for (const int trophy :
+         {TROPHY_LIGHTNING_FAST, TROPHY_BLATZER, TROPHY_SUPER_SURVIVER, TROPHY_SPLENDID_SHARP_SHOOTER}) {
         SCOPED_TRACE(testing::Message() << "trophy " << trophy);
         const int soundBefore = LastPlayed(SOUND_OVER_TROPHY);
         MovePointer(PointOn(trophy));
