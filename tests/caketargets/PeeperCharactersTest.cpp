@@ -172,7 +172,7 @@ TEST_F(PeeperCharactersTest, DrenchingTheManagerIsLikeSplashingHim)
     EXPECT_TRUE(person->finished);
 }
 
-TEST_F(PeeperCharactersTest, SplashedWhileFlinchingTheManagerLosesHisHatOnce)
+TEST_F(PeeperCharactersTest, ManagerSplashedThenDrenchedAngersTheBoardOnce)
 {
     auto person = Place(Of<ManagerPeeper>());
     RiseFully(person.get());
