@@ -15,10 +15,14 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/Hiscore.h"
+#include "game/app/Map.h"
 #include "game/app/OptionsDialog.h"
 #include "game/app/PlayerDialog.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/StandardDialogs.h"
+#include "game/app/TopBlatzer.h"
+#include "game/app/TrophyTent.h"
+#include "game/balloon/Balloon.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/Curves.h"
@@ -28,34 +32,6 @@
 #include "game/kit/SList.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
-
-// ==== Screens the menu leads to, and the balloon on the couple's string ====
-// Each comes from another part of the game. While its header is not in the build, the menu refuses the
-// choice that leads to it with a debug line (see NextScreenBuilt) and leaves the balloon out.
-#if __has_include("game/app/Map.h")
-#include "game/app/Map.h"
-#define VORN_MENU_HAS_MAP 1
-#else
-#define VORN_MENU_HAS_MAP 0
-#endif
-#if __has_include("game/app/TopBlatzer.h")
-#include "game/app/TopBlatzer.h"
-#define VORN_MENU_HAS_TOP_BLATZER 1
-#else
-#define VORN_MENU_HAS_TOP_BLATZER 0
-#endif
-#if __has_include("game/app/TrophyTent.h")
-#include "game/app/TrophyTent.h"
-#define VORN_MENU_HAS_TROPHY_TENT 1
-#else
-#define VORN_MENU_HAS_TROPHY_TENT 0
-#endif
-#if __has_include("game/balloon/Balloon.h")
-#include "game/balloon/Balloon.h"
-#define VORN_MENU_HAS_BALLOON 1
-#else
-#define VORN_MENU_HAS_BALLOON 0
-#endif
 
 namespace Vorn {
 
@@ -137,27 +113,10 @@ void WriteCentred(Graphics* g, Font* font, const Color& colour, const std::wstri
     g->WriteString(text, centreX, atY, -1, 0);
 }
 
-bool NextScreenBuilt(int id)
-{
-    switch (id) {
-    case MainMenu::kQuestButton:
-    case MainMenu::kManiaButton:
-        return VORN_MENU_HAS_MAP != 0;
-    case MainMenu::kHiscoreButton:
-        return VORN_MENU_HAS_TOP_BLATZER != 0;
-    case MainMenu::kTrophyTentButton:
-        return VORN_MENU_HAS_TROPHY_TENT != 0;
-    default:
-        return true;
-    }
-}
-
-// Creates the screen of the screen change and stores it in its application slot; null when that screen
-// is not in the build.
+// Creates the screen of the screen change and stores it in its application slot.
 Widget* CreateNextScreen(GameApp* application, int id)
 {
     switch (id) {
-#if VORN_MENU_HAS_MAP
     case MainMenu::kQuestButton: {
         const PlayerProfile* profile = application->GetCurrentProfile();
         const bool played = profile != nullptr && profile->playedFlag;
@@ -167,19 +126,13 @@ Widget* CreateNextScreen(GameApp* application, int id)
     case MainMenu::kManiaButton:
         application->map = new Map(application, Map::kEndless);
         return application->map;
-#endif
-#if VORN_MENU_HAS_TOP_BLATZER
     case MainMenu::kHiscoreButton:
         application->topBlatzer = new TopBlatzer(application, 4, 0, 0);
         return application->topBlatzer;
-#endif
-#if VORN_MENU_HAS_TROPHY_TENT
     case MainMenu::kTrophyTentButton:
         application->trophyTent = new TrophyTent(application, 0);
         return application->trophyTent;
-#endif
     default:
-        (void)application;
         return nullptr;
     }
 }
@@ -206,18 +159,14 @@ struct MainMenu::Scene {
     FrameAnimation boyArm;
     FrameAnimation grannyEyes;
     FrameAnimation coupleEyes;
-#if VORN_MENU_HAS_BALLOON
     Balloon* balloon = nullptr;  // owned
-#endif
 
     ~Scene()
     {
         AlphaButton* button = nullptr;
         while (buttons.PopFront(&button))
             delete button;
-#if VORN_MENU_HAS_BALLOON
         delete balloon;
-#endif
     }
 };
 
@@ -253,12 +202,10 @@ MainMenu::MainMenu(GameApp* application, int) : app(application), scene(std::mak
     scene->sparkle.SetImage(IMAGE_BLING_PARTICLE);
     scene->sparkle.Start();
 
-#if VORN_MENU_HAS_BALLOON
     scene->balloon = new Balloon();
     scene->balloon->SetImages(IMAGE_MM_COUPLE_BALLOON, nullptr, nullptr, nullptr, nullptr, 17, 34, 0, 0);
     scene->balloon->SetStringScale(0.4f);
     scene->balloon->InitString(7, 0.0f, 0.0f, 0.0f, -1.0f);
-#endif
 
     scene->kidPath.SetStart(313.0f, 395.0f);
     scene->kidPath.SetControl(385.0f, 426.0f);
@@ -508,10 +455,6 @@ void MainMenu::RunButtonAction(int id)
 
 void MainMenu::StartTransition(int id)
 {
-    if (!NextScreenBuilt(id)) {
-        DebugOutput(StrFormat("Main menu: screen change %d leads to a screen that is not in this build\n", id));
-        return;
-    }
     if (app->transition != nullptr)
         app->transition->FadeOut(id, this, 0);
 }
@@ -628,11 +571,9 @@ void MainMenu::UpdateFraction(float fraction)
         layerOffsets[layer] = static_cast<int>(scene->slideCurves[layer].Evaluate(slideProgress));
 
     balloonPhase += 0.005f * fraction;
-#if VORN_MENU_HAS_BALLOON
     const float forceX = std::cos(1.23f * balloonPhase) * std::sin(0.25f * balloonPhase);
     scene->balloon->MoveAnchor(440.0f, static_cast<float>(layerOffsets[3] + 501), forceX, -1.0f);
     scene->balloon->Update(fraction);
-#endif
 
     if (blockCount > 0)
         return;
@@ -994,9 +935,7 @@ void MainMenu::DrawPeople(Graphics* g)
     DrawCelAt(g, IMAGE_MM_BOY_ARM, 294, s4 + 483, scene->boyArm.GetCel());
     DrawAt(g, IMAGE_MM_GRANNA, 294, s4 + 435);
     DrawCelAt(g, IMAGE_MM_GRANNA_EYES, 350, s4 + 458, scene->grannyEyes.GetCel());
-#if VORN_MENU_HAS_BALLOON
     scene->balloon->Draw(g);
-#endif
     DrawAt(g, IMAGE_MM_COUPLE, 436, s4 + 437);
     DrawCelAt(g, IMAGE_MM_COUPLE_EYES, 474, s4 + 453, scene->coupleEyes.GetCel());
 }
