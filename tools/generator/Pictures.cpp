@@ -336,8 +336,9 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         canvas.FillRoundRect(0, 8, float(canvas.Width()), float(canvas.Height() - 8), 20, MakeRgb(70, 35, 20));
         canvas.FillRoundRect(4, 12, float(canvas.Width() - 8), float(canvas.Height() - 16), 17, MakeRgb(200, 60, 60));
     } else if (id == "IMAGE_DIALOG_TEXT_FIELD") {
-        canvas.FillRoundRect(0, 0, float(canvas.Width()), float(canvas.Height()), 8, MakeRgb(70, 35, 20));
-        canvas.FillRoundRect(3, 3, float(canvas.Width() - 6), float(canvas.Height() - 6), 6, MakeRgb(255, 250, 235));
+        // The name typed into it is drawn in white, so the inside is dark.
+        canvas.FillRoundRect(0, 0, float(canvas.Width()), float(canvas.Height()), 8, MakeRgb(210, 170, 90));
+        canvas.FillRoundRect(3, 3, float(canvas.Width() - 6), float(canvas.Height() - 6), 6, MakeRgb(50, 28, 18));
     } else if (Has(id, "DIALOG_SLIDER")) {
         PaintSlider(row, canvas);
     } else if (id == "IMAGE_LOADING_BAR" || id == "IMAGE_INTERFACE_SM_BAR") {
