@@ -23,6 +23,8 @@
 #include "game/balloon/SpecialBalloons.h"
 #include "game/cake/Peeper.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/circus/Obstacle.h"
+#include "game/circus/SpringClown.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -124,8 +126,8 @@ bool GroupFetched(ResourceManager& resources, bool (*fetch)(ResourceManager&))
 }
 
 // The game classes' shared hit masks, from the mask images, which are unloaded afterwards; and the
-// cake game's shared peeper animation, which is no mask. The cake board, the spring clown and the
-// obstacles join in their places once they exist.
+// cake game's shared peeper animation, which is no mask; the spring clowns' stamina animation is built
+// with their masks. The cake board joins in its place once it exists.
 void CreateStaticHitMasks()
 {
     BalloonBoard::CreateHitMasks();
@@ -136,6 +138,8 @@ void CreateStaticHitMasks()
     StiltWalker::CreateHitMask();
     Biker::CreateHitMask();
     Pickup::CreateHitMasks();
+    Obstacle::CreateHitMasks();
+    SpringClown::CreateHitMasks();
     Peeper::CreateSharedAnimation();
 }
 
@@ -150,6 +154,8 @@ void FreeStaticHitMasks()
     StiltWalker::FreeHitMask();
     Biker::FreeHitMask();
     Pickup::FreeHitMasks();
+    Obstacle::FreeHitMasks();
+    SpringClown::FreeHitMasks();
 }
 
 // Takes a screen off the widget manager and deletes it.
