@@ -1,0 +1,199 @@
+#pragma once
+// "Zavoz Oziv": a field of candies in four colours. Clicking a group of three or more touching candies
+// of one colour pops them, scores and sends sparkling trails to the goal column; new candies fall in
+// from above. The goal column full wins the level, the sixty seconds running out loses it; hourglasses
+// give ten seconds more and candy bombs blow a hole into the field.
+//
+// The frame around the game (resources, ready banner, pause and resume, the signs, the award, the
+// Exit button and its question, the top score, leaving to the park map) is the mini-game frame that
+// the three mini games share; the park map creates the screen, sizes it, adds it and gives it the focus.
+
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/StandardDialogListener.h"
+#include "engine/widgets/TransitionListener.h"
+#include "engine/widgets/Widget.h"
+#include "game/kit/Banners.h"
+#include "game/kit/FailedEffect.h"
+#include "game/kit/FlyingParticles.h"
+#include "game/kit/ScorePopup.h"
+#include "game/minigames/CompleteEffect.h"
+#include "game/minigames/MiniGameCommon.h"
+
+namespace Vorn {
+
+class ButtonWidget;
+class GameApp;
+class Graphics;
+class Image;
+class ParticleList;
+class WidgetManager;
+
+class CakeMiniGame : public Widget,
+                     public ButtonListener,
+                     public StandardDialogListener,
+                     public TransitionListener,
+                     public TrailListener {
+public:
+    static constexpr int kColumns = 17;
+    static constexpr int kRows = 13;
+    // The part of the grid a level fills; only these columns receive new candies.
+    static constexpr int kFieldLeft = 3;
+    static constexpr int kFieldRight = 14;
+    static constexpr int kFieldTop = 4;
+    static constexpr int kFieldBottom = 12;
+    static constexpr int kBomb = 5;
+    static constexpr int kHourglass = 6;
+    static constexpr int kFullTime = 6000;
+    static constexpr int kReadyBannerY = 300;
+    static constexpr int kFailedSignY = 200;
+
+    struct Cell {
+        int kind = 0;  // 0 empty, 1..4 candy colours, 5 bomb, 6 hourglass
+        bool visited = false;
+        bool inGroup = false;
+        int fallOffset = 0;
+        float bounce = -1.0f;
+        float wobble = 0.0f;
+        int age = 0;
+        int alpha = 0;
+    };
+
+    explicit CakeMiniGame(GameApp* application);
+    ~CakeMiniGame() override;
+
+    void OnAddedToManager(WidgetManager* widgetManager) override;
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    void Update() override;
+    void UpdateFraction(float dt) override;
+    void Draw(Graphics* g) override;
+    void KeyChar(wchar_t key) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseUpAt(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+
+    void OnButtonPress(int id) override;
+    void OnButtonClick(int id) override;
+    void OnStandardDialogClosed(Dialog* dialog, int result) override;
+    void OnTransitionCovered(int id) override;
+    void OnTransitionFinished() override;
+    void TrailArrived(int value) override;
+
+    void Pause();
+    void Resume(bool afterFocusLoss);
+    bool IsHeld() const { return pauseCount > 0 || resumeCooldown < kMiniGameCooldownDone; }
+
+    // ---- the game ----
+    void StartLevel();
+    void UpdateHoverGroup();
+    void FillGroup(int c, int r, int kind);
+    void PopAt(int c, int r);
+    int ColumnRoom(int c) const;
+    void DropCandies(int count, bool hourglass);
+    bool HasNoMoves();
+    void CountGroup(int c, int r, int kind, int& count);
+    void PlaceBomb();
+    void ClearSomeCandies();
+    void ShowScoreText(int points, int x, int y, int textClass);
+    void ShowPopupImage(int type, Image* image, int x, int y, const Color& colour, Image* effectImage);
+
+    static bool InGrid(int c, int r) { return c >= 0 && c < kColumns && r >= 0 && r < kRows; }
+    // Column by column, as the grid is stored.
+    Cell& CellAt(int c, int r) { return grid[c * kRows + r]; }
+    const Cell& CellAt(int c, int r) const { return grid[c * kRows + r]; }
+    static int CellCentreX(int c) { return 48 * c - 8; }
+    static int CellCentreY(int r) { return 48 * r - 43; }
+    static int GoalOfLevel(int levelsCompleted);
+
+    // ---- frame members ----
+    GameApp* app;
+    ParticleList* particles = nullptr;  // owned
+    int pauseCount = 0;
+    int resumeCooldown = kMiniGameCooldownDone;
+    int mouseX = 400;
+    int mouseY = 300;
+    int score = 0;
+    int shownScore = 0;
+    int shownTopScore = 0;
+    bool topScoreTaken = false;
+    int levelsAtStart = 0;
+    int levelsCompleted = 0;
+    ButtonWidget* exitButton = nullptr;  // owned
+    bool levelOver = false;
+    float dimAmount = 0.0f;
+    ReadyBanner readyBanner;
+    FailedEffect failedEffect;
+    CompleteEffect completeEffect;
+    ScorePopup scorePopups[kMiniGamePopupCount];
+    int nextPopup = 0;
+
+    // ---- game members ----
+    Cell grid[kColumns * kRows];
+    int hoverCol = 0;
+    int hoverRow = 0;
+    int prevHoverCol = 0;
+    int prevHoverRow = 0;
+    int groupSize = 0;
+    int timeLeft = kFullTime;
+    int shownTime = kFullTime;
+    int progress = 0;
+    int shownProgress = 0;
+    int goal = 0;
+    int candyCount = 0;
+    int spawnTimer = 0;
+    int spawnInterval = 1000;
+    int hourglassesDropped = 0;
+    int rescueTimer = 0;
+    int rescueHourglasses = 0;
+    int pendingTimeTrails = 0;
+    int bombTimer = 2000;
+    int bombsPlaced = 0;
+    int idleTimer = 500;
+    int clearTimer = 0;
+    float shakeTime = -1.0f;
+    float shakePhase = 0.0f;
+    float levelFlash = -1.0f;
+    float timeFlash = -1.0f;
+    float timeWiggle = 0.0f;
+    float hourglassPhase = 0.0f;
+
+private:
+    PlayerProfile& Profile() const;
+    bool TransitionOpening() const;
+    // Frame steps.
+    void StepCooldown();
+    void Completion();
+    void Failure();
+    void Continue();
+    void Leave();
+    void StepSign();
+    // Game steps.
+    void PerTickAnimations();
+    void NoMovesCheck();
+    void GameTick();
+    void StepTime();
+    void StepRefill();
+    void StepRescueHourglass();
+    void StepTimedBombs();
+    void EndOfTickAnimations();
+    void AgeCell(int c, int r);
+    bool FallPass();
+    void PopHourglass(int c, int r);
+    void PopBomb(int c, int r);
+    void PopCandyGroup();
+    void Praise();
+    void SendGroupTrails(int progressValue);
+    void StarBurst(int c, int r);
+    void EmptyCell(Cell& cell);
+    void AddTrail(int fromX, int fromY, int viaX, int viaY, int toX, int toY, int sparksPerTick,
+                  const Color& colour, float speed, int value, bool arrivalBurst);
+    int TrailTargetTop() const;
+    // Drawing.
+    void DrawCells(Graphics* g);
+    void DrawLevelNumber(Graphics* g);
+    void DrawClock(Graphics* g);
+    void DrawGoalColumn(Graphics* g);
+    void DrawFramePart(Graphics* g);
+};
+
+}  // namespace Vorn

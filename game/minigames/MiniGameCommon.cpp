@@ -1,0 +1,328 @@
+#include "game/minigames/MiniGameCommon.h"
+
+#include <climits>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/sound/MusicInterface.h"
+#include "engine/util/CRand.h"
+#include "engine/util/Common.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/Map.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/StandardDialogs.h"
+#include "game/app/TutorialDialog.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/GameHelpers.h"
+#include "game/kit/ScorePopup.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+namespace {
+
+// One-time flags of the items the main boards introduce: the Long and Brilliant Blowpipe, the Large
+// and Super Cakes, the Large and Golden Gloves; the games' item flags come in blocks of three.
+constexpr int kFirstItemFlags[3] = {26, 29, 32};
+constexpr int kGameItemBase[3] = {kAwardLongBlowpipe, kAwardLargeCakes, kAwardLargeGloves};
+constexpr int kAreaOfLargeAmounts = 3;
+
+const Color kPauseVeil(32, 32, 64, 128);
+
+int ClampGame(int game) { return game < 0 ? 0 : (game > 2 ? 2 : game); }
+
+Rect InsetByOne(const Rect& cel) { return Rect(cel.x + 1, cel.y + 1, cel.width - 1, cel.height - 1); }
+
+int* ItemStocks(PlayerProfile& profile, int game)
+{
+    switch (ClampGame(game)) {
+    case kBalloonMiniGameIndex:
+        return profile.balloonStocks;
+    case kCakeMiniGameIndex:
+        return profile.cakeStocks;
+    default:
+        return profile.circusStocks;
+    }
+}
+
+// Which game's items an award kind belongs to and which of the three it is; false for the aim
+// times and the extra life.
+bool ItemOfAward(int awardKind, int& game, int& item)
+{
+    for (int g = 0; g < 3; ++g) {
+        const int offset = awardKind - kGameItemBase[g];
+        if (offset >= 0 && offset < 3) {
+            game = g;
+            item = offset;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int FirstItemIntroducedFlag(int game) { return kFirstItemFlags[ClampGame(game)]; }
+int SecondItemIntroducedFlag(int game) { return kFirstItemFlags[ClampGame(game)] + 1; }
+
+int& MiniGameTickets(PlayerProfile& profile, int game) { return profile.tickets[ClampGame(game)]; }
+int& MiniGameLevels(PlayerProfile& profile, int game) { return profile.miniGameCounters[ClampGame(game)]; }
+int& MiniGameBankedScore(PlayerProfile& profile, int game) { return profile.miniGameLastScores[ClampGame(game)]; }
+
+MiniGameTopScore& MiniGameTop(GameApp& app, int game)
+{
+    switch (ClampGame(game)) {
+    case kBalloonMiniGameIndex:
+        return app.balloonMiniTop;
+    case kCakeMiniGameIndex:
+        return app.cakeMiniTop;
+    default:
+        return app.circusMiniTop;
+    }
+}
+
+int SaturatingAdd(int value, int amount)
+{
+    if (amount > 0 && value > INT_MAX - amount)
+        return INT_MAX;
+    if (amount < 0 && value < INT_MIN - amount)
+        return INT_MIN;
+    return value + amount;
+}
+
+void SpendTicket(PlayerProfile& profile, int game)
+{
+    int& tickets = MiniGameTickets(profile, game);
+    if (tickets > 0)
+        --tickets;
+}
+
+int ChooseAward(const PlayerProfile& profile, int game, int levelsBefore)
+{
+    const int base = kGameItemBase[ClampGame(game)];
+    int k = levelsBefore % 5;
+    if (k < 0)
+        k = 0;
+    if (profile.lives < 2 && CRand() % 3 == 0)
+        k = 4;
+    if (k == 4) {
+        if (profile.lives < 5)
+            return kAwardExtraLife;
+        k = 3;
+    }
+    if (k == 3) {
+        if (profile.completedLevels >= 15 && profile.autoStocks[1] <= kAimAwardLimit)
+            return kAwardMultiAim;
+        k = 2;
+    }
+    if (k == 2) {
+        if (profile.onceFlags[SecondItemIntroducedFlag(game)])
+            return base + 2;
+        k = 1;
+    }
+    if (k == 1) {
+        if (profile.completedLevels >= 6 && profile.autoStocks[0] <= kAimAwardLimit)
+            return kAwardAutoAim;
+    }
+    return profile.onceFlags[FirstItemIntroducedFlag(game)] ? base + 1 : base;
+}
+
+void GrantAward(PlayerProfile& profile, int awardKind, int area)
+{
+    const bool large = area >= kAreaOfLargeAmounts;
+    int game = 0;
+    int item = 0;
+    if (ItemOfAward(awardKind, game, item)) {
+        const int amount = item == 2 ? (large ? 5 : 3) : (large ? 50 : 25);
+        int& stock = ItemStocks(profile, game)[item];
+        stock = SaturatingAdd(stock < 0 ? 0 : stock, amount);
+        return;
+    }
+    switch (awardKind) {
+    case kAwardAutoAim:
+        profile.autoStocks[0] = kAimAwardTicks;
+        break;
+    case kAwardMultiAim:
+        profile.autoStocks[1] = kAimAwardTicks;
+        break;
+    case kAwardExtraLife:
+        profile.lives = SaturatingAdd(profile.lives < 0 ? 0 : profile.lives, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyTopScoreRule(MiniGameTopScore& top, bool& taken, int before, int after, const std::wstring& name)
+{
+    if (taken) {
+        top.score = after;
+        return;
+    }
+    if (after > top.score && before <= top.score) {
+        taken = true;
+        top.score = after;
+        top.name = name;
+    }
+}
+
+ButtonWidget* MakeMiniGameButton(int id, ButtonListener* listener, Image* picture, const wchar_t* label, int x,
+                                 int y)
+{
+    ButtonWidget* const button = new ButtonWidget(id, listener);
+    const int celWidth = picture != nullptr ? picture->GetCelWidth() : 0;
+    const int celHeight = picture != nullptr ? picture->GetCelHeight() : 0;
+    button->buttonImage = picture;
+    button->overImage = picture;
+    button->downImage = picture;
+    if (picture != nullptr) {
+        button->normalRect = InsetByOne(picture->GetCelRect(0));
+        button->overRect = InsetByOne(picture->GetCelRect(1));
+        button->downRect = picture->GetCelRect(0);
+    }
+    button->managerDraws = false;
+    button->label = label;
+    button->SetFont(FONT_DIALOG);
+    button->labelOffsetX = 0;
+    button->labelOffsetY = -7;
+    button->SetColor(ButtonWidget::COLOR_LABEL, Color(255, 255, 255));
+    button->SetColor(ButtonWidget::COLOR_LABEL_HILITE, Color(255, 255, 128));
+    button->Resize(x, y, celWidth, celHeight);
+    return button;
+}
+
+void UsePointerCursor(GameApp* app)
+{
+    if (app != nullptr && app->cursor != nullptr)
+        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
+}
+
+void UseAimCursor(GameApp* app)
+{
+    if (app == nullptr || app->cursor == nullptr)
+        return;
+    Image* const aim = IMAGE_NORMAL_AIM;
+    const int hotX = aim != nullptr ? aim->GetCelWidth() / 2 : 0;
+    const int hotY = aim != nullptr ? aim->GetCelHeight() / 2 : 0;
+    app->cursor->SetCursor(aim, 0, hotX, hotY, false, nullptr, 0, 0);
+}
+
+void FadeMiniGameSongIn(GameApp* app, double step)
+{
+    if (app != nullptr && app->mMusicInterface != nullptr)
+        app->mMusicInterface->FadeSongIn(kMiniGameSong, 0, step, false);
+}
+
+void FadeMiniGameSongOut(GameApp* app, double step)
+{
+    if (app != nullptr && app->mMusicInterface != nullptr)
+        app->mMusicInterface->FadeSongOut(kMiniGameSong, true, step);
+}
+
+void LoadMiniGameGroup(GameApp* app, const char* group, bool (*fetch)(ResourceManager&))
+{
+    ResourceManager* const resources = app != nullptr ? app->GetResourceManager() : nullptr;
+    if (resources == nullptr || resources->HasLoadedGroup(group))
+        return;
+    resources->LoadGroup(group);
+    fetch(*resources);
+}
+
+void UnloadMiniGameGroup(GameApp* app, const char* group)
+{
+    ResourceManager* const resources = app != nullptr ? app->GetResourceManager() : nullptr;
+    if (resources != nullptr && resources->HasLoadedGroup(group))
+        resources->UnloadGroup(group);
+}
+
+ScorePopup& TakePopup(ScorePopup* ring, int& next)
+{
+    if (next < 0 || next >= kMiniGamePopupCount)
+        next = 0;
+    ScorePopup& popup = ring[next];
+    next = (next + 1) % kMiniGamePopupCount;
+    return popup;
+}
+
+std::wstring NumberWithCommas(int value)
+{
+    char text[32] = {};
+    FormatNumberWithCommas(text, value);
+    return ToWide(std::string(text));
+}
+
+void DrawTopScoreLine(Graphics* g, int shownTopScore, const std::wstring& holder, int x, int y)
+{
+    g->SetFont(FONT_DIALOG);
+    g->SetColor(Color(255, 255, 255));
+    const std::wstring line =
+        L"Top Score  ^fff020^" + NumberWithCommas(shownTopScore) + L"^oldclr^  by  ^A8EEFF^" + holder + L"^oldclr^";
+    g->WriteString(line, x, y, -1, 0);
+}
+
+void DrawPauseCover(Graphics* g, const Widget& screen)
+{
+    g->SetColor(kPauseVeil);
+    g->FillRect(0, 0, screen.width, screen.height);
+    g->SetColor(Color(255, 255, 255));
+    if (IMAGE_PAUSED != nullptr)
+        g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
+}
+
+void DrawOwnedButton(Graphics* g, ButtonWidget* button, int dx)
+{
+    if (button == nullptr)
+        return;
+    g->PushState();
+    g->Translate(button->x + dx, button->y);
+    button->Draw(g);
+    g->PopState();
+}
+
+void OpenExitDialog(GameApp* app, Widget* owner, StandardDialogListener* listener)
+{
+    StandardDialog* const dialog =
+        new StandardDialog(kMiniGameExitDialogId, owner, listener, true, L"Exit",
+                           L"Do you really want to return\nto the map?", L"Yes", L"No", true);
+    app->AddDialog(dialog);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(dialog);
+}
+
+void OpenMiniGameTutorial(GameApp* app, Widget* owner, StandardDialogListener* listener, const std::wstring& title,
+                          const std::wstring& text, Image* picture, int pictureOffset, int textMargin)
+{
+    TutorialDialog* const dialog = new TutorialDialog(kMiniGameTutorialDialogId, owner, listener, title, text,
+                                                      picture, pictureOffset, false, textMargin);
+    app->AddDialog(dialog);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(dialog);
+}
+
+void ReplaceWithMap(GameApp* app, Widget* screen, ButtonWidget*& exitButton)
+{
+    WidgetManager* const manager = app->widgetManager;
+    const int screenWidth = screen->width;
+    const int screenHeight = screen->height;
+    if (manager != nullptr)
+        manager->RemoveWidget(screen);
+    app->DeferDeleteWidget(screen);
+    if (exitButton != nullptr) {
+        if (manager != nullptr)
+            manager->RemoveWidget(exitButton);
+        app->DeferDeleteWidget(exitButton);
+        exitButton = nullptr;
+    }
+    Map* const map = new Map(app, Map::kReturn);
+    app->map = map;
+    map->Resize(0, 0, screenWidth, screenHeight);
+    if (manager != nullptr) {
+        manager->AddWidget(map);
+        manager->SetFocus(map);
+    }
+}
+
+}  // namespace Vorn
