@@ -1,5 +1,6 @@
 #include "engine/resources/Descriptor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/resources/PakFile.h"
@@ -52,6 +53,22 @@ bool StartsWithQuote(const std::string& token)
 const std::string& TokenOf(const DataElement* element)
 {
     return static_cast<const SingleDataElement*>(element)->value;
+}
+
+// Only called on trees already bounded by MAX_LIST_DEPTH, so the recursion is shallow.
+int ListDepth(const DataElement* element)
+{
+    if (!element->isList)
+        return 0;
+    int deepest = 0;
+    for (const DataElement* item : static_cast<const ListDataElement*>(element)->items)
+        deepest = std::max(deepest, ListDepth(item));
+    return deepest + 1;
+}
+
+std::string ListTooDeepError()
+{
+    return "Lists Nested Too Deeply";
 }
 
 // Cuts the next command out of an open descriptor file. Blank lines, leading blanks and comment
@@ -194,6 +211,12 @@ bool DescParser::SplitLine(const std::string& text, ListDataElement* out, bool i
 {
     int localPosition = 0;
     int& pos = position ? *position : localPosition;
+    return SplitList(text, out, inList, pos, inList ? 1 : 0);
+}
+
+// `depth` counts the lists open around `out`; the command itself is depth 0.
+bool DescParser::SplitList(const std::string& text, ListDataElement* out, bool inList, int& pos, int depth)
+{
     bool inSingle = false;
     bool inDouble = false;
     bool escapePending = false;
@@ -230,9 +253,11 @@ bool DescParser::SplitLine(const std::string& text, ListDataElement* out, bool i
         } else if (c == '(') {
             if (building)
                 return RaiseError("Unexpected List Start");
+            if (depth >= MAX_LIST_DEPTH)
+                return RaiseError(ListTooDeepError());
             auto* list = new ListDataElement;
             out->items.push_back(list);
-            if (!SplitLine(text, list, true, &pos))
+            if (!SplitList(text, list, true, pos, depth + 1))
                 return false;
         } else if (IsSeparator(c)) {
             building = nullptr;
@@ -295,12 +320,21 @@ std::string DescParser::DereferenceError(const std::string& token) const
 
 bool DescParser::ExpandDefine(const ListDataElement* source, ListDataElement* out)
 {
+    return ExpandList(source, out, 1);
+}
+
+// `depth` is the nesting of `out` itself; a Define's list value sinks one level deeper into it, so
+// chains of Defines are bounded here as well as the text's own lists.
+bool DescParser::ExpandList(const ListDataElement* source, ListDataElement* out, int depth)
+{
     out->Clear();
+    if (depth > MAX_LIST_DEPTH)
+        return RaiseError(ListTooDeepError());
     for (const DataElement* item : source->items) {
         if (item->isList) {
             auto* nested = new ListDataElement;
             out->items.push_back(nested);
-            if (!ExpandDefine(static_cast<const ListDataElement*>(item), nested))
+            if (!ExpandList(static_cast<const ListDataElement*>(item), nested, depth + 1))
                 return false;
             continue;
         }
@@ -313,6 +347,8 @@ bool DescParser::ExpandDefine(const ListDataElement* source, ListDataElement* ou
             const DataElement* value = FindDefine(token);
             if (!value)
                 return RaiseError(DereferenceError(token));
+            if (depth + ListDepth(value) > MAX_LIST_DEPTH)
+                return RaiseError(ListTooDeepError());
             out->items.push_back(value->Clone());
         }
     }

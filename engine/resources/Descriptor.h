@@ -47,6 +47,9 @@ class DescParser {
 public:
     static constexpr unsigned END_AT_SEMICOLON = 1;
     static constexpr unsigned END_AT_UNINDENTED_LINE = 2;
+    // Real descriptors nest a few lists deep; the bound keeps a hostile file from exhausting the stack
+    // in the recursive walks over a value tree (tokenising, expanding, cloning, deleting).
+    static constexpr int MAX_LIST_DEPTH = 64;
 
     unsigned commandEndFlags = END_AT_SEMICOLON;
     std::string error;
@@ -80,6 +83,8 @@ public:
 
 private:
     std::string DereferenceError(const std::string& token) const;
+    bool SplitList(const std::string& text, ListDataElement* out, bool inList, int& pos, int depth);
+    bool ExpandList(const ListDataElement* source, ListDataElement* out, int depth);
 };
 
 }  // namespace Vorn

@@ -166,6 +166,51 @@ TEST_F(DescriptorFile, StopsAtFirstFailingCommand)
     EXPECT_FALSE(missing.ReadDescriptorFile((dir / "absent.txt").string()));
 }
 
+std::string Nested(int depth)
+{
+    return "A " + std::string(depth, '(') + "1" + std::string(depth, ')');
+}
+
+// A hostile descriptor made of nothing but '(' used to overflow the stack; nesting that deep is
+// refused with a text, and so is a chain of Defines each wrapping the one before.
+TEST(DescriptorTokens, RefusesNestingPastTheBound)
+{
+    const struct {
+        int depth;
+        bool accepted;
+    } cases[] = {
+        {DescParser::MAX_LIST_DEPTH, true},
+        {DescParser::MAX_LIST_DEPTH + 1, false},
+        {400000, false},
+    };
+    for (const auto& c : cases) {
+        bool ok = !c.accepted;
+        std::string error;
+        Tokens(Nested(c.depth), &ok, &error);
+        EXPECT_EQ(ok, c.accepted) << c.depth;
+        EXPECT_EQ(error, c.accepted ? "" : "Lists Nested Too Deeply") << c.depth;
+    }
+    bool ok = true;
+    Tokens("A " + std::string(400000, '('), &ok);
+    EXPECT_FALSE(ok);
+
+    RecordingParser parser;
+    parser.Define("D0", "(1)");
+    bool refused = false;
+    for (int i = 1; i <= DescParser::MAX_LIST_DEPTH + 1 && !refused; ++i) {
+        ListDataElement param;
+        ASSERT_TRUE(parser.SplitLine("(D" + std::to_string(i - 1) + ")", &param, false, nullptr));
+        auto* expanded = new ListDataElement;
+        refused = !parser.ExpandDefine(static_cast<ListDataElement*>(param.items[0]), expanded);
+        if (refused)
+            delete expanded;
+        else
+            parser.defineMap["D" + std::to_string(i)] = expanded;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(parser.error, "Lists Nested Too Deeply");
+}
+
 TEST(DescriptorValues, ExpandsDefinesAndConverts)
 {
     RecordingParser parser;
