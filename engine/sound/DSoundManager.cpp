@@ -143,6 +143,31 @@ void SkipPadByte(PakFile* file) {
     }
 }
 
+// Bytes between the read position and the end of the file; the position is kept. Header sizes
+// are checked against this before anything is allocated for them.
+uint64_t BytesLeft(PakFile* file) {
+    const long position = PakTell(file);
+    if (position < 0 || PakSeek(file, 0, kPakSeekEnd) != 0) {
+        return 0;
+    }
+    const long end = PakTell(file);
+    PakSeek(file, position, kPakSeekSet);
+    return end > position ? static_cast<uint64_t>(end - position) : 0;
+}
+
+// Sound effects are short; a decoded length past this comes from a forged stream, not a sound.
+constexpr uint64_t kDecodedSoundBytesMax = 64u << 20;
+
+// The decoded size of an Ogg stream in bytes, or 0 when the stream does not tell a usable one.
+uint32_t DecodedOggLength(OggVorbis_File* vorbisFile, const Platform::PcmFormat& format) {
+    const ogg_int64_t frames = ov_pcm_total(vorbisFile, -1);
+    const uint64_t blockAlign = format.BlockAlign();
+    if (frames <= 0 || blockAlign == 0 || static_cast<uint64_t>(frames) > kDecodedSoundBytesMax / blockAlign) {
+        return 0;
+    }
+    return static_cast<uint32_t>(static_cast<uint64_t>(frames) * blockAlign);
+}
+
 size_t ReadFromPak(void* buffer, size_t size, size_t count, void* file) {
     return static_cast<size_t>(
         PakRead(buffer, static_cast<int>(size), static_cast<int>(count), static_cast<PakFile*>(file)));
@@ -478,7 +503,7 @@ bool DSoundManager::LoadWav(unsigned int id, const std::string& fileName) {
                 return false;
             }
         } else if (ChunkIdIs(chunkId, "data")) {
-            if (!CreateSoundBuffer(id, format, chunkSize)) {
+            if (chunkSize > BytesLeft(file) || !CreateSoundBuffer(id, format, chunkSize)) {
                 return false;
             }
             return FillFromFile(id, file, chunkSize, scrambleKey);
@@ -519,11 +544,15 @@ bool DSoundManager::LoadOgg(unsigned int id, const std::string& fileName) {
         return false;
     }
     const vorbis_info* info = ov_info(&vorbisFile, -1);
+    if (info == nullptr || info->rate <= 0 || info->channels <= 0 || info->channels > 0xFFFF) {
+        ov_clear(&vorbisFile);
+        return false;
+    }
     const Platform::PcmFormat format{static_cast<uint32_t>(info->rate), 16, static_cast<uint16_t>(info->channels)};
-    const uint32_t length = static_cast<uint32_t>(ov_pcm_total(&vorbisFile, -1) * format.BlockAlign());
+    const uint32_t length = DecodedOggLength(&vorbisFile, format);
     void* data = nullptr;
     uint32_t size = 0;
-    if (!CreateSoundBuffer(id, format, length) || Platform::AudioFailed(mSoundBuffers[id]->Lock(&data, &size))) {
+    if (length == 0 || !CreateSoundBuffer(id, format, length) || Platform::AudioFailed(mSoundBuffers[id]->Lock(&data, &size))) {
         ov_clear(&vorbisFile);
         return false;
     }
@@ -566,7 +595,10 @@ bool DSoundManager::LoadAU(unsigned int id, const std::string& fileName) {
         return false;
     }
     const Platform::PcmFormat format{rate, bits, static_cast<uint16_t>(channels)};
-    PakSeek(file, static_cast<long>(dataOffset), kPakSeekSet);
+    if (PakSeek(file, 0, kPakSeekSet) != 0 || dataOffset > BytesLeft(file) ||
+        PakSeek(file, static_cast<long>(dataOffset), kPakSeekSet) != 0 || dataSize > BytesLeft(file)) {
+        return false;
+    }
     void* data = nullptr;
     uint32_t size = 0;
     if (!CreateSoundBuffer(id, format, static_cast<uint32_t>(bufferLength)) ||
