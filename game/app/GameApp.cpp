@@ -21,6 +21,7 @@
 #include "game/balloon/BalloonHolder.h"
 #include "game/balloon/BalloonPassersBy.h"
 #include "game/balloon/SpecialBalloons.h"
+#include "game/cake/CakeBoard.h"
 #include "game/cake/Peeper.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/Obstacle.h"
@@ -127,7 +128,7 @@ bool GroupFetched(ResourceManager& resources, bool (*fetch)(ResourceManager&))
 
 // The game classes' shared hit masks, from the mask images, which are unloaded afterwards; and the
 // cake game's shared peeper animation, which is no mask; the spring clowns' stamina animation is built
-// with their masks. The cake board joins in its place once it exists.
+// with their masks.
 void CreateStaticHitMasks()
 {
     BalloonBoard::CreateHitMasks();
@@ -138,6 +139,7 @@ void CreateStaticHitMasks()
     StiltWalker::CreateHitMask();
     Biker::CreateHitMask();
     Pickup::CreateHitMasks();
+    CakeBoard::CreateHitMasks();
     Obstacle::CreateHitMasks();
     SpringClown::CreateHitMasks();
     Peeper::CreateSharedAnimation();
@@ -154,6 +156,7 @@ void FreeStaticHitMasks()
     StiltWalker::FreeHitMask();
     Biker::FreeHitMask();
     Pickup::FreeHitMasks();
+    CakeBoard::FreeHitMasks();
     Obstacle::FreeHitMasks();
     SpringClown::FreeHitMasks();
 }
@@ -230,9 +233,10 @@ GameApp::~GameApp()
     soundPlayer = nullptr;
     DeleteScreen(widgetManager, splash);
     DeleteScreen(widgetManager, loader);
-    // The cake and circus boards and the contest follow the balloon board, and the mini games
-    // come last, once they exist.
+    // The circus board and the contest follow the balloon board, and the mini games come last,
+    // once they exist.
     DeleteScreen(widgetManager, balloonBoard);
+    DeleteScreen(widgetManager, cakeBoard);
     DeleteScreen(widgetManager, trophyTent);
     DeleteScreen(widgetManager, mainMenu);
     DeleteScreen(widgetManager, map);
@@ -358,11 +362,14 @@ void GameApp::StartLevel(int level)
 {
     const LevelStart start = ChooseLevelStart(level);
     // A board that cannot be opened (its level file refused, the player told) leaves its slot
-    // empty; the caller sees that. The cake and circus boards join here once they exist.
+    // empty; the caller sees that. The circus board joins here once it exists.
     Widget* board = nullptr;
     if (start.game == 0) {
         balloonBoard = BalloonBoard::Open(this, start.replay, start.level, false, 0);
         board = balloonBoard;
+    } else if (start.game == 1) {
+        cakeBoard = CakeBoard::Open(this, start.replay, start.level, false, 0);
+        board = cakeBoard;
     }
     if (board != nullptr)
         ShowFullScreen(widgetManager, board, true);
@@ -385,10 +392,12 @@ void GameApp::LoadGameMusic(int choice)
 
 void GameApp::LostFocus()
 {
-    // The cake and circus boards and the contest follow the balloon board, and the mini games
-    // come last, once they exist.
+    // The circus board and the contest follow the balloon board, and the mini games come last,
+    // once they exist.
     if (balloonBoard != nullptr)
         balloonBoard->Pause();
+    if (cakeBoard != nullptr)
+        cakeBoard->Pause();
     if (trophyTent != nullptr)
         trophyTent->Pause();
     if (mainMenu != nullptr)
@@ -401,10 +410,12 @@ void GameApp::LostFocus()
 
 void GameApp::GotFocus()
 {
-    // The cake and circus boards, the contest and the mini games (which resume with their input
-    // cool-down) join here in slot order once they exist.
+    // The circus board, the contest and the mini games (which resume with their input cool-down)
+    // join here in slot order once they exist.
     if (balloonBoard != nullptr)
         balloonBoard->Resume(true);
+    if (cakeBoard != nullptr)
+        cakeBoard->Resume(true);
     if (trophyTent != nullptr)
         trophyTent->Resume();
     if (mainMenu != nullptr)
@@ -447,6 +458,7 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, splash);
     RemoveFromManager(widgetManager, loader);
     RemoveFromManager(widgetManager, balloonBoard);
+    RemoveFromManager(widgetManager, cakeBoard);
     RemoveFromManager(widgetManager, trophyTent);
     RemoveFromManager(widgetManager, mainMenu);
     RemoveFromManager(widgetManager, map);

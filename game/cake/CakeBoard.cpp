@@ -1,0 +1,760 @@
+#include "game/cake/CakeBoard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/resources/ResourceManager.h"
+#include "engine/sound/MusicInterface.h"
+#include "engine/util/Buffer.h"
+#include "engine/util/CRand.h"
+#include "engine/util/Common.h"
+#include "engine/util/Random.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameDialog.h"
+#include "game/app/PlayerProfile.h"
+#include "game/cake/CakeBoardSupport.h"
+#include "game/cake/CakeThrow.h"
+#include "game/cake/Hatch.h"
+#include "game/cake/Peeper.h"
+#include "game/cake/WallObjects.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/HitMask.h"
+#include "game/kit/Particles.h"
+#include "game/kit/Pickup.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+using namespace CakeBoardSupport;
+
+HitMask* CakeBoard::wallTopMasks[kWallTopMasks] = {};
+
+namespace {
+
+constexpr int kTintedArea = 4;
+constexpr int kFirstLevelWithManagerHits = 13;
+constexpr int kPhotoCandidates = 16;
+constexpr float kPhotoReach = 1000.0f;
+constexpr int kManagerAngryTicks = 100;
+constexpr int kTokenPrice = 100;
+
+Image** WallTopMaskImage(int kind)
+{
+    static Image** const kImages[CakeBoard::kWallTopMasks] = {&IMAGE_WALL_TOP_0_MASK, &IMAGE_WALL_TOP_1_MASK,
+                                                              &IMAGE_WALL_TOP_2_MASK, &IMAGE_WALL_TOP_3_MASK,
+                                                              &IMAGE_WALL_TOP_4_MASK};
+    return kImages[kind];
+}
+
+// The wall and hatch pictures that the levels of the night area recolour, in the order they are done.
+Image** const kTintedImages[] = {
+    &IMAGE_WALL,          &IMAGE_WALL_STONE_0,     &IMAGE_WALL_STONE_1,
+    &IMAGE_WALL_PLANT_0,  &IMAGE_WALL_PLANT_1,     &IMAGE_WALL_PALM_0,
+    &IMAGE_WALL_PALM_1,   &IMAGE_WALL_PALM_2,      &IMAGE_WALL_PALM_3,
+    &IMAGE_WALL_WOMAN,    &IMAGE_WALL_CLOWN,       &IMAGE_WALL_STRONG_WOMAN,
+    &IMAGE_WALL_OSTRICH,  &IMAGE_WALL_MONKEYS,     &IMAGE_WALL_LION,
+    &IMAGE_WALL_DIVER,    &IMAGE_WALL_COWBOY,      &IMAGE_WALL_ASTRONAUT,
+    &IMAGE_WALL_ALIEN,    &IMAGE_WALL_MONKEYS_2,   &IMAGE_WALL_MONKEY,
+    &IMAGE_SINGLE_DOOR_CIRCULAR_HATCH, &IMAGE_DOUBLE_DOOR_CIRCULAR_HATCH, &IMAGE_RECTANGULAR_HATCH,
+    &IMAGE_RECTANGULAR_HATCH_2, &IMAGE_ELIPTIC_HATCH, &IMAGE_WALL_OSTRICH_2,
+};
+
+void FreeMask(HitMask*& mask)
+{
+    if (mask == nullptr)
+        return;
+    HitMask::Free(mask);
+    delete mask;
+    mask = nullptr;
+}
+
+}  // namespace
+
+// ---- opening ----
+
+int CakeBoard::ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless)
+{
+    if (endless)
+        return kCakeEndlessLevelFile;
+    if (replay)
+        return level;
+    const PlayerProfile* const profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
+    return profile != nullptr ? profile->completedLevels : level;
+}
+
+bool CakeBoard::LoadLevelFile(GameApp* app, int fileIndex, bool endless, CakeLevelFile& file, std::string& problem)
+{
+    Buffer buffer;
+    if (app == nullptr || !app->ReadBufferFromFile(CakeLevelPath(fileIndex), buffer, false)) {
+        problem = "the file cannot be read";
+        return false;
+    }
+    return ParseCakeLevelFile(buffer.data.data(), buffer.data.size(), endless, file, problem);
+}
+
+CakeBoard* CakeBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
+{
+    if (app == nullptr || app->GetCurrentProfile() == nullptr)
+        return nullptr;
+    const int index = ChooseLevelIndex(app, replay, level, endless);
+    if (!endless && (index < 0 || index >= kLevelCount)) {
+        DebugOutput(StrFormat("Cake board: there is no level %d\n", index));
+        return nullptr;
+    }
+    CakeLevelFile file;
+    std::string problem;
+    if (!LoadLevelFile(app, index, endless, file, problem)) {
+        const std::string message =
+            StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
+                      CakeLevelPath(index).c_str(), problem.c_str());
+        DebugOutput("Cake board: " + message + "\n");
+        app->MsgBoxA(message, "Zingaroo", 0);
+        return nullptr;
+    }
+    return new CakeBoard(app, replay, level, endless, endlessDifficulty, file);
+}
+
+CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
+                     const CakeLevelFile& file)
+    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+{
+    shakeCurve.SetPoint(0, 0.0f, 0.0f);
+    shakeCurve.SetPoint(1, 1.0f, 0.0f);
+    shakeCurve.SetPoint(2, 0.0f, 0.0f);
+    shakeCurve.SetPoint(3, 0.0f, 0.0f);
+    ConstructCommon();
+    replay = isReplay;
+    level = replay ? levelArgument : Profile().completedLevels;
+    forbiddenHit = replay || level < kFirstLevelWithManagerHits;
+    tintedWalls = GameApp::GetAreaOfLevel(level) == kTintedArea;
+    LoadResourceGroup();
+    app->LoadGameMusic(Profile().songChoice);
+    CreateMenuButton();
+    hudTop = 600.0f - static_cast<float>(Height(IMAGE_CAKE_INTERFACE) + Height(IMAGE_CAKE_INTERFACE_TOP));
+    cameraman.SetBoard(this);
+
+    splashParticles = new ParticleList();
+    effectParticles = new ParticleList();
+    hudParticles = new ParticleList();
+    topParticles = new ParticleList();
+    hud = new BoardHud();
+    hud->SetParticleList(hudParticles);
+    hud->SetCakeBoard(this);
+    readyBanner.SetParticleList(hudParticles);
+    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
+        banner->SetParticleList(hudParticles);
+    trophyNotice.SetParticleList(hudParticles);
+    trophyNotice.gameKind = TrophyNotice::kCakeThrower;
+    timesUpSign.SetParticleList(hudParticles);
+    result.owner = this;
+    result.replay = replay;
+    levelStartScore = Profile().score;
+
+    StartScreen();
+    if (endless)
+        SetUpEndlessLevel(file);
+    else
+        SetUpLevel(file);
+}
+
+void CakeBoard::ConstructCommon()
+{
+    PlayerProfile& profile = Profile();
+    profile.playedFlag = true;
+    if (endless) {
+        profile.endlessPlayed = true;
+        ticketTaken = true;
+    } else {
+        ticketTaken = false;
+    }
+    profile.ResetFastRun();
+    mouseInsets.left = -100;
+    mouseInsets.right = -100;
+    pauseCount = 0;
+    resumeDelay = kResumeDelayFull;
+    exitCode = 0;
+}
+
+// The group stays loaded from one cake board to the next only on a retry or play-on, so its pictures
+// are recoloured once for each time it is loaded.
+void CakeBoard::LoadResourceGroup()
+{
+    ResourceManager* const resources = app->GetResourceManager();
+    if (resources == nullptr || resources->HasLoadedGroup(kResourceGroup))
+        return;
+    resources->LoadGroup(kResourceGroup);
+    FetchCakeBoardResources(*resources);
+    if (!tintedWalls)
+        return;
+    for (Image** image : kTintedImages)
+        TintWallImage(*image);
+}
+
+void CakeBoard::CreateMenuButton()
+{
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+    menuButton = new AlphaButton(kMenuButtonId);
+    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
+    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
+    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
+    menuButton->SetPosition(670, 23);
+    menuButton->CreateMenuButtonHitMask();
+    buttons.push_back(menuButton);
+}
+
+void CakeBoard::StartScreen()
+{
+    if (app->transition != nullptr)
+        app->transition->FadeIn(this);
+}
+
+CakeBoard::~CakeBoard()
+{
+    tearingDown = true;
+    ForgetDialogsAndTransition();
+    for (AlphaButton* button : buttons)
+        delete button;
+    buttons.clear();
+    menuButton = hoveredButton = pressedButton = nullptr;
+    if (exitCode != kExitRetry && exitCode != kExitNextLevel && app != nullptr) {
+        ResourceManager* const resources = app->GetResourceManager();
+        if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
+            resources->UnloadGroup(kResourceGroup);
+    }
+    delete cakeCurve;
+    cakeCurve = nullptr;
+    ClearLevelObjects();
+    delete hud;
+    hud = nullptr;
+    for (ParticleList** list : {&splashParticles, &effectParticles, &hudParticles, &topParticles}) {
+        delete *list;
+        *list = nullptr;
+    }
+}
+
+void CakeBoard::ClearLevelObjects()
+{
+    for (CakeSmash* cake : cakes)
+        delete cake;
+    cakes.clear();
+    // The people in the hatches are deleted with them and report nothing.
+    for (Hatch* hatch : hatches)
+        delete hatch;
+    hatches.clear();
+    for (WallTop* top : wallTops)
+        delete top;
+    wallTops.clear();
+    for (Pickup* pickup : pickups)
+        delete pickup;
+    pickups.clear();
+    decorations.clear();
+    schedule.clear();
+    pickupUnderAim = nullptr;
+    aimedPeeper = nullptr;
+    cameraman.ForgetTarget();
+}
+
+// Nothing that outlives the board may call back into it: the wipe's listener and the board's own
+// dialogs are let go.
+void CakeBoard::ForgetDialogsAndTransition()
+{
+    if (app == nullptr)
+        return;
+    if (app->transition != nullptr && app->transition->listener == this)
+        app->transition->listener = nullptr;
+    for (int id : {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}) {
+        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
+        if (dialog == nullptr)
+            continue;
+        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
+            dialog->GetFocusWidget() == static_cast<Widget*>(this))
+            app->KillDialog(id);
+    }
+    if (app->cakeBoard == this)
+        app->cakeBoard = nullptr;
+}
+
+PlayerProfile& CakeBoard::Profile() const { return *app->GetCurrentProfile(); }
+
+// ---- static hit masks ----
+
+void CakeBoard::CreateHitMasks()
+{
+    FreeHitMasks();
+    for (int kind = 0; kind < kWallTopMasks; ++kind) {
+        wallTopMasks[kind] = new HitMask();
+        HitMask::Create(wallTopMasks[kind], *WallTopMaskImage(kind));
+    }
+}
+
+void CakeBoard::FreeHitMasks()
+{
+    for (HitMask*& mask : wallTopMasks)
+        FreeMask(mask);
+}
+
+// ---- widget ----
+
+void CakeBoard::OnRemovedFromManager(WidgetManager* widgetManager)
+{
+    Widget::OnRemovedFromManager(widgetManager);
+    if (!result.active || result.retryButton == nullptr || result.mapButton == nullptr)
+        return;
+    if (widgetManager != nullptr) {
+        widgetManager->RemoveWidget(result.retryButton);
+        widgetManager->RemoveWidget(result.mapButton);
+    }
+}
+
+// ---- the tick ----
+
+void CakeBoard::Update()
+{
+    Widget::Update();
+    TickFrame();
+    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
+        ++resumeDelay;
+        MarkDirty();
+    }
+    if (IsPaused())
+        return;
+    TickCounters();
+    TickHint();
+    TickStarBursts();
+    TickAimSparkle();
+    TickEffects();
+
+    UpdateHudCounters();
+    tickInSecond = (tickInSecond + 1) % 100;
+    if (!trophyNotice.active)
+        UpdateFastBonus();
+    TickManagerAngry();
+    UpdateHatches();
+    AddCakeTrail();
+    TickPickups();
+    for (ParticleList* list : {splashParticles, effectParticles, hudParticles, topParticles})
+        list->Update();
+    MarkDirty();
+}
+
+void CakeBoard::TickFrame()
+{
+    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
+        return;
+    hud->Update(fastBonusTimer / 100);
+    if (menuButton != nullptr)
+        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
+}
+
+void CakeBoard::TickCounters()
+{
+    if (weddingCakeCooldown > 0)
+        --weddingCakeCooldown;
+    if (bonusRainTicks > 0) {
+        --bonusRainTicks;
+        if (CRand() % 4 == 0)
+            SpawnConfetti();
+    }
+}
+
+void CakeBoard::TickHint()
+{
+    if (activePeepers >= hintPeeperCount && weddingCakes > 0)
+        hintFade = std::min(hintFade + 0.01f, 1.0f);
+    else
+        hintFade = std::max(hintFade - 0.01f, 0.0f);
+    pulsePhase = std::fmod(pulsePhase + 0.05f, kTwoPi);
+}
+
+void CakeBoard::TickStarBursts()
+{
+    if (pendingStarBursts <= 0)
+        return;
+    if (--starBurstTimer > 0)
+        return;
+    --pendingStarBursts;
+    const PointI& slot = kStarSlotCorners[std::clamp(pendingStarBursts, 0, kStarSlots - 1)];
+    hudParticles->AddFallingBurst(static_cast<float>(slot.x + 14),
+                                  static_cast<float>(slot.y + 22 + static_cast<int>(hudTop)), IMAGE_STAR_4, 32, 1.0f,
+                                  0.0f, 0.0f, -16.0f, Color(255, 200, 64));
+    starBurstTimer = 30;
+}
+
+void CakeBoard::TickAimSparkle()
+{
+    if (!hud->fastBonus || result.active)
+        return;
+    float distance = 18.0f;
+    if (ShooterRunning(2))
+        distance = 35.0f;
+    else if (ShooterRunning(1))
+        distance = 25.0f;
+    else if (superCakes > 0)
+        distance = 35.0f;
+    else if (largeCakes > 0)
+        distance = 25.0f;
+    const int cel = CRand() % 5;
+    const float angle = RandomFloat(kTwoPi);
+    const int green = CRand() % 64;
+    const float dx = std::cos(angle);
+    const float dy = std::sin(angle);
+    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
+                                                static_cast<float>(mouseY) + dy * distance);
+    star->cel = cel;
+    star->SetColor(Color(255, green, 0));
+    star->SetFadeSpeed(2);
+    star->SetVelocity(dx, dy);
+    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
+    star->SetAdditive(true);
+    hudParticles->AddBehind(star);
+}
+
+void CakeBoard::TickEffects()
+{
+    if (shakeT >= 0.0f) {
+        shakeT += 0.01f;
+        shakePhase += 0.2f;
+        if (shakeT >= 1.0f)
+            shakeT = -1.0f;
+    }
+    SparkleScorePopups();
+    tokenCurvePhase = std::fmod(tokenCurvePhase + 0.05f, kTwoPi);
+    ++ticksSinceHit;
+    Peeper::TickShoutCooldown();
+    if (readyBanner.active)
+        readyBanner.Update();
+    if (endless)
+        TickEndless();
+    else
+        TickLevel();
+}
+
+void CakeBoard::TickEndless()
+{
+    if (hiscoreBanner.active)
+        hiscoreBanner.SparkleNewHiscore();
+    if (!timesUpSign.Update() && exitCode == 0) {
+        exitCode = kExitLost;
+        CloseScreen(kExitLost, 0);
+    }
+}
+
+void CakeBoard::TickLevel()
+{
+    if (goalBanner.active)
+        goalBanner.SparkleGoalReached();
+    if (expertBanner.active)
+        expertBanner.SparkleExpertGoal();
+    if (maxBanner.active)
+        maxBanner.SparkleMaxGoal();
+    if (trophyNotice.active) {
+        trophyNotice.Update();
+        if (result.active && result.particles != nullptr)
+            result.particles->Update();
+    } else if (result.active) {
+        ActOnResult(result.Update());
+    } else if (!result.finished) {
+        CheckLevelOver();
+    }
+}
+
+void CakeBoard::TickManagerAngry()
+{
+    if (!managerAngry)
+        return;
+    if (managerAngryTicks > 75)
+        managerAngryAlpha = std::min(managerAngryAlpha + 16, 255);
+    --managerAngryTicks;
+    if (managerAngryTicks < 50)
+        managerAngryAlpha = std::max(managerAngryAlpha - 6, 0);
+    if (managerAngryTicks <= 0)
+        managerAngry = false;
+}
+
+void CakeBoard::UpdateHatches()
+{
+    peeperShowing = false;
+    const float step = trophyNotice.active ? gameSpeed * trophyNotice.GetTimeScale() : gameSpeed;
+    for (Hatch* hatch : hatches) {
+        if (hatch->peeper != nullptr)
+            peeperShowing = true;
+        hatch->Update(step, trophyNotice.active);
+    }
+}
+
+// ---- level end ----
+
+void CakeBoard::CheckLevelOver()
+{
+    const bool over = schedule.empty() && hud->IsSettled() && !goalBanner.active && !expertBanner.active &&
+                      !maxBanner.active && activePeepers == 0 && starsInFlight <= 0;
+    if (!over)
+        return;
+    if (!pickupsFading) {
+        ShortenPickupLifetimes();
+        return;
+    }
+    if (!pickups.empty())
+        return;
+    RestorePlainCursor();
+    const int accuracy = cakesThrown > 0 ? 100 - cakesMissed * 100 / cakesThrown : 0;
+    const int bonusShare = bonusesDropped > 0 ? bonusesCollected * 100 / bonusesDropped : 100;
+    const int tokenShare = tokensDropped > 0 ? tokensCollected * 100 / tokensDropped : 100;
+    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
+                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
+    if (menuButton != nullptr)
+        menuButton->SetDisabled(true);
+}
+
+void CakeBoard::ActOnResult(int value)
+{
+    if (value == 0)
+        return;
+    PlayerProfile& profile = Profile();
+    const int outcome = result.GetOutcome();
+    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
+    if (value == ResultEffect::kRetryId) {
+        if (outcome == OUTCOME_LEVEL_FAILED) {
+            exitCode = kExitRetry;
+            CloseScreen(kExitRetry, 0);
+        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
+            exitCode = kExitNextLevel;
+            CloseScreen(kExitNextLevel, 0);
+            nextSong();
+        }
+        return;
+    }
+    if (value != ResultEffect::kMapId)
+        return;
+    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
+        exitCode = kExitWon;
+        CloseScreen(kExitWon, 0);
+        nextSong();
+    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
+        nextSong();
+    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
+        exitCode = kExitLost;
+        CloseScreen(kExitLost, 0);
+    }
+}
+
+void CakeBoard::CloseScreen(int code, int delay)
+{
+    if (app->transition != nullptr)
+        app->transition->FadeOut(code, this, delay);
+}
+
+void CakeBoard::FadeSongOut(double speed)
+{
+    if (app->mMusicInterface != nullptr)
+        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
+}
+
+// ---- the fractional step ----
+
+void CakeBoard::UpdateFraction(float dt)
+{
+    Widget::UpdateFraction(dt);
+    if (IsPaused())
+        return;
+    UpdateScorePopups(dt * gameSpeed);
+    if (readyBanner.active)
+        readyBanner.UpdateF(dt);
+    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner}) {
+        if (banner->active)
+            banner->UpdateF(dt);
+    }
+    if (trophyNotice.active) {
+        trophyNotice.UpdateF(dt);
+        dt *= trophyNotice.GetTimeScale();
+    } else if (result.active) {
+        const int trophy = result.UpdateF(dt);
+        if (trophy >= 0) {
+            trophyNotice.Start(trophy);
+            Profile().AwardTrophy(trophy);
+        }
+    }
+    if (readyBanner.done && !trophyNotice.active) {
+        if (endless)
+            UpdateEndlessSpawner(dt);
+        else
+            MoveWall(dt);
+    }
+    UpdatePickups(dt * gameSpeed);
+    UpdateCakeFlight(dt);
+    if (pauseCount == 0 && !result.active && exitCode == 0)
+        UpdateAim();
+    cameraman.Update(dt * gameSpeed);
+}
+
+// ---- the wall of a numbered level ----
+
+void CakeBoard::MoveWall(float dt)
+{
+    if (screenByScreen)
+        MoveScreenByScreen(dt);
+    else
+        MoveContinuousWall(dt);
+}
+
+// The wall stops at its end while the lead runs on, so people keep coming for a while there.
+void CakeBoard::MoveContinuousWall(float dt)
+{
+    const int lastLead = TruncateToInt(wallSpeed * 1000.0f + static_cast<float>(wallEnd));
+    if (wallLead < static_cast<float>(lastLead)) {
+        wallLead += wallSpeed * gameSpeed * dt;
+        if (wallLead >= static_cast<float>(lastLead)) {
+            wallLead = static_cast<float>(lastLead);
+            wallMoving = false;
+        }
+    }
+    scrollX = std::min(wallLead, static_cast<float>(wallEnd));
+    UpdateSchedule(dt);
+}
+
+void CakeBoard::MoveScreenByScreen(float dt)
+{
+    if (wallMoving) {
+        screenSlideT += dt * 0.005f;
+        if (screenSlideT >= 1.0f) {
+            screenSlideT = 1.0f;
+            wallMoving = false;
+            pickupsFading = false;
+        }
+        scrollX = screenSlide.EvaluateX(screenSlideT);
+        return;
+    }
+    const int i = currentScreen;
+    const bool timeUp = i < kCakeMaxScreens && static_cast<float>(screenEndTimes[i]) <= wallLead;
+    if (timeUp && i < screenCount - 1) {
+        if (peeperShowing)
+            return;
+        if (!pickupsFading) {
+            ShortenPickupLifetimes();
+            return;
+        }
+        if (LivePickupCount == 0)
+            StartScreenSlide();
+        return;
+    }
+    wallLead += dt * gameSpeed;
+    UpdateSchedule(dt);
+}
+
+void CakeBoard::StartScreenSlide()
+{
+    const int i = currentScreen;
+    screenSlide.SetStart(static_cast<float>(i * kCakeScreenWidth), 0.0f);
+    currentScreen = i + 1;
+    screenSlide.SetEnd(static_cast<float>((i + 1) * kCakeScreenWidth), 0.0f);
+    screenSlide.SetStartHandle(0.0f, 0.0f);
+    screenSlide.SetEndHandle(0.0f, 0.0f);
+    screenSlideT = 0.0f;
+    wallMoving = true;
+}
+
+// ---- what the people report ----
+
+void CakeBoard::PeeperRemoved(Peeper* person, bool finished)
+{
+    if (tearingDown)
+        return;
+    --activePeepers;
+    if (aimedPeeper == person)
+        aimedPeeper = nullptr;
+    if (cameraman.GetTarget() == person)
+        cameraman.ForgetTarget();
+    // Cakes meant for the person fly on to their point; nobody is to match them with it any more.
+    for (CakeSmash* cake : cakes) {
+        if (cake->GetPeeper() == person)
+            cake->ForgetTarget();
+    }
+    if (finished || !endless)
+        return;
+    if (app->transition != nullptr && !app->transition->IsIdle())
+        return;
+    if (tokens >= kTokenPrice) {
+        tokens -= kTokenPrice;
+        Play(app, SOUND_TOKEN_PAY);
+    } else if (lives > 0) {
+        --lives;
+        DropLifeHeart();
+    } else if (lives == 0) {
+        lives = -1;
+        timesUpSign.Start(false);
+        FadeSongOut(0.05);
+        if (!pickupsFading)
+            ExpirePickups();
+        Play(app, SOUND_LOSE);
+    }
+}
+
+void CakeBoard::CountHit()
+{
+    if (tearingDown)
+        return;
+    ++hitCount;
+    if (!endless)
+        hud->AddProgress();
+}
+
+void CakeBoard::ManagerHit(int x, int y)
+{
+    if (tearingDown)
+        return;
+    forbiddenHit = true;
+    managerAngry = true;
+    managerAngryX = x - 6;
+    managerAngryY = y - 56;
+    managerAngryTicks = kManagerAngryTicks;
+    managerAngryAlpha = 0;
+    PlayPanned(app, SOUND_MANAGER, static_cast<float>(x) - scrollX);
+    const float drift = RandomFloat(1.0f) - 0.5f;
+    auto* const hat = new RMFParticle(IMAGE_MANAGER_PEEPER_HAT, static_cast<float>(x + 29), static_cast<float>(y + 11),
+                                      0.0f, 0.1f);
+    hat->SetVelocity(drift, -2.0f);
+    hat->SetEndVelocity(drift, 1.0f);
+    hat->SetFadeSpeed(2);
+    effectParticles->Add(hat);
+    for (Hatch* hatch : hatches) {
+        if (hatch->peeper != nullptr && !hatch->peeper->isManager)
+            hatch->peeper->StartHiding(false);
+    }
+}
+
+void CakeBoard::OfferPhoto(Peeper* person)
+{
+    if (tearingDown || person == nullptr)
+        return;
+    if (cameraman.CanTakeRequest() && person->IsIdle() && CRand() % 2 == 0)
+        cameraman.Approach(person);
+}
+
+Peeper* CakeBoard::FindPhotoTarget()
+{
+    Peeper* nearest = nullptr;
+    float nearestDistance = kPhotoReach;
+    int seen = 0;
+    for (Hatch* hatch : hatches) {
+        Peeper* const person = hatch->peeper;
+        if (person == nullptr || !person->IsIdle())
+            continue;
+        if (++seen > kPhotoCandidates)
+            break;
+        const float distance = std::fabs(person->GetCentreX() - cameraman.x);
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = person;
+        }
+    }
+    return nearest;
+}
+
+int CakeBoard::GetPeeperDifficulty() { return endless ? endlessDifficulty : Profile().difficulty; }
+
+}  // namespace Vorn

@@ -1,0 +1,445 @@
+// What the cake board draws each frame: the sky, the scrolling wall with its tops, decorations and
+// hatches, the people and pickups on it, the cameraman, the flying cake, the pop-ups, banners and
+// notices, shaken after a wedding cake; the board's part of the frame with its counters and the cake
+// selector; the static wall the hatches copy behind their holes; and the night area's recolouring.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/MemoryImage.h"
+#include "engine/util/Matrix.h"
+#include "game/app/GameApp.h"
+#include "game/app/PlayerProfile.h"
+#include "game/cake/CakeBoard.h"
+#include "game/cake/CakeBoardSupport.h"
+#include "game/cake/Hatch.h"
+#include "game/cake/WallObjects.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/GameHelpers.h"
+#include "game/kit/Particles.h"
+
+namespace Vorn {
+
+using namespace CakeBoardSupport;
+
+namespace {
+
+constexpr float kSmallIconScale = 0.67f;
+constexpr int kSkyWidth = 1400;
+constexpr int kWallBandTop = 300;
+constexpr int kWallBandHeight = 300;
+constexpr int kHatchFrontBottom = 411;
+constexpr int kSnapshotCopies = 16;
+constexpr int kFrameTextDrop = 21;
+const Color kWhite(255, 255, 255);
+
+void WriteCentred(Graphics* g, Font* font, const std::wstring& text, int x, int y)
+{
+    if (font == nullptr)
+        return;
+    g->SetFont(font);
+    g->SetColor(kWhite);
+    g->WriteString(text, x, y, -1, 0);
+}
+
+std::wstring WithCommas(int value)
+{
+    char digits[16];
+    FormatNumberWithCommas(digits, value);
+    return Widen(digits);
+}
+
+// One step of size toward target without passing it.
+float StepToward(float value, float target, float size)
+{
+    if (value < target)
+        return std::min(value + size, target);
+    return std::max(value - size, target);
+}
+
+}  // namespace
+
+// ---- the whole board ----
+
+void CakeBoard::Draw(Graphics* g)
+{
+    const float baseX = g->transX;
+    const float baseY = g->transY;
+    g->SetColor(Color(0, 0, 0));
+    g->FillRect(0, 0, width, height);
+
+    const bool shaking = shakeT >= 0.0f;
+    if (shaking) {
+        const float k = shakeCurve.EvaluateX(shakeT);
+        const float p = shakePhase;
+        const int dx = TruncateToInt(k * 20.0f * (std::cos(p) - std::sin(1.43f * p)));
+        const int dy = TruncateToInt(k * 15.0f * (std::cos(1.74f * p) + std::sin(0.97f * p)));
+        g->PushState();
+        g->Translate(dx, dy);
+        g->ClipRect(0, 0, 800, 600);
+    }
+    DrawSky(g);
+
+    const int scroll = static_cast<int>(scrollX);
+    g->PushState();
+    g->Translate(-scroll, 0);
+    DrawWall(g);
+
+    // The shared frame and the Menu button neither scroll nor shake.
+    g->PushState();
+    g->transX = baseX;
+    g->transY = baseY;
+    hud->Draw(g);
+    for (AlphaButton* button : buttons)
+        button->Draw(g);
+    g->PopState();
+
+    splashParticles->Draw(g);
+    topParticles->Draw(g);
+    DrawPickups(g);
+    cameraman.Draw(g);
+    effectParticles->Draw(g);
+    g->PopState();
+
+    hud->DrawFastBonus(g);
+    DrawHud(g);
+    DrawFlyingCake(g);
+    DrawScorePopups(g);
+    DrawOverlays(g);
+    if (shaking)
+        g->PopState();
+    DrawPauseScreen(g);
+}
+
+void CakeBoard::DrawFlyingCake(Graphics* g)
+{
+    g->SetColor(kWhite);
+    if (cakeCurve == nullptr || IMAGE_CAKE == nullptr)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    float scale = 0.0f;
+    cakeCurve->Evaluate(cakeProgress, &x, &y, &scale);
+    g->PushState();
+    g->Translate(-static_cast<int>(scrollX), 0);
+    Transform2D transform;
+    transform.Scale(scale, scale);
+    g->DrawImageTransform(IMAGE_CAKE, transform, x, y);
+    g->PopState();
+}
+
+void CakeBoard::DrawOverlays(Graphics* g)
+{
+    if (trophyNotice.active && !result.active) {
+        const int alpha = static_cast<int>((1.0f - trophyNotice.GetTimeScale()) * 80.0f);
+        g->SetColor(Color(0, 0, 0, alpha));
+        g->FillRect(0, 0, 800, 600);
+    }
+    g->SetColor(kWhite);
+    if (readyBanner.active)
+        readyBanner.Draw(g);
+    if (goalBanner.active)
+        goalBanner.DrawGoalReached(g);
+    if (expertBanner.active)
+        expertBanner.DrawExpertGoal(g);
+    if (maxBanner.active)
+        maxBanner.DrawMaxGoal(g);
+    if (hiscoreBanner.active)
+        hiscoreBanner.DrawNewHiscore(g);
+    if (result.active)
+        result.Draw(g);
+    if (timesUpSign.active)
+        timesUpSign.Draw(g);
+    hudParticles->Draw(g);
+    if (trophyNotice.active)
+        trophyNotice.Draw(g);
+}
+
+void CakeBoard::DrawPauseScreen(Graphics* g)
+{
+    if (resumeDelay >= kResumeDelayFull && !(pauseCount <= 1 && !app->mHasFocus))
+        return;
+    g->SetColor(Color(32, 32, 64, 128));
+    g->FillRect(0, 0, width, height);
+    if (IMAGE_PAUSED != nullptr)
+        g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
+}
+
+// The sky moves at a third of the wall's speed.
+void CakeBoard::DrawSky(Graphics* g)
+{
+    const int offset = (static_cast<int>(scrollX) / 3) % kSkyWidth;
+    Image* const sky = tintedWalls ? IMAGE_WALL_NIGHT_SKY : IMAGE_WALL_SKY;
+    g->PushState();
+    g->Translate(-offset, 0);
+    DrawImage(g, sky, 0, 0);
+    DrawImage(g, sky, kSkyWidth, 0);
+    g->PopState();
+}
+
+void CakeBoard::DrawWall(Graphics* g)
+{
+    for (WallTop* top : wallTops)
+        top->Draw(g);
+    const int wallWidth = Width(IMAGE_WALL);
+    if (wallWidth > 0) {
+        const int s = static_cast<int>(scrollX);
+        const int o = s % wallWidth;
+        if (o + 800 > wallWidth) {
+            g->DrawImageRegion(IMAGE_WALL, s, kWallBandTop, Rect(o, kWallBandTop, 800 - o, kWallBandHeight));
+            g->DrawImageRegion(IMAGE_WALL, s - o + 800, kWallBandTop, Rect(0, kWallBandTop, o, kWallBandHeight));
+        } else {
+            g->DrawImageRegion(IMAGE_WALL, s, kWallBandTop, Rect(o, kWallBandTop, 800, kWallBandHeight));
+        }
+    }
+    for (const WallDecoration& decoration : decorations)
+        DrawImage(g, decoration.image, decoration.x, decoration.y);
+
+    g->PushState();
+    g->ClipRect(static_cast<int>(scrollX), 0, 800, kHatchFrontBottom);
+    for (Hatch* hatch : hatches)
+        hatch->DrawFront(g);
+    g->PopState();
+    for (Hatch* hatch : hatches)
+        hatch->DrawInside(g);
+    for (Hatch* hatch : hatches)
+        hatch->DrawHearts(g);
+
+    if (managerAngry) {
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, managerAngryAlpha));
+        DrawCel(g, IMAGE_WATCH_OUT, managerAngryX, managerAngryY, 0);
+        g->SetColorizeImages(false);
+    }
+}
+
+// The wall as it stands with nobody at it, in world coordinates without the scroll.
+void CakeBoard::DrawWallSnapshot(Graphics* g)
+{
+    for (WallTop* top : wallTops)
+        top->Draw(g);
+    const int wallWidth = Width(IMAGE_WALL);
+    for (int i = 0; i < kSnapshotCopies && wallWidth > 0; ++i)
+        g->DrawImageRegion(IMAGE_WALL, i * wallWidth, kWallBandTop, Rect(0, kWallBandTop, wallWidth, kWallBandHeight));
+    for (const WallDecoration& decoration : decorations)
+        DrawImage(g, decoration.image, decoration.x, decoration.y);
+    for (Hatch* hatch : hatches) {
+        hatch->DrawFront(g);
+        if (hatch->doorState == Hatch::DOOR_NONE)
+            DrawImage(g, IMAGE_CIRCULAR_HOLE, hatch->x + hatch->holeX, hatch->y + hatch->holeY);
+    }
+}
+
+// ---- the board's part of the frame ----
+
+void CakeBoard::DrawHud(Graphics* g)
+{
+    g->PushState();
+    g->Translate(0, static_cast<int>(hudTop));
+    DrawImage(g, IMAGE_CAKE_INTERFACE_TOP, 0, 0);
+    DrawImage(g, IMAGE_CAKE_INTERFACE, 0, 130);
+    g->Translate(0, kFrameTextDrop);
+    DrawFrameCounters(g);
+    g->PopState();
+
+    if (hintFade > 0.0f && IMAGE_IF_WEDDING_CAKE_GLOW != nullptr) {
+        const int grey = static_cast<int>((std::sin(pulsePhase) * 127.0f + 128.0f) * hintFade);
+        g->PushState();
+        g->SetDrawMode(DRAWMODE_ADDITIVE);
+        g->SetColorizeImages(true);
+        g->SetColor(Color(grey, grey, grey));
+        g->DrawImage(IMAGE_IF_WEDDING_CAKE_GLOW, 328, 445);
+        g->PopState();
+    }
+}
+
+void CakeBoard::DrawFrameCounters(Graphics* g)
+{
+    WriteCentred(g, FONT_PINK_SCORE, WithCommas(displayedScore), 65, 117);
+    for (int i = 0; i < kHeartSlots; ++i)
+        DrawCel(g, IMAGE_HEART, heartSlots[i].x, heartSlots[i].y, lives > i ? 1 : 0);
+    DrawSelector(g);
+    if (superCakes > 0)
+        WriteCentred(g, FONT_AMO, std::to_wstring(superCakes), 242, 154);
+    else if (largeCakes > 0)
+        WriteCentred(g, FONT_AMO, std::to_wstring(largeCakes), 242, 154);
+    else
+        DrawImage(g, IMAGE_INFINITY, 232, 140);
+    WriteCentred(g, FONT_AMO, std::to_wstring(weddingCakes), 392, 163);
+    DrawImage(g, IMAGE_IF_WEDDING_CAKE, 348, 52);
+    WriteCentred(g, FONT_AMO, std::to_wstring(displayedTokens), 525, 150);
+    DrawImage(g, IMAGE_IF_TOKENS, 510, 99);
+    DrawShooterIcons(g);
+    DrawStarSlots(g);
+}
+
+void CakeBoard::DrawShooterIcons(Graphics* g)
+{
+    const auto icon = [&](Image* image, int x, bool current) {
+        if (image == nullptr)
+            return;
+        if (current) {
+            g->DrawImage(image, x, 122);
+            return;
+        }
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, 95));
+        g->DrawImage(image, x, 122);
+        g->PopState();
+    };
+    icon(IMAGE_IF_AUTO_AIM, 454, rapidFireKind == 1);
+    icon(IMAGE_IF_MULTI_AIM, 563, rapidFireKind == 2);
+}
+
+void CakeBoard::DrawStarSlots(Graphics* g)
+{
+    for (const PointI& corner : kStarSlotCorners)
+        DrawCel(g, IMAGE_IF_STAR, corner.x, corner.y, 2);
+    int filled = pendingStarBursts;
+    if (filled == 0)
+        filled = endless ? endlessStarSlots : Profile().starSlot;
+    filled = std::clamp(filled, 0, kStarSlots);
+    for (int i = 0; i < filled; ++i)
+        DrawCel(g, IMAGE_IF_STAR, kStarSlotCorners[i].x, kStarSlotCorners[i].y, 0);
+}
+
+void CakeBoard::DrawSelector(Graphics* g)
+{
+    struct Icon {
+        Image* small;
+        Image* large;
+        float scale;
+        int fade;
+        float x;
+        float y;
+    };
+    const float turns[3] = {std::fmod(selectorAngle, 1.0f), std::fmod(selectorAngle + 0.66f, 1.0f),
+                            std::fmod(selectorAngle + 0.33f, 1.0f)};
+    Icon icons[3] = {
+        {IMAGE_IF_CAKE_0, IMAGE_IF_CAKE_0_LARGE, iconScales[0], 82, 0.0f, 0.0f},
+        {IMAGE_IF_CAKE_1, IMAGE_IF_CAKE_1_LARGE, iconScales[1], largeCakes > 0 ? 82 : 160, 0.0f, 0.0f},
+        {IMAGE_IF_CAKE_2, IMAGE_IF_CAKE_2_LARGE, iconScales[2], superCakes > 0 ? 82 : 160, 0.0f, 0.0f},
+    };
+    for (int i = 0; i < 3; ++i)
+        CardinalSplinePoint(selectorPoints, 3, turns[i], true, 0.2f, &icons[i].x, &icons[i].y);
+    std::stable_sort(std::begin(icons), std::end(icons), [](const Icon& a, const Icon& b) { return a.y < b.y; });
+    const bool atRest = selectorAngle == selectorTarget;
+    for (const Icon& icon : icons) {
+        const bool small = icon.scale == kSmallIconScale;
+        Image* const image = small ? icon.small : icon.large;
+        if (image == nullptr)
+            continue;
+        Transform2D transform;
+        if (!small && icon.scale != 1.0f)
+            transform.Scale(icon.scale, icon.scale);
+        const int alpha = 255 - static_cast<int>((1.0f - icon.scale) * static_cast<float>(icon.fade) / 0.33f);
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, std::clamp(alpha, 0, 255)));
+        if (atRest)
+            g->DrawImageTransform(image, transform, icon.x, icon.y);
+        else
+            g->DrawImageTransformF(image, transform, icon.x, icon.y);
+        g->PopState();
+    }
+}
+
+// ---- the frame's counters and selector ----
+
+void CakeBoard::UpdateHudCounters()
+{
+    if (tickInSecond % 5 == 0) {
+        displayedScore = StepCounterToward(displayedScore, score);
+        displayedTokens = StepCounterToward(displayedTokens, tokens);
+    }
+    if (superCakes > 0) {
+        selectorTarget = 0.66f;
+        iconTargetScales[0] = kSmallIconScale;
+        iconTargetScales[1] = kSmallIconScale;
+        iconTargetScales[2] = 1.0f;
+    } else if (largeCakes > 0) {
+        selectorTarget = 0.33f;
+        iconTargetScales[0] = kSmallIconScale;
+        iconTargetScales[1] = 1.0f;
+        iconTargetScales[2] = kSmallIconScale;
+    } else {
+        selectorTarget = 0.0f;
+        iconTargetScales[0] = 1.0f;
+        iconTargetScales[1] = kSmallIconScale;
+        iconTargetScales[2] = kSmallIconScale;
+    }
+    for (int i = 0; i < 3; ++i)
+        iconScales[i] = StepToward(iconScales[i], iconTargetScales[i], 0.01f);
+    selectorAngle = TurnSelectorToward(selectorAngle, selectorTarget);
+}
+
+// One hundredth of a turn toward the target the shorter way round the circle (straight when both ways
+// are as long), stopping on it.
+float CakeBoard::TurnSelectorToward(float angle, float target)
+{
+    constexpr float kStep = 0.01f;
+    if (angle == target)
+        return target;
+    const float upward = std::fmod(target - angle + 1.0f, 1.0f);
+    const float downward = 1.0f - upward;
+    bool up = upward < downward;
+    if (upward == downward)
+        up = target > angle;
+    if ((up ? upward : downward) <= kStep)
+        return target;
+    float next = angle + (up ? kStep : -kStep);
+    if (next >= 1.0f)
+        next -= 1.0f;
+    else if (next < 0.0f)
+        next += 1.0f;
+    return next;
+}
+
+// ---- banners and the falling heart ----
+
+void CakeBoard::ShowGoalBanner(int x) { goalBanner.StartFrom(x); }
+void CakeBoard::ShowExpertGoalBanner(int x) { expertBanner.StartFrom(x); }
+void CakeBoard::ShowMaxGoalBanner(int x) { maxBanner.StartFrom(x); }
+
+void CakeBoard::DropLifeHeart()
+{
+    if (lives < 0 || lives >= kHeartSlots || hudParticles == nullptr)
+        return;
+    const PointI& slot = heartSlots[lives];
+    const float x = static_cast<float>(slot.x + CelWidth(IMAGE_HEART_ANIM) / 2 - 7);
+    const float y = static_cast<float>(slot.y + static_cast<int>(hudTop) + CelHeight(IMAGE_HEART_ANIM) / 2 + 17);
+    auto* const heart = new FallingHeartParticle(x, y);
+    if (!endless)
+        heart->SetColor(Color(128, 128, 128));
+    hudParticles->Add(heart);
+}
+
+// ---- the night area's walls ----
+
+// From (224, 224, 255) at the area's first level to (164, 164, 225) at its last: the later the level,
+// the darker and bluer the wall.
+void CakeBoard::TintWallImage(Image* image)
+{
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return;
+    const int grey = 224 - ((level - 45) * 60) / 12;
+    const int blue = 255 + ((45 - level) * 30) / 12;
+    const int w = image->GetWidth();
+    const int h = image->GetHeight();
+    MemoryImage* const tinted = new MemoryImage();
+    tinted->SetImageMode(false, true);
+    tinted->Create(w, h);
+    Graphics* const g = tinted->GetGraphics();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(std::clamp(grey, 0, 255), std::clamp(grey, 0, 255), std::clamp(blue, 0, 255)));
+    g->DrawImage(image, 0, 0);
+    image->ClearRect(Rect(0, 0, w, h));
+    image->Blt(tinted, 0, 0, Rect(0, 0, w, h), kWhite, DRAWMODE_NORMAL);
+    delete g;
+    delete tinted;
+}
+
+}  // namespace Vorn

@@ -1,0 +1,449 @@
+// The cake board's listeners: what happens when one of its dialogs closes (the chain of won-cakes
+// pop-ups, leaving from the in-game menu), when the opening wipe has finished (the level-start
+// tutorial, pop-ups and reminders, or the Ready sign), when a bonus first appears, and when the closing
+// wipe has covered the screen (the level's bookkeeping and the next screen).
+
+#include "engine/sound/MusicInterface.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/Dialog.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/Map.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/TopBlatzer.h"
+#include "game/cake/CakeBoard.h"
+#include "game/cake/CakeBoardSupport.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/Pickup.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+using namespace CakeBoardSupport;
+
+namespace {
+
+constexpr int kReadyBannerY = 240;
+constexpr int kLevelHiscoreTable = 0;
+constexpr int kMaxReminders = 2;
+constexpr int kIdleLevelsBeforeReminder = 3;
+constexpr int kAutoShooterUseWorthNoting = 25;
+
+// Once-only marks of the profile that the cake board uses.
+enum OnceFlag : int {
+    FLAG_CAKE_THROWING = 9,
+    FLAG_LOLLIPOP_GIRL = 10,
+    FLAG_HAT_MAN = 11,
+    FLAG_CAMERAMAN = 12,
+    FLAG_ONE_PERSON_HATCH = 13,
+    FLAG_TWO_PEOPLE_HATCH = 14,
+    FLAG_THREE_PEOPLE_HATCH = 15,
+    FLAG_WATER_BUCKET = 16,
+    FLAG_MANAGER = 17,
+    FLAG_TOKENS = 23,
+    FLAG_SLOT_MACHINE = 24,
+    FLAG_SPEED_BLATZER = 25,
+    FLAG_LARGE_CAKES = 29,
+    FLAG_SUPER_CAKES = 30,
+    FLAG_WEDDING_CAKE = 31,
+    FLAG_TICKETS = 35,
+    FLAG_AUTO_SHOOT = 36,
+    FLAG_ENDLESS = 39,
+};
+
+struct TutorialPage {
+    int flag;
+    const wchar_t* title;
+    Image** picture;
+    const wchar_t* text;
+};
+
+struct LevelTutorial {
+    int level;
+    TutorialPage page;
+};
+
+// In the order they are looked at: the first that fits the level is the one.
+const LevelTutorial kLevelTutorials[] = {
+    {8,
+     {FLAG_CAKE_THROWING, L"Cake Throwing", &IMAGE_TUT_CAKE_THROWING,
+      L"Your mission is to ^40ff40^splash as many people as possible^oldclr^ with cakes. Aim at a person and "
+      L"^40ff40^click to throw a cake.^oldclr^"}},
+    {9,
+     {FLAG_LOLLIPOP_GIRL, L"Lollipop Girl", &IMAGE_TUT_LOLLIPOP_PEEPER,
+      L"This girl is hungry. ^40ff40^She'll eat^oldclr^ the first cake you throw at her, but a ^40ff40^second "
+      L"cake^oldclr^ will do the job!"}},
+    {14,
+     {FLAG_HAT_MAN, L"Hat Man", &IMAGE_TUT_HATMAN_PEEPER,
+      L"Watch out for this jolly fellow! You'll need to ^40ff40^hit him three times,^oldclr^ as he eats the first "
+      L"two cakes you throw at him."}},
+    {11,
+     {FLAG_CAMERAMAN, L"Cameraman", &IMAGE_TUT_CAMERAMAN,
+      L"When this man comes running you should try to ^40ff40^hit people that are close to him!^oldclr^ If he takes "
+      L"a photo of a splashed person you'll get extra points."}},
+    {12,
+     {FLAG_ONE_PERSON_HATCH, L"Hatch", &IMAGE_TUT_HATCH_1,
+      L"There is always a ^40ff40^person hiding^oldclr^ behind hatches like this. Open one up by ^40ff40^clicking on "
+      L"it.^oldclr^"}},
+    {13,
+     {FLAG_MANAGER, L"Circus Manager", &IMAGE_TUT_MANAGER,
+      L"Do ^40ff40^not throw cakes^oldclr^ at this man! If you do, he'll shout and ^40ff40^scare everybody "
+      L"off.^oldclr^"}},
+    {15,
+     {FLAG_TWO_PEOPLE_HATCH, L"Hatch", &IMAGE_TUT_HATCH_2,
+      L"There are always ^40ff40^two people hiding^oldclr^ behind these hatches. The first one will close the hatch "
+      L"when leaving, so you'll have to give it a ^40ff40^second knock.^oldclr^"}},
+    {47,
+     {FLAG_THREE_PEOPLE_HATCH, L"Hatch", &IMAGE_TUT_HATCH_3,
+      L"^40ff40^Three people^oldclr^ are hiding behind hatches like these. The first two will close the hatch when "
+      L"they leave."}},
+    {45,
+     {FLAG_WATER_BUCKET, L"Water Bucket", &IMAGE_TUT_WATER_BUCKET,
+      L"Click on a bucket like this to ^40ff40^pour out water.^oldclr^ If a person gets splashed you'll earn lots of "
+      L"extra score."}},
+};
+
+// The won-cakes pop-ups, in the order they are offered.
+enum WonCakes { WON_LARGE = 0, WON_SUPER, WON_WEDDING, WON_AUTO };
+
+TutorialPage WonCakesPage(int which, bool atLevelStart)
+{
+    switch (which) {
+    case WON_LARGE:
+        return {FLAG_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
+                L"Congratulations, you've won some ^40ff40^Large Cakes!^oldclr^ They're faster and make targets "
+                L"^40ff40^easier to hit.^oldclr^"};
+    case WON_SUPER:
+        return {FLAG_SUPER_CAKES, L"Super Cakes", &IMAGE_TUT_SUPER_CAKE,
+                L"Congratulations, you've won some ^40ff40^Super Cakes!^oldclr^ Your target scope is ^40ff40^super "
+                L"sized^oldclr^ until you run out of cakes."};
+    case WON_WEDDING:
+        return {FLAG_WEDDING_CAKE, L"Wedding Cake", &IMAGE_TUT_WEDDING_CAKE,
+                L"Congratulations, you've won some ^40ff40^Wedding Cakes!^oldclr^ Press ^40ff40^space or the right "
+                L"mouse button^oldclr^ to splash all visible people!"};
+    default:
+        return {FLAG_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
+                atLevelStart ? L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+                               L"Every person that your aim touches will then ^40ff40^automatically be splashed.^oldclr^"
+                             : L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+                               L"Every person that\nyour scope touches will then ^40ff40^automatically be "
+                               L"splashed.^oldclr^"};
+    }
+}
+
+bool PlayerHasWonCakes(const PlayerProfile& profile, int which)
+{
+    switch (which) {
+    case WON_LARGE: return profile.cakeStocks[CakeBoard::kLargeStock] > 0;
+    case WON_SUPER: return profile.cakeStocks[CakeBoard::kSuperStock] > 0;
+    case WON_WEDDING: return profile.cakeStocks[CakeBoard::kWeddingStock] > 0;
+    default:
+        return profile.autoStocks[CakeBoard::kAutoAimStock] > 0 || profile.autoStocks[CakeBoard::kMultiAimStock] > 0;
+    }
+}
+
+// The tutorial a bonus of that kind brings the first time it appears; flag 0 for none.
+TutorialPage BonusPage(int kind)
+{
+    if (kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN)
+        return {FLAG_TOKENS, L"Tokens", &IMAGE_TUT_TOKENS,
+                L"You can pick up ^40ff40^tokens^oldclr^ by simply moving your aim over them. Visit ^40ff40^the "
+                L"Rezuzodu Rerezo Tent^oldclr^ from the map when you've saved up a bunch, to spend them on a bonus "
+                L"game."};
+    if (kind == PICKUP_SLOT_MACHINE)
+        return {FLAG_SLOT_MACHINE, L"Slot Machine", &IMAGE_TUT_SLOT_MACHINE,
+                L"^40ff40^Slot machines^oldclr^ are filled with tokens. ^40ff40^Aim at one^oldclr^ and it'll burst "
+                L"open. Then pick up the scattered ^40ff40^tokens^oldclr^ by moving your aim over them!"};
+    if (kind == PICKUP_FAST_BONUS)
+        return {FLAG_SPEED_BLATZER, L"Speed Blatzer", &IMAGE_TUT_SPEED,
+                L"If you click on the ^40ff40^Speed Blatzer bonus^oldclr^ everything will speed up for some seconds. "
+                L"During this period you'll ^40ff40^score double points!^oldclr^"};
+    if (kind >= PICKUP_BALLOON_MINI_TICKET && kind <= PICKUP_CIRCUS_MINI_TICKET)
+        return {FLAG_TICKETS, L"Mini Game Tickets", &IMAGE_TUT_TICKETS,
+                L"Each ^40ff40^ticket^oldclr^ that you pick up lets you play a round of one of the ^40ff40^mini "
+                L"games.^oldclr^ Visit the map and click on the mini games button to spend your tickets!"};
+    if (kind == PICKUP_LARGE_CAKES)
+        return {FLAG_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
+                L"By picking up this bonus you'll get 10 ^40ff40^Large Cakes.^oldclr^ They make targets "
+                L"^40ff40^easier to hit^oldclr^ and fly faster."};
+    return {0, L"", nullptr, L""};
+}
+
+}  // namespace
+
+// ---- dialogs ----
+
+void CakeBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
+{
+    const int id = dialog != nullptr ? dialog->dialogId : -1;
+    if (id == kLevelStartDialogId) {
+        if (endless || !ShowNextWonCakesPopup())
+            readyBanner.Start(kReadyBannerY);
+    } else if (resultValue == 1) {
+        exitCode = kExitToMap;
+        CloseScreen(kExitToMap, 0);
+        FadeSongOut(0.02);
+    }
+    Resume(false);
+}
+
+bool CakeBoard::ShowNextWonCakesPopup()
+{
+    PlayerProfile& profile = Profile();
+    for (int which = WON_LARGE; which <= WON_AUTO; ++which) {
+        const TutorialPage page = WonCakesPage(which, false);
+        if (!PlayerHasWonCakes(profile, which) || profile.onceFlags[page.flag])
+            continue;
+        ShowTutorial(kLevelStartDialogId, page.title, page.text, *page.picture, 0);
+        profile.onceFlags[page.flag] = true;
+        RestorePlainCursor();
+        return true;
+    }
+    return false;
+}
+
+void CakeBoard::RestorePlainCursor()
+{
+    if (app->cursor != nullptr)
+        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
+}
+
+// ---- the level starts ----
+
+void CakeBoard::OnTransitionFinished()
+{
+    if (app->mMusicInterface != nullptr)
+        app->mMusicInterface->FadeSongIn(kGameSongSlot, -1, 0.002, false);
+    if (!PrepareLevelStartDialog())
+        readyBanner.Start(kReadyBannerY);
+}
+
+// Shows the level-start tutorial, won-cakes pop-up or reminder that is due, if any; true when one is
+// shown. With tutorials off the one that is due still counts as done.
+bool CakeBoard::PrepareLevelStartDialog()
+{
+    PlayerProfile& profile = Profile();
+    const auto show = [&](const wchar_t* title, const wchar_t* text, Image* picture) {
+        if (!profile.showTutorials)
+            return false;
+        ShowTutorial(kLevelStartDialogId, title, text, picture, 0);
+        return true;
+    };
+    if (endless) {
+        if (profile.onceFlags[FLAG_ENDLESS])
+            return false;
+        profile.onceFlags[FLAG_ENDLESS] = true;
+        return show(L"Zuziz Udeza",
+                    L"Splash as many people as you can! For every person that gets away unsplashed ^40ff40^you will "
+                    L"lose a life.^oldclr^\n\nEarn an ^40ff40^extra life^oldclr^ by picking up 100 tokens.",
+                    IMAGE_TUT_CAKE_THROWING);
+    }
+    for (const LevelTutorial& tutorial : kLevelTutorials) {
+        if (tutorial.level != level || profile.onceFlags[tutorial.page.flag])
+            continue;
+        profile.onceFlags[tutorial.page.flag] = true;
+        return show(tutorial.page.title, tutorial.page.text, *tutorial.page.picture);
+    }
+    for (int which = WON_LARGE; which <= WON_AUTO; ++which) {
+        const TutorialPage page = WonCakesPage(which, true);
+        if (!PlayerHasWonCakes(profile, which) || profile.onceFlags[page.flag])
+            continue;
+        profile.onceFlags[page.flag] = true;
+        return show(page.title, page.text, *page.picture);
+    }
+    if (profile.thirdStockIdleStreak >= kIdleLevelsBeforeReminder && weddingCakes > 0 &&
+        profile.thirdStockReminders < kMaxReminders) {
+        ++profile.thirdStockReminders;
+        profile.thirdStockIdleStreak = 0;
+        return show(L"Reminder",
+                    L"Don't forget your ^40ff40^Wedding Cakes!^oldclr^ Press ^40ff40^space or the right mouse "
+                    L"button^oldclr^ to splash all visible people!",
+                    IMAGE_TUT_WEDDING_CAKE);
+    }
+    if (profile.autoIdleStreak >= kIdleLevelsBeforeReminder && profile.autoReminders < kMaxReminders) {
+        ++profile.autoReminders;
+        profile.autoIdleStreak = 0;
+        return show(L"Reminder",
+                    L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
+                    L"automatically splash every person that your scope touches",
+                    IMAGE_TUT_AUTO_SHOOT);
+    }
+    return false;
+}
+
+// ---- bonus tutorials ----
+
+void CakeBoard::OnBonusAppeared(Pickup* pickup)
+{
+    if (pickup == nullptr || tearingDown)
+        return;
+    PlayerProfile& profile = Profile();
+    if (!profile.showTutorials)
+        return;
+    const TutorialPage page = BonusPage(pickup->GetKind());
+    if (page.flag == 0 || profile.onceFlags[page.flag])
+        return;
+    ShowTutorial(kHelpDialogId, page.title, page.text, *page.picture, 0);
+    profile.onceFlags[page.flag] = true;
+}
+
+// ---- the level's points ----
+
+void CakeBoard::RecordLevelScore(bool addToGame)
+{
+    PlayerProfile& profile = Profile();
+    const int points = score - profile.score + result.GetBonusScore();
+    if (level >= 0 && level < kLevelCount) {
+        if (points > profile.bestScore[level])
+            profile.bestScore[level] = points;
+        if (points > app->levelTopScores[level])
+            app->levelTopScores[level] = points;
+    }
+    if (addToGame)
+        profile.score += points;
+}
+
+// ---- the level ends ----
+
+void CakeBoard::OnTransitionCovered(int id)
+{
+    WidgetManager* const manager = app->widgetManager;
+    for (ButtonWidget** slot : {&result.retryButton, &result.mapButton}) {
+        if (*slot == nullptr)
+            continue;
+        Widget* const button = *slot;
+        if (manager != nullptr)
+            manager->RemoveWidget(button);
+        app->DeferDeleteWidget(button);
+        *slot = nullptr;
+    }
+    if (endless) {
+        LeaveBoard();
+        app->SaveProfiles();
+        if (id == kExitLost) {
+            TopBlatzer* const hiscores = new TopBlatzer(app, kEndlessHiscoreTable, score, endlessDifficulty);
+            app->topBlatzer = hiscores;
+            ShowNextScreen(hiscores);
+        } else {
+            ShowNextMap(Map::kEndless);
+        }
+        return;
+    }
+    if (id == 0)
+        return;
+    LeaveBoard();
+    PlayerProfile& profile = Profile();
+    switch (id) {
+    case kExitToMap:
+        ShowNextMap(Map::kReturn);
+        break;
+    case kExitWon:
+    case kExitNextLevel:
+        UpdateStreaks();
+        RecordLevelScore(true);
+        CopyStocksToProfile();
+        if (!replay) {
+            ++profile.completedLevels;
+            profile.lastAttemptFailed = false;
+        }
+        app->SaveProfiles();
+        if (id == kExitNextLevel)
+            OpenNextBoard(false, Map::kLevelWon);
+        else
+            ShowNextMap(replay ? Map::kReturn : Map::kLevelWon);
+        break;
+    case kExitLost:
+        UpdateStreaks();
+        RecordLevelScore(false);
+        --profile.lives;
+        if (!replay)
+            profile.lastAttemptFailed = true;
+        if (profile.lives >= 0) {
+            app->SaveProfiles();
+            ShowNextMap(Map::kLevelLost);
+        } else {
+            TopBlatzer* const hiscores = new TopBlatzer(app, kLevelHiscoreTable, profile.score, profile.difficulty);
+            app->topBlatzer = hiscores;
+            ShowNextScreen(hiscores);
+            profile.ResetGame();
+            app->SaveProfiles();
+        }
+        break;
+    case kExitRetry:
+        UpdateStreaks();
+        RecordLevelScore(false);
+        --profile.lives;
+        if (!replay)
+            profile.lastAttemptFailed = true;
+        app->SaveProfiles();
+        OpenNextBoard(replay, Map::kLevelLost);
+        break;
+    default:
+        break;
+    }
+}
+
+// Computed from the profile as the level found it, before the stocks are copied back.
+void CakeBoard::UpdateStreaks()
+{
+    PlayerProfile& profile = Profile();
+    const bool weddingIdle = profile.cakeStocks[kWeddingStock] > 0 && weddingCakesUsed == 0;
+    profile.thirdStockIdleStreak = weddingIdle ? profile.thirdStockIdleStreak + 1 : 0;
+    const int autoAtStart = profile.autoStocks[kAutoAimStock];
+    const bool autoIdle = autoAtStart > 0 && autoAtStart - largeRapidTicks < kAutoShooterUseWorthNoting;
+    profile.autoIdleStreak = autoIdle ? profile.autoIdleStreak + 1 : 0;
+}
+
+void CakeBoard::CopyStocksToProfile()
+{
+    PlayerProfile& profile = Profile();
+    profile.tokens = tokens;
+    profile.cakeStocks[kLargeStock] = largeCakes;
+    profile.cakeStocks[kSuperStock] = superCakes;
+    profile.cakeStocks[kWeddingStock] = weddingCakes;
+    profile.autoStocks[kAutoAimStock] = largeRapidTicks;
+    profile.autoStocks[kMultiAimStock] = superRapidTicks;
+}
+
+void CakeBoard::LeaveBoard()
+{
+    RestorePlainCursor();
+    if (app->widgetManager != nullptr)
+        app->widgetManager->RemoveWidget(this);
+    app->DeferDeleteWidget(this);
+    if (app->cakeBoard == this)
+        app->cakeBoard = nullptr;
+}
+
+void CakeBoard::ShowNextScreen(Widget* screen)
+{
+    screen->Resize(0, 0, width, height);
+    if (app->widgetManager != nullptr) {
+        app->widgetManager->AddWidget(screen);
+        app->widgetManager->SetFocus(screen);
+    }
+}
+
+void CakeBoard::ShowNextMap(int mode)
+{
+    Map* const map = new Map(app, mode);
+    app->map = map;
+    ShowNextScreen(map);
+}
+
+// The same level again after a lost replay, else the player's next level; the map when that is no cake
+// level or its file is refused.
+void CakeBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
+{
+    const int next = replayAgain ? level : Profile().completedLevels;
+    CakeBoard* const board =
+        GameApp::GetGameOfLevel(next) == kCakeGame ? Open(app, replayAgain, next, false, 0) : nullptr;
+    if (board == nullptr) {
+        ShowNextMap(mapModeOtherwise);
+        return;
+    }
+    app->cakeBoard = board;
+    ShowNextScreen(board);
+}
+
+}  // namespace Vorn

@@ -1,0 +1,435 @@
+// The cake board's input: the pause counter and the grace after a resume, the Menu button and the
+// in-game menu, the press that knocks on a hatch or throws a cake, the wedding cake, the help behind
+// the frame's icons, and the aim that runs every frame with the automatic throws of the shooters.
+
+#include <algorithm>
+
+#include "engine/util/CRand.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/InGameMenu.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/TutorialDialog.h"
+#include "game/cake/CakeBoard.h"
+#include "game/cake/CakeBoardSupport.h"
+#include "game/cake/CakeThrow.h"
+#include "game/cake/Hatch.h"
+#include "game/cake/Peeper.h"
+#include "game/cake/WallObjects.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/Pickup.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+using namespace CakeBoardSupport;
+
+namespace {
+
+constexpr int kHeldFireAfter = 20;
+constexpr int kLastHelpArea = 2;
+constexpr int kHelpShownOnce = 4;
+constexpr int kHelpShownTwice = 8;
+constexpr int kAutoShootHelpShowings = 4;
+constexpr float kAutoShooterStep = 0.06f;
+constexpr float kSuperShooterStep = 0.1f;
+
+bool InBox(int x, int y, int left, int right, int top, int bottom)
+{
+    return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+// A frame help shown twice: the first showing sets the lower mark, the second the upper one.
+void MarkTwiceShownHelp(int& flags)
+{
+    flags |= (flags & kHelpShownOnce) != 0 ? kHelpShownTwice : kHelpShownOnce;
+}
+
+// The aim's scope (1 normal, 2 large, 3 super) of a cake size.
+int ScopeOf(int size)
+{
+    if (size == kSuperCakeSize)
+        return 3;
+    return size == kLargeCakeSize ? 2 : 1;
+}
+
+}  // namespace
+
+// ---- pause and resume ----
+
+void CakeBoard::Pause()
+{
+    ++pauseCount;
+    MarkDirty();
+}
+
+void CakeBoard::Resume(bool withDelay)
+{
+    --pauseCount;
+    if (pauseCount > 0)
+        return;
+    pauseCount = 0;
+    if (app->widgetManager != nullptr) {
+        mouseX = app->widgetManager->lastMouseX;
+        mouseY = app->widgetManager->lastMouseY;
+    }
+    if (withDelay)
+        resumeDelay = app->mWindowed ? 0 : -75;
+}
+
+// ---- hover ----
+
+void CakeBoard::MouseMove(int x, int y)
+{
+    Widget::MouseMove(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pauseCount > 0 || buttons.empty())
+        return;
+    if (hoveredButton != nullptr) {
+        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
+        hoveredButton = nullptr;
+    }
+    for (AlphaButton* button : buttons) {
+        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
+            hoveredButton = button;
+    }
+    if (hoveredButton != nullptr)
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+}
+
+void CakeBoard::MouseDrag(int x, int y)
+{
+    Widget::MouseDrag(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pressedButton == nullptr)
+        return;
+    if (pressedButton->HitTest(x, y)) {
+        hoveredButton = pressedButton;
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+    } else {
+        hoveredButton = nullptr;
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+}
+
+// ---- presses ----
+
+int CakeBoard::NextCakeSize() const
+{
+    if (superCakes > 0)
+        return kSuperCakeSize;
+    return largeCakes > 0 ? kLargeCakeSize : kNormalCakeSize;
+}
+
+void CakeBoard::MouseButtonDown(int x, int y, int button, int clickCount)
+{
+    Widget::MouseButtonDown(x, y, button, clickCount);
+    if (IsPaused())
+        return;
+    if (button == BUTTON_RIGHT) {
+        ThrowWeddingCake();
+        return;
+    }
+    mouseHeld = true;
+    heldTicks = 0;
+    if (trophyNotice.active && !trophyNotice.HandleClick())
+        return;
+    bool overlay = false;
+    if (readyBanner.active) {
+        readyBanner.FadeAway();
+        overlay = readyBanner.active;
+    }
+    if (result.active || timesUpSign.active || timesUpSign.done)
+        overlay = true;
+    if (overlay) {
+        if (hoveredButton != nullptr)
+            pressedButton = hoveredButton;
+        else if (result.active)
+            result.SkipCounting();
+        return;
+    }
+    if (!readyBanner.done)
+        return;
+    if (CollectPickupUnderAim()) {
+        ticksSinceHit = 0;
+        return;
+    }
+    if (schedule.empty() && activePeepers <= 0)
+        return;
+    if (y > kFrameTopY) {
+        ShowFrameHelp(x, y);
+        return;
+    }
+    if (hoveredButton != nullptr) {
+        pressedButton = hoveredButton;
+        Play(app, SOUND_BUTTON);
+        return;
+    }
+    const int wallX = x + static_cast<int>(scrollX);
+    for (Hatch* hatch : hatches) {
+        if (hatch->Knock(wallX, y)) {
+            ticksSinceHit = 0;
+            return;
+        }
+    }
+
+    ++cakesThrown;
+    const int size = NextCakeSize();
+    CakeSmash* const cake = new CakeSmash(wallX, y, size, nullptr, aimOnWallTop);
+    cake->progressStep = CakeThrowStep(size);
+    cakes.push_back(cake);
+    if (size == kSuperCakeSize)
+        --superCakes;
+    else if (size == kLargeCakeSize)
+        --largeCakes;
+    for (Hatch* hatch : hatches) {
+        Peeper* const person = hatch->peeper;
+        if (person != nullptr && person->TakeHit(wallX, y, size))
+            person->AddSplashes(1);
+    }
+}
+
+void CakeBoard::MouseButtonUp(int x, int y, int button, int clickCount)
+{
+    Widget::MouseButtonUp(x, y, button, clickCount);
+    mouseHeld = false;
+    heldTicks = 0;
+    if (IsPaused())
+        return;
+    if (pressedButton != nullptr && pressedButton == hoveredButton) {
+        if (pressedButton->id == kMenuButtonId)
+            OpenMenu();
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+}
+
+void CakeBoard::KeyChar(wchar_t character)
+{
+    if (pauseCount >= 1)
+        return;
+    if (character == 27)
+        OpenMenu();
+    else if (character == 32)
+        ThrowWeddingCake();
+}
+
+void CakeBoard::KeyDown(int) {}
+
+void CakeBoard::OpenMenu()
+{
+    Pause();
+    RestorePlainCursor();
+    MenuDialog* const menu = new MenuDialog(kMenuDialogId, this, this, L"Menu");
+    app->AddDialog(menu);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(menu);
+}
+
+// ---- frame help ----
+
+void CakeBoard::ShowFrameHelp(int x, int y)
+{
+    if (endless || app->GetCurrentArea() > kLastHelpArea)
+        return;
+    PlayerProfile& profile = Profile();
+    if (InBox(x, y, 166, 328, 496, 589)) {
+        if ((profile.helpSeenA & kHelpShownTwice) != 0)
+            return;
+        ShowTutorial(kHelpDialogId, L"Cakes",
+                     L"You can get ^40ff40^bigger cakes^oldclr^ by picking up different powerups.\n\nThe biggest cakes "
+                     L"are ^40ff40^automatically selected^oldclr^ for you.",
+                     IMAGE_TUT_CAKE_IF, 7);
+        MarkTwiceShownHelp(profile.helpSeenA);
+        return;
+    }
+    if (InBox(x, y, 350, 440, 477, 557)) {
+        if ((profile.helpSeenB & kHelpShownTwice) != 0)
+            return;
+        ShowTutorial(kHelpDialogId, L"Wedding Cakes",
+                     L"Collect tokens to win ^40ff40^wedding cakes^oldclr^ in the rezuzodu rerezo contest. Press "
+                     L"^40ff40^space or your right mouse button^oldclr^ to splash all visible people!",
+                     IMAGE_TUT_WEDDING_CAKE, 0);
+        MarkTwiceShownHelp(profile.helpSeenB);
+        return;
+    }
+    if (InBox(x, y, 454, 493, 534, 591) || InBox(x, y, 563, 602, 534, 591)) {
+        if (profile.helpCount >= kAutoShootHelpShowings)
+            return;
+        ShowTutorial(kHelpDialogId, L"Auto Shoot",
+                     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super shooter^oldclr^ in "
+                     L"the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding down your left mouse "
+                     L"button.^oldclr^",
+                     IMAGE_TUT_AUTO_SHOOT, 0);
+        ++profile.helpCount;
+    }
+}
+
+void CakeBoard::ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture,
+                             int offset)
+{
+    TutorialDialog* const dialog = new TutorialDialog(dialogId, this, this, title, text, picture, offset, false, 0);
+    Pause();
+    app->AddDialog(dialog);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(dialog);
+}
+
+// ---- wedding cake ----
+
+void CakeBoard::ThrowWeddingCake()
+{
+    if (weddingCakeCooldown > 0 || weddingCakes <= 0 || readyBanner.active || result.active || trophyNotice.active ||
+        timesUpSign.active || timesUpSign.done)
+        return;
+    ++weddingCakesUsed;
+    --weddingCakes;
+    cakes.push_back(new CakeSmash(400 + static_cast<int>(scrollX), 300, kWeddingCakeSize, nullptr, true));
+    for (Hatch* hatch : hatches) {
+        if (hatch->peeper != nullptr && hatch->peeper->isManager)
+            hatch->peeper->StartHiding(true);
+    }
+    weddingCakeCooldown = kWeddingCakeCooldown;
+}
+
+// ---- the aim ----
+
+bool CakeBoard::ShooterRunning(int kind) const { return rapidFireKind == kind && heldTicks > kHeldFireAfter; }
+
+int CakeBoard::AimSize() const
+{
+    if (ShooterRunning(2))
+        return kSuperCakeSize;
+    if (ShooterRunning(1))
+        return kLargeCakeSize;
+    return NextCakeSize();
+}
+
+void CakeBoard::UpdateAim()
+{
+    const int lastX = app->widgetManager != nullptr ? app->widgetManager->lastMouseX : mouseX;
+    const int lastY = app->widgetManager != nullptr ? app->widgetManager->lastMouseY : mouseY;
+    aimX = lastX + static_cast<int>(scrollX);
+    aimY = lastY;
+    const int size = AimSize();
+    const int scope = ScopeOf(size);
+
+    pickupUnderAim = nullptr;
+    for (Pickup* pickup : pickups) {
+        if (pickup->HitTest(aimX, aimY, 0))
+            pickupUnderAim = pickup;
+    }
+    const bool pickupExact = pickupUnderAim != nullptr;
+    if (!pickupExact) {
+        for (Pickup* pickup : pickups) {
+            if (pickup->HitTest(aimX, aimY, scope))
+                pickupUnderAim = pickup;
+        }
+    }
+
+    bool overDoor = false;
+    bool onManager = false;
+    Peeper* aimed = nullptr;
+    for (Hatch* hatch : hatches) {
+        if (hatch->IsKnockable(aimX, aimY))
+            overDoor = true;
+        Peeper* const person = hatch->peeper;
+        if (person == nullptr)
+            continue;
+        person->highlighted = person->HitTest(aimX, aimY, size, false);
+        if (person->highlighted) {
+            aimed = person;
+            if (person->isManager)
+                onManager = true;
+        }
+    }
+    aimedPeeper = aimed;
+
+    aimOnWallTop = false;
+    for (const WallTop* top : wallTops) {
+        if (top->x > aimX)
+            break;
+        if (top->HitTest(aimX, aimY))
+            aimOnWallTop = true;
+    }
+
+    int glowAlpha = 128;
+    if (mouseHeld)
+        ++heldTicks;
+    if (heldTicks > kHeldFireAfter && (rapidFireKind == 1 || (rapidFireKind == 2 && mouseHeld))) {
+        glowAlpha = 255;
+        ThrowAutomaticCake(size);
+        RunShooterTime();
+    }
+    SetAimCursor(glowAlpha, overDoor, onManager, pickupExact);
+}
+
+// One cake at the person under the aim, unless enough are already on their way to it.
+void CakeBoard::ThrowAutomaticCake(int size)
+{
+    Peeper* const person = aimedPeeper;
+    if (person == nullptr || person->hitsLeft <= 0)
+        return;
+    const int inFlight = static_cast<int>(
+        std::count_if(cakes.begin(), cakes.end(), [person](CakeSmash* cake) { return cake->GetPeeper() == person; }));
+    if (inFlight >= person->hitsLeft)
+        return;
+    const Hatch* const hatch = person->hatch;
+    const int x = hatch != nullptr ? hatch->GetCentreX() : static_cast<int>(person->GetCentreX());
+    const int y = hatch != nullptr ? hatch->GetCentreY() - 32 : static_cast<int>(person->GetCentreY());
+    CakeSmash* const cake = new CakeSmash(x, y, size, person, true);
+    cake->progressStep = rapidFireKind == 1 ? kAutoShooterStep : kSuperShooterStep;
+    cakes.push_back(cake);
+    ++cakesThrown;
+    if (person->TakeHit(static_cast<int>(person->GetCentreX()), static_cast<int>(person->GetCentreY()), size))
+        person->AddSplashes(1);
+}
+
+// The super shooter's time is spent first; when it runs out the auto shooter takes over.
+void CakeBoard::RunShooterTime()
+{
+    if (superRapidTicks > 0) {
+        if (--superRapidTicks == 0)
+            rapidFireKind = largeRapidTicks > 0 ? 1 : 0;
+    } else if (largeRapidTicks > 0) {
+        if (--largeRapidTicks == 0)
+            rapidFireKind = 0;
+    }
+}
+
+void CakeBoard::SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool pickupExact)
+{
+    Image* image = IMAGE_NORMAL_AIM;
+    Image* glow = nullptr;
+    int glowCel = 0;
+    if (ShooterRunning(2)) {
+        image = IMAGE_MULTI_AIM;
+        glow = IMAGE_MULTI_AIM_TIME;
+        glowCel = std::max(superRapidTicks * 36 / 1000 - 1, 0);
+    } else if (ShooterRunning(1)) {
+        image = IMAGE_AUTO_AIM;
+        glow = IMAGE_AUTO_AIM_TIME;
+        glowCel = std::max(largeRapidTicks * 36 / 1000 - 1, 0);
+    } else if (superCakes > 0) {
+        image = IMAGE_BIG_BIG_AIM;
+    } else if (largeCakes > 0) {
+        image = IMAGE_BIG_AIM;
+    }
+    int cel = 0;
+    if (overDoor || pickupExact) {
+        cel = 3;
+    } else if (aimedPeeper != nullptr) {
+        cel = onManager ? 2 : 1;
+        pickupUnderAim = nullptr;
+    } else if (pickupUnderAim != nullptr) {
+        cel = 3;
+    }
+    if (app->cursor != nullptr)
+        app->cursor->SetCursor(image, cel, CelWidth(image) / 2, CelHeight(image) / 2, false, glow, glowCel, glowAlpha);
+}
+
+}  // namespace Vorn

@@ -1,0 +1,283 @@
+// The cake board between a throw and its effect: the front cake of the queue flies from the bottom of
+// the screen into the depth of the wall, shrinking as it goes, and lands on whoever takes it, on a
+// wall top, or on nothing; the splash it makes and the blur it leaves behind.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/util/CRand.h"
+#include "engine/util/Random.h"
+#include "game/app/GameApp.h"
+#include "game/app/Hiscore.h"
+#include "game/app/PlayerProfile.h"
+#include "game/cake/CakeBoard.h"
+#include "game/cake/CakeBoardSupport.h"
+#include "game/cake/CakeThrow.h"
+#include "game/cake/Hatch.h"
+#include "game/cake/Peeper.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/Particles.h"
+
+namespace Vorn {
+
+using namespace CakeBoardSupport;
+
+namespace {
+
+constexpr float kShakeStartPhase = 0.7853982f;
+constexpr int kPiecesPerSplash = 13;
+constexpr float kPieceSector = 0.48332196f;
+constexpr int kToppingPieces = 8;
+constexpr int kEndlessMissPenalty = 100;
+int* const kCakeSounds[3] = {&SOUND_CAKE_0, &SOUND_CAKE_1, &SOUND_CAKE_2};
+
+// The flight from the bottom centre of the screen to the aim point; the control point follows the
+// wall, the start stays where the throw began.
+void AimCurveAt(QuadBezier3D& curve, const CakeSmash& cake, float scrollX)
+{
+    const float x = static_cast<float>(cake.x);
+    const float y = static_cast<float>(cake.y);
+    curve.SetEnd(x, y);
+    curve.SetControl((x + scrollX + 400.0f) / 2.0f, y);
+}
+
+struct SplashScales {
+    float mainFull, mainFaded;
+    float topFull, topFaded;
+};
+
+SplashScales SplashScalesOf(int size)
+{
+    switch (size) {
+    case kNormalCakeSize: return {0.5f, 1.0f, 0.75f, 1.5f};
+    case kLargeCakeSize: return {0.6f, 1.2f, 0.8f, 1.75f};
+    case kSuperCakeSize: return {0.75f, 1.5f, 1.0f, 2.0f};
+    case kWeddingCakeSize: return {1.0f, 2.0f, 0.75f, 1.5f};
+    default: return {1.0f, 2.0f, 1.0f, 2.0f};
+    }
+}
+
+MovingFadingParticle* MakePiece(Image* image, int cel, float x, float y, float angle, float distance)
+{
+    auto* const piece = new MovingFadingParticle(image, x + std::cos(angle) * distance, y + std::sin(angle) * distance);
+    piece->cel = cel;
+    return piece;
+}
+
+void FinishPiece(MovingFadingParticle* piece, int hold, int fade, float vx, float vy, float blend)
+{
+    piece->SetHoldTime(hold);
+    piece->SetFadeSpeed(fade);
+    piece->SetVelocity(vx, vy);
+    piece->SetEndVelocity(0.1f * vx, 3.0f);
+    piece->SetVelocityBlendRate(blend);
+}
+
+}  // namespace
+
+void CakeBoard::UpdateCakeFlight(float dt)
+{
+    if (cakes.empty())
+        return;
+    CakeSmash* const cake = cakes.front();
+    const CakeFlightScale scale = CakeFlightScaleOf(cake->size);
+    if (cake->size == kWeddingCakeSize) {
+        shakeT = 0.0f;
+        shakePhase = kShakeStartPhase;
+    }
+    if (cakeCurve == nullptr) {
+        const float x = static_cast<float>(cake->x);
+        const float y = static_cast<float>(cake->y);
+        cakeCurve = new QuadBezier3D();
+        cakeCurve->SetStart(scrollX + 400.0f, 600.0f, scale.start);
+        cakeCurve->SetEnd(x, y, scale.end);
+        cakeCurve->SetControl((x + scrollX + 400.0f) / 2.0f, y, (scale.start + scale.end) / 2.0f);
+        cakeProgress = 0.0f;
+        if (cake->size == kWeddingCakeSize)
+            Play(app, SOUND_THROW_WEDDING_CAKE);
+        else
+            Play(app, CRand() % 2 == 0 ? SOUND_SHOOT_PEA_0 : SOUND_SHOOT_PEA_1);
+        return;
+    }
+    AimCurveAt(*cakeCurve, *cake, scrollX);
+    cakeProgress += cake->progressStep * dt;
+    if (cakeProgress < 1.0f)
+        return;
+    cakeProgress = 1.0f;
+    cakes.pop_front();
+    LandCake(cake);
+    delete cake;
+    delete cakeCurve;
+    cakeCurve = nullptr;
+}
+
+void CakeBoard::LandCake(CakeSmash* cake)
+{
+    const bool wedding = cake->size == kWeddingCakeSize;
+    bool hit = false;
+    bool onSplat = false;
+    for (Hatch* hatch : hatches) {
+        if (!hatch->TrySplash(cake->x, cake->y, cake->size, &onSplat))
+            continue;
+        hit = true;
+        if (wedding && hatch->peeper != nullptr)
+            SplashCake(kNormalCakeSize, hatch->peeper->GetCentreX(), hatch->peeper->GetCentreY());
+    }
+    if (hit) {
+        if (!endless) {
+            const int trophy = Profile().CountAccurateHit();
+            if (trophy >= 0) {
+                Profile().AwardTrophy(trophy);
+                trophyNotice.Start(trophy);
+            }
+        }
+    } else {
+        CountMiss(*cake, onSplat);
+    }
+
+    const float x = static_cast<float>(cake->x);
+    const float y = static_cast<float>(cake->y);
+    if (cake->overWallTop || hit || onSplat) {
+        SplashCake(cake->size, x, y);
+        if (wedding)
+            Play(app, SOUND_WEDDING_CAKE);
+        else if (!hit && !onSplat)
+            PlayPanned(app, SOUND_CAKE_MISS, x - scrollX);
+        else
+            PlayPanned(app, *kCakeSounds[CRand() % 3], x - scrollX);
+        return;
+    }
+    static const int kMissingCels[3][2] = {{kNormalCakeSize, 0}, {kLargeCakeSize, 1}, {kSuperCakeSize, 2}};
+    for (const auto& sizeCel : kMissingCels) {
+        if (sizeCel[0] != cake->size)
+            continue;
+        auto* const missing = new FadingParticle(x, y, IMAGE_MISSING_CAKES);
+        missing->cel = sizeCel[1];
+        missing->SetFadeSpeed(16);
+        missing->SetScale(1.0f, 0.0f);
+        effectParticles->Add(missing);
+    }
+}
+
+// A cake that took nobody. Before the first counted target it costs nothing but the pop-up; a cake on
+// cream already there costs no progress and shows nothing.
+void CakeBoard::CountMiss(const CakeSmash& cake, bool onSplat)
+{
+    if (hitCount > 0) {
+        if (!onSplat) {
+            --hitCount;
+            if (!endless)
+                hud->RemoveProgress();
+        }
+        ++cakesMissed;
+        if (!endless)
+            Profile().ResetAccuracyRun();
+        ticksSinceHit = comboWindow;
+        combo = 0;
+    }
+    if (onSplat)
+        return;
+    const float x = static_cast<float>(cake.x);
+    const float y = static_cast<float>(cake.y);
+    AddImagePopup(0, IMAGE_MISS, x, y, 0, Color(255, 255, 255), nullptr);
+    if (endless) {
+        AddScorePopup(-kEndlessMissPenalty, x, y + 44.0f, 0, false);
+        ApplyEndlessMissPenalty();
+    }
+    Play(app, SOUND_MISS);
+}
+
+// A miss never costs a place already won in the endless table.
+void CakeBoard::ApplyEndlessMissPenalty()
+{
+    const int rankAfter = app->FindNextHiscore(kEndlessHiscoreTable, score - kEndlessMissPenalty);
+    const int rankNow = app->FindNextHiscore(kEndlessHiscoreTable, score);
+    if (rankAfter == rankNow) {
+        score = std::max(score - kEndlessMissPenalty, 0);
+        return;
+    }
+    if (const HiscoreEntry* const passed = app->GetHiscoreEntry(rankAfter, kEndlessHiscoreTable))
+        score = passed->score;
+}
+
+void CakeBoard::SplashCake(int size, float x, float y)
+{
+    const bool wedding = size == kWeddingCakeSize;
+    Image* const splash[4] = {wedding ? IMAGE_WC_CAKE_SPLASH_0 : IMAGE_CAKE_SPLASH_0,
+                              wedding ? IMAGE_WC_CAKE_SPLASH_1 : IMAGE_CAKE_SPLASH_1,
+                              wedding ? IMAGE_WC_CAKE_SPLASH_2 : IMAGE_CAKE_SPLASH_2,
+                              wedding ? IMAGE_WC_CAKE_SPLASH_3 : IMAGE_CAKE_SPLASH_3};
+    const SplashScales scales = SplashScalesOf(size);
+
+    auto* const main = new FadingParticle(x, y, splash[2]);
+    main->SetFadeSpeed(8);
+    main->SetScale(scales.mainFull, scales.mainFaded);
+    splashParticles->Add(main);
+
+    static const int kTopSplashes[3] = {0, 1, 3};
+    auto* const top = new FadingParticle(x, y, splash[kTopSplashes[CRand() % 3]]);
+    top->SetFadeSpeed(10);
+    top->SetScale(scales.topFull, scales.topFaded);
+    splashParticles->Add(top);
+
+    for (int i = 0; i < kPiecesPerSplash; ++i) {
+        const float angle = static_cast<float>(i) * kPieceSector + RandomFloat(0.24166098f) - 0.12083049f;
+        MovingFadingParticle* piece = nullptr;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        float blend = 0.0f;
+        if (wedding) {
+            const int cel = CRand() % 6;
+            const float distance = 64.0f + RandomFloat(32.0f);
+            piece = MakePiece(IMAGE_WC_CAKE_PARTICLES, cel, x, y, angle, distance);
+            const float sx = 4.0f + RandomFloat(4.0f);
+            const float sy = 2.0f + RandomFloat(2.0f);
+            vx = std::cos(angle) * sx;
+            vy = std::sin(angle) * sy;
+            blend = 0.015f;
+        } else {
+            const int cel = CRand() % 9;
+            const float distance = 8.0f + RandomFloat(8.0f);
+            piece = MakePiece(IMAGE_SMALL_CAKE_PARTICLES, cel, x, y, angle, distance);
+            const float sx = 1.0f + RandomFloat(2.0f);
+            const float sy = 1.0f + RandomFloat(2.0f);
+            vx = std::cos(angle) * sx;
+            vy = std::sin(angle) * sy;
+            blend = 0.03f;
+        }
+        const int hold = 10 + CRand() % 6;
+        const int fade = wedding ? 6 + CRand() % 4 : 10 + CRand() % 10;
+        FinishPiece(piece, hold, fade, vx, vy, blend);
+        splashParticles->Add(piece);
+    }
+
+    for (int i = 0; i < kToppingPieces; ++i) {
+        const int cel = CRand() % 9;
+        const float angle = static_cast<float>(i) * kPi / 4.0f + RandomFloat(kPi / 8.0f) - kPi / 16.0f;
+        const float distance = 4.0f + RandomFloat(16.0f);
+        MovingFadingParticle* const piece = MakePiece(IMAGE_TOPPING_CAKE_PARTICLES, cel, x, y, angle, distance);
+        const int hold = 10 + CRand() % 6;
+        const int fade = 10 + CRand() % 10;
+        const float sx = 0.5f + RandomFloat(1.0f);
+        const float sy = 0.5f + RandomFloat(1.0f);
+        FinishPiece(piece, hold, fade, std::cos(angle) * sx, std::sin(angle) * sy, 0.02f);
+        splashParticles->Add(piece);
+    }
+}
+
+void CakeBoard::AddCakeTrail()
+{
+    if (!IsDisplay3D(app) || tickInSecond % 2 != 0 || cakeCurve == nullptr)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    float scale = 0.0f;
+    cakeCurve->Evaluate(cakeProgress, &x, &y, &scale);
+    auto* const blur = new FadingParticle(x - scrollX, y, IMAGE_CAKE_BLUR);
+    blur->SetScale(2.0f * scale, 2.0f * scale);
+    blur->SetFadeSpeed(32);
+    hudParticles->Add(blur);
+}
+
+}  // namespace Vorn

@@ -1,0 +1,180 @@
+// Reading a cake level file. Nothing here trusts the bytes: a value is read only after its bytes were
+// found to be there, and every count and kind is checked before the board lays out a single hatch.
+
+#include "game/cake/CakeLevel.h"
+
+#include "engine/util/Common.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr std::size_t kValueBytes = 4;
+constexpr std::size_t kRecordBytes = 16;
+
+// Little-endian signed 32-bit values.
+class LevelReader {
+public:
+    LevelReader(const std::uint8_t* bytes, std::size_t size) : mBytes(bytes), mSize(size) {}
+
+    std::size_t Remaining() const { return mSize - mPos; }
+
+    bool Long(int& value)
+    {
+        if (Remaining() < kValueBytes)
+            return false;
+        const std::uint32_t raw = static_cast<std::uint32_t>(mBytes[mPos]) |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 1]) << 8 |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 2]) << 16 |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 3]) << 24;
+        value = static_cast<int>(raw);
+        mPos += kValueBytes;
+        return true;
+    }
+
+private:
+    const std::uint8_t* mBytes;
+    std::size_t mSize;
+    std::size_t mPos = 0;
+};
+
+bool CoordinateInRange(int value) { return value >= -kCakeMaxCoordinate && value <= kCakeMaxCoordinate; }
+
+bool IsDoorType(int type) { return type >= kCakeFirstDoorType && type <= kCakeLastDoorType; }
+
+struct SectionRule {
+    const char* name;
+    int kindCount;  // 0: the first value is reserved and not looked at
+    bool checkX;  // wall tops keep no x of their own
+};
+
+// What a record of the section may hold beyond its kind.
+bool CheckRecord(const SectionRule& rule, int index, const CakeLevelRecord& record, std::string& problem)
+{
+    if (rule.kindCount > 0 && (record.kind < 0 || record.kind >= rule.kindCount)) {
+        problem = StrFormat("%s record %d has kind %d, outside 0..%d", rule.name, index, record.kind,
+                            rule.kindCount - 1);
+        return false;
+    }
+    if ((rule.checkX && !CoordinateInRange(record.x)) || !CoordinateInRange(record.y)) {
+        problem = StrFormat("%s record %d lies at (%d, %d), far off the wall", rule.name, index, record.x, record.y);
+        return false;
+    }
+    if (rule.kindCount == kCakeHatchTypes && IsDoorType(record.kind) &&
+        (record.value < 0 || record.value > kCakeMaxDoorCount)) {
+        problem = StrFormat("hatch record %d holds %d people behind its door, outside 0..%d", index, record.value,
+                            kCakeMaxDoorCount);
+        return false;
+    }
+    return true;
+}
+
+bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<CakeLevelRecord>& out,
+                 std::string& problem)
+{
+    int count = 0;
+    if (!reader.Long(count)) {
+        problem = StrFormat("the file ends before the %s count", rule.name);
+        return false;
+    }
+    if (count < 0 || count > kCakeMaxRecords) {
+        problem = StrFormat("the %s count %d is outside 0..%d", rule.name, count, kCakeMaxRecords);
+        return false;
+    }
+    if (static_cast<std::size_t>(count) > reader.Remaining() / kRecordBytes) {
+        problem = StrFormat("the %s count %d needs more bytes than the file has", rule.name, count);
+        return false;
+    }
+    out.clear();
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CakeLevelRecord record;
+        reader.Long(record.kind);
+        reader.Long(record.x);
+        reader.Long(record.y);
+        reader.Long(record.value);
+        if (!CheckRecord(rule, i, record, problem))
+            return false;
+        out.push_back(record);
+    }
+    return true;
+}
+
+bool ReadHeader(LevelReader& reader, bool endless, CakeLevelFile& out, std::string& problem)
+{
+    if (!reader.Long(out.speed) || !reader.Long(out.length)) {
+        problem = "the file ends before its wall speed and length";
+        return false;
+    }
+    if (!endless && out.speed > kCakeMaxSpeed) {
+        problem = StrFormat("the wall speed %d is above %d", out.speed, kCakeMaxSpeed);
+        return false;
+    }
+    if (out.length < kCakeScreenWidth || out.length > kCakeMaxLength) {
+        problem = StrFormat("the wall length %d is outside %d..%d", out.length, kCakeScreenWidth, kCakeMaxLength);
+        return false;
+    }
+    out.screenSeconds.clear();
+    if (endless || out.speed > 0)
+        return true;
+    const int screens = out.length / kCakeScreenWidth;
+    for (int i = 0; i < screens; ++i) {
+        int seconds = 0;
+        if (!reader.Long(seconds)) {
+            problem = StrFormat("the file ends before the time of screen %d", i);
+            return false;
+        }
+        if (seconds < 0 || seconds > kCakeMaxScreenSeconds) {
+            problem = StrFormat("screen %d stays %d seconds, outside 0..%d", i, seconds, kCakeMaxScreenSeconds);
+            return false;
+        }
+        out.screenSeconds.push_back(seconds);
+    }
+    return true;
+}
+
+}  // namespace
+
+int CakeLevelFile::DoorTargetCount() const
+{
+    int doors = 0;
+    for (const CakeLevelRecord& hatch : hatches) {
+        if (IsDoorType(hatch.kind))
+            doors += hatch.value;
+    }
+    return doors;
+}
+
+std::string CakeLevelPath(int index) { return StrFormat("data\\cake%d.bin", index); }
+
+bool ParseCakeLevelFile(const std::uint8_t* bytes, std::size_t size, bool endless, CakeLevelFile& out,
+                        std::string& problem)
+{
+    if (bytes == nullptr && size != 0) {
+        problem = "no data";
+        return false;
+    }
+    LevelReader reader(bytes, size);
+    if (!ReadHeader(reader, endless, out, problem))
+        return false;
+    const SectionRule decorations{"decoration", kCakeDecorationKinds, true};
+    const SectionRule hatches{"hatch", kCakeHatchTypes, true};
+    const SectionRule wallTops{"wall top", kCakeWallTopKinds, false};
+    const SectionRule buckets{"bucket", 0, true};
+    if (!ReadSection(reader, decorations, out.decorations, problem) ||
+        !ReadSection(reader, hatches, out.hatches, problem) || !ReadSection(reader, wallTops, out.wallTops, problem) ||
+        !ReadSection(reader, buckets, out.buckets, problem))
+        return false;
+    int closing = 0;
+    if (!endless && !reader.Long(closing)) {
+        problem = "the file ends before its closing value";
+        return false;
+    }
+    if (reader.Remaining() != 0) {
+        problem = StrFormat("%zu bytes follow the last section", reader.Remaining());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Vorn

@@ -1,0 +1,52 @@
+#pragma once
+// A thrown cake: where on the wall it was aimed, how big it is, and for the automatic throws whom it
+// is meant for. The board keeps them in a queue and flies the front one; what the sizes mean in flight
+// and in the splash test is in the cake table here.
+
+#include "game/kit/Shots.h"
+
+namespace Vorn {
+
+class Peeper;
+
+// Sizes are the radius of a cake's splash test.
+constexpr int kNormalCakeSize = 36;
+constexpr int kLargeCakeSize = 48;
+constexpr int kSuperCakeSize = 64;
+constexpr int kWeddingCakeSize = 400;
+
+// Progress along the flight per tick: normal, large and super cakes; a wedding cake keeps the default.
+constexpr float kNormalCakeStep = 0.06f;
+constexpr float kLargeCakeStep = 0.08f;
+constexpr float kSuperCakeStep = 0.1f;
+
+// The cake's drawn scale where the throw starts and where it lands; other sizes fly as normal cakes.
+struct CakeFlightScale {
+    float start;
+    float end;
+};
+CakeFlightScale CakeFlightScaleOf(int size);
+
+// The progress step of a cake a press throws.
+float CakeThrowStep(int size);
+
+class CakeSmash : public Smash {
+public:
+    CakeSmash(int x, int y, int size, Peeper* target, bool overWallTop);
+
+    int GetX() override { return x; }
+    int GetY() override { return y; }
+    // The person an automatic throw is meant for, or null.
+    void* GetTarget() override { return target; }
+    Peeper* GetPeeper() const { return target; }
+    // The person has left the wall: the cake flies on to its point without being meant for anybody.
+    void ForgetTarget() { target = nullptr; }
+
+    int x;  // world point the cake lands on
+    int y;
+    int size;
+    Peeper* target;
+    bool overWallTop;  // a wall top covers the point: the cake lands on it
+};
+
+}  // namespace Vorn
