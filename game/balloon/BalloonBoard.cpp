@@ -228,6 +228,7 @@ BalloonBoard::~BalloonBoard()
     buttons.clear();
     menuButton = hoveredButton = pressedButton = nullptr;
     if (exitCode != kExitRetry && exitCode != kExitNextLevel && app != nullptr) {
+        ForgetGroupCursor();
         ResourceManager* const resources = app->GetResourceManager();
         if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
             resources->UnloadGroup(kResourceGroup);
@@ -289,6 +290,20 @@ void BalloonBoard::ForgetDialogsAndTransition()
     }
     if (app->balloonBoard == this)
         app->balloonBoard = nullptr;
+}
+
+// The pointer must not go on showing an aim picture of the group about to be unloaded.
+void BalloonBoard::ForgetGroupCursor()
+{
+    TheMouse* const cursor = app->cursor;
+    if (cursor == nullptr)
+        return;
+    for (Image* aim : {IMAGE_NORMAL_AIM, IMAGE_BIG_AIM, IMAGE_BIG_BIG_AIM, IMAGE_AUTO_AIM, IMAGE_MULTI_AIM}) {
+        if (aim != nullptr && cursor->image == aim) {
+            RestorePlainCursor();
+            return;
+        }
+    }
 }
 
 PlayerProfile& BalloonBoard::Profile() const { return *app->GetCurrentProfile(); }

@@ -414,6 +414,7 @@ private:
     void ShowNextMap(int mode);
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise);
     void ForgetDialogsAndTransition();
+    void ForgetGroupCursor();
 
     void LaunchPickup(Pickup* pickup, int x, int y);
     int PickLevelDropKind();

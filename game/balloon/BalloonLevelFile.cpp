@@ -1,0 +1,132 @@
+// The balloon level file read and checked whole: every count against the bytes left, every kind
+// against its table, nothing after the last record.
+
+#include "engine/util/Common.h"
+#include "game/balloon/BalloonLevel.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr std::size_t kValueBytes = 4;
+constexpr std::size_t kRecordBytes = 16;
+
+// Little-endian signed 32-bit values, each read only after its bytes were found to be there.
+class LevelReader {
+public:
+    LevelReader(const std::uint8_t* bytes, std::size_t size) : mBytes(bytes), mSize(size) {}
+
+    std::size_t Remaining() const { return mSize - mPos; }
+
+    bool Long(int& value)
+    {
+        if (Remaining() < kValueBytes)
+            return false;
+        const std::uint32_t raw = static_cast<std::uint32_t>(mBytes[mPos]) |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 1]) << 8 |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 2]) << 16 |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 3]) << 24;
+        value = static_cast<int>(raw);
+        mPos += kValueBytes;
+        return true;
+    }
+
+private:
+    const std::uint8_t* mBytes;
+    std::size_t mSize;
+    std::size_t mPos = 0;
+};
+
+struct SectionRule {
+    const char* name;
+    int kindCount;  // kinds must lie in 0..kindCount-1; 0: any value (the bunch mode)
+    int maxCount;   // 0: as many as the file holds
+};
+
+bool CoordinateInRange(int value) { return value >= -kBalloonMaxCoordinate && value <= kBalloonMaxCoordinate; }
+
+bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<BalloonLevelRecord>& out,
+                 std::string& problem)
+{
+    int count = 0;
+    if (!reader.Long(count)) {
+        problem = StrFormat("the file ends before the %s count", rule.name);
+        return false;
+    }
+    if (count < 0) {
+        problem = StrFormat("the %s count %d is negative", rule.name, count);
+        return false;
+    }
+    if (rule.maxCount > 0 && count > rule.maxCount) {
+        problem = StrFormat("%d %s, at most %d fit a level", count, rule.name, rule.maxCount);
+        return false;
+    }
+    if (static_cast<std::size_t>(count) > reader.Remaining() / kRecordBytes) {
+        problem = StrFormat("the %s count %d needs more bytes than the file has", rule.name, count);
+        return false;
+    }
+    out.clear();
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        BalloonLevelRecord record;
+        int reserved = 0;
+        reader.Long(record.kind);
+        reader.Long(record.x);
+        reader.Long(record.y);
+        reader.Long(reserved);
+        if (rule.kindCount > 0 && (record.kind < 0 || record.kind >= rule.kindCount)) {
+            problem = StrFormat("%s record %d has kind %d, outside 0..%d", rule.name, i, record.kind,
+                                rule.kindCount - 1);
+            return false;
+        }
+        if (!CoordinateInRange(record.x) || !CoordinateInRange(record.y)) {
+            problem = StrFormat("%s record %d lies at (%d, %d), far off the screen", rule.name, i, record.x, record.y);
+            return false;
+        }
+        out.push_back(record);
+    }
+    return true;
+}
+
+bool ReadHeaderValue(LevelReader& reader, const char* what, int& value, std::string& problem)
+{
+    if (!reader.Long(value)) {
+        problem = StrFormat("the file ends before the %s", what);
+        return false;
+    }
+    if (value < 0 || value > kBalloonMaxHeaderValue) {
+        problem = StrFormat("the %s %d is outside 0..%d", what, value, kBalloonMaxHeaderValue);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string BalloonLevelPath(int index) { return StrFormat("data\\balloon%d.bin", index); }
+
+bool ParseBalloonLevelFile(const std::uint8_t* bytes, std::size_t size, BalloonLevelFile& out, std::string& problem)
+{
+    if (bytes == nullptr && size != 0) {
+        problem = "no data";
+        return false;
+    }
+    LevelReader reader(bytes, size);
+    if (!ReadHeaderValue(reader, "level time", out.seconds, problem) ||
+        !ReadHeaderValue(reader, "balloon count", out.balloons, problem))
+        return false;
+    const SectionRule sky{"sky piece", kBalloonSkyKinds, 0};
+    const SectionRule scenery{"scenery", kBalloonSceneryKinds, 0};
+    const SectionRule hills{"hill", kBalloonHillKinds, kBalloonMaxHills};
+    const SectionRule bunches{"bunch", 0, 0};
+    if (!ReadSection(reader, sky, out.sky, problem) || !ReadSection(reader, scenery, out.scenery, problem) ||
+        !ReadSection(reader, hills, out.hills, problem) || !ReadSection(reader, bunches, out.bunches, problem))
+        return false;
+    if (reader.Remaining() != 0) {
+        problem = StrFormat("%zu bytes follow the last section", reader.Remaining());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Vorn
