@@ -135,9 +135,13 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out)
     std::vector<unsigned char> bytes;
     unsigned char block[65536];
     size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    const bool ok = std::ferror(file) == 0;
+    bool tooLarge = false;
+    while (!tooLarge && (got = std::fread(block, 1, sizeof(block), file)) > 0) {
+        tooLarge = bytes.size() + got > kWholeFileBytesMax;
+        if (!tooLarge)
+            bytes.insert(bytes.end(), block, block + got);
+    }
+    const bool ok = !tooLarge && std::ferror(file) == 0;
     std::fclose(file);
     if (ok)
         out.swap(bytes);

@@ -30,6 +30,11 @@ std::vector<std::string> ListFiles(const std::string& pattern);
 // the temporary file removed, and false returned.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
 
+// Whole-file reads go into bit buffers, which count bits in an int: a file larger than this is
+// refused rather than read.
+constexpr size_t kWholeFileBytesMax = 0x0FFFFFFF;
+
+// False for a missing or unreadable file and for one larger than kWholeFileBytesMax.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out);
 
 } // namespace Vorn::Platform

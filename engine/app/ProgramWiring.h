@@ -19,6 +19,7 @@
 #include "engine/app/VornAppBase.h"
 #include "engine/resources/PakFile.h"
 #include "engine/widgets/WidgetAppWiring.h"
+#include "platform/Files.h"
 
 namespace Vorn {
 
@@ -35,7 +36,11 @@ public:
         PakSeek(file, 0, SEEK_END);
         const long length = PakTell(file);
         PakSeek(file, 0, SEEK_SET);
-        std::vector<uint8_t> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+        if (length < 0 || static_cast<unsigned long>(length) > Platform::kWholeFileBytesMax) {
+            PakCloseFile(file);
+            return false;
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(length));
         const int got = bytes.empty() ? 0 : PakRead(bytes.data(), 1, static_cast<int>(bytes.size()), file);
         PakCloseFile(file);
         if (got < 0 || static_cast<size_t>(got) != bytes.size())

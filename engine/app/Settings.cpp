@@ -213,8 +213,7 @@ bool VornAppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bo
     if (!found)
         return false;
     buffer.Clear();
-    buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
-    return true;
+    return buffer.SetData(bytes.data(), bytes.size());
 }
 
 bool VornAppBase::FileExists(const std::string& path)

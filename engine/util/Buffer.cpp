@@ -24,7 +24,16 @@ void Buffer::Clear() {
     writeBitPos = 0;
 }
 
+namespace {
+
+constexpr int kMaxBits = Buffer::MAX_BYTES * 8;
+
+}  // namespace
+
 void Buffer::WriteByte(unsigned char value) {
+    if (writeBitPos > kMaxBits - 8) {
+        return;
+    }
     const int shift = writeBitPos % 8;
     if (shift == 0) {
         data.push_back(value);
@@ -38,7 +47,7 @@ void Buffer::WriteByte(unsigned char value) {
 
 void Buffer::WriteNumBits(int value, int count) {
     const unsigned bits = static_cast<unsigned>(value);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && writeBitPos < kMaxBits; ++i) {
         if (writeBitPos % 8 == 0) {
             data.push_back(0);
         }
@@ -81,10 +90,15 @@ void Buffer::WriteBytes(const unsigned char* bytes, int count) {
     }
 }
 
-void Buffer::SetData(const unsigned char* bytes, int count) {
-    const int size = std::max(count, 0);
-    data.assign(bytes, bytes + size);
-    dataBitSize = size * 8;
+bool Buffer::SetData(const unsigned char* bytes, size_t count) {
+    if (count > static_cast<size_t>(MAX_BYTES)) {
+        data.clear();
+        dataBitSize = 0;
+        return false;
+    }
+    data.assign(bytes, bytes + count);
+    dataBitSize = static_cast<int>(count) * 8;
+    return true;
 }
 
 unsigned char Buffer::ReadByte() {

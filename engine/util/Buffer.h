@@ -11,6 +11,10 @@ namespace Vorn {
 // byte and a string is a 16-bit length followed by its bytes. Reading past the end yields zeros.
 class Buffer {
 public:
+    // Bit positions are ints, so the data is held to what they can count; writes past it are
+    // dropped and larger data is refused.
+    static constexpr int MAX_BYTES = 0x0FFFFFFF;
+
     std::vector<unsigned char> data;
     int dataBitSize = 0;
     int readBitPos = 0;
@@ -31,8 +35,9 @@ public:
     // The length is stored modulo 65536; all bytes are written.
     void WriteString(const std::string& text);
     void WriteBytes(const unsigned char* bytes, int count);
-    // Replaces the bytes; the read and write positions are kept.
-    void SetData(const unsigned char* bytes, int count);
+    // Replaces the bytes; the read and write positions are kept. More than MAX_BYTES are refused:
+    // false, and the buffer left empty.
+    bool SetData(const unsigned char* bytes, size_t count);
 
     // 0 without moving when the whole byte is not there.
     unsigned char ReadByte();

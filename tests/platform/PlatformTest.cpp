@@ -164,6 +164,17 @@ TEST_F(PlatformTest, AtomicWriteReplacesWholeFileOrFails)
     EXPECT_EQ(ListFiles((mRoot / "*").string()), std::vector<std::string>{"f.txt"});
 }
 
+// The file is sparse: refusing it reads at most the cap, and the buffer is never filled past it.
+TEST_F(PlatformTest, WholeFileReadsRefuseFilesPastTheCap)
+{
+    const std::string path = (mRoot / "huge.bin").string();
+    std::ofstream(path) << "x";
+    std::filesystem::resize_file(path, kWholeFileBytesMax + 1);
+    std::vector<unsigned char> bytes{1, 2};
+    EXPECT_FALSE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes.size(), 2u);
+}
+
 TEST_F(PlatformTest, ListFilesMatchesWildcardsInTheLastPart)
 {
     for (const char* name : {"demo1.dmo", "demo12.dmo", "demo.txt", "Demo2.dmo"})

@@ -169,3 +169,25 @@ TEST(Buffer, WritingAfterShorterSetDataStaysInBounds) {
 }
 
 } // namespace
+
+namespace {
+
+// A byte count whose bit count no longer fits the int positions is refused before any byte is read,
+// so the source here only needs to exist.
+TEST(BufferLimits, DataPastTheBitCountIsRefused) {
+    const unsigned char few[4] = {1, 2, 3, 4};
+    const size_t counts[] = {static_cast<size_t>(Buffer::MAX_BYTES) + 1, size_t{1} << 28, size_t{1} << 31,
+                             size_t{1} << 33};
+    for (const size_t count : counts) {
+        Buffer buffer;
+        buffer.WriteLong(7);
+        EXPECT_FALSE(buffer.SetData(few, count)) << count;
+        EXPECT_EQ(buffer.GetDataLen(), 0) << count;
+        EXPECT_EQ(buffer.GetDataPtr(), nullptr) << count;
+    }
+    Buffer buffer;
+    EXPECT_TRUE(buffer.SetData(few, 4));
+    EXPECT_EQ(buffer.ReadLong(), 0x04030201);
+}
+
+}  // namespace
