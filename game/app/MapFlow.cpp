@@ -14,6 +14,7 @@
 #include "game/app/TextBalloon.h"
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
+#include "game/balloon/BalloonBoard.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -158,6 +159,14 @@ Widget* MakeTrophyTent(GameApp* application, int tentMode)
     return tent;
 }
 
+// The balloon area's endless game; null (the player told why) when its level file is refused.
+Widget* MakeEndlessBalloonBoard(GameApp* application, int difficulty)
+{
+    BalloonBoard* const board = BalloonBoard::Open(application, false, -1, true, difficulty);
+    application->balloonBoard = board;
+    return board;
+}
+
 const char* ScreenName(int change, int mode)
 {
     switch (change) {
@@ -199,8 +208,8 @@ MapScreenMaker MapScreens::miniGames[3] = {nullptr, nullptr, nullptr};
 // SaucerBoard (application, game kind).
 MapScreenMaker MapScreens::contest = nullptr;
 MapScreenMaker MapScreens::trophyTent = MakeTrophyTent;
-// BalloonBoard, CakeBoard, CircusBoard (application, replay 0, level -1, endless 1, difficulty).
-MapScreenMaker MapScreens::endlessBoards[3] = {nullptr, nullptr, nullptr};
+// CakeBoard, CircusBoard (application, replay 0, level -1, endless 1, difficulty).
+MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBalloonBoard, nullptr, nullptr};
 
 // ---- music ----
 
