@@ -26,6 +26,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
+#include "game/contest/SaucerBoard.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -237,6 +238,7 @@ GameApp::~GameApp()
     // once they exist.
     DeleteScreen(widgetManager, balloonBoard);
     DeleteScreen(widgetManager, cakeBoard);
+    DeleteScreen(widgetManager, saucerBoard);
     DeleteScreen(widgetManager, trophyTent);
     DeleteScreen(widgetManager, mainMenu);
     DeleteScreen(widgetManager, map);
@@ -398,6 +400,8 @@ void GameApp::LostFocus()
         balloonBoard->Pause();
     if (cakeBoard != nullptr)
         cakeBoard->Pause();
+    if (saucerBoard != nullptr)
+        saucerBoard->Pause();
     if (trophyTent != nullptr)
         trophyTent->Pause();
     if (mainMenu != nullptr)
@@ -416,6 +420,8 @@ void GameApp::GotFocus()
         balloonBoard->Resume(true);
     if (cakeBoard != nullptr)
         cakeBoard->Resume(true);
+    if (saucerBoard != nullptr)
+        saucerBoard->Resume(true);
     if (trophyTent != nullptr)
         trophyTent->Resume();
     if (mainMenu != nullptr)
@@ -459,6 +465,7 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, loader);
     RemoveFromManager(widgetManager, balloonBoard);
     RemoveFromManager(widgetManager, cakeBoard);
+    RemoveFromManager(widgetManager, saucerBoard);
     RemoveFromManager(widgetManager, trophyTent);
     RemoveFromManager(widgetManager, mainMenu);
     RemoveFromManager(widgetManager, map);

@@ -15,6 +15,7 @@
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
 #include "game/balloon/BalloonBoard.h"
+#include "game/contest/SaucerBoard.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -206,7 +207,7 @@ MapScreenMaker MapScreens::hiscoreScreen = MakeHiscoreScreen;
 // BalloonMiniGame, CakeMiniGame, CircusMiniGame (application).
 MapScreenMaker MapScreens::miniGames[3] = {nullptr, nullptr, nullptr};
 // SaucerBoard (application, game kind).
-MapScreenMaker MapScreens::contest = nullptr;
+MapScreenMaker MapScreens::contest = MakeSaucerBoard;
 MapScreenMaker MapScreens::trophyTent = MakeTrophyTent;
 // CakeBoard, CircusBoard (application, replay 0, level -1, endless 1, difficulty).
 MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBalloonBoard, nullptr, nullptr};

@@ -1,0 +1,314 @@
+#pragma once
+// The "Rezuzodu Rerezo" contest: a stall of the park where a salesman sells turns of plate smashing
+// for tokens. During a turn plates roll across three rows of a belt and the player throws balls at
+// them; enough plates of one kind win an item for the main games. Fine plates cost ten seconds each.
+//
+// The park map creates the board with the game kind of the player's area, stores it as the
+// application's contest, sizes it to the screen, adds it to the widget manager and gives it the
+// focus. The board then runs by itself and, when the player leaves, closes the screen and puts a new
+// park map in its place.
+
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/TransitionListener.h"
+#include "engine/widgets/Widget.h"
+#include "game/contest/Plate.h"
+#include "game/kit/Banners.h"
+#include "game/kit/Curves.h"
+#include "game/kit/FrameAnimation.h"
+#include "game/kit/SList.h"
+#include "game/kit/ScorePopup.h"
+
+namespace Vorn {
+
+class ButtonWidget;
+class GameApp;
+class Graphics;
+class Image;
+class ParticleList;
+class PlayerProfile;
+class TextBalloon;
+class WidgetManager;
+
+class SaucerBoard : public Widget, public ButtonListener, public TransitionListener {
+public:
+    // What the board is doing.
+    static constexpr int kTalking = 0;
+    static constexpr int kPlaying = 1;
+    static constexpr int kTurnOver = 2;
+
+    // Ids of the salesman's balloons.
+    static constexpr int kOfferBalloon = 0;
+    static constexpr int kFarewellBalloon = -1;
+    static constexpr int kRulesQuestionBalloon = 1;
+    static constexpr int kFirstRulesBalloon = 2;
+    static constexpr int kSecondRulesBalloon = 3;
+    static constexpr int kGetReadyBalloon = 5;
+
+    static constexpr int kExitButtonId = 0;
+    // The id of the closing wipe that leads back to the park map.
+    static constexpr int kLeaveChange = 1;
+
+    static constexpr int kRowCount = 3;
+    static constexpr int kPrizeRowCount = 6;
+    static constexpr int kPrizeColumns = 5;
+    static constexpr int kItemBarIcons = 7;
+    static constexpr int kMissMarks = 16;
+    static constexpr int kTurnTicks = 6000;
+    static constexpr int kCooldownTicks = 25;
+
+    // The prize rows, as the prize table lists them.
+    enum PrizeRow {
+        kFirstItemRow = 0,
+        kSecondItemRow = 1,
+        kThirdItemRow = 2,
+        kAutoAimRow = 3,
+        kMultiAimRow = 4,
+        kHeartRow = 5,
+    };
+
+    // The item-bar icons.
+    enum ItemBarIcon {
+        kTokensIcon = 0,
+        kHeartIcon = 1,
+        kFirstItemIcon = 2,
+        kSecondItemIcon = 3,
+        kThirdItemIcon = 4,
+        kAutoAimIcon = 5,
+        kMultiAimIcon = 6,
+    };
+
+    // Once-only marks of the profile: an item's tutorial has been seen on its board (first and second
+    // item of the balloon, cake and circus game), the aim items have been explained, and the contest
+    // has announced its night price.
+    static constexpr int kFirstItemIntroducedFlags[3] = {26, 29, 32};
+    static constexpr int kSecondItemIntroducedFlags[3] = {27, 30, 33};
+    static constexpr int kAimItemsIntroducedFlag = 36;
+    static constexpr int kNightPriceAnnouncedFlag = 44;
+
+    struct PrizeMark {
+        float value = 0.0f;  // 0 empty, 1 full, between: scaled
+        int state = 0;       // 0 idle, 1 filling, 2 emptying
+    };
+
+    struct IconPosition {
+        int x = 0;
+        int y = 0;
+    };
+
+    SaucerBoard(GameApp* application, int kind);
+    ~SaucerBoard() override;
+
+    // ---- widget ----
+    void OnAddedToManager(WidgetManager* widgetManager) override;
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    void Update() override;
+    void UpdateFraction(float dt) override;
+    void Draw(Graphics* g) override;
+    void DrawOverlay(Graphics* g) override;
+    void KeyChar(wchar_t key) override;
+    void MouseMove(int atX, int atY) override;
+    void MouseButtonDown(int atX, int atY, int button, int clickCount) override;
+    void MouseButtonUp(int atX, int atY, int button, int clickCount) override;
+    void MouseDrag(int atX, int atY) override;
+    void OnButtonPress(int id) override;
+    void OnButtonClick(int id) override;
+    void OnTransitionCovered(int id) override;
+
+    // ---- pausing ----
+    void Pause();
+    void Resume(bool afterFocusLoss);
+    bool IsPaused() const { return pauseCount > 0; }
+    bool IsCoolingDown() const { return resumeCooldown < kCooldownTicks; }
+
+    // ---- what the plates use ----
+    ParticleList* GetPieceParticles() const { return pieceParticles; }
+    void ShowRulesPage(int page);
+    void OnPlateBroken(int kind, float atX, float atY);
+
+    // ---- the salesman and the dialogue ----
+    void MoveSalesmanTo(float toX, float toY);
+    void UpdateDialogue();
+    void PaymentStep();
+    void StartTurn();
+    void Leave();
+
+    // ---- a turn ----
+    void ResetTurn();
+    void TurnTick();
+    void SpawnWave();
+    int ChoosePlateKind();
+    void UpdatePlates(float dt);
+    void UpdateAimCursor();
+    void Throw(int atX, int atY);
+    void UpdateBall(float dt);
+    void AddBallTrail();
+    void FreezeSmashesAt(const Plate* plate);
+    void ShowMissMark(int atX, int atY);
+    void UpdateMissMarks(float dt);
+    void SparkleMissMarks();
+    void DrawMissMarks(Graphics* g);
+    void AddPrizeStars(float atX, float atY);
+    bool IsBeltEmpty() const;
+    int PlateCount() const;
+
+    // ---- the prize table and the item bar ----
+    void LayoutItemBar();
+    void UpdatePrizeMarks();
+    void UpdateFlashes(float dt);
+    void DrawPrizeTable(Graphics* g);
+    void DrawItemBar(Graphics* g);
+    // Whether the prize row is shown dimmed (its plates are not sent, or the player has enough hearts).
+    bool IsPrizeRowDimmed(int row) const;
+    bool IsIconDimmed(int icon) const;
+    // The number an item-bar icon shows, and its picture.
+    int IconValue(int icon) const;
+    Image* IconImage(int icon) const;
+
+    // The prize row that a plate of the kind counts for, or -1.
+    static int PrizeRowOfKind(int kind);
+    static int PlatesNeeded(int row);
+    static int PrizeRowY(int row);
+    static int PrizeIcon(int row);
+    // The progress counter of a prize row; null for a row outside the table.
+    int* PrizeProgress(int row);
+    int PrizeProgressOf(int row) const;
+
+    // ---- bases ----
+    bool autoAimOffered = false;
+    bool multiAimOffered = false;
+    bool secondItemOffered = false;
+    bool thirdItemOffered = false;
+    GameApp* app;
+    int gameKind = 0;
+    int pauseCount = 0;
+    int resumeCooldown = kCooldownTicks;
+    SList<Smash*> smashQueue;  // owned shots, in throwing order
+    int mouseX = 400;
+    int mouseY = 300;
+    int tick = 0;
+    ParticleList* pieceParticles = nullptr;  // owned
+    ParticleList* sceneParticles = nullptr;  // owned
+    ParticleList* topParticles = nullptr;    // owned
+    FrameAnimation blinkAnimation;
+    FrameAnimation happyAnimation;
+    FrameAnimation talkAnimation;
+    FrameAnimation ouchAnimation;
+    FrameAnimation* salesmanAnimation = nullptr;
+    QuadBezier2D salesmanPath;
+    float salesmanPathT = 0.0f;
+    FrameAnimation blingTemplate;
+    int state = kTalking;
+    int turnsThisVisit = 0;
+    int price = 200;
+    int heartsOffered = 0;
+    ReadyBanner readyBanner;
+    TimesUpSign timesUpSign;
+    ScorePopup scorePopups[kMissMarks];
+    int nextPopup = 0;
+
+    // ---- the turn ----
+    int timeLeft = kTurnTicks;
+    int turnTicks = 0;
+    bool lastWaveRightward = false;
+    SList<Plate*> plateRows[kRowCount];  // owned plates: top, middle, bottom row
+    float minSpeed = 1.7f;
+    float maxSpeed = 1.7f;
+    int spawnCountdown = 100;
+    int spawnInterval = 210;
+    int finePlatesHit = 0;
+    int timePlatesHit = 0;
+    int heartProgress = 0;
+    int autoAimProgress = 0;
+    int multiAimProgress = 0;
+    int firstItemProgress = 0;
+    int secondItemProgress = 0;
+    int thirdItemProgress = 0;
+
+    Image* itemIcons[3] = {};
+    QuadBezier3D* ballPath = nullptr;  // owned; the ball in flight: x, y and scale
+    float ballT = 0.0f;
+    TextBalloon* salesmanBalloon = nullptr;  // owned
+    float signAngle = 4.712389f;
+    float signBounce = 128.0f;
+    int shownTokens = 0;
+    int shownFirstItem = 0;
+    int shownSecondItem = 0;
+    int shownAutoAimSeconds = 0;
+    int shownMultiAimSeconds = 0;
+    int prizesThisTurn = 0;
+    CubicBezier1D flashCurve;
+    float flashTimers[kItemBarIcons] = {};
+    float wobblePhase = 0.0f;
+    PrizeMark prizeMarks[kPrizeRowCount][kPrizeColumns];
+    IconPosition itemBarPositions[kItemBarIcons];
+    Image* priceSymbols[3] = {};
+    Image* pricePlates = nullptr;
+    Image* emptyPricePlates = nullptr;
+    Plate* aimedPlate = nullptr;
+    ButtonWidget* exitButton = nullptr;  // owned
+    float timeBonusPulse = -1.0f;
+
+    // Set once the player has agreed to pay for the coming turn; the price is taken when it starts.
+    bool priceDue = false;
+
+private:
+    PlayerProfile& Profile() const;
+    int CompletedLevels() const;
+    int* GameStocks() const;
+    bool HasFocus() const;
+    bool Is3D() const;
+    void PlaySound(int soundId) const;
+    void PlayPanned(int soundId, float atX) const;
+
+    // Construction.
+    void ReadOffers();
+    void SetGameImages();
+    void BuildSalesmanAnimations();
+    void CreateExitButton();
+    void Greet();
+
+    // The dialogue.
+    TextBalloon* NewBalloon(int id) const;
+    void ShowBalloon(TextBalloon* balloon);
+    void OnBalloonGone(int id, int answer);
+    void SayNotEnoughTokens();
+    void SayGoodbye();
+    void AskAboutRules();
+    void StartRulesDemonstration();
+    void ContinueRulesDemonstration();
+    void EndRulesDemonstration();
+    void AddDemonstrationPlate(int kind, float speed, float fromX, float stopAt, int code);
+    void ReverseMiddleRow();
+    void OfferAnotherTurn();
+    void TakePrice();
+    void StartFaceAnimation(FrameAnimation* animation);
+
+    // Update steps.
+    void StepShownValues();
+    void AddSignSparkle();
+    void UpdateSalesmanFace();
+    void AddFlare();
+    void UpdateSign(float dt);
+    void TimeUp();
+    void EndTurn();
+    void SetAimCursor(int cel);
+    void SetPointerCursor();
+    void WinPrize(int row, float atX, float atY);
+    void LandShot(Smash* shot);
+
+    // Drawing.
+    void DrawPlates(Graphics* g);
+    void DrawSalesman(Graphics* g);
+    void DrawTime(Graphics* g);
+    void DrawBall(Graphics* g);
+    void DrawExitButton(Graphics* g);
+    void DrawPauseCover(Graphics* g);
+    void DrawPrizeRow(Graphics* g, int row, float half);
+    void DrawIcon(Graphics* g, int icon, Image* image);
+    void DrawIconText(Graphics* g, int icon, Image* image);
+};
+
+// The maker the park map uses: the board, stored as the application's contest.
+Widget* MakeSaucerBoard(GameApp* application, int gameKind);
+
+}  // namespace Vorn
