@@ -298,7 +298,8 @@ private:
 };
 
 // The GIF variant of LZW. Yields one colour index at a time; stops for good at the end code,
-// a code that is not yet defined, the end of the data or a full table.
+// a code that is not yet defined or the end of the data. A full table is used on unchanged until
+// a clear code comes (encoders may defer the clear).
 class LZWDecoder {
 public:
     static constexpr int kTableSize = 4096;
@@ -333,6 +334,16 @@ private:
         return true;
     }
 
+    void AddEntry() {
+        mPrefix[static_cast<std::size_t>(mAvailable)] = static_cast<std::uint16_t>(mOld);
+        mSuffix[static_cast<std::size_t>(mAvailable)] = mFirst;
+        ++mAvailable;
+        if ((mAvailable & mMask) == 0 && mAvailable < kTableSize) {
+            ++mCodeSize;
+            mMask += mAvailable;
+        }
+    }
+
     bool DecodeMore() {
         while (mStackTop == 0) {
             int code = mCodes.Next(mCodeSize);
@@ -361,17 +372,10 @@ private:
                 code = mPrefix[static_cast<std::size_t>(code)];
             }
             mFirst = mSuffix[static_cast<std::size_t>(code)];
-            if (mAvailable >= kTableSize)
-                return false;
             if (!Push(mFirst))
                 return false;
-            mPrefix[static_cast<std::size_t>(mAvailable)] = static_cast<std::uint16_t>(mOld);
-            mSuffix[static_cast<std::size_t>(mAvailable)] = mFirst;
-            ++mAvailable;
-            if ((mAvailable & mMask) == 0 && mAvailable < kTableSize) {
-                ++mCodeSize;
-                mMask += mAvailable;
-            }
+            if (mAvailable < kTableSize)
+                AddEntry();
             mOld = inCode;
         }
         return true;

@@ -55,8 +55,9 @@ inline std::string Tga(int width, int height, int depth, int descriptor, const s
 }
 
 // GIF LZW, encoded the usual way: the code size grows once the next code no longer fits and
-// the table is cleared when full.
-inline std::string LzwEncode(const std::vector<std::uint8_t>& indices, int minimumCodeSize) {
+// the table is cleared when full. With deferClear a full table is kept and used on, with no clear
+// code, as encoders may do.
+inline std::string LzwEncode(const std::vector<std::uint8_t>& indices, int minimumCodeSize, bool deferClear = false) {
     const int clear = 1 << minimumCodeSize;
     std::string packed;
     std::uint32_t bits = 0;
@@ -90,7 +91,7 @@ inline std::string LzwEncode(const std::vector<std::uint8_t>& indices, int minim
             table[{prefix, index}] = next++;
             if (next > (1 << codeSize) && codeSize < 12)
                 ++codeSize;
-        } else {
+        } else if (!deferClear) {
             emit(clear);
             table.clear();
             next = clear + 2;
@@ -124,6 +125,7 @@ struct GifSpec {
     int transparentIndex = -1;
     bool interlaced = false;
     int minimumCodeSize = 2;
+    bool deferClear = false;            // keep using a full code table instead of clearing it
     std::vector<std::uint8_t> indices;  // in the order they are stored
     std::string rawData;                // used instead of encoding indices when not empty
 };
@@ -161,7 +163,7 @@ inline std::string Gif(const GifSpec& spec) {
     bytes += static_cast<char>(flags);
     bytes += PaletteBytes(spec.localPalette);
     bytes += static_cast<char>(spec.minimumCodeSize);
-    bytes += spec.rawData.empty() ? SubBlocks(LzwEncode(spec.indices, spec.minimumCodeSize)) : spec.rawData;
+    bytes += spec.rawData.empty() ? SubBlocks(LzwEncode(spec.indices, spec.minimumCodeSize, spec.deferClear)) : spec.rawData;
     return bytes + ";";
 }
 

@@ -185,25 +185,29 @@ TEST_F(ImageReadersTest, GifDecodesPalettesTransparencyAndInterlace) {
 
 TEST_F(ImageReadersTest, GifLzwRoundTripThroughFullTables) {
     // Long runs make long strings (and the code-equals-next case); noise fills the table so that
-    // it is cleared several times.
-    GifSpec spec;
-    spec.width = 300;
-    spec.height = 200;
-    spec.minimumCodeSize = 8;
-    spec.globalPalette.resize(256);
-    for (std::uint32_t i = 0; i < 256; ++i)
-        spec.globalPalette[i] = i * 0x010101;
-    std::uint32_t state = 12345;
-    for (int i = 0; i < spec.width * spec.height; ++i) {
-        state = state * 1103515245u + 12345u;
-        spec.indices.push_back(i < 20000 ? static_cast<std::uint8_t>((i / 700) & 0xFF)
-                                         : static_cast<std::uint8_t>(state >> 24));
+    // it is cleared several times or, with a deferred clear, is used on full to the end.
+    for (const bool deferClear : {false, true}) {
+        SCOPED_TRACE(deferClear ? "deferred clear" : "cleared when full");
+        GifSpec spec;
+        spec.deferClear = deferClear;
+        spec.width = 300;
+        spec.height = 200;
+        spec.minimumCodeSize = 8;
+        spec.globalPalette.resize(256);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            spec.globalPalette[i] = i * 0x010101;
+        std::uint32_t state = 12345;
+        for (int i = 0; i < spec.width * spec.height; ++i) {
+            state = state * 1103515245u + 12345u;
+            spec.indices.push_back(i < 20000 ? static_cast<std::uint8_t>((i / 700) & 0xFF)
+                                             : static_cast<std::uint8_t>(state >> 24));
+        }
+        TempFolder::Write("big.gif", Gif(spec));
+        const ImagePtr image(IL::GetGIFImage("big.gif"));
+        ASSERT_NE(image, nullptr);
+        for (std::size_t i = 0; i < spec.indices.size(); ++i)
+            ASSERT_EQ(image->bits[i], 0xFF000000u | (spec.indices[i] * 0x010101u)) << i;
     }
-    TempFolder::Write("big.gif", Gif(spec));
-    const ImagePtr image(IL::GetGIFImage("big.gif"));
-    ASSERT_NE(image, nullptr);
-    for (std::size_t i = 0; i < spec.indices.size(); ++i)
-        ASSERT_EQ(image->bits[i], 0xFF000000u | (spec.indices[i] * 0x010101u)) << i;
 }
 
 TEST_F(ImageReadersTest, HostileGifsFailOrStopWithoutCrashing) {
