@@ -1,0 +1,198 @@
+#pragma once
+// "Vivured Urave": a cannon at the lower left fires one ball at a time along an arc whose top is the
+// point the player aims at; the ball flies on through every balloon it touches. A level is three waves
+// (three layouts) with one stock of balls; shots that pop six balloons or more win balls back, and
+// the level is lost when the balls are gone and balloons are left.
+//
+// The frame around the game is the mini-game frame the three mini games share. The park map opens
+// the screen through Open, which refuses it (and tells the player) when a layout file is damaged.
+
+#include <array>
+
+#include "engine/graphics/Color.h"
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/StandardDialogListener.h"
+#include "engine/widgets/TransitionListener.h"
+#include "engine/widgets/Widget.h"
+#include "game/kit/Banners.h"
+#include "game/kit/Curves.h"
+#include "game/kit/FailedEffect.h"
+#include "game/kit/FlyingParticles.h"
+#include "game/kit/HitMask.h"
+#include "game/kit/SList.h"
+#include "game/kit/ScorePopup.h"
+#include "game/minigames/BalloonLayout.h"
+#include "game/minigames/CompleteEffect.h"
+#include "game/minigames/MiniGameCommon.h"
+
+namespace Vorn {
+
+class ButtonWidget;
+class GameApp;
+class Graphics;
+class Image;
+class ParticleList;
+class WidgetManager;
+
+using BalloonLayoutSet = std::array<BalloonLayout, kBalloonLayoutCount>;
+
+// One balloon on the field.
+struct MiniGameBalloon {
+    MiniGameBalloon(int balloonKind, float atX, float atY);
+
+    float x;  // top-left corner of the balloon's cel
+    float y;
+    float restX;  // the layout cell: centre of the sway circle
+    float restY;
+    int kind;
+    float swayAngle;
+    float swayRadius;
+    float swaySpeed;
+    float rise = 0.0f;  // 0 below the screen, 1 at its place
+    float riseDelay = 0.0f;
+    float glow = 0.0f;
+};
+
+class BalloonMiniGame : public Widget,
+                        public ButtonListener,
+                        public StandardDialogListener,
+                        public TransitionListener,
+                        public TrailListener {
+public:
+    static constexpr float kPivotX = 64.0f;
+    static constexpr float kPivotY = 411.0f;
+    static constexpr float kSteepestAim = 5.0f;
+    static constexpr float kNearestAim = 150.0f;
+    static constexpr int kReadyBannerY = 250;
+    static constexpr int kFailedSignY = 182;
+    static constexpr int kWavesPerLevel = 3;
+
+    // Reads and checks the 18 layout files first: a damaged one is refused with a message to the
+    // player, and no screen is made (null).
+    static BalloonMiniGame* Open(GameApp* application);
+    // The number of balloon kinds the pictures hold (a layout may use kinds below it).
+    static int BalloonKindCount();
+    static bool ReadLayouts(BalloonLayoutSet& layouts, std::string& problem);
+
+    BalloonMiniGame(GameApp* application, const BalloonLayoutSet& layouts);
+    ~BalloonMiniGame() override;
+
+    void OnAddedToManager(WidgetManager* widgetManager) override;
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    void Update() override;
+    void UpdateFraction(float dt) override;
+    void Draw(Graphics* g) override;
+    void KeyChar(wchar_t key) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseUpAt(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+
+    void OnButtonPress(int id) override;
+    void OnButtonClick(int id) override;
+    void OnStandardDialogClosed(Dialog* dialog, int result) override;
+    void OnTransitionCovered(int id) override;
+    void OnTransitionFinished() override;
+    void TrailArrived(int count) override;
+
+    void Pause();
+    void Resume(bool afterFocusLoss);
+    bool IsHeld() const { return pauseCount > 0 || resumeCooldown < kMiniGameCooldownDone; }
+
+    // ---- the game ----
+    void LoadLayout();
+    void PopBurst(int kind, float x, float y);
+    void PopRandomBalloon();
+    void ShowPointsPopup(int points, float x, float y, int emphasis);
+    void ShowShotBanner(Image* image, float x, float y, const Color& colour, Image* effectImage, int bonusBalls);
+    void UpdatePopups(float dt);
+    void SparklePopups();
+    void DrawPopups(Graphics* g);
+    void Aim();
+    void BuildAimCurve();
+    // The ball's point on the flight arc at t (past its end it keeps falling).
+    void BallPoint(float t, float* bx, float* by) const;
+    void UpdateBalloonMotion(float dt);
+    void FlightStep();
+
+    // The balls a level starting at that wave gets.
+    static int LevelAllowance(int wave);
+    // The pop centre of a balloon: the middle of its cel.
+    static float PopCentreX(const MiniGameBalloon& balloon);
+    static float PopCentreY(const MiniGameBalloon& balloon);
+
+    // ---- frame members ----
+    GameApp* app;
+    ParticleList* particles = nullptr;  // owned
+    int pauseCount = 0;
+    int resumeCooldown = kMiniGameCooldownDone;
+    int mouseX = 400;
+    int mouseY = 300;
+    int score = 0;
+    int shownScore = 0;
+    int shownTopScore = 0;
+    bool topScoreTaken = false;
+    ButtonWidget* exitButton = nullptr;  // owned
+    bool levelOver = false;
+    float dimAmount = 0.0f;
+    ReadyBanner readyBanner;
+    FailedEffect failedEffect;
+    CompleteEffect completeEffect;
+    ScorePopup scorePopups[kMiniGamePopupCount];
+    int nextPopup = 0;
+
+    // ---- game members ----
+    BalloonLayoutSet layouts;
+    int wave = 0;
+    int shownWave = 0;
+    int ballsLeft = 0;
+    int shownBalls = 10;
+    int ballsInFlight = 0;
+    SList<MiniGameBalloon*> balloons;  // owned
+    HitMask hoverMask;
+    float aimAngle = 0.0f;
+    bool aimBlocked = true;
+    QuadBezier2D aimCurve;
+    QuadBezier2D flightCurve;
+    float flightLength = 0.0f;
+    float flightT = -1.0f;
+    int hitsThisShot = 0;
+    int pointsTable[7] = {1, 5, 10, 25, 50, 75, 100};
+    float recoilT = -1.0f;
+    float waveLabelT = -1.0f;
+    float counterPulseT = -1.0f;
+    float counterPhase = 0.0f;
+    float blink = 0.0f;
+    float blinkStep = 0.02f;
+    float aimArrowAlpha = 0.0f;
+    int tickCount = 0;
+    int lastPopSoundTick = 0;
+    int randomPopCountdown = 0;
+    int lastClickX = 400;
+    int lastClickY = 300;
+
+private:
+    PlayerProfile& Profile() const;
+    void StepCooldown();
+    void StepCounters();
+    void StepSigns();
+    void WaveEnd();
+    void CheckFailure();
+    void Completion();
+    void Continuing(bool retry);
+    void Leave();
+    void Fire(int x, int y);
+    void HitBalloons(float bx, float by);
+    void EndShot();
+    void PlayPopSound(float x);
+    void DeleteBalloons();
+    // Drawing.
+    void DrawBalloons(Graphics* g);
+    void DrawAimArrow(Graphics* g);
+    void DrawCannon(Graphics* g);
+    void DrawWaveLabel(Graphics* g);
+    void DrawBallCounter(Graphics* g);
+    void DrawFramePart(Graphics* g);
+};
+
+}  // namespace Vorn

@@ -1,0 +1,206 @@
+// The picture of "Vezad Ezeroz": the shaken ring with its clowns, the launcher, the ceiling bar, the
+// decoration, the score lines, the level number and the frame's signs and cover.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/VornAppBase.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/util/Common.h"
+#include "engine/util/Matrix.h"
+#include "engine/widgets/WidgetAppServices.h"
+#include "game/app/GameApp.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/Particles.h"
+#include "game/minigames/CircusMiniGame.h"
+
+namespace Vorn {
+
+namespace {
+
+const Color kWhite(255, 255, 255);
+constexpr float kExitSlide = 128.0f;
+
+const Color kArrowTints[CircusMiniGame::kKindCount] = {Color(255, 64, 64), Color(64, 128, 255), Color(255, 255, 64),
+                                                       Color(64, 255, 64), Color(255, 64, 255)};
+
+bool ValidKindIndex(int kind) { return kind >= 0 && kind < CircusMiniGame::kKindCount; }
+
+// 1 + 6t(1 - t)^2: the level number swells to 1 + 8/9 and settles back.
+float LevelSwell(float t)
+{
+    CubicBezier2D curve;
+    curve.SetPoint(0, 1.0f, 0.0f);
+    curve.SetPoint(1, 3.0f, 0.0f);
+    curve.SetPoint(2, 1.0f, 0.0f);
+    curve.SetPoint(3, 1.0f, 0.0f);
+    return curve.EvaluateX(t);
+}
+
+}  // namespace
+
+void CircusMiniGame::Draw(Graphics* g)
+{
+    const bool shaking = shakeT >= 0.0f;
+    if (shaking) {
+        g->SetColor(Color(0, 0, 0));
+        g->FillRect(0, 0, width, height);
+        g->PushState();
+        const float a = shakePhase;
+        const float x = 20.0f * (std::cos(a) + std::sin(-1.43f * a));
+        const float y = 15.0f * (std::cos(-1.74f * a) + std::sin(0.97f * a));
+        const float e = shakeCurve.EvaluateX(shakeT);
+        g->Translate(static_cast<int>(x * e), static_cast<int>(y * e));
+    }
+    g->SetColor(kWhite);
+    if (IMAGE_CIM_BG != nullptr)
+        g->DrawImage(IMAGE_CIM_BG, 0, 0);
+    DrawClowns(g);
+    if (!levelLost)
+        DrawLauncher(g);
+    DrawCeiling(g);
+    DrawDecor(g);
+    DrawTopScoreLine(g, shownTopScore, app->circusMiniTop.name, 400, 582);
+    particles->Draw(g);
+    DrawLevelNumber(g);
+    DrawPopups(g);
+    g->SetColor(kWhite);
+    if (IMAGE_CIM_HAT != nullptr)
+        g->DrawImage(IMAGE_CIM_HAT, 0, height - IMAGE_CIM_HAT->GetHeight());
+    g->SetFont(FONT_GREEN_SCORE);
+    g->SetColor(kWhite);
+    g->WriteString(NumberWithCommas(shownScore), 63, 580, -1, 0);
+    DrawOwnedButton(g, exitButton, static_cast<int>(kExitSlide * dimAmount * dimAmount));
+    if (readyBanner.active)
+        readyBanner.Draw(g);
+    if (failedEffect.active)
+        failedEffect.Draw(g);
+    if (completeEffect.active)
+        completeEffect.Draw(g);
+    if (shaking)
+        g->PopState();
+    if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
+        DrawPauseCover(g, *this);
+}
+
+void CircusMiniGame::DrawClowns(Graphics* g)
+{
+    Image* const clowns = IMAGE_CIM_CLOWNS;
+    if (clowns == nullptr)
+        return;
+    for (int row = 0; row < kGridSize; ++row) {
+        for (int col = 0; col < kGridSize; ++col) {
+            const ClownCell& cell = grid[col][row];
+            if (cell.kind < 1 || cell.kind > kKindCount)
+                continue;
+            const int x = 106 + kColumnWidth * col + (IsOddRow(row) ? 28 : 0);
+            const int y = gridTop + kRowHeight * row;
+            const bool fading = cell.fade < 255;
+            g->SetColorizeImages(fading);
+            g->SetColor(Color(255, 255, 255, std::max(cell.fade, 0)));
+            g->DrawImageCel(clowns, x, y, cell.kind - 1);
+            g->SetColorizeImages(false);
+        }
+    }
+}
+
+void CircusMiniGame::DrawLauncher(Graphics* g)
+{
+    Image* const clowns = IMAGE_CIM_CLOWNS;
+    Image* const small = IMAGE_CIM_CLOWNS_SMALL;
+    if (ValidKindIndex(loadedKind) && IMAGE_CIM_AIM != nullptr) {
+        const float dx = static_cast<float>(mouseX) - 400.0f;
+        const float dy = static_cast<float>(mouseY) - 500.0f;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        Transform2D transform;
+        transform.Translate(0.0f, 78.0f);
+        transform.RotateRad(d > 0.0f ? std::acos(std::clamp(dx / d, -1.0f, 1.0f)) : 0.0f);
+        const Color& tint = kArrowTints[loadedKind];
+        g->SetColorizeImages(true);
+        g->SetColor(Color(tint.red, tint.green, tint.blue, static_cast<int>(255.0f * arrowAlpha)));
+        g->DrawImageTransform(IMAGE_CIM_AIM, transform, 400.0f, 500.0f);
+        g->SetColorizeImages(false);
+    }
+    const auto drawPreview = [&] {
+        if (small == nullptr || !ValidKindIndex(nextKind))
+            return;
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, static_cast<int>(255.0f * previewAlpha)));
+        g->DrawImageCel(small, 476, 510, nextKind);
+        g->SetColorizeImages(false);
+    };
+    if (clowns != nullptr && ValidKindIndex(loadedKind)) {
+        g->SetColor(kWhite);
+        if (loadT >= 0.0f) {
+            float x = 0.0f;
+            float y = 0.0f;
+            loadCurve.Evaluate(loadT, &x, &y);
+            Transform2D transform;
+            const float scale = 0.75f + 0.25f * loadT;
+            transform.Scale(scale, scale);
+            g->DrawImageTransformRegionF(clowns, transform, clowns->GetCelRect(loadedKind), x, y);
+        } else {
+            g->DrawImageCel(clowns, 403 - clowns->GetCelWidth() / 2, 500 - clowns->GetCelHeight() / 2, loadedKind);
+            drawPreview();
+        }
+    }
+    if (clowns != nullptr && ValidKindIndex(flyingKind)) {
+        g->SetColor(kWhite);
+        g->DrawImageCel(clowns, static_cast<int>(flightX) - clowns->GetCelWidth() / 2,
+                        static_cast<int>(flightY) - clowns->GetCelHeight() / 2, flyingKind);
+        drawPreview();
+    }
+}
+
+void CircusMiniGame::DrawCeiling(Graphics* g)
+{
+    Image* const bar = IMAGE_CIM_BAR;
+    if (bar == nullptr)
+        return;
+    g->SetColor(kWhite);
+    const int pieces = (gridTop - kCeilingRest) / kRowHeight + 2;
+    g->DrawImageRegion(bar, 101, gridTop - 52, Rect(0, 52, bar->GetWidth(), 54));
+    for (int i = 1; i < pieces; ++i)
+        g->DrawImageRegion(bar, 101, gridTop - 52 * (i + 1), Rect(0, 0, bar->GetWidth(), 52));
+}
+
+void CircusMiniGame::DrawDecor(Graphics* g)
+{
+    g->SetColor(kWhite);
+    if (IMAGE_CIM_CLOWN_BUSTER != nullptr)
+        g->DrawImage(IMAGE_CIM_CLOWN_BUSTER, 397 - IMAGE_CIM_CLOWN_BUSTER->GetWidth() / 2, 3);
+    if (IMAGE_CIM_LEFT_PALM != nullptr)
+        g->DrawImage(IMAGE_CIM_LEFT_PALM, 16, 0);
+    if (IMAGE_CIM_LEFT_PALM_2 != nullptr)
+        g->DrawImage(IMAGE_CIM_LEFT_PALM_2, 239, 0);
+    if (IMAGE_CIM_RIGHT_PALM_2 != nullptr)
+        g->DrawImage(IMAGE_CIM_RIGHT_PALM_2, 529, 0);
+    if (IMAGE_CIM_RIGHT_PALM != nullptr)
+        g->DrawImage(IMAGE_CIM_RIGHT_PALM, 633, 0);
+}
+
+void CircusMiniGame::DrawLevelNumber(Graphics* g)
+{
+    g->SetColor(kWhite);
+    if (IMAGE_CIM_LEVEL != nullptr)
+        g->DrawImage(IMAGE_CIM_LEVEL, 6, 21);
+    g->SetFont(FONT_CIM_YELLOW_SCORE);
+    const std::wstring text = ToWide(StrFormat("%d", levelIndex + 1));
+    if (levelZoom < 0.0f) {
+        g->WriteString(text, 40, 64, -1, 0);
+        return;
+    }
+    g->PushState();
+    const float s = LevelSwell(levelZoom);
+    g->SetScale(s, s, 43.0f, 56.0f);
+    const bool is3D = AppIs3DAccelerated(app);
+    if (!is3D)
+        g->SetFastStretch(false);
+    g->WriteString(text, 40, 64, -1, 0);
+    if (!is3D)
+        g->SetFastStretch(true);
+    g->PopState();
+}
+
+}  // namespace Vorn
