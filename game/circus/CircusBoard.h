@@ -1,0 +1,423 @@
+#pragma once
+// The circus board: the screen on which one clown-boxing level, or one endless game, is played. Clowns
+// spring out of the props on the circus floor and the player punches them. The board owns the props
+// (which carry the clowns, the manager and the pickups), the gloves in flight, the board frame, the
+// interface strip, the banners and the end-of-level result.
+//
+// CircusBoard.cpp holds the object, its tick and fractional step, the level end and the endless loss;
+// CircusBoardLevel.cpp the level set-up and the two spawners; CircusBoardPunches.cpp the gloves in
+// flight, missed punches and clowns leaving; CircusBoardInput.cpp mouse and keys, punching and the aim;
+// CircusBoardScore.cpp scoring, pop-ups and the fast bonus; CircusBoardPickups.cpp the pickups thrown,
+// rained and collected; CircusBoardStrip.cpp the interface strip, hearts and stars;
+// CircusBoardDraw.cpp the drawing; CircusBoardFlow.cpp the dialogs, tutorials and hand-over.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/widgets/BonusListener.h"
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/StandardDialogListener.h"
+#include "engine/widgets/TransitionListener.h"
+#include "engine/widgets/Widget.h"
+#include "game/circus/CircusLevel.h"
+#include "game/circus/CircusStrip.h"
+#include "game/circus/ObstacleListener.h"
+#include "game/kit/Banners.h"
+#include "game/kit/Curves.h"
+#include "game/kit/FlyingParticles.h"
+#include "game/kit/ResultEffect.h"
+#include "game/kit/ScorePopup.h"
+#include "game/kit/TrophyNotice.h"
+
+namespace Vorn {
+
+class AlphaButton;
+class BoardHud;
+class Dialog;
+class GameApp;
+class Graphics;
+class Image;
+class Obstacle;
+class ParticleList;
+class Pickup;
+class PlayerProfile;
+class Smash;
+class SpringClown;
+
+class CircusBoard : public Widget,
+                    public ButtonListener,
+                    public StandardDialogListener,
+                    public TransitionListener,
+                    public BonusListener,
+                    public CircusTargetListener,
+                    public GoalBannerListener,
+                    public BoardLifeListener,
+                    public StarListener {
+public:
+    // Exit codes: the id of the closing wipe.
+    static constexpr int kExitToMap = 1;
+    static constexpr int kExitLost = 2;
+    static constexpr int kExitWon = 3;
+    static constexpr int kExitRetry = 4;
+    static constexpr int kExitNextLevel = 5;
+
+    // Ids of the board's dialogs: the in-game menu, the level-start pop-ups (they chain), the strip's
+    // help and the first-time pickup tutorials.
+    static constexpr int kMenuDialogId = 0;
+    static constexpr int kLevelStartDialogId = 57;
+    static constexpr int kHelpDialogId = 58;
+
+    static constexpr int kMenuButtonId = 0;
+    static constexpr int kResumeDelayFull = 25;
+    // Presses below this line land on the interface strip.
+    static constexpr int kStripTopY = 480;
+    static constexpr int kMaxTokens = 999;
+    static constexpr int kMaxLives = 5;
+    static constexpr int kStartingNormalGloves = 500;
+    static constexpr int kPowerPunchCooldown = 100;
+    static constexpr int kEndlessHiscoreTable = 3;
+    static constexpr int kGameSongSlot = 1;
+    static constexpr const char* kResourceGroup = "CircusBoard";
+
+    // Indexes of the profile's stocks that this board uses.
+    static constexpr int kLargeGloveStock = 0;
+    static constexpr int kGoldenGloveStock = 1;
+    static constexpr int kPowerPunchStock = 2;
+    static constexpr int kAutoAimStock = 0;
+    static constexpr int kMultiAimStock = 1;
+
+    // The profile's once-only marks of the circus tutorials.
+    static constexpr int kClownBoxingFlag = 18;
+    static constexpr int kPinkCollarFlag = 19;
+    static constexpr int kElSombreroFlag = 20;
+    static constexpr int kCircusManagerFlag = 21;
+    static constexpr int kSwingingClownFlag = 22;
+    static constexpr int kTokensFlag = 23;
+    static constexpr int kSlotMachineFlag = 24;
+    static constexpr int kSpeedBlatzerFlag = 25;
+    static constexpr int kLargeGlovesFlag = 32;
+    static constexpr int kGoldenGlovesFlag = 33;
+    static constexpr int kPowerPunchFlag = 34;
+    static constexpr int kTicketsFlag = 35;
+    static constexpr int kAutoShootFlag = 36;
+    static constexpr int kEndlessFlag = 37;
+
+    struct AimCandidate {
+        SpringClown* clown = nullptr;
+        float distanceSquared = 0.0f;
+    };
+
+    // Reads and checks the level's file, then makes the board, which opens the screen with the star
+    // wipe; the caller stores, sizes, adds and focuses it. Null when the level file is refused (the
+    // player has been told why) or there is no current player; nothing has changed then.
+    static CircusBoard* Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty);
+    // The level index a board opened with these arguments plays.
+    static int ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless);
+    // Reads and checks the file of that level index; false with the reason when it cannot be used.
+    static bool LoadLevelFile(GameApp* app, int fileIndex, CircusLevelFile& file, std::string& problem);
+
+    // The prop of a level record's kind, or null for a kind outside the table.
+    static Obstacle* MakeObstacle(int kind, CircusTargetListener* board);
+    // A spring clown of kind 0..7; stayFactor scales how long it stands.
+    static SpringClown* MakeClown(int kind, float stayFactor);
+
+    CircusBoard(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty,
+                const CircusLevelFile& file);
+    ~CircusBoard() override;
+    CircusBoard(const CircusBoard&) = delete;
+    CircusBoard& operator=(const CircusBoard&) = delete;
+
+    // ---- widget ----
+    void OnAddedToManager(WidgetManager* widgetManager) override;
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    void Update() override;
+    void UpdateFraction(float dt) override;
+    void Draw(Graphics* g) override;
+    void DrawOverlay(Graphics* g) override;
+    void KeyChar(wchar_t character) override;
+    void KeyDown(int key) override;
+    void MouseMove(int x, int y) override;
+    void MouseButtonDown(int x, int y, int button, int clickCount) override;
+    void MouseButtonUp(int x, int y, int button, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+
+    // ---- listeners ----
+    void OnStandardDialogClosed(Dialog* dialog, int result) override;
+    void OnTransitionCovered(int id) override;
+    void OnTransitionFinished() override;
+    void OnBonusAppeared(Pickup* pickup) override;
+    void ShowGoalBanner(int x) override;
+    void ShowExpertGoalBanner(int x) override;
+    void ShowMaxGoalBanner(int x) override;
+    int& LifeCount() override { return lives; }
+    void DropLifeHeart() override;
+    void StarArrived() override;
+
+    // ---- what the props and clowns ask of the board ----
+    void AddClownOnScreen() override;
+    void OnTargetRemoved(SpringClown* clown) override;
+    void TakePenalty() override;
+    void OnClownKnockedOut() override;
+    Pickup* MakeThrowPickup() override;
+    void CollectPickup(Pickup* pickup, Obstacle* obstacle) override;
+    void OnPickupRemoved(Pickup* pickup) override;
+    void OnManagerPunched() override;
+    void SetForbiddenHit() override { forbiddenHit = true; }
+    void ScoreHit(int points, float x, float y, bool powerHit, bool bigHit) override;
+    void AddAimCandidate(SpringClown* clown, float distanceSquared) override;
+    int GetTicksSinceHit() override { return ticksSinceHit; }
+    void SetTicksSinceHit(int ticks) override { ticksSinceHit = ticks; }
+    bool IsEndless() override { return endless; }
+
+    // ---- level set-up and spawners (CircusBoardLevel.cpp) ----
+    void SetUpLevel(const CircusLevelFile& file);
+    void SetUpEndlessLevel(const CircusLevelFile& file);
+    void AddObstacle(Obstacle* obstacle);
+    void UpdateTimeline();
+    void UpdateEndlessSpawner(float dt);
+    void TickObstacles();
+    void MoveObstacles(float dt);
+
+    // ---- gloves in flight (CircusBoardPunches.cpp) ----
+    void UpdateGloveFlight(float dt);
+    void AddGloveTrail();
+    void DrawFlyingGlove(Graphics* g);
+    void OnMissedPunch(int x, int y);
+
+    // ---- input and aim (CircusBoardInput.cpp) ----
+    void Pause();
+    void Resume(bool withDelay);
+    void PowerPunch();
+    bool CollectHoveredPickup();
+    void UpdateAim();
+    // The glove of the next punch: golden, large, normal, or none left.
+    int CurrentGloveKind() const;
+    // The punch of a click in the play field at (x, y).
+    void Punch(int x, int y);
+    // The smash the props give a punch at (x, y) with that reach, the last prop answering winning;
+    // null when none answers.
+    Smash* FindPunchTarget(int x, int y, int reach, bool fromLeft, bool* touched);
+
+    // ---- scoring and pop-ups (CircusBoardScore.cpp) ----
+    void StartSpeedUp();
+    void UpdateSpeed();
+    void ShowScorePopup(int points, float x, float y, int level, bool flyToScore);
+    void ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
+                        Image* burstImage);
+    void UpdateScorePopups(float step);
+    void SparkleScorePopups();
+    void DrawScorePopups(Graphics* g);
+    void StarBurst(float x, float y);
+    void SpawnConfetti();
+
+    // ---- pickups (CircusBoardPickups.cpp) ----
+    Pickup* MakeEndlessDrop();
+    void GivePickupToNearestObstacle(Pickup* pickup, int x);
+    void StartBonusRain();
+    void ReleaseAllPickups();
+    void ExpireAllPickups();
+    void ExpireSpeedPickups();
+    bool HasNoSpeedPickup() const;
+
+    // ---- the interface strip (CircusBoardStrip.cpp) ----
+    void UpdateInterfaceStrip();
+    void DrawInterfaceStrip(Graphics* g);
+    void LaunchStar(int x, int y);
+
+    // ---- flow (CircusBoardFlow.cpp) ----
+    void RecordLevelScore(bool addToTotal);
+
+    PlayerProfile& Profile() const;
+    bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
+    // The filled star slots: the endless game's own, else the player's.
+    int& StarSlotCounter();
+
+    // ---- fields ----
+    int exitCode = 0;
+    bool forbiddenHit = false;
+    int tickInSecond = 0;
+    GameApp* app = nullptr;
+    int pauseCount = 0;
+    int resumeDelay = kResumeDelayFull;
+    std::deque<Smash*> gloves;  // owned; the front one flies
+    int mouseX = 0;
+    int mouseY = 0;
+    std::vector<Obstacle*> obstacles;  // owned, in drawing order
+    Obstacle* swinger = nullptr;       // the rope at the top, one of obstacles
+    std::deque<CircusSpawnEntry> timeline;
+    int levelTicks = 0;
+    float timelineClock = 0.0f;
+    int targetCount = 0;
+    int goalHits = 0;
+    int managerCount = 0;
+    int swingerCount = 0;
+    QuadBezier3D* gloveCurve = nullptr;  // owned; exists while the front glove flies
+    float gloveProgress = 0.0f;
+    bool gloveFromLeft = false;
+    Image* gloveImage = nullptr;
+    int normalGloves = 0;
+    int largeGloves = 0;
+    int goldenGloves = 0;
+    int powerPunches = 0;
+    int autoShooterTicks = 0;
+    int superShooterTicks = 0;
+    float shakeT = -1.0f;
+    float shakePhase = 0.0f;
+    CubicBezier2D shakeCurve;
+    int bonusDropsLeft = 0;
+    int nextBonusDrop = 0;
+    int bonusDropInterval = 0;
+    int shooterMode = 0;  // 0 none, 1 auto shooter, 2 super shooter
+    int aimX = 0;
+    int aimY = 0;
+    bool mouseHeld = false;
+    int heldTicks = 0;
+    SpringClown* hoverClown = nullptr;
+    std::vector<AimCandidate> aimCandidates;
+    int fastBonusTimer = 0;
+    float speedFactor = 1.0f;
+    float gameSpeed = 1.0f;
+    int bonusRainTicks = 0;
+    ParticleList* hudParticles = nullptr;     // owned
+    ParticleList* effectParticles = nullptr;  // owned
+    BoardHud* hud = nullptr;                  // owned
+    AlphaButton* menuButton = nullptr;
+    std::vector<AlphaButton*> buttons;  // owned; holds menuButton
+    AlphaButton* hoveredButton = nullptr;
+    AlphaButton* pressedButton = nullptr;
+    float hudTop = 0.0f;
+    int score = 0;
+    int displayedScore = 0;
+    int tokens = 0;
+    int displayedTokens = 0;
+    int lives = 0;
+    StripPoint heartSlots[kCircusHeartSlots] = {{641, 105}, {662, 86}, {687, 71}, {714, 63}, {743, 67}};
+    SplinePoint selectorPoints[3] = {{238.0f, 152.0f}, {295.0f, 187.0f}, {179.0f, 187.0f}};
+    float ringAngle = 0.0f;
+    float ringTarget = 0.0f;
+    float iconScale[3] = {1.0f, 1.0f, 1.0f};
+    float iconTarget[3] = {1.0f, 1.0f, 1.0f};
+    ReadyBanner readyBanner;
+    GoalBanner goalBanner;
+    GoalBanner expertBanner;
+    GoalBanner maxBanner;
+    GoalBanner hiscoreBanner;
+    TrophyNotice trophyNotice;
+    ResultEffect result;
+    TimesUpSign timesUpSign;
+    ScorePopup scorePopups[kScorePopupCount];
+    int popupIndex = 0;
+    int ticksSinceHit = 0;
+    int combo = 0;
+    int comboWindow = 100;
+    float wobblePhase = 0.0f;
+    float powerPunchHint = 0.0f;
+    int crowdThreshold = 100;
+    float powerPunchHintPhase = 0.0f;
+    int clownsOnScreen = 0;
+    int punches = 0;
+    int misses = 0;
+    int bonusDropped = 0;
+    int bonusTaken = 0;
+    int tokensDropped = 0;
+    int tokensTaken = 0;
+    bool noTickets = false;
+    Pickup* pickupUnderAim = nullptr;
+    Obstacle* pickupUnderAimObstacle = nullptr;
+    bool levelClearing = false;
+    bool replay = false;
+    int level = 0;
+    bool endless = false;
+    float endlessUnlock[kCircusClownKinds] = {};
+    float nextSpawnTime = 0.0f;
+    float nextManagerTime = 0.0f;
+    float nextSwingTime = 0.0f;
+    QuadBezier1D endlessIntervalCurve;
+    int endlessKind = 0;
+    Obstacle* lastObstacle = nullptr;
+    float endlessRampSeconds = 0.0f;
+    int endlessDifficulty = 0;
+    int starsInFlight = 0;
+    int powerPunchesUsed = 0;
+    int endlessStars = 0;
+    int pendingStarBursts = 0;
+    int starBurstTimer = 0;
+    int powerPunchCooldown = 0;
+    // The profile's score when the level started: what the level made is the difference.
+    int levelStartScore = 0;
+    // Set while the destructor runs: what the props report then changes nothing.
+    bool tearingDown = false;
+
+private:
+    void ConstructCommon();
+    void CreateMenuButton();
+    void ResetLevelState();
+    void ClearLevelObjects();
+    void PlaceObstacles(const CircusLevelFile& file);
+    void TakeProfileStocks();
+
+    void TickFrame();
+    void TickPowerPunchHint();
+    void TickStarBursts();
+    void TickFastBonusSparkle();
+    void TickShake();
+    void TickEndless();
+    void TickLevel();
+    void CheckLevelOver();
+    void ActOnResult(int value);
+    void CloseScreen(int code, int delay);
+    void FadeSongOut(double speed);
+    void ForgetDialogsAndTransition();
+
+    std::vector<Obstacle*> FreeObstaclesFor(int kind) const;
+    Obstacle* PickObstacle(const std::vector<Obstacle*>& candidates) const;
+    void SpawnEntry(const CircusSpawnEntry& entry, Obstacle* obstacle);
+    void SpawnEndlessClown();
+    void SpawnEndlessSwinger();
+    void SpawnEndlessManager();
+
+    void StartGloveFlight(Smash* glove);
+    void SweepPowerPunch(float x);
+    void ArriveGlove(Smash* glove);
+    void ApplyEndlessMissPenalty();
+    void LaughNearestClown(int x, int y);
+
+    int AimGloveKind() const;
+    void FindUnderAim(int reach, bool secondPass);
+    void FireShooterAtHover(int gloveKind);
+    void CountDownShooter();
+    // result: -1 a pickup under the aim, else 0 nothing, 1 a clown, 2 the manager.
+    void SetAimCursor(int result);
+    void OpenMenu();
+    void ShowStripHelp(int x, int y);
+    void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
+    void RestorePlainCursor();
+
+    void AnnounceCombo(float x, float y, float& lowered);
+    void CountFastHit(bool powerHit);
+    void TellHiscoreChase(int rankBefore, int rankAfter);
+
+    void CollectToken(Pickup* pickup, int kind);
+    void BurstSlotMachine(Pickup* pickup, Obstacle* obstacle);
+    void MaybeBuyLife();
+    Pickup* MakePickup(int kind);
+    int PickTicketKind();
+    int PickLevelDropKind();
+    void DropRainPickup(int kind, float x);
+
+    void DrawCarousel(Graphics* g);
+    void DrawStarSlots(Graphics* g);
+    void DrawPowerPunchGlow(Graphics* g);
+
+    bool PrepareLevelStartDialog();
+    bool ShowNextGloveCongratulation();
+    void UpdateIdleStreaks();
+    void CopyStocksToProfile();
+    void LeaveBoard();
+    void ShowNextScreen(Widget* screen);
+    void ShowNextMap(int mode);
+    void OpenNextBoard(int mapModeOtherwise);
+};
+
+}  // namespace Vorn

@@ -1,0 +1,81 @@
+// What the circus board draws each frame, back to front, with the power punch's screen shake and the
+// paused overlay.
+
+#include <cmath>
+
+#include "game/app/GameApp.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/circus/CircusBoard.h"
+#include "game/circus/CircusBoardSupport.h"
+#include "game/circus/Obstacle.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/Particles.h"
+
+namespace Vorn {
+
+using namespace CircusBoardSupport;
+
+void CircusBoard::Draw(Graphics* g)
+{
+    const bool shaking = shakeT >= 0.0f;
+    if (shaking) {
+        g->SetColor(Color(0, 0, 0));
+        g->FillRect(0, 0, width, height);
+        g->PushState();
+        const float p = shakePhase;
+        const float amplitude = shakeCurve.EvaluateX(shakeT);
+        const int dx = static_cast<int>(amplitude * 20.0f * (std::cos(p) + std::sin(-1.43f * p)));
+        const int dy = static_cast<int>(amplitude * 15.0f * (std::cos(-1.74f * p) + std::sin(0.97f * p)));
+        g->Translate(dx, dy);
+    }
+    DrawImage(g, IMAGE_CIRCUS, 0, 0);
+    hud->Draw(g);
+    for (AlphaButton* button : buttons)
+        button->Draw(g);
+    for (Obstacle* obstacle : obstacles)
+        obstacle->Draw(g);
+    hud->DrawFastBonus(g);
+    DrawInterfaceStrip(g);
+    DrawFlyingGlove(g);
+    hudParticles->Draw(g);
+    DrawScorePopups(g);
+
+    g->SetColor(Color(255, 255, 255));
+    if (trophyNotice.active && !result.active) {
+        const int alpha = static_cast<int>((1.0f - trophyNotice.GetTimeScale()) * 80.0f);
+        g->SetColor(Color(0, 0, 0, alpha));
+        g->FillRect(0, 0, 800, 600);
+        g->SetColor(Color(255, 255, 255));
+    }
+    if (timesUpSign.active)
+        timesUpSign.Draw(g);
+    effectParticles->Draw(g);
+    if (readyBanner.active)
+        readyBanner.Draw(g);
+    if (goalBanner.active)
+        goalBanner.DrawGoalReached(g);
+    if (expertBanner.active)
+        expertBanner.DrawExpertGoal(g);
+    if (maxBanner.active)
+        maxBanner.DrawMaxGoal(g);
+    if (hiscoreBanner.active)
+        hiscoreBanner.DrawNewHiscore(g);
+    if (result.active)
+        result.Draw(g);
+    effectParticles->Draw(g);
+    if (trophyNotice.active)
+        trophyNotice.Draw(g);
+    if (shaking)
+        g->PopState();
+
+    const bool running = (pauseCount >= 2 || app->mHasFocus) && resumeDelay >= kResumeDelayFull;
+    if (!running) {
+        g->SetColor(Color(32, 32, 64, 128));
+        g->FillRect(0, 0, width, height);
+        if (IMAGE_PAUSED != nullptr)
+            g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
+    }
+}
+
+}  // namespace Vorn

@@ -1,0 +1,456 @@
+// The circus board's input: the pause counter and the grace after a resume, the menu button and the
+// in-game menu, the click that throws a punch, the power punch, the help behind the interface strip,
+// and the aim under the cursor with the held-button shooters.
+
+#include <algorithm>
+
+#include "engine/util/CRand.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/InGameMenu.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/TutorialDialog.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/circus/CircusBoard.h"
+#include "game/circus/CircusBoardSupport.h"
+#include "game/circus/CircusPunch.h"
+#include "game/circus/Obstacle.h"
+#include "game/circus/SpringClown.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/Pickup.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+using namespace CircusBoardSupport;
+
+namespace {
+
+// Held longer than this, the button fires the shooter.
+constexpr int kShooterChargeTicks = 20;
+
+enum AimResult { AIM_NOTHING = 0, AIM_CLOWN = 1, AIM_MANAGER = 2 };
+
+}  // namespace
+
+// ---- pause and resume ----
+
+void CircusBoard::Pause()
+{
+    ++pauseCount;
+    MarkDirty();
+}
+
+void CircusBoard::Resume(bool withDelay)
+{
+    --pauseCount;
+    if (pauseCount > 0)
+        return;
+    pauseCount = 0;
+    if (app->widgetManager != nullptr) {
+        mouseX = app->widgetManager->lastMouseX;
+        mouseY = app->widgetManager->lastMouseY;
+    }
+    if (withDelay)
+        resumeDelay = app->mWindowed ? 0 : -75;
+}
+
+// ---- hover ----
+
+void CircusBoard::MouseMove(int x, int y)
+{
+    Widget::MouseMove(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pauseCount > 0)
+        return;
+    if (hoveredButton != nullptr) {
+        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
+        hoveredButton = nullptr;
+    }
+    for (AlphaButton* button : buttons) {
+        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
+            hoveredButton = button;
+    }
+    if (hoveredButton != nullptr)
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+}
+
+void CircusBoard::MouseDrag(int x, int y)
+{
+    Widget::MouseDrag(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pressedButton == nullptr)
+        return;
+    if (pressedButton->HitTest(x, y)) {
+        hoveredButton = pressedButton;
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+    } else {
+        hoveredButton = nullptr;
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+}
+
+// ---- presses ----
+
+void CircusBoard::MouseButtonDown(int x, int y, int button, int clickCount)
+{
+    Widget::MouseButtonDown(x, y, button, clickCount);
+    if (IsPaused())
+        return;
+    if (button == BUTTON_RIGHT) {
+        PowerPunch();
+        return;
+    }
+    mouseHeld = true;
+    heldTicks = 0;
+    if (trophyNotice.active && !trophyNotice.HandleClick())
+        return;
+    if (readyBanner.active)
+        readyBanner.FadeAway();
+    if (readyBanner.active || result.active || result.finished || timesUpSign.active || timesUpSign.done) {
+        if (hoveredButton != nullptr)
+            pressedButton = hoveredButton;
+        else if (result.active)
+            result.SkipCounting();
+        return;
+    }
+    if (!readyBanner.done)
+        return;
+    if (CollectHoveredPickup()) {
+        ticksSinceHit = 0;
+        return;
+    }
+    if (timeline.empty() && clownsOnScreen <= 0)
+        return;
+    if (y > kStripTopY) {
+        ShowStripHelp(x, y);
+        return;
+    }
+    Punch(x, y);
+}
+
+int CircusBoard::CurrentGloveKind() const
+{
+    if (goldenGloves > 0)
+        return GLOVE_GOLDEN;
+    if (largeGloves > 0)
+        return GLOVE_LARGE;
+    return normalGloves > 0 ? GLOVE_NORMAL : GLOVE_NONE;
+}
+
+Smash* CircusBoard::FindPunchTarget(int x, int y, int reach, bool fromLeft, bool* touched)
+{
+    Smash* found = nullptr;
+    for (Obstacle* obstacle : obstacles) {
+        Smash* const answer = obstacle->Punch(x, y, 1, fromLeft, reach, touched);
+        if (answer == nullptr)
+            continue;
+        delete found;
+        found = answer;
+    }
+    return found;
+}
+
+void CircusBoard::Punch(int x, int y)
+{
+    const int kind = CurrentGloveKind();
+    const bool fromLeft = x < 400;
+    bool touched = false;
+    Smash* smash = FindPunchTarget(x, y, 0, fromLeft, &touched);
+    if (smash == nullptr)
+        smash = FindPunchTarget(x, y, kind + 1, fromLeft, &touched);
+    if (smash != nullptr) {
+        smash->gloveKind = kind;
+        smash->fromLeft = fromLeft;
+        gloves.push_back(smash);
+        // Later punches must not aim at a clown that this one already beats.
+        if (auto* const clownPunch = dynamic_cast<ClownSmash*>(smash); clownPunch != nullptr && HasTarget(smash)) {
+            if (clownPunch->clown != nullptr)
+                clownPunch->clown->AddHitsTaken(1);
+        }
+    } else if (hoveredButton != nullptr) {
+        pressedButton = hoveredButton;
+        Play(app, SOUND_BUTTON);
+        return;
+    } else {
+        auto* const miss = new GloveMissSmash(this, x, y);
+        miss->fromLeft = fromLeft;
+        miss->gloveKind = kind;
+        miss->active = !touched;
+        gloves.push_back(miss);
+    }
+    ++punches;
+    if (kind == GLOVE_GOLDEN)
+        --goldenGloves;
+    else if (kind == GLOVE_LARGE)
+        --largeGloves;
+    else if (kind == GLOVE_NORMAL)
+        --normalGloves;
+}
+
+void CircusBoard::PowerPunch()
+{
+    if (powerPunchCooldown > 0 || powerPunches <= 0 || readyBanner.active || result.active || timesUpSign.active ||
+        timesUpSign.done || trophyNotice.active)
+        return;
+    powerPunchCooldown = kPowerPunchCooldown;
+    Smash* const punch = new Smash();
+    punch->gloveKind = GLOVE_POWER_PUNCH;
+    punch->fromLeft = false;
+    gloves.push_back(punch);
+    --powerPunches;
+    ++powerPunchesUsed;
+}
+
+void CircusBoard::MouseButtonUp(int x, int y, int button, int clickCount)
+{
+    Widget::MouseButtonUp(x, y, button, clickCount);
+    if (button == BUTTON_RIGHT)
+        return;
+    mouseHeld = false;
+    heldTicks = 0;
+    if (!IsPaused() && pressedButton != nullptr && pressedButton == hoveredButton) {
+        if (pressedButton->id == kMenuButtonId)
+            OpenMenu();
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+}
+
+void CircusBoard::KeyChar(wchar_t character)
+{
+    if (pauseCount >= 1)
+        return;
+    if (character == 27)
+        OpenMenu();
+    else if (character == 32)
+        PowerPunch();
+}
+
+void CircusBoard::KeyDown(int) {}
+
+void CircusBoard::OpenMenu()
+{
+    Pause();
+    RestorePlainCursor();
+    MenuDialog* const menu = new MenuDialog(kMenuDialogId, this, this, L"Menu");
+    app->AddDialog(menu);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(menu);
+}
+
+void CircusBoard::RestorePlainCursor()
+{
+    if (app->cursor != nullptr)
+        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
+}
+
+// ---- the strip's help ----
+
+void CircusBoard::ShowStripHelp(int x, int y)
+{
+    if (endless || app->GetCurrentArea() >= 3)
+        return;
+    PlayerProfile& profile = Profile();
+    switch (StripHelpAt(x, y)) {
+    case STRIP_HELP_GLOVES:
+        if ((profile.helpSeenA & 0x20) != 0)
+            return;
+        ShowTutorial(kHelpDialogId, L"Gloves",
+                     L"You can get ^40ff40^bigger gloves^oldclr^ by picking up different powerups.\n\nThe biggest "
+                     L"gloves are ^40ff40^automatically selected^oldclr^ for you.",
+                     IMAGE_TUT_CIRCUS_IF, 5);
+        TakeTwiceShownHelp(profile.helpSeenA, 0x10, 0x20);
+        break;
+    case STRIP_HELP_POWER_PUNCH:
+        if ((profile.helpSeenB & 0x20) != 0)
+            return;
+        ShowTutorial(kHelpDialogId, L"Power Punches",
+                     L"Collect tokens to win ^40ff40^power punches^oldclr^ in the rezuzodu rerezo contest. Press "
+                     L"^40ff40^space or your right mouse button^oldclr^ to punch all visible clowns!",
+                     IMAGE_TUT_POWER_PUNCH, 0);
+        TakeTwiceShownHelp(profile.helpSeenB, 0x10, 0x20);
+        break;
+    case STRIP_HELP_AUTO_SHOOT:
+        if (profile.helpCount >= 4)
+            return;
+        ShowTutorial(kHelpDialogId, L"Auto Shoot",
+                     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
+                     L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
+                     L"down your left mouse button.^oldclr^",
+                     IMAGE_TUT_AUTO_SHOOT, 0);
+        ++profile.helpCount;
+        break;
+    default:
+        break;
+    }
+}
+
+void CircusBoard::ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture,
+                               int offset)
+{
+    TutorialDialog* const dialog = new TutorialDialog(dialogId, this, this, title, text, picture, offset, false, 0);
+    Pause();
+    app->AddDialog(dialog);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(dialog);
+}
+
+// ---- the aim ----
+
+int CircusBoard::AimGloveKind() const
+{
+    const bool charged = heldTicks > kShooterChargeTicks;
+    if (shooterMode == 1 && charged)
+        return GLOVE_NORMAL;
+    if (shooterMode == 2 && charged)
+        return GLOVE_GOLDEN;
+    if (goldenGloves > 0)
+        return GLOVE_GOLDEN;
+    return largeGloves > 0 ? GLOVE_LARGE : GLOVE_NORMAL;
+}
+
+void CircusBoard::UpdateAim()
+{
+    if (app->cursor != nullptr) {
+        aimX = app->cursor->mouseX;
+        aimY = app->cursor->mouseY;
+    } else {
+        aimX = mouseX;
+        aimY = mouseY;
+    }
+    const int reach = AimGloveKind() + 1;
+    hoverClown = nullptr;
+    pickupUnderAim = nullptr;
+    pickupUnderAimObstacle = nullptr;
+
+    int result = AIM_NOTHING;
+    int pickupIndex = -1;
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        Obstacle* const obstacle = obstacles[i];
+        if (obstacle->target != nullptr)
+            obstacle->target->highlighted = 0;
+        if (Pickup* const pickup = obstacle->FindPickupAt(aimX, aimY, 0)) {
+            pickupUnderAim = pickup;
+            pickupUnderAimObstacle = obstacle;
+            pickupIndex = static_cast<int>(i);
+            hoverClown = nullptr;
+            result = AIM_NOTHING;
+            continue;
+        }
+        const int hit = obstacle->HitTest(aimX, aimY, 0);
+        if (hit == AIM_CLOWN) {
+            hoverClown = obstacle->target;
+            pickupUnderAim = nullptr;
+            pickupUnderAimObstacle = nullptr;
+            result = AIM_CLOWN;
+        } else if (hit == AIM_MANAGER) {
+            hoverClown = nullptr;
+            pickupUnderAim = nullptr;
+            pickupUnderAimObstacle = nullptr;
+            result = AIM_MANAGER;
+        }
+    }
+
+    if (result == AIM_NOTHING) {
+        const bool pickupFound = pickupUnderAim != nullptr;
+        const std::size_t first = pickupFound ? static_cast<std::size_t>(pickupIndex) : 0;
+        for (std::size_t i = first; i < obstacles.size(); ++i) {
+            Obstacle* const obstacle = obstacles[i];
+            const int hit = obstacle->HitTest(aimX, aimY, reach);
+            if (hit == AIM_CLOWN) {
+                hoverClown = obstacle->target;
+                pickupUnderAim = nullptr;
+                pickupUnderAimObstacle = nullptr;
+                result = AIM_CLOWN;
+            } else if (hit == AIM_MANAGER) {
+                hoverClown = nullptr;
+                pickupUnderAim = nullptr;
+                pickupUnderAimObstacle = nullptr;
+                result = AIM_MANAGER;
+            } else if (!pickupFound) {
+                if (Pickup* const pickup = obstacle->FindPickupAt(aimX, aimY, reach)) {
+                    pickupUnderAim = pickup;
+                    pickupUnderAimObstacle = obstacle;
+                    hoverClown = nullptr;
+                    result = AIM_NOTHING;
+                }
+            }
+        }
+    }
+    if (hoverClown != nullptr)
+        hoverClown->highlighted = 1;
+    if (mouseHeld)
+        ++heldTicks;
+    if (heldTicks > kShooterChargeTicks) {
+        FireShooterAtHover(reach - 1);
+        CountDownShooter();
+    }
+    SetAimCursor(pickupUnderAim != nullptr ? -1 : result);
+}
+
+void CircusBoard::FireShooterAtHover(int gloveKind)
+{
+    if (hoverClown == nullptr || (shooterMode != 1 && shooterMode != 2))
+        return;
+    const bool fromLeft = CRand() % 2 == 0;
+    bool touched = false;
+    Smash* const smash = hoverClown->CreateSmashAt(static_cast<int>(hoverClown->GetAimX()),
+                                                   static_cast<int>(hoverClown->GetAimY()), 1, false, fromLeft,
+                                                   gloveKind + 1, &touched);
+    if (smash == nullptr)
+        return;
+    smash->gloveKind = gloveKind;
+    smash->fromLeft = fromLeft;
+    gloves.push_back(smash);
+    hoverClown->AddHitsTaken(1);
+    ++punches;
+}
+
+void CircusBoard::CountDownShooter()
+{
+    if (superShooterTicks > 0) {
+        if (--superShooterTicks <= 0)
+            shooterMode = autoShooterTicks > 0 ? 1 : 0;
+    } else if (autoShooterTicks > 0) {
+        if (--autoShooterTicks <= 0)
+            shooterMode = 0;
+    }
+}
+
+// result: -1 a pickup, else what the aim found.
+void CircusBoard::SetAimCursor(int result)
+{
+    if (app->cursor == nullptr)
+        return;
+    const bool charged = heldTicks > kShooterChargeTicks;
+    Image* image = IMAGE_NORMAL_AIM;
+    Image* glow = nullptr;
+    int glowCel = 0;
+    if (shooterMode == 1 && charged) {
+        image = IMAGE_AUTO_AIM;
+        glow = IMAGE_AUTO_AIM_TIME;
+        glowCel = std::max(autoShooterTicks * 36 / 1000 - 1, 0);
+    } else if (shooterMode == 2 && charged) {
+        image = IMAGE_MULTI_AIM;
+        glow = IMAGE_MULTI_AIM_TIME;
+        glowCel = std::max(superShooterTicks * 36 / 1000 - 1, 0);
+    } else if (goldenGloves > 0) {
+        image = IMAGE_BIG_BIG_AIM;
+    } else if (largeGloves > 0) {
+        image = IMAGE_BIG_AIM;
+    }
+    int cel = 0;
+    if (result < 0)
+        cel = 3;
+    else if (result == AIM_CLOWN)
+        cel = 1;
+    else if (result == AIM_MANAGER)
+        cel = 2;
+    app->cursor->SetCursor(image, cel, CelWidth(image) / 2, CelHeight(image) / 2, false, glow, glowCel, 255);
+}
+
+}  // namespace Vorn

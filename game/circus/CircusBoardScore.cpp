@@ -1,0 +1,314 @@
+// The circus board's scoring: a knocked-out clown's points with the combo chain and its
+// announcements, fast-hit trophies and the endless game's hiscore chase; the ring of score pop-ups;
+// the fast bonus's game speed; the star burst of a big hit and the confetti of the bonus rain.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/util/CRand.h"
+#include "engine/util/Random.h"
+#include "game/app/GameApp.h"
+#include "game/app/PlayerProfile.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/circus/CircusBoard.h"
+#include "game/circus/CircusBoardSupport.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/Particles.h"
+
+namespace Vorn {
+
+using namespace CircusBoardSupport;
+
+namespace {
+
+constexpr int kFastBonusTicks = 1000;
+constexpr int kFastHitTicks = 50;
+constexpr int kStarBurstCount = 30;
+const Color kWhite(255, 255, 255);
+
+struct ComboTier {
+    int* sound;
+    int pitch;  // -1: played unpitched
+    Image** text;
+    Image** effect;
+    Color colour;
+};
+
+const ComboTier& TierOf(int tier)
+{
+    static const ComboTier kTiers[4] = {
+        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
+        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
+        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
+        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
+    };
+    return kTiers[std::clamp(tier, 0, 3)];
+}
+
+float FastBonusBoost(int difficulty)
+{
+    if (difficulty == 0)
+        return 0.1875f;
+    return difficulty == 1 ? 0.25f : 0.3125f;
+}
+
+}  // namespace
+
+// ---- a knocked-out clown ----
+
+void CircusBoard::ScoreHit(int points, float x, float y, bool powerHit, bool bigHit)
+{
+    if (tearingDown)
+        return;
+    const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
+    if (!endless)
+        CountFastHit(powerHit);
+    float lowered = 0.0f;
+    if (ticksSinceHit < comboWindow && !powerHit) {
+        combo = combo == 0 ? 2 : combo + 1;
+        if (!bigHit)
+            points *= combo;
+        if (combo % 3 == 0)
+            AnnounceCombo(x, y, lowered);
+    } else {
+        combo = 0;
+    }
+    if (bigHit) {
+        ShowScorePopup(points, x, y + lowered, 10, true);
+        StarBurst(x, y);
+    } else {
+        ShowScorePopup(points, x, y + lowered, combo - 1, false);
+        score += speedFactor > 1.0f ? points * 2 : points;
+    }
+    ticksSinceHit = 0;
+    if (endless)
+        TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
+}
+
+void CircusBoard::CountFastHit(bool powerHit)
+{
+    PlayerProfile& profile = Profile();
+    if (ticksSinceHit >= kFastHitTicks || powerHit) {
+        profile.ResetFastRun();
+        return;
+    }
+    const int trophy = profile.CountFastHit();
+    if (trophy < 0)
+        return;
+    trophyNotice.Start(trophy);
+    profile.AwardTrophy(trophy);
+}
+
+// Every third hit in a row is announced; the fourth announcement is the Star Blatzer, which sends a
+// star to the strip and starts the chain over.
+void CircusBoard::AnnounceCombo(float x, float y, float& lowered)
+{
+    const int tier = (combo - 1) / 3;
+    const ComboTier& announced = TierOf(tier);
+    if (announced.pitch >= 0)
+        PlayPitched(app, *announced.sound, announced.pitch);
+    else
+        Play(app, *announced.sound);
+    Image* const text = *announced.text;
+    ShowImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
+    if (tier >= 3)
+        LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f));
+    lowered = static_cast<float>(Height(text) / 2);
+    ShowScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
+    if (tier >= 3)
+        combo = 0;
+}
+
+// The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
+void CircusBoard::TellHiscoreChase(int rankBefore, int rankAfter)
+{
+    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
+    if (rankAfter == rankBefore)
+        return;
+    hud->SparkleAt(604.0f, 46.0f, false);
+    Play(app, SOUND_GOAL_REACHED);
+    if (rankAfter == -1) {
+        hud->SetNextHiscore(score, score, Profile().GetName());
+        Play(app, SOUND_TROPHY);
+    } else {
+        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, kEndlessHiscoreTable),
+                            app->GetHiscoreName(kEndlessHiscoreTable, rankAfter));
+    }
+    hiscoreBanner.Start();
+    Play(app, SOUND_EXPERT_REACHED);
+}
+
+void CircusBoard::AddAimCandidate(SpringClown* clown, float distanceSquared)
+{
+    if (tearingDown || clown == nullptr)
+        return;
+    const auto at = std::find_if(aimCandidates.begin(), aimCandidates.end(), [&](const AimCandidate& other) {
+        return other.distanceSquared > distanceSquared;
+    });
+    aimCandidates.insert(at, AimCandidate{clown, distanceSquared});
+}
+
+// ---- score pop-ups ----
+
+void CircusBoard::ShowScorePopup(int points, float x, float y, int level, bool flyToScore)
+{
+    std::wstring text;
+    if (points < 0) {
+        text = Widen(std::to_string(points));
+    } else {
+        char digits[16];
+        FormatNumberWithCommas(digits, points);
+        text = Widen(digits);
+    }
+    const bool doubled = points >= 0 && speedFactor > 1.0f;
+    const Color colour = points < 0 ? Color(255, 64, 0) : kWhite;
+    Font* font = FONT_SMALL_FLYING_SCORE;
+    int hold = 20;
+    if (level >= 10) {
+        font = FONT_FLYING_SCORE;
+        hold = 100;
+    } else if (level >= 2) {
+        font = FONT_FLYING_SCORE;
+    }
+    ScorePopup& popup = scorePopups[popupIndex];
+    popup.StartText(font, text, x, y, 200, hold, colour, doubled);
+    if (level >= 10)
+        popup.StartPulse(2.0f, 0.025f);
+    else if (level >= 4)
+        popup.StartPulse(1.5f, 0.025f);
+    else if (level >= 2)
+        popup.StartPulse(1.25f, 0.025f);
+    if (flyToScore) {
+        popup.FlyTo(73.0f, 567.0f);
+        popup.SetBurst(4, Color(255, 200, 100));
+        popup.SetParticleList(hudParticles);
+        popup.SetArrivalValue(doubled ? points * 2 : points);
+    }
+    popupIndex = (popupIndex + 1) % kScorePopupCount;
+}
+
+void CircusBoard::ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
+                                 Image* burstImage)
+{
+    const float half = static_cast<float>(CelWidth(image) / 2);
+    x = std::min(std::max(x, half), 800.0f - half);
+    ScorePopup& popup = scorePopups[popupIndex];
+    popup.StartImage(image, x, y, cel);
+    static const float kPeaks[5] = {1.5f, 1.5f, 1.6f, 1.7f, 1.8f};
+    const int pulse = std::clamp(pulseType, 0, 4);
+    popup.StartPulse(kPeaks[pulse], pulse == 0 ? 0.015f : 0.01f);
+    popup.SetParticleList(hudParticles);
+    if (pulse >= 1)
+        popup.SetBurst(pulse, colour);
+    if (burstImage != nullptr)
+        popup.ArmBurst(burstImage);
+    popupIndex = (popupIndex + 1) % kScorePopupCount;
+}
+
+void CircusBoard::UpdateScorePopups(float step)
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (popup.done)
+            continue;
+        const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
+        const int arrived = popup.Update(step);
+        if (arrived == 0)
+            continue;
+        score += arrived;
+        if (endless)
+            TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
+    }
+}
+
+void CircusBoard::SparkleScorePopups()
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (!popup.done)
+            popup.SpawnSparkles();
+    }
+}
+
+void CircusBoard::DrawScorePopups(Graphics* g)
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (!popup.done)
+            popup.Draw(g);
+    }
+}
+
+// ---- the fast bonus ----
+
+void CircusBoard::StartSpeedUp()
+{
+    fastBonusTimer = kFastBonusTicks;
+    if (endless) {
+        speedFactor = 1.0f + FastBonusBoost(endlessDifficulty);
+        return;
+    }
+    const int levelShare = level / kLevelCount;
+    speedFactor = 1.0f + FastBonusBoost(Profile().difficulty) * (1.0f - 0.2f * static_cast<float>(levelShare));
+}
+
+void CircusBoard::UpdateSpeed()
+{
+    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
+        if (speedFactor != 1.0f)
+            hud->EndFastBonus();
+        speedFactor = 1.0f;
+    }
+    if (gameSpeed < speedFactor)
+        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
+    else if (gameSpeed > speedFactor)
+        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
+}
+
+// ---- effects ----
+
+void CircusBoard::StarBurst(float x, float y)
+{
+    for (int i = 0; i < kStarBurstCount; ++i) {
+        const float angle = RandomFloat(kTwoPi);
+        Image* const image = CRand() % 2 == 0 ? IMAGE_STAR : IMAGE_SMALL_STAR;
+        const int radiusX = RandomInt(16);
+        const int radiusY = RandomInt(16);
+        const float rotation = RandomFloat(kTwoPi);
+        const float spin = RandomFloat(0.2f) - 0.1f;
+        const int green = 255 - RandomInt(64);
+        const float dx = std::cos(angle);
+        const float dy = std::sin(angle);
+        auto* const star = new RMFParticle(image, x + static_cast<float>(radiusX) * dx,
+                                           y + static_cast<float>(radiusY) * dy, rotation, spin);
+        star->SetVelocity(dx, dy - 0.5f);
+        star->SetEndVelocity(dx, 1.0f);
+        star->SetFadeSpeed(4);
+        star->SetColor(Color(255, green, 0));
+        star->SetAdditive(true);
+        hudParticles->Add(star);
+    }
+}
+
+void CircusBoard::SpawnConfetti()
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (CRand() % 2 == 0)
+        x = RandomFloat(800.0f);
+    else
+        y = RandomFloat(590.0f);
+    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
+                                                 &trophyNotice.smallConfetti};
+    const FrameAnimation& animation = *animations[CRand() % 3];
+    const float fall = RandomFloat(2.0f) + 0.5f;
+    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
+    const Color colour = kColours[CRand() % 4];
+    if (animation.GetImage() == nullptr)
+        return;
+    auto* const confetti = new FallingAnimationParticle(x, y);
+    confetti->SetAnimation(animation);
+    confetti->SetFallSpeed(fall);
+    confetti->SetAdditive(false);
+    confetti->SetColor(colour);
+    effectParticles->AddBehind(confetti);
+}
+
+}  // namespace Vorn

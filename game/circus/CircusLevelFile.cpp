@@ -1,0 +1,151 @@
+// The circus level file, read whole and checked before a board is made from it. Kept apart from the
+// rest of the level code so that the fuzz targets can build it on its own.
+
+#include "engine/util/Common.h"
+#include "game/circus/CircusLevel.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr std::size_t kValueBytes = 4;
+constexpr std::size_t kRecordBytes = 16;
+
+// Little-endian signed 32-bit values, each read only after its bytes were found to be there.
+class LevelReader {
+public:
+    LevelReader(const std::uint8_t* bytes, std::size_t size) : mBytes(bytes), mSize(size) {}
+
+    std::size_t Remaining() const { return mSize - mPos; }
+
+    bool Long(int& value)
+    {
+        if (Remaining() < kValueBytes)
+            return false;
+        const std::uint32_t raw = static_cast<std::uint32_t>(mBytes[mPos]) |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 1]) << 8 |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 2]) << 16 |
+                                  static_cast<std::uint32_t>(mBytes[mPos + 3]) << 24;
+        value = static_cast<int>(raw);
+        mPos += kValueBytes;
+        return true;
+    }
+
+private:
+    const std::uint8_t* mBytes;
+    std::size_t mSize;
+    std::size_t mPos = 0;
+};
+
+bool CoordinateInRange(int value) { return value >= -kCircusMaxCoordinate && value <= kCircusMaxCoordinate; }
+
+bool ReadHeaderValue(LevelReader& reader, const char* what, int& value, std::string& problem)
+{
+    if (!reader.Long(value)) {
+        problem = StrFormat("the file ends before the %s", what);
+        return false;
+    }
+    if (value < 0 || value > kCircusMaxHeaderValue) {
+        problem = StrFormat("the %s %d is outside 0..%d", what, value, kCircusMaxHeaderValue);
+        return false;
+    }
+    return true;
+}
+
+bool ReadRecordCount(LevelReader& reader, int& count, std::string& problem)
+{
+    if (!reader.Long(count)) {
+        problem = "the file ends before the prop count";
+        return false;
+    }
+    if (count < 0) {
+        problem = StrFormat("the prop count %d is negative", count);
+        return false;
+    }
+    if (count > kCircusMaxObstacles) {
+        problem = StrFormat("%d props, at most %d fit a floor", count, kCircusMaxObstacles);
+        return false;
+    }
+    if (static_cast<std::size_t>(count) > reader.Remaining() / kRecordBytes) {
+        problem = StrFormat("the prop count %d needs more bytes than the file has", count);
+        return false;
+    }
+    return true;
+}
+
+bool ReadRecord(LevelReader& reader, int index, CircusObstacleRecord& record, std::string& problem)
+{
+    reader.Long(record.kind);
+    reader.Long(record.x);
+    reader.Long(record.y);
+    reader.Long(record.throwChoice);
+    if (record.kind < 0 || record.kind >= kCircusObstacleKinds) {
+        problem = StrFormat("prop record %d has kind %d, outside 0..%d", index, record.kind, kCircusObstacleKinds - 1);
+        return false;
+    }
+    if (!CoordinateInRange(record.x) || !CoordinateInRange(record.y)) {
+        problem = StrFormat("prop record %d lies at (%d, %d), far off the screen", index, record.x, record.y);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CircusLevelPath(int index) { return StrFormat("data\\circus%d.bin", index); }
+
+bool ParseCircusLevelFile(const std::uint8_t* bytes, std::size_t size, CircusLevelFile& out, std::string& problem)
+{
+    if (bytes == nullptr && size != 0) {
+        problem = "no data";
+        return false;
+    }
+    LevelReader reader(bytes, size);
+    if (!ReadHeaderValue(reader, "level time", out.seconds, problem) ||
+        !ReadHeaderValue(reader, "clown count", out.clownCount, problem))
+        return false;
+    int count = 0;
+    if (!ReadRecordCount(reader, count, problem))
+        return false;
+    out.obstacles.clear();
+    out.obstacles.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CircusObstacleRecord record;
+        if (!ReadRecord(reader, i, record, problem))
+            return false;
+        out.obstacles.push_back(record);
+    }
+    if (reader.Remaining() != 0) {
+        problem = StrFormat("%zu bytes follow the last prop record", reader.Remaining());
+        return false;
+    }
+    return true;
+}
+
+void CircusObstaclePosition(const CircusObstacleRecord& record, int& x, int& y)
+{
+    switch (record.kind) {
+    case kCircusLeftJumper:
+        x = -64;
+        y = record.y + 64;
+        break;
+    case kCircusRightJumper:
+        x = 864;
+        y = record.y + 64;
+        break;
+    case kCircusLeftSide:
+        x = -16;
+        y = record.y + 28;
+        break;
+    case kCircusRightSide:
+        x = 816;
+        y = record.y + 28;
+        break;
+    default:
+        x = record.x;
+        y = record.y;
+        break;
+    }
+}
+
+}  // namespace Vorn
