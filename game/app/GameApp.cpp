@@ -30,6 +30,9 @@
 #include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
+#include "game/minigames/BalloonMiniGame.h"
+#include "game/minigames/CakeMiniGame.h"
+#include "game/minigames/CircusMiniGame.h"
 
 namespace Vorn {
 
@@ -243,6 +246,9 @@ GameApp::~GameApp()
     DeleteScreen(widgetManager, mainMenu);
     DeleteScreen(widgetManager, map);
     DeleteScreen(widgetManager, topBlatzer);
+    DeleteScreen(widgetManager, balloonMiniGame);
+    DeleteScreen(widgetManager, cakeMiniGame);
+    DeleteScreen(widgetManager, circusMiniGame);
     if (widgetManager != nullptr)
         widgetManager->RemoveAllWidgets(false, false);
     mLoopDepth = 0;
@@ -410,6 +416,12 @@ void GameApp::LostFocus()
         map->Pause();
     if (topBlatzer != nullptr)
         topBlatzer->Pause();
+    if (balloonMiniGame != nullptr)
+        balloonMiniGame->Pause();
+    if (cakeMiniGame != nullptr)
+        cakeMiniGame->Pause();
+    if (circusMiniGame != nullptr)
+        circusMiniGame->Pause();
 }
 
 void GameApp::GotFocus()
@@ -430,6 +442,12 @@ void GameApp::GotFocus()
         map->Resume();
     if (topBlatzer != nullptr)
         topBlatzer->Resume();
+    if (balloonMiniGame != nullptr)
+        balloonMiniGame->Resume(true);
+    if (cakeMiniGame != nullptr)
+        cakeMiniGame->Resume(true);
+    if (circusMiniGame != nullptr)
+        circusMiniGame->Resume(true);
 }
 
 // A balloon board's pre-rendered backdrop follows the display into or out of 3D; no other screen
@@ -470,6 +488,9 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, mainMenu);
     RemoveFromManager(widgetManager, map);
     RemoveFromManager(widgetManager, topBlatzer);
+    RemoveFromManager(widgetManager, balloonMiniGame);
+    RemoveFromManager(widgetManager, cakeMiniGame);
+    RemoveFromManager(widgetManager, circusMiniGame);
     SaveProfiles();
     FreeStaticHitMasks();
 }

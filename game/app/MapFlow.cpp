@@ -17,6 +17,7 @@
 #include "game/balloon/BalloonBoard.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/Transition.h"
+#include "game/minigames/MiniGameScreens.h"
 
 namespace Vorn {
 
@@ -205,7 +206,8 @@ MapLevelStarter MapScreens::levelStarter = StartLevelThroughApplication;
 MapScreenMaker MapScreens::mainMenu = MakeMainMenu;
 MapScreenMaker MapScreens::hiscoreScreen = MakeHiscoreScreen;
 // BalloonMiniGame, CakeMiniGame, CircusMiniGame (application).
-MapScreenMaker MapScreens::miniGames[3] = {nullptr, nullptr, nullptr};
+MapScreenMaker MapScreens::miniGames[3] = {OpenBalloonMiniGameScreen, OpenCakeMiniGameScreen,
+                                           OpenCircusMiniGameScreen};
 // SaucerBoard (application, game kind).
 MapScreenMaker MapScreens::contest = MakeSaucerBoard;
 MapScreenMaker MapScreens::trophyTent = MakeTrophyTent;
