@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -21,10 +22,8 @@ inline const std::string& ScratchFolder() {
         static std::string forCleanup;
         forCleanup = path;
         std::atexit([] {
-            for (const char* name : {"input.pak", "input.xml", "input.tga", "input.jpg", "input.png", "input.gif",
-                                     "input.j2k"})
-                std::remove((forCleanup + "/" + name).c_str());
-            ::rmdir(forCleanup.c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(forCleanup, ignored);
         });
         return path;
     }();

@@ -15,6 +15,7 @@
 #include "engine/util/Buffer.h"
 #include "game/app/PlayerProfile.h"
 #include "imagelib/ImageFixtures.h"
+#include "sound/SoundFixtures.h"
 #include "tools/PakWriter.h"
 
 namespace {
@@ -170,6 +171,42 @@ void BalloonLevelSeeds(const fs::path& folder) {
     Save(folder / "balloon_level" / "empty-sections", level({{}, {}, {}, {}}));
 }
 
+const char* const kFontDescriptor =
+    "# seed font\n"
+    "Define Widths (9 9 9 5);\n"
+    "SetDefaultPointSize 16;\n"
+    "CreateHorzSpanRectList STRIP (0 0 0 8) (8 8 8);\n"
+    "CreateLayer MAIN;\n"
+    "LayerSetImage MAIN 'glyphs.png';\n"
+    "LayerSetImageMap MAIN ('A' 'B' 'V') STRIP;\n"
+    "LayerSetCharWidths MAIN ('A' 'B' 'V' ' ') Widths;\n"
+    "LayerSetAscent MAIN 8;\n"
+    "LayerSetPointSize MAIN 16;\n"
+    "LayerSetKerningPairs MAIN ('AV') (-2);\n"
+    "CreateLayerFrom SHADOW MAIN;\n"
+    "LayerSetOffset SHADOW (2 2);\n"
+    "LayerSetColorMult SHADOW (0 0 0 1);\n"
+    "LayerRequireTags SHADOW ('bold');\n";
+
+void DescriptorSeeds(const fs::path& folder) {
+    Save(folder / "descriptor" / "font", kFontDescriptor);
+    Save(folder / "descriptor" / "nested", "A (1 (2 'x;y') \"q\") b\\,c;\nNUMS (1 2);\nB (NUMS 3) NUMS 0x1F -2.5");
+    Save(folder / "font" / "layers", kFontDescriptor);
+}
+
+void SoundSeeds(const fs::path& folder) {
+    namespace ST = Vorn::SoundTest;
+    const auto save = [](const fs::path& path, const ST::Bytes& bytes) {
+        Save(path, std::string(bytes.begin(), bytes.end()));
+    };
+    save(folder / "wav" / "mono16", ST::Riff({ST::FmtChunk(1, 22050, 16), ST::DataChunk16({100, -200, 300, -400})}));
+    save(folder / "wav" / "scrambled-stereo",
+         ST::Riff({ST::FmtChunk(2, 44100, 16), ST::Chunk{"xor ", {0x3C}, false}, ST::Chunk{"LIST", {1, 2, 3}},
+                   ST::DataChunk16({1, 2, 3, 4, 5, 6, 7, 8})}));
+    save(folder / "au" / "mulaw", ST::SunAu(1, 8000, 1, {0xFF, 0x7F, 0x80, 0x00, 0xF0, 0x70}));
+    save(folder / "au" / "linear8", ST::SunAu(2, 11025, 2, {0x40, 0xC0, 0x00, 0x7F}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +220,8 @@ int main(int argc, char** argv) {
     ImageSeeds(folder);
     ProfileSeeds(folder);
     LevelSeeds(folder);
+    DescriptorSeeds(folder);
+    SoundSeeds(folder);
     BalloonLevelSeeds(folder);
     return 0;
 }

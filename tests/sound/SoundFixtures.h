@@ -168,8 +168,10 @@ private:
     std::filesystem::path mOld;
 };
 
+#ifdef SOUND_FIXTURE_OGG
 inline std::string OggFixturePath() {
     return SOUND_FIXTURE_OGG;
 }
+#endif
 
 }  // namespace Vorn::SoundTest
