@@ -24,6 +24,7 @@
 #include "game/cake/CakeBoard.h"
 #include "game/cake/Peeper.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/circus/CircusBoard.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
 #include "game/contest/SaucerBoard.h"
@@ -240,6 +241,7 @@ GameApp::~GameApp()
     // The circus board and the contest follow the balloon board, and the mini games come last,
     // once they exist.
     DeleteScreen(widgetManager, balloonBoard);
+    DeleteScreen(widgetManager, circusBoard);
     DeleteScreen(widgetManager, cakeBoard);
     DeleteScreen(widgetManager, saucerBoard);
     DeleteScreen(widgetManager, trophyTent);
@@ -370,7 +372,7 @@ void GameApp::StartLevel(int level)
 {
     const LevelStart start = ChooseLevelStart(level);
     // A board that cannot be opened (its level file refused, the player told) leaves its slot
-    // empty; the caller sees that. The circus board joins here once it exists.
+    // empty; the caller sees that.
     Widget* board = nullptr;
     if (start.game == 0) {
         balloonBoard = BalloonBoard::Open(this, start.replay, start.level, false, 0);
@@ -378,6 +380,9 @@ void GameApp::StartLevel(int level)
     } else if (start.game == 1) {
         cakeBoard = CakeBoard::Open(this, start.replay, start.level, false, 0);
         board = cakeBoard;
+    } else if (start.game == 2) {
+        circusBoard = CircusBoard::Open(this, start.replay, start.level, false, 0);
+        board = circusBoard;
     }
     if (board != nullptr)
         ShowFullScreen(widgetManager, board, true);
@@ -404,6 +409,8 @@ void GameApp::LostFocus()
     // once they exist.
     if (balloonBoard != nullptr)
         balloonBoard->Pause();
+    if (circusBoard != nullptr)
+        circusBoard->Pause();
     if (cakeBoard != nullptr)
         cakeBoard->Pause();
     if (saucerBoard != nullptr)
@@ -430,6 +437,8 @@ void GameApp::GotFocus()
     // join here in slot order once they exist.
     if (balloonBoard != nullptr)
         balloonBoard->Resume(true);
+    if (circusBoard != nullptr)
+        circusBoard->Resume(true);
     if (cakeBoard != nullptr)
         cakeBoard->Resume(true);
     if (saucerBoard != nullptr)
@@ -482,6 +491,7 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, splash);
     RemoveFromManager(widgetManager, loader);
     RemoveFromManager(widgetManager, balloonBoard);
+    RemoveFromManager(widgetManager, circusBoard);
     RemoveFromManager(widgetManager, cakeBoard);
     RemoveFromManager(widgetManager, saucerBoard);
     RemoveFromManager(widgetManager, trophyTent);

@@ -15,6 +15,7 @@
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
 #include "game/balloon/BalloonBoard.h"
+#include "game/circus/CircusBoard.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/Transition.h"
 #include "game/minigames/MiniGameScreens.h"
@@ -169,6 +170,14 @@ Widget* MakeEndlessBalloonBoard(GameApp* application, int difficulty)
     return board;
 }
 
+// The circus area's endless game; null (the player told why) when its level file is refused.
+Widget* MakeEndlessCircusBoard(GameApp* application, int difficulty)
+{
+    CircusBoard* const board = CircusBoard::Open(application, false, -1, true, difficulty);
+    application->circusBoard = board;
+    return board;
+}
+
 const char* ScreenName(int change, int mode)
 {
     switch (change) {
@@ -211,8 +220,8 @@ MapScreenMaker MapScreens::miniGames[3] = {OpenBalloonMiniGameScreen, OpenCakeMi
 // SaucerBoard (application, game kind).
 MapScreenMaker MapScreens::contest = MakeSaucerBoard;
 MapScreenMaker MapScreens::trophyTent = MakeTrophyTent;
-// CakeBoard, CircusBoard (application, replay 0, level -1, endless 1, difficulty).
-MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBalloonBoard, nullptr, nullptr};
+// CakeBoard (application, replay 0, level -1, endless 1, difficulty).
+MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBalloonBoard, nullptr, MakeEndlessCircusBoard};
 
 // ---- music ----
 
