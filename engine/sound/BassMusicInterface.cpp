@@ -5,6 +5,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Vorn {
@@ -18,6 +19,16 @@ namespace {
 // out-of-range double to int is undefined.
 int ToLibraryVolume(double volume) {
     return static_cast<int>(std::clamp(volume, -1.0, 2.0) * 100);
+}
+
+// The amplification goes over as amplify × 100; the library bounds it to its own range. Only the
+// conversion itself is kept defined for values beyond what an int holds.
+int ToLibraryAmplify(double amplify) {
+    constexpr double kLimit = 2147483647.0 / 100;
+    if (std::isnan(amplify)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(amplify, -kLimit, kLimit) * 100);
 }
 
 std::string LowerExtension(const std::string& fileName) {
@@ -281,7 +292,7 @@ void BassMusicInterface::SetMusicVolume(double volume) {
 
 void BassMusicInterface::SetSongAmplify(int songId, double amplify) {
     if (BassMusicInfo* info = Find(songId)) {
-        Library().MusicSetAmplify(info->Channel(), ToLibraryVolume(amplify));
+        Library().MusicSetAmplify(info->Channel(), ToLibraryAmplify(amplify));
     }
 }
 
