@@ -71,6 +71,8 @@ constexpr WParam Maximised = 2;
 // wParam of Msg::SysCommand (low four bits are reserved and masked off by readers).
 namespace SysCmd {
 constexpr WParam Close = 0xF060;
+constexpr WParam NextWindow = 0xF040;
+constexpr WParam PrevWindow = 0xF050;
 constexpr WParam ScreenSave = 0xF140;
 constexpr WParam MonitorPower = 0xF170;
 } // namespace SysCmd

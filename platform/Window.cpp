@@ -224,6 +224,12 @@ void Window::Restore()
 }
 
 bool Window::IsMinimised() const { return mMinimised || mNative->IsMinimised(); }
+
+bool Window::IsMaximised() const
+{
+    std::lock_guard lock(Pump().mutex);
+    return mMaximised;
+}
 void Window::BringToFront() { mNative->BringToFront(); }
 
 void Window::SetTitle(const std::wstring& title)
@@ -305,6 +311,8 @@ MsgResult DispatchMessage(const Message& message)
         if (!IsLive(pump, message.window))
             return 0;
         procedure = message.window->mProcedure;
+        if (message.message == Msg::Size)
+            message.window->mMaximised = message.wParam == SizeKind::Maximised;
     }
     if (procedure)
         return procedure(message.window, message.message, message.wParam, message.lParam);

@@ -58,6 +58,8 @@ public:
     void Minimise();
     void Restore();
     bool IsMinimised() const;
+    // As the last Msg::Size dispatched to the window left it.
+    bool IsMaximised() const;
     // Asks the window system to raise the window and give it the keyboard focus.
     void BringToFront();
     void SetTitle(const std::wstring& title);
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<NativeWindow> mNative;
     bool mVisible = false;
     bool mMinimised = false;
+    bool mMaximised = false;
     uint32_t mTimerId = 0;
     uint32_t mTimerPeriod = 0;
     uint32_t mTimerDue = 0;

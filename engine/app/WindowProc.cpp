@@ -1,5 +1,7 @@
 #include "engine/app/VornAppBase.h"
 
+#include <cstdint>
+
 #include "engine/app/DemoDialogs.h"
 #include "engine/util/Common.h"
 #include "platform/Clock.h"
@@ -42,6 +44,19 @@ bool IsKeyMessage(uint32_t message)
 
 bool IsDisplaySettingsChange(uint32_t message) { return message == Msg::SysColorChange || message == Msg::DisplayChange; }
 
+// Only the normal placement is remembered: a maximised or minimised window's position is not
+// where the user put it.
+bool IsShownNormally(const Platform::Window& window)
+{
+    return window.IsVisible() && !window.IsMinimised() && !window.IsMaximised();
+}
+
+// Debug texts number windows as handles; the low bits of the address serve as that number.
+int WindowHandleNumber(const Platform::Window* window)
+{
+    return static_cast<int>(reinterpret_cast<std::uintptr_t>(window) & 0x7FFFFFFF);
+}
+
 } // namespace
 
 MsgResult VornAppBase::WindowProc(Platform::Window* window, uint32_t message, WParam wParam, LParam lParam)
@@ -58,7 +73,7 @@ MsgResult VornAppBase::WindowProc(Platform::Window* window, uint32_t message, WP
 
     switch (message) {
     case Msg::Destroy:
-        DebugOutput(StrFormat("DESTROYED HWND: %p\r\n", static_cast<void*>(window)));
+        DebugOutput(StrFormat("DESTROYED HWND: %d\r\n", WindowHandleNumber(window)));
         break;
     case Msg::Enable:
         app->mWindowDisabled = wParam == 0;
@@ -146,9 +161,8 @@ MsgResult VornAppBase::WindowProc(Platform::Window* window, uint32_t message, WP
         }
     }
 
-    if (message == app->mNotifyMessage && app->mNotifyMessage != 0) {
-        if (window == app->mMainWindow.get())
-            app->HandleNotifyMessage(wParam, lParam);
+    if (message == app->mNotifyMessage && app->mNotifyMessage != 0 && window == app->mMainWindow.get()) {
+        app->HandleNotifyMessage(wParam, lParam);
         return 0;
     }
     return Platform::DefaultWindowProc(window, message, wParam, lParam);
@@ -305,7 +319,7 @@ void VornAppBase::HandleDeferredMessage(const DeferredMessage& message)
         mWidgetRoot->KeyChar(static_cast<wchar_t>(message.wParam & 0xFFFF));
         break;
     case Msg::Move:
-        if (isMain && mWindowed && mMainWindow->IsVisible() && !mMainWindow->IsMinimised()) {
+        if (isMain && mWindowed && IsShownNormally(*mMainWindow)) {
             const Platform::Rect32 bounds = mMainWindow->Bounds();
             mPreferredX = bounds.x;
             mPreferredY = bounds.y;
@@ -443,7 +457,8 @@ bool VornAppBase::ScreenSaverWindowProc(Platform::Window* window, uint32_t messa
         return false;
     case Msg::SysCommand: {
         const WParam command = wParam & 0xFFF0;
-        if (command == Platform::SysCmd::ScreenSave || command == Platform::SysCmd::Close) {
+        if (command == Platform::SysCmd::ScreenSave || command == Platform::SysCmd::Close ||
+            command == Platform::SysCmd::NextWindow || command == Platform::SysCmd::PrevWindow) {
             *result = 0;
             return true;
         }

@@ -184,6 +184,51 @@ TEST_F(WindowProcTest, MinimisingMutesAutomatically)
     EXPECT_TRUE(app->IsMuted());
 }
 
+// The screen-saver filter swallows the commands that would close or leave the saver, and only those.
+TEST_F(WindowProcTest, ScreenSaverSwallowsWindowSwitchingCommands)
+{
+    app->mScreenSaver = true;
+    const struct {
+        Platform::WParam command;
+        bool swallowed;
+    } cases[] = {
+        {Platform::SysCmd::ScreenSave, true},        {Platform::SysCmd::Close, true},
+        {Platform::SysCmd::NextWindow, true},        {Platform::SysCmd::PrevWindow | 0x3, true},
+        {Platform::SysCmd::MonitorPower, false},     {0xF020, false},  // minimise
+    };
+    for (const auto& c : cases) {
+        Platform::MsgResult result = 7;
+        EXPECT_EQ(app->ScreenSaverWindowProc(app->mMainWindow.get(), Msg::SysCommand, c.command, 0, &result),
+                  c.swallowed)
+            << std::hex << c.command;
+        if (c.swallowed)
+            EXPECT_EQ(result, 0);
+    }
+    app->mScreenSaver = false;
+}
+
+// A move that arrives together with maximising is not taken as the window's preferred place.
+TEST_F(WindowProcTest, OnlyMovesOfANormallyShownWindowSetThePreferredPlace)
+{
+    ASSERT_TRUE(app->mWindowed);
+    Platform::Window* window = app->mMainWindow.get();
+    window->Show();
+    window->SetPosition(120, 80);
+    app->mPreferredX = app->mPreferredY = -1;
+
+    Platform::SendMessage(window, Msg::Move, 0, 0);
+    app->ProcessDeferredMessages(false);
+    EXPECT_EQ(app->mPreferredX, window->Bounds().x);
+    EXPECT_EQ(app->mPreferredY, window->Bounds().y);
+
+    app->mPreferredX = app->mPreferredY = -1;
+    Platform::SendMessage(window, Msg::Move, 0, 0);
+    Platform::SendMessage(window, Msg::Size, Platform::SizeKind::Maximised, 0);
+    ASSERT_TRUE(app->ProcessDeferredMessages(true));
+    EXPECT_EQ(app->mPreferredX, -1);
+    EXPECT_EQ(app->mPreferredY, -1);
+}
+
 // Alt+Enter switches between window and full screen unless one of them was refused.
 TEST_F(WindowProcTest, AltEnterSwitchesModesUnlessRefused)
 {
