@@ -341,8 +341,16 @@ void DDImage::BitsChanged()
 
 void DDImage::CommitBits()
 {
-    if (surface == nullptr)
-        MemoryImage::CommitBits();
+    if (surface != nullptr)
+        return;
+    // A created display image has no pixels yet, neither in memory nor on a surface: it keeps
+    // the mode it had (opaque when new) instead of reading as fully transparent, so that its
+    // first drawing goes to the surface.
+    if (mBits == nullptr && colorTable == nullptr) {
+        bitsChanged = false;
+        return;
+    }
+    MemoryImage::CommitBits();
 }
 
 void DDImage::Create(int w, int h)

@@ -93,9 +93,9 @@ TEST_F(DDImageTest, CreatedImagesCountAsOpaqueAndDrawOnTheSurface)
     images.push_back(std::make_unique<DDImage>(display.get()));
     DDImage* image = images.back().get();
     image->Create(4, 2);
+    image->CommitBits();
     EXPECT_FALSE(image->hasTrans);
     EXPECT_FALSE(image->hasAlpha);
-    image->SetImageMode(false, false);
     image->FillRect(Rect(1, 1, 2, 1), Color(0, 255, 0, 255), DRAWMODE_NORMAL);
     ASSERT_NE(image->surface, nullptr);
     EXPECT_EQ(image->mBits, nullptr);
