@@ -171,6 +171,29 @@ void BalloonLevelSeeds(const fs::path& folder) {
     Save(folder / "balloon_level" / "empty-sections", level({{}, {}, {}, {}}));
 }
 
+// A circus level as the generator writes them: header, then the prop records.
+void CircusLevelSeeds(const fs::path& folder) {
+    const auto level = [](std::initializer_list<std::array<int, 4>> records) {
+        std::string bytes;
+        const auto put = [&](int value) {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes += static_cast<char>(static_cast<std::uint32_t>(value) >> shift);
+        };
+        put(55);
+        put(28);
+        put(static_cast<int>(records.size()));
+        for (const auto& record : records) {
+            for (int value : record)
+                put(value);
+        }
+        return bytes;
+    };
+    Save(folder / "circus_level" / "floor",
+         level({{3, 3, 277, 0}, {0, 343, 246, 1}, {6, 543, 250, 2}, {9, 383, 344, 0}, {15, 0, 160, 0},
+                {16, 0, 160, 0}, {13, 0, 396, 0}, {14, 0, 396, 0}}));
+    Save(folder / "circus_level" / "no-props", level({}));
+}
+
 const char* const kFontDescriptor =
     "# seed font\n"
     "Define Widths (9 9 9 5);\n"
@@ -223,5 +246,6 @@ int main(int argc, char** argv) {
     DescriptorSeeds(folder);
     SoundSeeds(folder);
     BalloonLevelSeeds(folder);
+    CircusLevelSeeds(folder);
     return 0;
 }
