@@ -397,11 +397,22 @@ bool WaitUntilStopped(SoundBuffer& buffer) {
     return (status & kStatusPlaying) == 0;
 }
 
+std::vector<int16_t> SquareWave() {
+    std::vector<int16_t> square(kMixRate / 20);
+    for (size_t i = 0; i < square.size(); ++i) {
+        square[i] = (i / 50) % 2 == 0 ? 6000 : -6000;
+    }
+    return square;
+}
+
 // SDL's file-writing driver stands in for a sound card: what reaches it is what would be heard.
+// Where SDL was built without it, its dummy driver still pulls the mix from the device thread, so
+// the path through SDL runs either way; only the check of what was heard needs the file.
 TEST(SharedMixerTest, SdlBackendDeliversTheMixToTheDevice) {
     char folder[] = "/tmp/vorn-audio-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string capture = std::string(folder) + "/out.raw";
+    bool captured = false;
     {
         BackendOverride backend(BackendKind::Sdl);
         EnvironmentOverride driver("SDL_AUDIODRIVER", "disk");
@@ -409,18 +420,21 @@ TEST(SharedMixerTest, SdlBackendDeliversTheMixToTheDevice) {
         EnvironmentOverride delay("SDL_DISKAUDIODELAY", "1");
         AudioResult result = AUDIO_E_FAIL;
         auto mixer = AcquireSharedMixer(&result);
-        if (!mixer) {
-            rmdir(folder);
-            GTEST_SKIP() << "SDL has no file-writing audio driver here";
+        captured = mixer != nullptr;
+        if (!captured) {
+            EnvironmentOverride dummy("SDL_AUDIODRIVER", "dummy");
+            mixer = AcquireSharedMixer(&result);
         }
-        std::vector<int16_t> square(kMixRate / 20);
-        for (size_t i = 0; i < square.size(); ++i) {
-            square[i] = (i / 50) % 2 == 0 ? 6000 : -6000;
-        }
-        auto buffer = MakeMono16(*mixer, kMixRate, square);
+        ASSERT_NE(mixer, nullptr) << "neither the disk nor the dummy driver opened";
+        EXPECT_TRUE(mixer->HasDevice());
+        auto buffer = MakeMono16(*mixer, kMixRate, SquareWave());
         buffer->SetPan(kPanRight);
         buffer->Play(false);
-        EXPECT_TRUE(WaitUntilStopped(*buffer));
+        EXPECT_TRUE(WaitUntilStopped(*buffer)) << "the device thread never pulled the mix";
+    }
+    if (!captured) {
+        rmdir(folder);
+        return;
     }
     FILE* file = std::fopen(capture.c_str(), "rb");
     ASSERT_NE(file, nullptr);

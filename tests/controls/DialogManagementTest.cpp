@@ -118,29 +118,35 @@ TEST_F(DialogManagementTest, WaitForResultReturnsTheAnswerAndKillsOnRequest)
     EXPECT_EQ(app->GetDialog(9), nullptr);
 }
 
+// Counts its deletions, so that a dialog deleted twice or never shows in the test itself.
+struct WatchedDialog : Dialog {
+    WatchedDialog(int id, bool modal, int* deletions)
+        : Dialog(nullptr, nullptr, id, modal, L"Watched", L"", L"", BUTTONS_NONE), deletions(deletions)
+    {
+    }
+    ~WatchedDialog() override { ++*deletions; }
+    int* deletions;
+};
+
 TEST_F(DialogManagementTest, DialogsStillShownAreDeletedWithTheApplication)
 {
-    app->DoDialog(1, true, L"Modal", L"", L"", Dialog::BUTTONS_YES_NO);
-    app->DoDialog(2, false, L"Plain", L"", L"", Dialog::BUTTONS_FOOTER);
-    app.reset();  // the sanitizer reports leaks and uses after deletion
+    int modalDeletions = 0;
+    int plainDeletions = 0;
+    app->AddDialogWithId(1, new WatchedDialog(1, true, &modalDeletions));
+    app->AddDialogWithId(2, new WatchedDialog(2, false, &plainDeletions));
+    app.reset();
+    EXPECT_EQ(modalDeletions, 1);
+    EXPECT_EQ(plainDeletions, 1);
 }
 
 TEST_F(DialogManagementTest, ADialogKilledInTheLastFrameIsDeletedWithTheApplication)
 {
-    struct WatchedDialog : Dialog {
-        explicit WatchedDialog(bool* deleted)
-            : Dialog(nullptr, nullptr, 6, false, L"Gone", L"", L"", BUTTONS_NONE), deleted(deleted)
-        {
-        }
-        ~WatchedDialog() override { *deleted = true; }
-        bool* deleted;
-    };
-    bool deleted = false;
-    app->AddDialogWithId(6, new WatchedDialog(&deleted));
+    int deletions = 0;
+    app->AddDialogWithId(6, new WatchedDialog(6, false, &deletions));
     ASSERT_TRUE(app->KillDialog(6));
-    EXPECT_FALSE(deleted);  // only queued: no loop step ran since
+    EXPECT_EQ(deletions, 0);  // only queued: no loop step ran since
     app.reset();
-    EXPECT_TRUE(deleted);
+    EXPECT_EQ(deletions, 1);
 }
 
 } // namespace

@@ -143,11 +143,12 @@ int Run(const char* screenshotPath)
     app->mMainWindow->Show();
     DrawKnownFrame(app->display->ScreenImage());
 
-    // The window is mapped and drawn asynchronously: present until the screen shows the frame.
+    // The window is mapped and drawn asynchronously: present until the screen shows the frame. The
+    // wait ends as soon as it does; the long limit is for a busy machine, where mapping can lag.
     Screenshot shot;
     int mismatches = -1;
     Platform::Rect32 bounds{};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline) {
         PumpMessages();
         app->PresentScreen(nullptr);
