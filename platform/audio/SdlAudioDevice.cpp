@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace Vorn::Platform {
 
 namespace {
@@ -11,13 +16,52 @@ void PullFromMixer(void* mixer, Uint8* stream, int bytes) {
     static_cast<AudioMixer*>(mixer)->Render(reinterpret_cast<int16_t*>(stream), frames);
 }
 
+// The sound libraries under SDL report every device they fail to open on stderr, a dozen lines
+// on a machine without a sound card. While the device is chosen the error stream goes nowhere;
+// the outcome is told in one line instead.
+class QuietErrors {
+public:
+    QuietErrors() : saved_(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) {
+            ::dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            ::close(nowhere);
+        }
+    }
+    ~QuietErrors() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int saved_;
+};
+
+SDL_AudioDeviceID OpenQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& obtained) {
+    const QuietErrors quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return 0;
+    }
+    // No allowed changes: SDL converts to whatever the hardware wants.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return id;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer* mixer, AudioResult* result) {
     *result = AUDIO_E_NODRIVER;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return nullptr;
-    }
     SDL_AudioSpec wanted{};
     wanted.freq = kMixRate;
     wanted.format = AUDIO_S16SYS;
@@ -26,10 +70,9 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer* mixer, AudioResult* r
     wanted.callback = PullFromMixer;
     wanted.userdata = mixer;
     SDL_AudioSpec obtained{};
-    // No allowed changes: SDL converts to whatever the hardware wants.
-    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID id = OpenQuietly(wanted, obtained);
     if (id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::fprintf(stderr, "No sound device could be opened; sound is off.\n");
         return nullptr;
     }
     SDL_PauseAudioDevice(id, 0);

@@ -355,6 +355,20 @@ TEST(SharedMixerTest, HeadlessBackendHasNoDeviceAndIsShared) {
     EXPECT_EQ(AcquireSharedMixer(), first);
 }
 
+// Choosing the device says at most one line, however many devices the sound libraries try
+// and fail to open on the way (the ALSA driver on a machine without a sound card).
+TEST(SharedMixerTest, ChoosingTheDeviceIsQuiet) {
+    for (const char* driver : {"alsa", "no-such-driver"}) {
+        BackendOverride backend(BackendKind::Sdl);
+        EnvironmentOverride chosen("SDL_AUDIODRIVER", driver);
+        testing::internal::CaptureStderr();
+        const bool opened = AcquireSharedMixer() != nullptr;
+        const std::string said = testing::internal::GetCapturedStderr();
+        const auto lines = std::count(said.begin(), said.end(), '\n');
+        EXPECT_LE(lines, opened ? 0 : 1) << driver << ":\n" << said;
+    }
+}
+
 // The backend chosen in code decides, whatever the environment asked for at start-up.
 TEST(SharedMixerTest, TheSelectedBackendDecidesOverTheEnvironment) {
     {
