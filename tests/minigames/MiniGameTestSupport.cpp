@@ -1,0 +1,185 @@
+#include "MiniGameTestSupport.h"
+
+#include <fstream>
+#include <unistd.h>
+
+#include "game/app/TopBlatzer.h"
+#include "game/app/TrophyTent.h"
+
+namespace Vorn::Testing {
+
+namespace {
+
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MiniGameEnvironment);
+
+template <typename Game>
+void TakeOff(GameApp& app, Game*& slot)
+{
+    if (slot == nullptr)
+        return;
+    app.widgetManager->RemoveWidget(slot);
+    if (slot->exitButton != nullptr)
+        app.widgetManager->RemoveWidget(slot->exitButton);
+    app.DeferDeleteWidget(slot);
+    slot = nullptr;
+}
+
+}  // namespace
+
+void MiniGameTest::SetUp()
+{
+    ASSERT_NE(MiniGameEnvironment::driver, nullptr);
+    ASSERT_TRUE(driver().IsRunning());
+    ResetPlayer();
+    ClearScreens();
+    OpenMap();
+}
+
+void MiniGameTest::TearDown()
+{
+    while (!App().dialogList.empty())
+        App().KillDialogPtr(App().dialogList.front());
+    driver().Activate();
+    ClearScreens();
+}
+
+void MiniGameTest::ResetPlayer()
+{
+    GameApp& app = App();
+    PlayerProfile* profile = app.GetProfile(0);
+    if (profile->GetName().empty())
+        app.CreateProfile(L"Tove");
+    profile->Reset(true);
+    profile->SetName(L"Tove");
+    profile->onceFlags[Map::kIntroGivenFlag] = true;
+    for (bool& shown : profile->ticketHintShown)
+        shown = true;
+    // Played past the tutorials of the mini games.
+    for (int& levels : profile->miniGameCounters)
+        levels = 1;
+    app.SelectProfile(0);
+}
+
+void MiniGameTest::ClearScreens()
+{
+    GameApp& app = App();
+    // The screens tell the wipe's listener; none goes while the wipe still reports to it.
+    driver().RunUntil([&] { return !WipeRunning(); }, 400);
+    if (app.mainMenu != nullptr)
+        app.mainMenu->Dismiss();
+    if (app.trophyTent != nullptr) {
+        app.trophyTent->RemoveFromScreen();
+        app.trophyTent = nullptr;
+    }
+    if (app.topBlatzer != nullptr)
+        app.topBlatzer->RemoveFromScreen();
+    TakeOff(app, app.balloonMiniGame);
+    TakeOff(app, app.cakeMiniGame);
+    TakeOff(app, app.circusMiniGame);
+    if (app.map != nullptr) {
+        app.map->keepResourceGroups = true;
+        app.map->RemoveFromScreen();
+        app.map = nullptr;
+    }
+    driver().DeliverInput();
+    driver().Advance(1);
+}
+
+bool MiniGameTest::WipeRunning() { return App().transition != nullptr && !App().transition->IsIdle(); }
+
+void MiniGameTest::WaitForWipe() { EXPECT_TRUE(driver().RunUntil([&] { return !WipeRunning(); }, 400)); }
+
+Map* MiniGameTest::OpenMap()
+{
+    GameApp& app = App();
+    Map* map = new Map(&app, Map::kReturn);
+    app.map = map;
+    map->Resize(0, 0, 800, 600);
+    app.widgetManager->AddWidget(map);
+    app.widgetManager->SetFocus(map);
+    WaitForWipe();
+    return app.map;
+}
+
+void MiniGameTest::ClickAt(int x, int y)
+{
+    driver().MoveMouse(x, y);
+    driver().Advance(1);
+    driver().MouseDown(x, y);
+    driver().Advance(1);
+    driver().MouseUp(x, y);
+    driver().Advance(1);
+}
+
+void MiniGameTest::ClickButton(const ButtonWidget* button)
+{
+    ASSERT_NE(button, nullptr);
+    ClickAt(button->x + button->width / 2, button->y + button->height / 2);
+}
+
+Widget* MiniGameTest::StartFromPanel(int game)
+{
+    GameApp& app = App();
+    Map* map = app.map;
+    if (map == nullptr)
+        map = OpenMap();
+    ButtonWidget* const panelButton = map->ScreenButton(Map::kMiniGamesButton);
+    EXPECT_NE(panelButton, nullptr);
+    if (panelButton == nullptr)
+        return nullptr;
+    ClickButton(panelButton);
+    EXPECT_TRUE(driver().RunUntil([&] { return map->panelContents >= 1.0f; }, 300));
+    ClickButton(map->miniGameButtons[game]);
+    const auto opened = [&]() -> Widget* {
+        switch (game) {
+        case kBalloonMiniGameIndex:
+            return app.balloonMiniGame;
+        case kCakeMiniGameIndex:
+            return app.cakeMiniGame;
+        default:
+            return app.circusMiniGame;
+        }
+    };
+    EXPECT_TRUE(driver().RunUntil([&] { return opened() != nullptr; }, 600));
+    WaitForWipe();
+    return opened();
+}
+
+void MiniGameTest::ClickSignButton(ButtonWidget* const& button, int maxUpdates)
+{
+    ASSERT_TRUE(driver().RunUntil([&] { return button != nullptr && !button->disabled; }, maxUpdates));
+    ClickButton(button);
+}
+
+SubstituteProgramFolder::SubstituteProgramFolder(const std::vector<std::pair<std::string, std::string>>& replaced)
+{
+    namespace fs = std::filesystem;
+    previous = fs::current_path();
+    root = fs::temp_directory_path() / ("zg-minigames-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    const fs::path dataSet = GameDriver::DataSetFolder();
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataSet)) {
+        if (entry.path().filename() != "data")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataSet / "data")) {
+        bool isReplaced = false;
+        for (const auto& [name, contents] : replaced)
+            isReplaced = isReplaced || entry.path().filename() == name;
+        if (!isReplaced)
+            fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
+    }
+    for (const auto& [name, contents] : replaced)
+        std::ofstream(root / "data" / name, std::ios::binary) << contents;
+    fs::current_path(root);
+}
+
+SubstituteProgramFolder::~SubstituteProgramFolder()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+    std::filesystem::remove_all(root, ignored);
+}
+
+}  // namespace Vorn::Testing

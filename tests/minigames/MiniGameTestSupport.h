@@ -1,0 +1,115 @@
+#pragma once
+
+// The mini-game tests run the real game headless. Starting it is slow under the sanitizers, so one
+// game runs for the whole test program; each test puts a fresh player in front and, where it plays,
+// opens the mini game from the park map's panel with a ticket, as a player does.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/GameDriver.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/MainMenu.h"
+#include "game/app/Map.h"
+#include "game/app/PlayerProfile.h"
+#include "game/kit/Transition.h"
+#include "game/minigames/BalloonMiniGame.h"
+#include "game/minigames/CakeMiniGame.h"
+#include "game/minigames/CircusMiniGame.h"
+
+namespace Vorn::Testing {
+
+class MiniGameEnvironment : public ::testing::Environment {
+public:
+    static inline GameDriver* driver = nullptr;
+
+    void SetUp() override
+    {
+        driver = new GameDriver();
+        driver->Start();
+        ASSERT_TRUE(driver->RunToMainMenu());
+    }
+
+    void TearDown() override
+    {
+        delete driver;
+        driver = nullptr;
+    }
+};
+
+class MiniGameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GameDriver& driver() { return *MiniGameEnvironment::driver; }
+    GameApp& App() { return driver().App(); }
+    PlayerProfile& Player() { return *App().GetCurrentProfile(); }
+
+    // A player who has played the park a while: the map's intro and ticket hints are given.
+    void ResetPlayer();
+    // Takes every screen off and lets the deferred deletions run.
+    void ClearScreens();
+    bool WipeRunning();
+    void WaitForWipe();
+
+    // The map in front (returning from a screen), its wipe over.
+    Map* OpenMap();
+    // Opens the mini game of that panel index from the map with one of its tickets: the map's panel,
+    // the game's button, the wipe; returns once the game's own wipe has opened.
+    Widget* StartFromPanel(int game);
+    // A click at the point as a player makes it: move there, press, release.
+    void ClickAt(int x, int y);
+    void ClickButton(const ButtonWidget* button);
+    // Clicks the ready banner away and waits until it has gone.
+    template <typename Game>
+    void DismissBanner(Game* game)
+    {
+        ASSERT_TRUE(driver().RunUntil([&] { return game->readyBanner.active; }, 300));
+        driver().Advance(5);
+        ClickAt(400, 300);
+        ASSERT_TRUE(driver().RunUntil([&] { return game->readyBanner.done; }, 300));
+    }
+    // Waits for a sign's buttons to become usable and clicks the one asked for.
+    void ClickSignButton(ButtonWidget* const& button, int maxUpdates = 1500);
+
+    // A mini game made without the map, out of the widget tree, for tests of its parts; the wipe is
+    // left as it was.
+    template <typename Game>
+    std::unique_ptr<Game> MakeBare()
+    {
+        Transition* const wipe = App().transition;
+        const int phase = wipe->phase;
+        const float openness = wipe->openness;
+        TransitionListener* const listener = wipe->listener;
+        auto game = std::make_unique<Game>(&App());
+        wipe->phase = phase;
+        wipe->openness = openness;
+        wipe->listener = listener;
+        if (phase == Transition::PHASE_IDLE) {
+            wipe->SetVisible(false);
+            wipe->SetDisabled(true);
+        }
+        return game;
+    }
+};
+
+// A folder that stands in for the program's working folder: everything of the data set, with some
+// files of its "data" folder replaced. The working folder is switched to it while the object lives.
+class SubstituteProgramFolder {
+public:
+    SubstituteProgramFolder(const std::vector<std::pair<std::string, std::string>>& replacedDataFiles);
+    ~SubstituteProgramFolder();
+
+private:
+    std::filesystem::path root;
+    std::filesystem::path previous;
+};
+
+}  // namespace Vorn::Testing
