@@ -197,6 +197,22 @@ void DemoRecorder::ProcessDemoCommands()
             break;
         ExecuteCommand(payload);
     }
+    RunOnToTheRecordedEnd();
+}
+
+// A recording whose run did not end with a close (the end-of-session signal, a lost display)
+// has no command that ends playback. Once its commands are used up the updates run on, without
+// input, to the update count at which it was written, and playback ends there as the run did.
+void DemoRecorder::RunOnToTheRecordedEnd()
+{
+    if (mApp.mShutDown || !demoHeaderPending || !demoBuffer.AtEnd() || mApp.demoCloseRequested ||
+        mApp.mUpdateCount < mApp.demoLastCommandUpdate)
+        return;
+    if (mApp.mUpdateCount >= mApp.demoLength) {
+        mApp.Shutdown();
+        return;
+    }
+    mApp.demoLastCommandUpdate = mApp.demoLength;
 }
 
 void DemoRecorder::DropImpossibleStep()

@@ -89,6 +89,7 @@ private:
     // A single step asked for after the last command can never run; it is dropped and the screen
     // drawn, so that the stopped replay keeps showing.
     void DropImpossibleStep();
+    void RunOnToTheRecordedEnd();
 
     VornAppBase& mApp;
     bool mHeaderValid = false;

@@ -273,29 +273,24 @@ TEST_F(DemoSessionTest, PlaybackRepeatsTheRecordedSession)
     EXPECT_FALSE(std::filesystem::exists(DataPath()));
 }
 
-TEST_F(DemoSessionTest, StepAskedForAfterTheLastCommandStillDraws)
+// A run ended by the end-of-session signal (Ctrl+C in a terminal) records no close. Its replay
+// runs past the last command to the update at which the recording was written and ends there.
+TEST_F(DemoSessionTest, ARecordingCutByTheEndOfSessionSignalReplaysToItsEnd)
 {
-    // A demo that ends without a close: the replay stops at its last command.
+    int recordedEnd = 0;
     {
         auto app = MakeApp("-record");
         app->InitForTest();
-        Drive(*app, {{10, Msg::KeyDown, 'B', 0}}, 300);
-        app->mShutDown = true;
+        Drive(*app, {{10, Msg::KeyDown, 'B', 0}, {400, Msg::EndSession, 1, 0}}, 3000);
+        ASSERT_TRUE(app->mShutDown);
+        recordedEnd = app->mUpdateCount;
     }
     auto player = MakeApp("-play");
     player->InitForTest();
-    Drive(*player, {}, 3000);
-    const int stoppedAt = player->mUpdateCount;
-    ASSERT_FALSE(player->mShutDown);
-    ASSERT_GT(stoppedAt, 0);
-
-    Platform::PostMessage(player->mMainWindow.get(), Msg::Char, 'n', 0);
-    Drive(*player, {}, 50);
-    const int presents = player->display->presents;
-    Drive(*player, {}, 3000);
-    EXPECT_FALSE(player->demoSingleStep);
-    EXPECT_EQ(player->mUpdateCount, stoppedAt);
-    EXPECT_GT(player->display->presents, presents);
+    ASSERT_EQ(player->demoLength, recordedEnd);
+    Drive(*player, {}, 20000);
+    EXPECT_TRUE(player->mShutDown) << "stopped at update " << player->mUpdateCount;
+    EXPECT_EQ(player->mUpdateCount, recordedEnd);
 }
 
 // Writes a demo file of the given commands, each at its update.
