@@ -30,6 +30,19 @@ constexpr int No = 7;
 // else the first button.
 int ShowMessageBox(Window* owner, const std::wstring& text, const std::wstring& caption, uint32_t flags);
 
+// While one exists, a termination request (SIGINT, SIGTERM, SIGHUP) ends the process at once with
+// the given status: a fatal-error box that is up would otherwise leave the program looking hung.
+class TerminationEndsProcess {
+public:
+    explicit TerminationEndsProcess(int exitCode);
+    ~TerminationEndsProcess();
+    TerminationEndsProcess(const TerminationEndsProcess&) = delete;
+    TerminationEndsProcess& operator=(const TerminationEndsProcess&) = delete;
+
+private:
+    int mPrevious;
+};
+
 // Clipboard text as Latin-1 bytes (characters outside Latin-1 read back as '?').
 bool SetClipboardText(const std::string& text);
 std::string GetClipboardText();

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <map>
 
@@ -399,8 +401,13 @@ public:
         SDL_MessageBoxData data{kind, native ? native->Handle() : nullptr, title.c_str(), message.c_str(),
                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
         int answer = buttons.back().buttonid;
-        if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0)
+        if (SDL_ShowMessageBox(&data, &answer) != 0) {
+            // No box could be shown (no window system): the text still has to reach someone.
+            std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
             answer = buttons.back().buttonid;
+        } else if (answer < 0) {
+            answer = buttons.back().buttonid;
+        }
         return answer;
     }
 

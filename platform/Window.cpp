@@ -9,7 +9,10 @@
 #include <map>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/internal/BackendImpl.h"
 
 namespace Vorn::Platform {
@@ -49,8 +52,15 @@ BackendState& Backends()
 // A request to end the session (the system shutting down, the user logging out, an interrupt
 // from the terminal) reaches every window as Msg::EndSession.
 volatile std::sig_atomic_t gEndSessionRequested = 0;
+// A status to end the process with at once on a termination request, or -1.
+volatile std::sig_atomic_t gExitCodeOnTermination = -1;
 
-void OnEndSessionSignal(int) { gEndSessionRequested = 1; }
+void OnEndSessionSignal(int)
+{
+    if (gExitCodeOnTermination >= 0)
+        ::_exit(gExitCodeOnTermination);
+    gEndSessionRequested = 1;
+}
 
 void InstallEndSessionSignals()
 {
@@ -69,6 +79,18 @@ void InstallEndSessionSignals()
         sigaction(signal, &action, nullptr);
     }
 }
+
+} // namespace
+
+TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCodeOnTermination)
+{
+    InstallEndSessionSignals();
+    gExitCodeOnTermination = exitCode;
+}
+
+TerminationEndsProcess::~TerminationEndsProcess() { gExitCodeOnTermination = mPrevious; }
+
+namespace {
 
 BackendKind KindFromEnvironment()
 {

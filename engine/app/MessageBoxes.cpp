@@ -3,6 +3,7 @@
 
 #include "engine/app/VornAppBase.h"
 #include "engine/util/Common.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
@@ -57,6 +58,19 @@ void VornAppBase::EndPopup()
     }
 }
 
+namespace {
+
+// The headless backend shows no boxes; a fatal text must still reach whoever ran the program.
+void TellFatalTextWhereNoBoxShows(const std::string& text)
+{
+    if (Platform::ActiveBackend() != Platform::BackendKind::Headless)
+        return;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 int VornAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, uint32_t flags)
 {
     if (mScreenSaver) {
@@ -88,6 +102,8 @@ void VornAppBase::PopupW(const std::wstring& text)
         LogScreenError(WStringToString(text));
         return;
     }
+    TellFatalTextWhereNoBoxShows(WStringToString(text));
+    const Platform::TerminationEndsProcess terminationEnds(kFatalExitCode);
     BeginPopup();
     if (!mShutDown)
         Platform::ShowMessageBox(mMainWindow.get(), text, GetString("FATAL_ERROR", L"FATAL ERROR"),
@@ -101,6 +117,8 @@ void VornAppBase::PopupA(const std::string& text)
         LogScreenError(text);
         return;
     }
+    TellFatalTextWhereNoBoxShows(text);
+    const Platform::TerminationEndsProcess terminationEnds(kFatalExitCode);
     BeginPopup();
     if (!mShutDown)
         Platform::ShowMessageBox(mMainWindow.get(), StringToWString(text),

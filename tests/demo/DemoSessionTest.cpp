@@ -367,7 +367,10 @@ TEST_F(DemoSessionTest, UnreadableDemoEndsTheProgramWithAnError)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::vector<uint8_t> garbage = {1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_TRUE(Platform::WriteFileAtomic((mRoot / "garbage.dmo").string(), garbage.data(), garbage.size()));
-    for (const std::string name : {"missing.dmo", "garbage.dmo"}) {
+    // The headless backend shows no box, so the text goes to stderr.
+    const std::pair<std::string, std::string> cases[] = {{"missing.dmo", "Demo file not found: .*missing\\.dmo"},
+                                                         {"garbage.dmo", "Invalid demo file\\."}};
+    for (const auto& [name, said] : cases) {
         const std::string path = (mRoot / name).string();
         EXPECT_EXIT(
             {
@@ -375,7 +378,7 @@ TEST_F(DemoSessionTest, UnreadableDemoEndsTheProgramWithAnError)
                 app.Init();
                 std::exit(0);
             },
-            ::testing::ExitedWithCode(kFatalExitCode), "")
+            ::testing::ExitedWithCode(kFatalExitCode), said)
             << name;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -173,6 +174,30 @@ TEST_F(PlatformTest, WholeFileReadsRefuseFilesPastTheCap)
     std::vector<unsigned char> bytes{1, 2};
     EXPECT_FALSE(ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes.size(), 2u);
+}
+
+// While a fatal box is up a termination request ends the program with the fatal status; after
+// the box it is an ordinary end-of-session request again.
+TEST_F(PlatformTest, TerminationWhileAFatalBoxIsUpEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                const TerminationEndsProcess fatalBox(3);
+                std::raise(signal);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(3), "")
+            << signal;
+    }
+    EXPECT_EXIT(
+        {
+            { const TerminationEndsProcess fatalBox(3); }
+            std::raise(SIGINT);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlatformTest, ListFilesMatchesWildcardsInTheLastPart)
