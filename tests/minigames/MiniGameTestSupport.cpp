@@ -117,32 +117,39 @@ void MiniGameTest::ClickButton(const ButtonWidget* button)
     ClickAt(button->x + button->width / 2, button->y + button->height / 2);
 }
 
-Widget* MiniGameTest::StartFromPanel(int game)
+Map* MiniGameTest::ChooseFromPanel(int game)
 {
-    GameApp& app = App();
-    Map* map = app.map;
+    Map* map = App().map;
     if (map == nullptr)
         map = OpenMap();
     ButtonWidget* const panelButton = map->ScreenButton(Map::kMiniGamesButton);
     EXPECT_NE(panelButton, nullptr);
     if (panelButton == nullptr)
-        return nullptr;
+        return map;
     ClickButton(panelButton);
     EXPECT_TRUE(driver().RunUntil([&] { return map->panelContents >= 1.0f; }, 300));
     ClickButton(map->miniGameButtons[game]);
-    const auto opened = [&]() -> Widget* {
-        switch (game) {
-        case kBalloonMiniGameIndex:
-            return app.balloonMiniGame;
-        case kCakeMiniGameIndex:
-            return app.cakeMiniGame;
-        default:
-            return app.circusMiniGame;
-        }
-    };
-    EXPECT_TRUE(driver().RunUntil([&] { return opened() != nullptr; }, 600));
+    return map;
+}
+
+Widget* MiniGameTest::OpenedMiniGame(int game)
+{
+    switch (game) {
+    case kBalloonMiniGameIndex:
+        return App().balloonMiniGame;
+    case kCakeMiniGameIndex:
+        return App().cakeMiniGame;
+    default:
+        return App().circusMiniGame;
+    }
+}
+
+Widget* MiniGameTest::StartFromPanel(int game)
+{
+    ChooseFromPanel(game);
+    EXPECT_TRUE(driver().RunUntil([&] { return OpenedMiniGame(game) != nullptr; }, 600));
     WaitForWipe();
-    return opened();
+    return OpenedMiniGame(game);
 }
 
 void MiniGameTest::ClickSignButton(ButtonWidget* const& button, int maxUpdates)
@@ -151,7 +158,7 @@ void MiniGameTest::ClickSignButton(ButtonWidget* const& button, int maxUpdates)
     ClickButton(button);
 }
 
-SubstituteProgramFolder::SubstituteProgramFolder(const std::vector<std::pair<std::string, std::string>>& replaced)
+SubstituteProgramFolder::SubstituteProgramFolder(const std::string& replacedName, const std::string& contents)
 {
     namespace fs = std::filesystem;
     previous = fs::current_path();
@@ -164,14 +171,10 @@ SubstituteProgramFolder::SubstituteProgramFolder(const std::vector<std::pair<std
             fs::create_directory_symlink(entry.path(), root / entry.path().filename());
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(dataSet / "data")) {
-        bool isReplaced = false;
-        for (const auto& [name, contents] : replaced)
-            isReplaced = isReplaced || entry.path().filename() == name;
-        if (!isReplaced)
+        if (entry.path().filename() != replacedName)
             fs::create_symlink(entry.path(), root / "data" / entry.path().filename());
     }
-    for (const auto& [name, contents] : replaced)
-        std::ofstream(root / "data" / name, std::ios::binary) << contents;
+    std::ofstream(root / "data" / replacedName, std::ios::binary) << contents;
     fs::current_path(root);
 }
 

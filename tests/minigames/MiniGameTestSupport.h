@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "game/app/MainMenu.h"
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
+#include "game/catalogue/Catalogue.h"
 #include "game/kit/Transition.h"
 #include "game/minigames/BalloonMiniGame.h"
 #include "game/minigames/CakeMiniGame.h"
@@ -64,6 +67,9 @@ protected:
     // Opens the mini game of that panel index from the map with one of its tickets: the map's panel,
     // the game's button, the wipe; returns once the game's own wipe has opened.
     Widget* StartFromPanel(int game);
+    // The panel opened and the game's button clicked; returns the map it was chosen on.
+    Map* ChooseFromPanel(int game);
+    Widget* OpenedMiniGame(int game);
     // A click at the point as a player makes it: move there, press, release.
     void ClickAt(int x, int y);
     void ClickButton(const ButtonWidget* button);
@@ -84,11 +90,18 @@ protected:
     template <typename Game>
     std::unique_ptr<Game> MakeBare()
     {
+        return KeepWipe([this] { return std::make_unique<Game>(&App()); });
+    }
+
+    // The game made by the maker, the wipe set back to where it stood before.
+    template <typename Make>
+    auto KeepWipe(const Make& make) -> decltype(make())
+    {
         Transition* const wipe = App().transition;
         const int phase = wipe->phase;
         const float openness = wipe->openness;
         TransitionListener* const listener = wipe->listener;
-        auto game = std::make_unique<Game>(&App());
+        auto game = make();
         wipe->phase = phase;
         wipe->openness = openness;
         wipe->listener = listener;
@@ -104,7 +117,7 @@ protected:
 // files of its "data" folder replaced. The working folder is switched to it while the object lives.
 class SubstituteProgramFolder {
 public:
-    SubstituteProgramFolder(const std::vector<std::pair<std::string, std::string>>& replacedDataFiles);
+    SubstituteProgramFolder(const std::string& replacedDataFile, const std::string& contents);
     ~SubstituteProgramFolder();
 
 private:
