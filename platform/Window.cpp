@@ -283,6 +283,33 @@ bool Window::Present(const FrameView& frame) { return mNative->Present(frame); }
 
 // ---- messages ----
 
+namespace {
+
+struct CursorReading {
+    Window* window;
+    int x;
+    int y;
+};
+
+// Runs on the pumping thread, which owns the window system's calls.
+std::vector<CursorReading> ReadCursorPositions(PumpState& pump)
+{
+    std::vector<Window*> windows;
+    {
+        std::lock_guard lock(pump.mutex);
+        windows = pump.windows;
+    }
+    std::vector<CursorReading> readings;
+    for (Window* window : windows) {
+        CursorReading reading{window, 0, 0};
+        Backend().GetCursorPos(window, reading.x, reading.y);
+        readings.push_back(reading);
+    }
+    return readings;
+}
+
+} // namespace
+
 bool PeekMessage(Message& out)
 {
     PumpState& pump = Pump();
@@ -298,8 +325,15 @@ bool PeekMessage(Message& out)
     std::vector<Message> input;
     if (!pump.windows.empty())
         Backend().PollInput(input);
+    const std::vector<CursorReading> cursor = ReadCursorPositions(pump);
 
     std::lock_guard lock(pump.mutex);
+    for (const CursorReading& reading : cursor) {
+        if (!IsLive(pump, reading.window))
+            continue;
+        reading.window->mPublishedCursorX = reading.x;
+        reading.window->mPublishedCursorY = reading.y;
+    }
     for (const Message& m : input)
         EnqueueForWindow(pump, m.window, m.message, m.wParam, m.lParam);
     if (gEndSessionRequested) {
@@ -413,6 +447,15 @@ Window* GetCapture()
 }
 
 void GetCursorPos(const Window* window, int& x, int& y) { Backend().GetCursorPos(window, x, y); }
+
+void GetPublishedCursorPos(const Window* window, int& x, int& y)
+{
+    PumpState& pump = Pump();
+    std::lock_guard lock(pump.mutex);
+    const bool live = IsLive(pump, window);
+    x = live ? window->mPublishedCursorX : 0;
+    y = live ? window->mPublishedCursorY : 0;
+}
 bool IsCursorOverWindow(const Window* window) { return Backend().IsCursorOver(window); }
 Rect32 DesktopWorkArea() { return Backend().WorkArea(); }
 Rect32 DesktopSize() { return Backend().DesktopSize(); }

@@ -80,6 +80,7 @@ private:
     friend std::unique_ptr<Window> CreateAppWindow(const WindowDesc&);
     friend MsgResult DispatchMessage(const Message&);
     friend bool PeekMessage(Message&);
+    friend void GetPublishedCursorPos(const Window*, int&, int&);
     explicit Window(const WindowDesc& desc);
 
     WindowDesc mDesc;
@@ -89,6 +90,8 @@ private:
     bool mVisible = false;
     bool mMinimised = false;
     bool mMaximised = false;
+    int mPublishedCursorX = 0;
+    int mPublishedCursorY = 0;
     uint32_t mTimerId = 0;
     uint32_t mTimerPeriod = 0;
     uint32_t mTimerDue = 0;
@@ -118,6 +121,9 @@ Window* GetCapture();
 // The mouse position in the window's client coordinates, and whether the mouse is over the
 // window's client area.
 void GetCursorPos(const Window* window, int& x, int& y);
+// The window system is asked on the main thread only: each pump records the pointer position in
+// every window's coordinates, and other threads read that record here (0, 0 for a dead window).
+void GetPublishedCursorPos(const Window* window, int& x, int& y);
 bool IsCursorOverWindow(const Window* window);
 
 // The desktop's usable area (work area) and full size.

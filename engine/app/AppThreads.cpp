@@ -60,8 +60,9 @@ void VornAppBase::CursorThreadProc()
         int y = demoMouseY;
         {
             ScopedCriticalSection lock(mWindowLock);
+            // The window system belongs to the main thread, which publishes the pointer each pump.
             if (!playingDemo && mMainWindow)
-                Platform::GetCursorPos(mMainWindow.get(), x, y);
+                Platform::GetPublishedCursorPos(mMainWindow.get(), x, y);
             if (mDrawCount != 0)
                 mDisplay->GetCursorPos(lastX, lastY);
             if (x != lastX || y != lastY) {

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,34 @@ TEST_F(PlatformTest, TerminationWhileAFatalBoxIsUpEndsTheProcess)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Other threads read the pointer as the last pump recorded it; only pumping asks the window system.
+TEST_F(PlatformTest, ThePointerSeenFromOtherThreadsIsTheOneThePumpPublished)
+{
+    auto window = MakeWindow();
+    Headless::SetCursorPos(30, 40, true);
+    Drain();
+    int x = -1;
+    int y = -1;
+    GetPublishedCursorPos(window.get(), x, y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+
+    Headless::SetCursorPos(70, 80, true);
+    std::thread([&] { GetPublishedCursorPos(window.get(), x, y); }).join();
+    EXPECT_EQ(x, 30) << "read before the next pump";
+    EXPECT_EQ(y, 40);
+    Drain();
+    std::thread([&] { GetPublishedCursorPos(window.get(), x, y); }).join();
+    EXPECT_EQ(x, 70);
+    EXPECT_EQ(y, 80);
+
+    const Window* gone = window.get();
+    window.reset();
+    GetPublishedCursorPos(gone, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
 }
 
 TEST_F(PlatformTest, ListFilesMatchesWildcardsInTheLastPart)
