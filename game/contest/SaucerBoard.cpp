@@ -798,6 +798,22 @@ void SaucerBoard::Leave()
         app->mMusicInterface->FadeSongOut(kContestSong, true, kSongFadeOut);
 }
 
+void SaucerBoard::RemoveFromScreen()
+{
+    WidgetManager* const widgetManager = app->widgetManager;
+    if (widgetManager != nullptr)
+        widgetManager->RemoveWidget(this);
+    app->DeferDeleteWidget(this);
+    if (app->saucerBoard == this)
+        app->saucerBoard = nullptr;
+    if (exitButton == nullptr)
+        return;
+    if (widgetManager != nullptr)
+        widgetManager->RemoveWidget(exitButton);
+    app->DeferDeleteWidget(exitButton);
+    exitButton = nullptr;
+}
+
 void SaucerBoard::OnTransitionCovered(int id)
 {
     if (id == 0)
@@ -806,17 +822,7 @@ void SaucerBoard::OnTransitionCovered(int id)
     WidgetManager* const widgetManager = app->widgetManager;
     const int screenWidth = width;
     const int screenHeight = height;
-    if (widgetManager != nullptr)
-        widgetManager->RemoveWidget(this);
-    application->DeferDeleteWidget(this);
-    if (application->saucerBoard == this)
-        application->saucerBoard = nullptr;
-    if (exitButton != nullptr) {
-        if (widgetManager != nullptr)
-            widgetManager->RemoveWidget(exitButton);
-        application->DeferDeleteWidget(exitButton);
-        exitButton = nullptr;
-    }
+    RemoveFromScreen();
     Map* const map = new Map(application, Map::kReturn);
     application->map = map;
     map->Resize(0, 0, screenWidth, screenHeight);

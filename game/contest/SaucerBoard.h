@@ -131,6 +131,9 @@ public:
     void PaymentStep();
     void StartTurn();
     void Leave();
+    // Takes the board and its exit button off the widget manager, queues both for deletion and clears
+    // the application's contest.
+    void RemoveFromScreen();
 
     // ---- a turn ----
     void ResetTurn();
