@@ -4,11 +4,15 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
 
 #include "platform/Dialogs.h"
+#include "platform/Window.h"
 #include "platform/internal/BackendImpl.h"
 
 namespace Vorn::Platform {
@@ -220,6 +224,31 @@ SDL_SystemCursor SdlCursorFor(SystemCursor shape)
     }
 }
 
+// Xlib ends the process from inside whatever call noticed that the X server went away. Its
+// I/O-error handler is taken over, so that the program's own end runs instead; SDL loaded the
+// library itself, so its functions are looked up in the copy already in the process.
+using XIOErrorHandler = int (*)(void*);
+
+int OnDisplayConnectionLost(void*)
+{
+    RunDisplayLostHandler();
+    std::_Exit(1);
+}
+
+void TakeOverDisplayLoss()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "x11") != 0)
+        return;
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return;
+    using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto* setHandler = reinterpret_cast<SetHandler>(dlsym(library, "XSetIOErrorHandler")))
+        setHandler(&OnDisplayConnectionLost);
+    dlclose(library);
+}
+
 class SdlBackend : public BackendImpl {
 public:
     bool Init(std::string& error) override
@@ -240,6 +269,7 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        TakeOverDisplayLoss();
         return true;
     }
 

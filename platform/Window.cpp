@@ -448,6 +448,24 @@ Window* GetCapture()
 
 void GetCursorPos(const Window* window, int& x, int& y) { Backend().GetCursorPos(window, x, y); }
 
+namespace {
+
+std::function<void()>& DisplayLostHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+void SetDisplayLostHandler(std::function<void()> handler) { DisplayLostHandler() = std::move(handler); }
+
+void RunDisplayLostHandler()
+{
+    if (DisplayLostHandler())
+        DisplayLostHandler()();
+}
+
 void GetPublishedCursorPos(const Window* window, int& x, int& y)
 {
     PumpState& pump = Pump();

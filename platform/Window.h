@@ -97,6 +97,12 @@ private:
     uint32_t mTimerDue = 0;
 };
 
+// Called on the main thread when the connection to the window system is lost for good; the
+// process ends right after it returns. The window system must not be used from it.
+void SetDisplayLostHandler(std::function<void()> handler);
+// For the backends: runs the handler, if one is set.
+void RunDisplayLostHandler();
+
 // Null when the backend cannot make the window.
 std::unique_ptr<Window> CreateAppWindow(const WindowDesc& desc);
 

@@ -23,6 +23,7 @@ void VornAppBase::Start()
 {
     if (mShutDown)
         return;
+    Platform::SetDisplayLostHandler([this] { EndAfterDisplayLost(); });
     StartCursorThread();
     if (mStartLoadingAutomatically)
         StartLoadingThread();

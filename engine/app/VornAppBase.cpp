@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceManagerAppHost.h"
@@ -136,6 +137,7 @@ VornAppBase::VornAppBase()
 
 VornAppBase::~VornAppBase()
 {
+    Platform::SetDisplayLostHandler(nullptr);
     Shutdown();
     DeleteAllDialogs();
     // Widgets killed during the last frame never reached another loop step.
@@ -546,6 +548,25 @@ void VornAppBase::Shutdown()
         mMainWindow->Hide();
     if (mSettingsRead)
         WriteSettings();
+}
+
+void VornAppBase::EndAfterDisplayLost()
+{
+    std::fputs("The connection to the display was lost; the program ends.\n", stderr);
+    if (!mShutDown) {
+        mLeaveLoops = true;
+        mShutDown = true;
+        OnShutdown();
+    }
+    // The cursor thread ends at its next poll; it no longer asks the window system anything.
+    if (mCursorThread.joinable() && std::this_thread::get_id() != mCursorThread.get_id())
+        mCursorThread.join();
+    if (playingDemo)
+        mVolume.RestoreSavedVolumes();
+    if (mSettingsRead)
+        WriteSettings();
+    if (recordingDemo)
+        mDemo->WriteDemoFile();
 }
 
 // ---- sound and music volumes ----

@@ -260,6 +260,38 @@ TEST_F(MainLoopTest, ShutdownFromAnotherThreadRunsOnTheMainThread)
     EXPECT_FALSE(app.mCursorThreadRunning);
 }
 
+// The window system going away mid-run (the X server ending) ends the program the way a closed
+// window does: the game's shutdown runs on the main thread and the cursor thread is stopped.
+TEST_F(MainLoopTest, LosingTheDisplayEndsTheRunAsACloseDoes)
+{
+    struct LostApp : LoopApp {
+        using LoopApp::LoopApp;
+        void UpdateFrame() override
+        {
+            LoopApp::UpdateFrame();
+            if (mUpdateCount == 5 && !mShutDown) {
+                cursorThreadWasRunning = mCursorThreadRunning;
+                Platform::RunDisplayLostHandler();
+                cursorThreadStopped = !mCursorThreadRunning;
+            }
+        }
+        void OnShutdown() override { shutdownThread = Platform::CurrentThreadId(); }
+        bool cursorThreadWasRunning = false;
+        bool cursorThreadStopped = false;
+        uint32_t shutdownThread = 0;
+    };
+    LostApp app(clock, 100);
+    app.FinishLoading();
+    app.Init();
+    testing::internal::CaptureStderr();
+    app.Start();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("connection to the display was lost"), std::string::npos);
+    EXPECT_TRUE(app.mShutDown);
+    EXPECT_EQ(app.shutdownThread, Platform::CurrentThreadId());
+    EXPECT_TRUE(app.cursorThreadWasRunning);
+    EXPECT_TRUE(app.cursorThreadStopped);
+}
+
 TEST(LoadingProgressTest, FollowsTheLoaderAndIsWholeOnceCompleted)
 {
     VornAppBase app;
