@@ -399,6 +399,8 @@ void VornAppBase::MakeWindow()
     const int result = mDisplay->Init(mMainWindow.get(), mWindowedWindow);
     mDemo->SyncScreenMode();
     refreshRate = mDisplay->RefreshRate();
+    if (result != 0 && FallBackFromRefusedMode(result))
+        return;
     if (result != 0) {
         PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
                StringToWString(mDisplay->ResultToString(result) + " " + mDisplay->ErrorText()));
@@ -417,6 +419,31 @@ void VornAppBase::MakeWindow()
     }
     UpdateFocus();
     mWidgetRoot->MarkAllDirty();
+}
+
+// A mode the display refused is tried the other way: a desktop depth that cannot be shown in a
+// window goes full screen, a full screen that cannot be had goes to a window. True when the other
+// mode was made (the window and display are new); false when neither is left.
+bool VornAppBase::FallBackFromRefusedMode(int result)
+{
+    constexpr int kExclusiveModeRefused = 4;
+    constexpr int kModeChangeRefused = 5;
+    constexpr int kDepthRefusedInWindow = 6;
+    if (result == kDepthRefusedInWindow && mWindowedWindow) {
+        if (mFullScreenRefused) {
+            PopupW(GetString("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+            DoExit(kFatalExitCode);
+        }
+        mWindowedRefused = true;
+        SetWindowed(false);
+        return true;
+    }
+    if ((result == kExclusiveModeRefused || result == kModeChangeRefused) && !mWindowedWindow && !mWindowedRefused) {
+        mFullScreenRefused = true;
+        SetWindowed(true);
+        return true;
+    }
+    return false;
 }
 
 void VornAppBase::SwitchScreenMode(bool windowed, bool, bool force)

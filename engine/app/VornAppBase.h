@@ -88,6 +88,7 @@ public:
     // The window system is gone: ends the way a closed window does as far as it still can (the
     // game's shutdown, settings), without touching the window system; the caller ends the process.
     void EndAfterDisplayLost();
+    bool FallBackFromRefusedMode(int result);
     virtual void ParseCommandLine();
     virtual void ParseCommandLineString(const std::string& text);
     virtual void HandleCommandLineParam(const std::string& name, const std::string& value);

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "app/AppTestSupport.h"
+
+namespace Vorn::Testing {
+namespace {
+
+// Refuses the modes its script says, in order, and accepts everything after.
+class RefusingDisplay : public TimedDisplay {
+public:
+    RefusingDisplay(Platform::FakeClock& clock, std::deque<int> results) : TimedDisplay(clock), mResults(std::move(results))
+    {
+    }
+    int Init(Platform::Window* window, bool windowed) override
+    {
+        modesAsked.push_back(windowed);
+        if (mResults.empty())
+            return TimedDisplay::Init(window, windowed);
+        const int result = mResults.front();
+        mResults.pop_front();
+        return result;
+    }
+    std::vector<bool> modesAsked;
+
+private:
+    std::deque<int> mResults;
+};
+
+class FallbackApp : public VornAppBase {
+public:
+    FallbackApp(Platform::FakeClock& clock, std::deque<int> results, bool windowed)
+    {
+        auto display = std::make_unique<RefusingDisplay>(clock, std::move(results));
+        this->display = display.get();
+        SetDisplaySeam(std::move(display));
+        mWindowed = windowed;
+    }
+    bool HandleChangeDir(const std::string&) override { return true; }
+    RefusingDisplay* display = nullptr;
+};
+
+class DisplayFallbackTest : public AppFixture {};
+
+// A refused mode at start-up falls back to the other one instead of ending the program.
+TEST_F(DisplayFallbackTest, ARefusedModeFallsBackToTheOther)
+{
+    constexpr int kExclusiveRefused = 4;
+    constexpr int kModeChangeRefused = 5;
+    constexpr int kDepthRefusedInWindow = 6;
+    const struct {
+        const char* what;
+        bool windowedWanted;
+        int refusal;
+        bool windowedAfter;
+    } cases[] = {
+        {"desktop depth unusable in a window", true, kDepthRefusedInWindow, false},
+        {"exclusive mode refused", false, kExclusiveRefused, true},
+        {"mode change refused", false, kModeChangeRefused, true},
+    };
+    for (const auto& c : cases) {
+        FallbackApp app(clock, {c.refusal}, c.windowedWanted);
+        app.Init();
+        EXPECT_EQ(app.mWindowed, c.windowedAfter) << c.what;
+        EXPECT_EQ(app.mWindowedWindow, c.windowedAfter) << c.what;
+        EXPECT_EQ(app.mWindowedRefused, c.windowedWanted) << c.what;
+        EXPECT_EQ(app.mFullScreenRefused, !c.windowedWanted) << c.what;
+        EXPECT_EQ(app.display->modesAsked, (std::vector<bool>{c.windowedWanted, c.windowedAfter})) << c.what;
+        EXPECT_NE(app.mMainWindow, nullptr) << c.what;
+    }
+}
+
+// With full screen refused as well, the window's refusal ends the program with the depth message.
+TEST_F(DisplayFallbackTest, BothModesRefusedEndTheProgramWithTheDepthMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FallbackApp app(clock, {4, 6}, false);
+            app.Init();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(kFatalExitCode), "Please set your desktop color depth to 16 bit\\.");
+}
+
+}  // namespace
+}  // namespace Vorn::Testing
