@@ -396,6 +396,10 @@ void VornAppBase::MakeWindow()
 
     BeforeDisplayInit();
     mDisplay->SetSize(mWidth, mHeight);
+    // What a display shows the picture in unless its initialisation says otherwise (aspect
+    // correction offsets and scales it).
+    mPresentationRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
+                             mDisplay->Height());
     const int result = mDisplay->Init(mMainWindow.get(), mWindowedWindow);
     mDemo->SyncScreenMode();
     refreshRate = mDisplay->RefreshRate();
@@ -406,8 +410,6 @@ void VornAppBase::MakeWindow()
                StringToWString(mDisplay->ResultToString(result) + " " + mDisplay->ErrorText()));
         DoExit(kFatalExitCode);
     }
-    mPresentationRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
-                             mDisplay->Height());
     mWidgetRoot->SetScreenMapping(mPresentationRect, Rect(0, 0, mDisplay->Width(), mDisplay->Height()));
     AfterDisplayInit();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 
 #include "app/AppTestSupport.h"
 
@@ -16,6 +17,8 @@ public:
     int Init(Platform::Window* window, bool windowed) override
     {
         modesAsked.push_back(windowed);
+        if (presentIn && app)
+            app->mPresentationRect = *presentIn;
         if (mResults.empty())
             return TimedDisplay::Init(window, windowed);
         const int result = mResults.front();
@@ -23,6 +26,9 @@ public:
         return result;
     }
     std::vector<bool> modesAsked;
+    // Where an initialisation says the picture goes, as the display's host is told.
+    std::optional<Rect> presentIn;
+    VornAppBase* app = nullptr;
 
 private:
     std::deque<int> mResults;
@@ -41,7 +47,33 @@ public:
     RefusingDisplay* display = nullptr;
 };
 
+class MappingRoot : public WidgetRootSeam {
+public:
+    void SetScreenMapping(const Rect& shown, const Rect& drawn) override
+    {
+        this->shown = shown;
+        this->drawn = drawn;
+    }
+    Rect shown;
+    Rect drawn;
+};
+
 class DisplayFallbackTest : public AppFixture {};
+
+// The widgets map the pointer through the rectangle the display presents in, which aspect
+// correction offsets from the window's origin.
+TEST_F(DisplayFallbackTest, TheWidgetsGetTheDisplaysPresentationRectangle)
+{
+    FallbackApp app(clock, {}, true);
+    auto root = std::make_unique<MappingRoot>();
+    MappingRoot* mapping = root.get();
+    app.SetWidgetRootSeam(std::move(root));
+    app.display->app = &app;
+    app.display->presentIn = Rect(100, 0, 600, 600);
+    app.Init();
+    EXPECT_EQ(mapping->shown, Rect(100, 0, 600, 600));
+    EXPECT_EQ(mapping->drawn, Rect(0, 0, app.display->Width(), app.display->Height()));
+}
 
 // A refused mode at start-up falls back to the other one instead of ending the program.
 TEST_F(DisplayFallbackTest, ARefusedModeFallsBackToTheOther)
