@@ -163,7 +163,6 @@ void CircusBoard::Punch(int x, int y)
         smash = FindPunchTarget(x, y, kind + 1, fromLeft, &touched);
     if (smash != nullptr) {
         smash->gloveKind = kind;
-        smash->fromLeft = fromLeft;
         gloves.push_back(smash);
         // Later punches must not aim at a clown that this one already beats.
         if (auto* const clownPunch = dynamic_cast<ClownSmash*>(smash); clownPunch != nullptr && HasTarget(smash)) {
@@ -404,7 +403,6 @@ void CircusBoard::FireShooterAtHover(int gloveKind)
     if (smash == nullptr)
         return;
     smash->gloveKind = gloveKind;
-    smash->fromLeft = fromLeft;
     gloves.push_back(smash);
     hoverClown->AddHitsTaken(1);
     ++punches;
