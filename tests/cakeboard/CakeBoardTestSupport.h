@@ -1,0 +1,329 @@
+#pragma once
+
+// The cake board tests run the real game headless on the generated data set. One game runs for the
+// whole test program; each test puts a fresh player and a fresh board in front. Level files of the
+// tests' own are written to a folder of their own, from which the board reads them.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/GameDriver.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameDialog.h"
+#include "game/app/MainMenu.h"
+#include "game/app/Map.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/TopBlatzer.h"
+#include "game/cake/CakeBoard.h"
+#include "game/cake/CakeThrow.h"
+#include "game/cake/Hatch.h"
+#include "game/cake/Peeper.h"
+#include "game/cake/WallObjects.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/Pickup.h"
+#include "game/kit/Transition.h"
+#include "platform/Headless.h"
+
+namespace Vorn::Testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void PutLong(Bytes& bytes, int value)
+{
+    const auto raw = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(raw >> shift));
+}
+
+inline void SetLongAt(Bytes& bytes, size_t offset, int value)
+{
+    const auto raw = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes.at(offset + static_cast<size_t>(i)) = static_cast<std::uint8_t>(raw >> (8 * i));
+}
+
+// A cake level file as the format lays it out: header (and screen times when there are some), then
+// decorations, hatches, wall tops and buckets, then the closing value of a numbered level.
+struct CakeFixture {
+    int speed = 20;
+    int length = 3200;
+    std::vector<int> screenSeconds;
+    std::vector<CakeLevelRecord> decorations;
+    std::vector<CakeLevelRecord> hatches;
+    std::vector<CakeLevelRecord> wallTops;
+    std::vector<CakeLevelRecord> buckets;
+    bool endless = false;
+
+    Bytes Encode() const
+    {
+        Bytes bytes;
+        PutLong(bytes, speed);
+        PutLong(bytes, length);
+        for (int seconds : screenSeconds)
+            PutLong(bytes, seconds);
+        for (const auto* section : {&decorations, &hatches, &wallTops, &buckets}) {
+            PutLong(bytes, static_cast<int>(section->size()));
+            for (const CakeLevelRecord& record : *section) {
+                PutLong(bytes, record.kind);
+                PutLong(bytes, record.x);
+                PutLong(bytes, record.y);
+                PutLong(bytes, record.value);
+            }
+        }
+        if (!endless)
+            PutLong(bytes, 0);
+        return bytes;
+    }
+};
+
+inline Bytes ReadDataSetCakeLevel(int index)
+{
+    std::ifstream in(GameDriver::DataSetFolder() / "data" / ("cake" + std::to_string(index) + ".bin"),
+                     std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A program folder of its own: the data set's pictures, sounds and files, with the level files a test
+// writes in place of the data set's. The game reads its files from the folder it runs in, and a board
+// loads its pictures as it opens.
+class CakeLevelFolder {
+public:
+    CakeLevelFolder()
+        : mRoot(std::filesystem::temp_directory_path() / ("zg-cake-levels-" + std::to_string(::getpid())))
+    {
+        namespace fs = std::filesystem;
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "data");
+        const fs::path dataSet = GameDriver::DataSetFolder();
+        for (const auto& entry : fs::directory_iterator(dataSet)) {
+            if (entry.path().filename() != "data")
+                fs::create_symlink(entry.path(), mRoot / entry.path().filename());
+        }
+        for (const auto& entry : fs::directory_iterator(dataSet / "data"))
+            fs::create_symlink(entry.path(), mRoot / "data" / entry.path().filename());
+    }
+    ~CakeLevelFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mRoot, ignored);
+    }
+    CakeLevelFolder(const CakeLevelFolder&) = delete;
+    CakeLevelFolder& operator=(const CakeLevelFolder&) = delete;
+
+    void Write(int index, const Bytes& bytes)
+    {
+        std::filesystem::remove(mRoot / "data" / ("cake" + std::to_string(index) + ".bin"));
+        std::ofstream out(mRoot / "data" / ("cake" + std::to_string(index) + ".bin"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Runs the call with this folder as the working folder.
+    template <typename Call>
+    auto Within(Call call)
+    {
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(mRoot);
+        auto result = call();
+        std::filesystem::current_path(before);
+        return result;
+    }
+
+private:
+    std::filesystem::path mRoot;
+};
+
+// The one game of the test program, started by the first test that needs it and stopped at the end.
+class CakeGame : public ::testing::Environment {
+public:
+    static inline GameDriver* driver = nullptr;
+
+    static GameDriver* Get()
+    {
+        if (driver == nullptr) {
+            driver = new GameDriver();
+            driver->Start();
+            if (!driver->RunToMainMenu())
+                ADD_FAILURE() << "the game did not reach its main menu";
+        }
+        return driver;
+    }
+
+    // A test that closes the game's window ends it; the next test starts a new one.
+    static void Stop()
+    {
+        delete driver;
+        driver = nullptr;
+    }
+
+    void TearDown() override { Stop(); }
+};
+
+class CakeBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDriver = CakeGame::Get();
+        ASSERT_NE(mDriver, nullptr);
+        ClearScreens();
+        ResetPlayer();
+        Platform::Headless::TakeShownMessageBoxes();
+    }
+
+    void TearDown() override
+    {
+        if (CakeGame::driver == mDriver)
+            ClearScreens();
+    }
+
+    GameDriver& driver() { return *mDriver; }
+    GameApp& App() { return mDriver->App(); }
+    PlayerProfile& Player() { return *App().GetCurrentProfile(); }
+
+    // A new player with the tutorials off, so that the levels start at once.
+    void ResetPlayer()
+    {
+        PlayerProfile* profile = App().GetProfile(0);
+        if (profile->GetName().empty())
+            App().CreateProfile(L"Ilse");
+        profile->Reset(true);
+        profile->SetName(L"Ilse");
+        profile->onceFlags[Map::kIntroGivenFlag] = true;
+        profile->showTutorials = false;
+        App().SelectProfile(0);
+        App().SetDifficulty(1);
+    }
+
+    void ClearScreens()
+    {
+        GameApp& app = App();
+        for (int id : {CakeBoard::kMenuDialogId, CakeBoard::kLevelStartDialogId, CakeBoard::kHelpDialogId})
+            app.KillDialog(id);
+        if (app.mainMenu != nullptr)
+            app.mainMenu->Dismiss();
+        if (app.topBlatzer != nullptr)
+            app.topBlatzer->RemoveFromScreen();
+        if (app.map != nullptr) {
+            app.map->keepResourceGroups = true;
+            app.map->RemoveFromScreen();
+        }
+        // Deleted here and now: a deletion the test body defers waits for the main loop to end, and
+        // the board would take its pictures with it while the next one uses them.
+        if (CakeBoard* const board = app.cakeBoard) {
+            app.widgetManager->RemoveWidget(board);
+            app.cakeBoard = nullptr;
+            delete board;
+        }
+        driver().Advance(2);
+    }
+
+    // Opens a board as the level start does (from the folder when one is given); null when refused.
+    CakeBoard* OpenBoard(bool replay, int level, bool endless = false, int difficulty = 1,
+                         CakeLevelFolder* folder = nullptr)
+    {
+        ClearScreens();
+        GameApp& app = App();
+        const auto open = [&] { return CakeBoard::Open(&app, replay, level, endless, difficulty); };
+        CakeBoard* const board = folder != nullptr ? folder->Within(open) : open();
+        if (board == nullptr)
+            return nullptr;
+        app.cakeBoard = board;
+        board->Resize(0, 0, 800, 600);
+        app.widgetManager->AddWidget(board);
+        app.widgetManager->SetFocus(board);
+        return board;
+    }
+
+    // A numbered level from a file of the test's own, played as the player's next level.
+    CakeBoard* OpenFixtureLevel(int level, const CakeFixture& fixture)
+    {
+        mFolder.Write(level, fixture.Encode());
+        Player().completedLevels = level;
+        return OpenBoard(false, level, false, 1, &mFolder);
+    }
+
+    // Runs until the opening wipe is over and the Ready sign has gone (a click hurries it).
+    bool WaitUntilPlayable(CakeBoard* board)
+    {
+        if (!driver().RunUntil([&] { return board->readyBanner.active; }, 600))
+            return false;
+        ClickAt(400, 300);
+        return driver().RunUntil([&] { return board->readyBanner.done; }, 600);
+    }
+
+    void ClickAt(int x, int y, bool right = false)
+    {
+        driver().MoveMouse(x, y);
+        driver().MouseDown(x, y, right);
+        driver().MouseUp(x, y, right);
+        driver().Advance(1);
+    }
+
+    void ClickWidget(const Widget& widget) { ClickAt(widget.x + widget.width / 2, widget.y + widget.height / 2); }
+
+    // Runs until the board has handed over to the next screen (the board is then on its way out).
+    bool WaitForHandOver(const CakeBoard* from, int maxUpdates = 400)
+    {
+        return driver().RunUntil([&] { return App().cakeBoard != from; }, maxUpdates);
+    }
+
+    // The first person out of its hole whom a cake would splash, or null.
+    static Peeper* PersonToSplash(CakeBoard& board, bool managerToo = false)
+    {
+        for (Hatch* hatch : board.hatches) {
+            Peeper* const person = hatch->peeper;
+            if (person == nullptr || person->state != Peeper::kStateOut || person->splashCount > 0 ||
+                person->finished || (person->isManager && !managerToo))
+                continue;
+            const float screenX = person->GetCentreX() - board.scrollX;
+            if (screenX > 40.0f && screenX < 760.0f)
+                return person;
+        }
+        return nullptr;
+    }
+
+    // The screen point of a person's face.
+    static std::pair<int, int> FaceOnScreen(const CakeBoard& board, Peeper& person)
+    {
+        return {static_cast<int>(person.GetCentreX() - board.scrollX), static_cast<int>(person.GetCentreY())};
+    }
+
+    CakeLevelFolder& Folder() { return mFolder; }
+
+private:
+    GameDriver* mDriver = nullptr;
+    CakeLevelFolder mFolder;
+};
+
+// A short continuous wall of round holes: two with a door that holds one person back, five under a
+// water bucket, wall tops along the whole length.
+inline CakeFixture ShortDoorAndBucketWall()
+{
+    CakeFixture fixture;
+    fixture.speed = 20;
+    fixture.length = 3200;
+    for (int x = 120; x <= 3000; x += 180) {
+        const int doors = x == 300 || x == 1380 ? 1 : 0;
+        fixture.hatches.push_back({12, x, 250, doors});
+    }
+    for (int i = 0; i < 8; ++i)
+        fixture.wallTops.push_back({0, 0, 150, 0});
+    // A round hole's centre lies 32 pixels right of its x, as the bucket's does.
+    for (int x : {480, 660, 1200, 1740, 2280})
+        fixture.buckets.push_back({0, x, 140, 0});
+    fixture.decorations.push_back({0, 900, 352, 0});
+    return fixture;
+}
+
+}  // namespace Vorn::Testing
