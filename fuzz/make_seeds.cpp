@@ -232,6 +232,19 @@ void SoundSeeds(const fs::path& folder) {
 
 }  // namespace
 
+// Two balloon mini-game layouts: seven lines of eleven, and the same on one line with CRLF and tabs.
+void LayoutSeeds(const fs::path& folder) {
+    std::string lines;
+    std::string flat;
+    for (int cell = 0; cell < 77; ++cell) {
+        const std::string value = std::to_string(cell % 5);
+        lines += value + ((cell + 1) % 11 == 0 ? "\n" : " ");
+        flat += value + (cell % 2 == 0 ? "\t" : "  ");
+    }
+    Save(folder / "layout" / "lines", lines);
+    Save(folder / "layout" / "flat", flat + "\r\n");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: zg-fuzz-seeds <folder>\n";
@@ -247,5 +260,6 @@ int main(int argc, char** argv) {
     SoundSeeds(folder);
     BalloonLevelSeeds(folder);
     CircusLevelSeeds(folder);
+    LayoutSeeds(folder);
     return 0;
 }
