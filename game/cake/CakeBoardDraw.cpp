@@ -377,10 +377,12 @@ void CakeBoard::UpdateHudCounters()
 }
 
 // One hundredth of a turn toward the target the shorter way round the circle (straight when both ways
-// are as long), stopping on it.
+// are as long), stopping on it. The hundredths summed in floats drift a little; a step within that
+// drift of the target lands on it, so a third of a turn takes 33 steps and not 34.
 float CakeBoard::TurnSelectorToward(float angle, float target)
 {
     constexpr float kStep = 0.01f;
+    constexpr float kDrift = 0.0001f;
     if (angle == target)
         return target;
     const float upward = std::fmod(target - angle + 1.0f, 1.0f);
@@ -388,7 +390,7 @@ float CakeBoard::TurnSelectorToward(float angle, float target)
     bool up = upward < downward;
     if (upward == downward)
         up = target > angle;
-    if ((up ? upward : downward) <= kStep)
+    if ((up ? upward : downward) <= kStep + kDrift)
         return target;
     float next = angle + (up ? kStep : -kStep);
     if (next >= 1.0f)

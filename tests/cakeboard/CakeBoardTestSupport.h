@@ -129,6 +129,8 @@ public:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    void Remove(int index) { std::filesystem::remove(mRoot / "data" / ("cake" + std::to_string(index) + ".bin")); }
+
     // Runs the call with this folder as the working folder.
     template <typename Call>
     auto Within(Call call)

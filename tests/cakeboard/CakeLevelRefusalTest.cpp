@@ -1,0 +1,111 @@
+#include "cakeboard/CakeBoardTestSupport.h"
+
+#include <climits>
+#include <functional>
+#include <string>
+
+namespace Vorn::Testing {
+namespace {
+
+int LongAt(const Bytes& bytes, size_t offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(bytes.at(offset + static_cast<size_t>(i))) << (8 * i);
+    return static_cast<int>(value);
+}
+
+// Where a section's count lies: 0 decorations, 1 hatches, 2 wall tops, 3 buckets.
+size_t SectionCountOffset(const Bytes& bytes, bool endless, int section)
+{
+    size_t offset = 8;
+    if (!endless && LongAt(bytes, 0) <= 0)
+        offset += 4 * static_cast<size_t>(LongAt(bytes, 4) / kCakeScreenWidth);
+    for (int i = 0; i < section; ++i)
+        offset += 4 + 16 * static_cast<size_t>(LongAt(bytes, offset));
+    return offset;
+}
+
+struct Refusal {
+    const char* name;
+    int file;  // level index, or 100 for the endless wall
+    std::function<void(Bytes&)> damage;
+    bool missing = false;
+};
+
+class CakeLevelRefusal : public CakeBoardTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CakeLevelRefusal, TheBoardIsNotOpenedAndThePlayerIsTold)
+{
+    const Refusal& refusal = GetParam();
+    const bool endless = refusal.file == kCakeEndlessLevelFile;
+    if (refusal.missing) {
+        Folder().Remove(refusal.file);
+    } else {
+        Bytes bytes = ReadDataSetCakeLevel(refusal.file);
+        ASSERT_FALSE(bytes.empty());
+        refusal.damage(bytes);
+        Folder().Write(refusal.file, bytes);
+    }
+    if (!endless)
+        Player().completedLevels = refusal.file;
+    ClearScreens();
+    const size_t screens = App().widgetManager->children.size();
+    CakeBoard* const board = OpenBoard(false, endless ? -1 : refusal.file, endless, 1, &Folder());
+    EXPECT_EQ(board, nullptr);
+
+    const auto boxes = Platform::Headless::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::wstring file = L"cake" + std::to_wstring(refusal.file) + L".bin";
+    EXPECT_NE(boxes[0].text.find(file), std::wstring::npos) << std::string(boxes[0].text.begin(), boxes[0].text.end());
+    // Nothing of the player or the screens changed, and the program goes on.
+    EXPECT_FALSE(Player().playedFlag);
+    EXPECT_FALSE(Player().endlessPlayed);
+    EXPECT_EQ(App().cakeBoard, nullptr);
+    EXPECT_EQ(App().widgetManager->children.size(), screens);
+    EXPECT_FALSE(App().GetResourceManager()->HasLoadedGroup(CakeBoard::kResourceGroup));
+    EXPECT_FALSE(driver().HasShutDown());
+}
+
+const Refusal kRefusals[] = {
+    {"missing", 8, nullptr, true},
+    {"cut_in_the_header", 8, [](Bytes& b) { b.resize(5); }},
+    {"screen_time_negative", 8, [](Bytes& b) { SetLongAt(b, 8, -20); }},
+    {"too_many_screens", 11, [](Bytes& b) { SetLongAt(b, 4, 800 * 200); }},
+    {"hatch_count_past_the_end", 9, [](Bytes& b) { SetLongAt(b, SectionCountOffset(b, false, 1), 5000); }},
+    {"hatch_type_far_out", 12, [](Bytes& b) { SetLongAt(b, SectionCountOffset(b, false, 1) + 4, INT_MAX); }},
+    {"door_count_negative", 47,
+     [](Bytes& b) {
+         // The first hatch of the level is a bare hole with a door.
+         SetLongAt(b, SectionCountOffset(b, false, 1) + 4 + 12, -5);
+     }},
+    {"wall_top_kind_far_out", 45, [](Bytes& b) { SetLongAt(b, SectionCountOffset(b, false, 2) + 4, -1); }},
+    {"bucket_count_negative", 45, [](Bytes& b) { SetLongAt(b, SectionCountOffset(b, false, 3), -1); }},
+    {"closing_value_cut", 16, [](Bytes& b) { b.resize(b.size() - 2); }},
+    {"bytes_left_over", 57, [](Bytes& b) { b.insert(b.end(), {1, 2, 3, 4}); }},
+    {"endless_wall_cut", kCakeEndlessLevelFile, [](Bytes& b) { b.resize(b.size() / 2); }},
+    {"endless_wall_too_long", kCakeEndlessLevelFile, [](Bytes& b) { SetLongAt(b, 4, INT_MAX); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CakeLevelRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// The park map starts a level through the application; a refused file leaves the map in front.
+TEST_F(CakeBoardTest, ALevelStartWithARefusedFileLeavesNoBoard)
+{
+    Bytes bytes = ReadDataSetCakeLevel(8);
+    bytes.resize(bytes.size() - 6);
+    Folder().Write(8, bytes);
+    Player().completedLevels = 8;
+    Folder().Within([&] {
+        App().StartLevel(-1);
+        return 0;
+    });
+    EXPECT_EQ(App().cakeBoard, nullptr);
+    EXPECT_EQ(Platform::Headless::TakeShownMessageBoxes().size(), 1u);
+    driver().Advance(5);
+    EXPECT_FALSE(driver().HasShutDown());
+}
+
+}  // namespace
+}  // namespace Vorn::Testing
