@@ -171,6 +171,45 @@ void BalloonLevelSeeds(const fs::path& folder) {
     Save(folder / "balloon_level" / "empty-sections", level({{}, {}, {}, {}}));
 }
 
+// Cake levels as the generator writes them: a screen-by-screen wall and a continuous one with a door
+// and a bucket, and the endless wall.
+void CakeLevelSeeds(const fs::path& folder) {
+    using Record = std::array<int, 4>;
+    const auto level = [](int speed, int length, std::initializer_list<int> screens,
+                          std::initializer_list<std::initializer_list<Record>> sections, bool endless) {
+        std::string bytes;
+        const auto put = [&](int value) {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes += static_cast<char>(static_cast<std::uint32_t>(value) >> shift);
+        };
+        put(speed);
+        put(length);
+        for (int seconds : screens)
+            put(seconds);
+        for (const auto& section : sections) {
+            put(static_cast<int>(section.size()));
+            for (const Record& record : section) {
+                for (int value : record)
+                    put(value);
+            }
+        }
+        if (!endless)
+            put(0);
+        return bytes;
+    };
+    Save(folder / "cake_level" / "screens",
+         level(0, 2400, {20, 20, 20}, {{}, {{12, 52, 230, 0}, {4, 343, 255, 1}, {1, 502, 215, 0}},
+                                       {{3, 0, 160, 0}, {4, 0, 150, 0}}, {}},
+               false));
+    Save(folder / "cake_level" / "continuous",
+         level(6, 3830, {}, {{{4, 2635, 210, 0}}, {{12, 112, 250, 0}, {13, 620, 270, 2}, {16, 1521, 235, 0}},
+                             {{0, 0, 150, 0}, {1, 0, 190, 0}}, {{0, 112, 140, 0}}},
+               false));
+    Save(folder / "cake_level" / "endless",
+         level(3, 3200, {}, {{}, {{12, 112, 250, 0}, {17, 2001, 195, 1}}, {{2, 0, 180, 0}}, {{0, 1178, 140, 0}}},
+               true));
+}
+
 // A circus level as the generator writes them: header, then the prop records.
 void CircusLevelSeeds(const fs::path& folder) {
     const auto level = [](std::initializer_list<std::array<int, 4>> records) {
@@ -259,6 +298,7 @@ int main(int argc, char** argv) {
     DescriptorSeeds(folder);
     SoundSeeds(folder);
     BalloonLevelSeeds(folder);
+    CakeLevelSeeds(folder);
     CircusLevelSeeds(folder);
     LayoutSeeds(folder);
     return 0;
