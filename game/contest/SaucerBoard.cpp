@@ -3,7 +3,6 @@
 #include "game/contest/SaucerBoard.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/app/AppSeams.h"
@@ -35,7 +34,6 @@ constexpr double kSongFadeIn = 0.002;
 constexpr double kSongFadeOut = 0.02;
 constexpr wchar_t kEscape = 27;
 constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 // From this many completed park levels on it is night in the park, and a turn costs more.
 constexpr int kNightFromLevel = 31;

@@ -8,26 +8,20 @@
 namespace Vorn::Testing {
 namespace {
 
-TEST_F(ContestTest, ThePriceDecidesWhoPlaysAndIsTakenOnce)
-{
-    struct Case {
-        const char* what;
-        PlayerSetup player;
-        int price;
-        bool refused;
-        bool rulesAsked;
-        int tokensAfter;
-    };
-    const Case cases[] = {
-        {"the first turn ever, without tokens", {8, 0, 0, 3}, 200, false, true, 0},
-        {"the second turn ever, asked about the rules again", {8, 350, 1, 3}, 200, false, true, 150},
-        {"exactly the price", {8, 200, 2, 3}, 200, false, false, 0},
-        {"one token short", {8, 199, 1, 3}, 200, true, false, 199},
-        {"no tokens after a free turn", {20, 0, 1, 3}, 200, true, false, 0},
-        {"one token short of the night price", {31, 299, 3, 3}, 300, true, false, 299},
-        {"the night price", {31, 300, 3, 3}, 300, false, false, 0},
-    };
-    for (const Case& c : cases) {
+struct PriceCase {
+    const char* what;
+    PlayerSetup player;
+    int price;
+    bool refused;
+    bool rulesAsked;
+    int tokensAfter;
+};
+
+class ContestPriceTest : public ContestTest {
+protected:
+    // The player accepts the greeting; a player who may play leaves in the middle of the turn.
+    void Visit(const PriceCase& c)
+    {
         SCOPED_TRACE(c.what);
         ResetPlayer(c.player);
         SaucerBoard* board = OpenBoard(0);
@@ -35,8 +29,8 @@ TEST_F(ContestTest, ThePriceDecidesWhoPlaysAndIsTakenOnce)
         EXPECT_EQ(board->price, c.price);
         TextBalloon* greeting = WaitForBalloon();
         ASSERT_NE(greeting, nullptr);
-        EXPECT_NE(greeting->GetPageText(greeting->GetPageCount() - 1).find(c.player.contestsPlayed == 0 ? L"free" : L"tokens"),
-                  std::wstring::npos);
+        const std::wstring& offer = greeting->GetPageText(greeting->GetPageCount() - 1);
+        EXPECT_NE(offer.find(c.player.contestsPlayed == 0 ? L"free" : L"tokens"), std::wstring::npos);
         EXPECT_EQ(Answer(true), SaucerBoard::kOfferBalloon);
 
         if (c.refused) {
@@ -47,40 +41,55 @@ TEST_F(ContestTest, ThePriceDecidesWhoPlaysAndIsTakenOnce)
             EXPECT_NE(refusal->GetPageText(0).find(std::to_wstring(c.price)), std::wstring::npos)
                 << "the salesman names the price";
             EXPECT_EQ(Answer(true), SaucerBoard::kFarewellBalloon);
-            ASSERT_TRUE(WaitForMap());
         } else {
-            if (c.rulesAsked)
+            if (c.rulesAsked) {
                 EXPECT_EQ(Answer(false), SaucerBoard::kRulesQuestionBalloon) << "\"No\" starts the turn at once";
+            }
             ASSERT_EQ(board->state, SaucerBoard::kPlaying);
             // Leaving in the middle of the turn gives nothing back.
             driver().Advance(50);
             ClickWidget(*board->exitButton);
-            ASSERT_TRUE(WaitForMap());
         }
+        ASSERT_TRUE(WaitForMap());
         EXPECT_EQ(Player().tokens, c.tokensAfter);
         EXPECT_EQ(Player().contestsPlayed, c.player.contestsPlayed + (c.refused ? 0 : 1));
     }
+};
+
+TEST_F(ContestPriceTest, APlayerShortOfThePriceIsSentAwayAndPaysNothing)
+{
+    const PriceCase cases[] = {
+        {"one token short", {8, 199, 1, 3}, 200, true, false, 199},
+        {"no tokens after a free turn", {20, 0, 1, 3}, 200, true, false, 0},
+        {"one token short of the night price", {31, 299, 3, 3}, 300, true, false, 299},
+    };
+    for (const PriceCase& c : cases)
+        Visit(c);
 }
 
-TEST_F(ContestTest, LeavingBeforeTheTurnBeginsCostsNothing)
+TEST_F(ContestPriceTest, EveryTurnButTheFirstEverCostsThePriceOnce)
 {
-    enum Leave { kDecline, kExitAtRulesQuestion, kExitDuringRules, kExitAtGetReady };
-    struct Case {
-        const char* what;
-        Leave leave;
+    const PriceCase cases[] = {
+        {"the first turn ever, without tokens", {8, 0, 0, 3}, 200, false, true, 0},
+        {"the second turn ever, asked about the rules again", {8, 350, 1, 3}, 200, false, true, 150},
+        {"exactly the price", {8, 200, 2, 3}, 200, false, false, 0},
+        {"the night price", {31, 300, 3, 3}, 300, false, false, 0},
     };
-    const Case cases[] = {
-        {"declining the offer", kDecline},
-        {"the exit button while the rules question is up", kExitAtRulesQuestion},
-        {"the exit button while the rules are told", kExitDuringRules},
-        {"the exit button at the last words before the turn", kExitAtGetReady},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const PriceCase& c : cases)
+        Visit(c);
+}
+
+enum LeaveAt { kDecline, kExitAtRulesQuestion, kExitDuringRules, kExitAtGetReady };
+
+class ContestLeaveTest : public ContestTest {
+protected:
+    // A player who has played once and would pay for this turn leaves before it begins.
+    void LeaveBeforeTheTurn(LeaveAt leave)
+    {
         ResetPlayer({8, 500, 1, 3});
         SaucerBoard* board = OpenBoard(0);
         ASSERT_NE(board, nullptr);
-        if (c.leave == kDecline) {
+        if (leave == kDecline) {
             EXPECT_EQ(Answer(false), SaucerBoard::kOfferBalloon);
             EXPECT_EQ(Answer(true), SaucerBoard::kFarewellBalloon);
         } else {
@@ -88,11 +97,11 @@ TEST_F(ContestTest, LeavingBeforeTheTurnBeginsCostsNothing)
             TextBalloon* question = WaitForBalloon();
             ASSERT_NE(question, nullptr);
             EXPECT_EQ(question->GetId(), SaucerBoard::kRulesQuestionBalloon);
-            if (c.leave != kExitAtRulesQuestion) {
+            if (leave != kExitAtRulesQuestion) {
                 EXPECT_EQ(Answer(true), SaucerBoard::kRulesQuestionBalloon);
                 EXPECT_EQ(board->plateRows[1].Count(), 3) << "three plates roll in to show the rules";
             }
-            if (c.leave == kExitAtGetReady) {
+            if (leave == kExitAtGetReady) {
                 EXPECT_EQ(Answer(true), SaucerBoard::kFirstRulesBalloon);
                 EXPECT_EQ(Answer(true), SaucerBoard::kSecondRulesBalloon);
                 TextBalloon* ready = WaitForBalloon();
@@ -105,6 +114,30 @@ TEST_F(ContestTest, LeavingBeforeTheTurnBeginsCostsNothing)
         ASSERT_TRUE(WaitForMap());
         EXPECT_EQ(Player().tokens, 500);
         EXPECT_EQ(Player().contestsPlayed, 1);
+    }
+};
+
+TEST_F(ContestLeaveTest, DecliningOrLeavingAtTheRulesQuestionCostsNothing)
+{
+    {
+        SCOPED_TRACE("declining the offer");
+        LeaveBeforeTheTurn(kDecline);
+    }
+    {
+        SCOPED_TRACE("the exit button while the rules question is up");
+        LeaveBeforeTheTurn(kExitAtRulesQuestion);
+    }
+}
+
+TEST_F(ContestLeaveTest, LeavingWhileTheRulesAreToldCostsNothing)
+{
+    {
+        SCOPED_TRACE("the exit button while the plates show the rules");
+        LeaveBeforeTheTurn(kExitDuringRules);
+    }
+    {
+        SCOPED_TRACE("the exit button at the last words before the turn");
+        LeaveBeforeTheTurn(kExitAtGetReady);
     }
 }
 

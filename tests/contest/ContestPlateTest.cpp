@@ -16,8 +16,10 @@ Plate* NewPlate(SaucerBoard* board, int kind, float speed, float x, float y)
     return plate;
 }
 
-TEST(PlateTest, APointIsOnThePlateUpTo61PixelsFromItsCentre)
+TEST_F(ContestTest, APointIsOnThePlateUpTo61PixelsFromItsCentre)
 {
+    // Plates take their pictures from the contest's resource group, which lives with the board.
+    ASSERT_NE(OpenBoard(0), nullptr);
     struct Case {
         const char* what;
         float plateX;
@@ -51,8 +53,9 @@ TEST(PlateTest, APointIsOnThePlateUpTo61PixelsFromItsCentre)
     }
 }
 
-TEST(PlateTest, APlateStaysOnTheBeltUntilItPassesTheFarEnd)
+TEST_F(ContestTest, APlateStaysOnTheBeltUntilItPassesTheFarEnd)
 {
+    ASSERT_NE(OpenBoard(0), nullptr);
     struct Case {
         const char* what;
         float speed;
