@@ -26,9 +26,24 @@ void TakeOff(GameApp& app, Game*& slot)
 
 }  // namespace
 
+GameDriver& MiniGameEnvironment::Game()
+{
+    if (driver == nullptr) {
+        driver = new GameDriver();
+        driver->Start();
+        EXPECT_TRUE(driver->RunToMainMenu()) << "the game did not reach its main menu";
+    }
+    return *driver;
+}
+
+void MiniGameEnvironment::TearDown()
+{
+    delete driver;
+    driver = nullptr;
+}
+
 void MiniGameTest::SetUp()
 {
-    ASSERT_NE(MiniGameEnvironment::driver, nullptr);
     ASSERT_TRUE(driver().IsRunning());
     ResetPlayer();
     ClearScreens();

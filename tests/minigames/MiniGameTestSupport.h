@@ -28,22 +28,15 @@
 
 namespace Vorn::Testing {
 
+// The one game of the test program, started when a test first needs it (tests of plain parts do
+// not) and stopped after the last test.
 class MiniGameEnvironment : public ::testing::Environment {
 public:
+    static GameDriver& Game();
+    void TearDown() override;
+
+private:
     static inline GameDriver* driver = nullptr;
-
-    void SetUp() override
-    {
-        driver = new GameDriver();
-        driver->Start();
-        ASSERT_TRUE(driver->RunToMainMenu());
-    }
-
-    void TearDown() override
-    {
-        delete driver;
-        driver = nullptr;
-    }
 };
 
 class MiniGameTest : public ::testing::Test {
@@ -51,7 +44,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    GameDriver& driver() { return *MiniGameEnvironment::driver; }
+    GameDriver& driver() { return MiniGameEnvironment::Game(); }
     GameApp& App() { return driver().App(); }
     PlayerProfile& Player() { return *App().GetCurrentProfile(); }
 
