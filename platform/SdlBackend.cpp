@@ -288,11 +288,24 @@ public:
         if (desc.style == WindowStyle::Hidden)
             return std::make_unique<SdlWindow>(nullptr, nullptr, desc.width, desc.height);
         uint32_t flags = SDL_WINDOW_HIDDEN;
-        if (desc.style == WindowStyle::FullScreen)
+        int x = desc.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.x;
+        int y = desc.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.y;
+        int width = desc.width;
+        int height = desc.height;
+        if (desc.style == WindowStyle::FullScreen) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        const int x = desc.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.x;
-        const int y = desc.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : desc.y;
-        SDL_Window* window = SDL_CreateWindow(WideToUtf8(desc.title).c_str(), x, y, desc.width, desc.height, flags);
+            // Without a window manager nobody resizes the window to the desktop, while the renderer
+            // still scales the frame for the desktop's size: made at the desktop's size, the window
+            // covers the screen either way.
+            SDL_Rect desktop;
+            if (SDL_GetDisplayBounds(0, &desktop) == 0) {
+                x = desktop.x;
+                y = desktop.y;
+                width = desktop.w;
+                height = desktop.h;
+            }
+        }
+        SDL_Window* window = SDL_CreateWindow(WideToUtf8(desc.title).c_str(), x, y, width, height, flags);
         if (!window)
             return nullptr;
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
