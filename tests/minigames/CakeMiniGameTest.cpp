@@ -264,10 +264,12 @@ TEST_F(CakeMiniGameTest, ABombClearsEveryCellWithinTwoAndScoresTenEach)
     for (int c = CakeMiniGame::kFieldLeft; c <= CakeMiniGame::kFieldRight; ++c) {
         for (int r = CakeMiniGame::kFieldTop; r <= CakeMiniGame::kFieldBottom; ++r) {
             const int d = std::abs(c - 8) + std::abs(r - 8);
-            if (d <= 2)
+            if (d <= 2) {
                 EXPECT_EQ(game->CellAt(c, r).kind, 0) << c << "," << r;
-            if (d >= 8)
+            }
+            if (d >= 8) {
                 EXPECT_NE(game->CellAt(c, r).kind, 0) << c << "," << r;
+            }
             removed += game->CellAt(c, r).kind == 0 ? 1 : 0;
         }
     }
