@@ -13,8 +13,6 @@
 namespace Vorn::Testing {
 namespace {
 
-const ::testing::Environment* const kGame = ::testing::AddGlobalTestEnvironment(new CircusGame());
-
 // ---- whole levels ----
 
 TEST_F(CircusBoardTest, APuncherWinsTheFirstCircusLevelAndTheProfileRecordsIt)

@@ -43,12 +43,14 @@ public:
     static GameDriver* Get()
     {
         if (driver == nullptr) {
-            folder = new ProgramFolder();
-            // Naming a file of the data folder gives the mirror a data folder of its own, whose
-            // level files are links that a test may replace; nothing of that name exists.
-            folder->Without("data/no-such-file");
+            if (folder == nullptr) {
+                folder = new ProgramFolder();
+                // Naming a file of the data folder gives the mirror a data folder of its own, whose
+                // level files are links that a test may replace; nothing of that name exists.
+                folder->Without("data/no-such-file");
+                folderPath = folder->Build();
+            }
             GameDriverOptions options;
-            folderPath = folder->Build();
             options.programFolder = folderPath;
             driver = new GameDriver(options);
             driver->Start();
@@ -60,6 +62,13 @@ public:
 
     static const std::filesystem::path& Folder() { return folderPath; }
 
+    // Closes the game as the user would (another test starts it anew).
+    static void Stop()
+    {
+        delete driver;
+        driver = nullptr;
+    }
+
     void TearDown() override
     {
         delete driver;
@@ -68,6 +77,10 @@ public:
         folder = nullptr;
     }
 };
+
+// Registered once for the whole test program.
+inline const ::testing::Environment* const kCircusGameEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CircusGame());
 
 // A level file of the program folder replaced by other bytes for as long as the object lives.
 class ReplacedLevelFile {
