@@ -355,8 +355,8 @@ TEST_P(EndlessMissTest, AMissCostsAHundredButNeverAPlaceInTheTable)
     ASSERT_TRUE(driver().RunUntil([&] { return board->activePeepers > 0; }, 2000));
     board->score = cost.score;
     board->hitCount = 1;
-    // The lower wall below the tops holds nobody.
-    ClickAt(400, 400);
+    // The sky over the wall holds nobody.
+    ClickAt(400, 110);
     ASSERT_EQ(board->cakes.size(), 1u);
     ASSERT_TRUE(driver().RunUntil([&] { return board->cakes.empty(); }, 100));
     EXPECT_EQ(board->score, cost.expected);
