@@ -15,6 +15,7 @@
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
 #include "game/balloon/BalloonBoard.h"
+#include "game/cake/CakeBoard.h"
 #include "game/circus/CircusBoard.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/Transition.h"
@@ -170,6 +171,14 @@ Widget* MakeEndlessBalloonBoard(GameApp* application, int difficulty)
     return board;
 }
 
+// The cake area's endless game; null (the player told why) when its level file is refused.
+Widget* MakeEndlessCakeBoard(GameApp* application, int difficulty)
+{
+    CakeBoard* const board = CakeBoard::Open(application, false, -1, true, difficulty);
+    application->cakeBoard = board;
+    return board;
+}
+
 // The circus area's endless game; null (the player told why) when its level file is refused.
 Widget* MakeEndlessCircusBoard(GameApp* application, int difficulty)
 {
@@ -221,7 +230,7 @@ MapScreenMaker MapScreens::miniGames[3] = {OpenBalloonMiniGameScreen, OpenCakeMi
 MapScreenMaker MapScreens::contest = MakeSaucerBoard;
 MapScreenMaker MapScreens::trophyTent = MakeTrophyTent;
 // CakeBoard (application, replay 0, level -1, endless 1, difficulty).
-MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBalloonBoard, nullptr, MakeEndlessCircusBoard};
+MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBalloonBoard, MakeEndlessCakeBoard, MakeEndlessCircusBoard};
 
 // ---- music ----
 
