@@ -518,7 +518,8 @@ void BalloonBoard::CheckLevelOver()
 
 void BalloonBoard::ActOnResult(int value)
 {
-    if (value == 0)
+    // The player may have left from the menu meanwhile; that wipe keeps its id.
+    if (value == 0 || exitCode != 0)
         return;
     PlayerProfile& profile = Profile();
     const int outcome = result.GetOutcome();

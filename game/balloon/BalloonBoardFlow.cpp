@@ -173,7 +173,8 @@ void BalloonBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
     if (id == kLevelStartDialogId) {
         if (endless || !ShowNextWonShotsPopup())
             readyBanner.Start(kReadyBannerY);
-    } else if (resultValue == 1) {
+    } else if (resultValue == 1 && exitCode == 0) {
+        // Once the level is ending its wipe decides where the player goes (a won level stays won).
         exitCode = kExitToMap;
         CloseScreen(kExitToMap, 0);
         FadeSongOut(0.02);
