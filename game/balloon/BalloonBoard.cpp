@@ -120,6 +120,12 @@ bool BalloonBoard::LoadLevelFile(GameApp* app, int fileIndex, BalloonLevelFile& 
     return ParseBalloonLevelFile(buffer.data.data(), buffer.data.size(), file, problem);
 }
 
+void BalloonBoard::TellLevelRefused(GameApp* app, const std::string& message)
+{
+    DebugOutput("Balloon board: " + message + "\n");
+    app->MsgBoxA(message, "Zingaroo", 0);
+}
+
 BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
 {
     if (app == nullptr || app->GetCurrentProfile() == nullptr)
@@ -129,14 +135,19 @@ BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endl
         DebugOutput(StrFormat("Balloon board: there is no level %d\n", index));
         return nullptr;
     }
+    // A level the level table has no row for would end at once as a loss.
+    if (!endless && !app->HasLevelRow(index)) {
+        TellLevelRefused(app, StrFormat("Level %d is missing from the level table \"data/levels.dat\" and cannot be "
+                                        "played.\n\nPlease reinstall the game.",
+                                        index + 1));
+        return nullptr;
+    }
     BalloonLevelFile file;
     std::string problem;
     if (!LoadLevelFile(app, index, file, problem)) {
-        const std::string message =
-            StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
-                      BalloonLevelPath(index).c_str(), problem.c_str());
-        DebugOutput("Balloon board: " + message + "\n");
-        app->MsgBoxA(message, "Zingaroo", 0);
+        TellLevelRefused(app, StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease "
+                                        "reinstall the game.",
+                                        BalloonLevelPath(index).c_str(), problem.c_str()));
         return nullptr;
     }
     return new BalloonBoard(app, replay, level, endless, endlessDifficulty, file);

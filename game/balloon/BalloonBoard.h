@@ -116,6 +116,8 @@ public:
     static BalloonBoard* Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty);
     // The level index a board opened with these arguments plays.
     static int ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless);
+    // Shows the player why a level cannot be played.
+    static void TellLevelRefused(GameApp* app, const std::string& message);
     // Reads and checks the file of that level index; false with the reason when it cannot be used.
     static bool LoadLevelFile(GameApp* app, int fileIndex, BalloonLevelFile& file, std::string& problem);
 
