@@ -242,7 +242,7 @@ int DDInterface::Init(Window* window, bool isWindowed)
     }
     SetVideoOnlyDraw(videoOnlyDraw);
 
-    if (is3D && !d3d->InitFromDisplay()) {
+    if (is3D && !d3d->InitFromDisplay(this)) {
         errorText = "3D init error: " + d3d->ErrorText();
         return RESULT_3D_FAIL;
     }

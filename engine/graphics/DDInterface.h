@@ -18,6 +18,7 @@
 namespace Vorn {
 
 class DDImage;
+class DDInterface;
 class Image;
 class ImageSet;
 class MemoryImage;
@@ -45,12 +46,12 @@ struct DisplayHost {
     std::function<void(Image* target, Image* image, int x, int y)> drawImage;
 };
 
-// The 3D renderer as the display and its images reach it. The renderer is not part of this program yet:
-// the default answers "no 3D" (Init with is3D set fails with code 7) and draws nothing.
+// The 3D renderer as the display and its images reach it. The default answers "no 3D" (Init with is3D
+// set fails with code 7) and draws nothing; D3DInterface draws through the 3D device.
 class Renderer3D {
 public:
     virtual ~Renderer3D() = default;
-    virtual bool InitFromDisplay() { return false; }
+    virtual bool InitFromDisplay(DDInterface*) { return false; }
     virtual void Cleanup() {}
     virtual std::string ErrorText() const { return "no 3D renderer"; }
     virtual bool HasPendingError() const { return false; }

@@ -163,14 +163,18 @@ HRESULT DrawSurface::GetSurfaceDesc(SurfaceDesc* out) const
     return DD_OK;
 }
 
-HRESULT DrawSurface::Lock(const RectL* rect, SurfaceDesc* out, std::uint32_t)
+HRESULT DrawSurface::Lock(const RectL* rect, SurfaceDesc* out, std::uint32_t flags)
 {
     if (out == nullptr || rect != nullptr)
         return DDERR_INVALIDPARAMS;
     if (mLost)
         return DDERR_SURFACELOST;
+    if (mRenderLink != nullptr && mLockCount == 0)
+        mRenderLink->BeforeMemoryAccess(*this);
     GetSurfaceDesc(out);
     out->surface = mPixels.data();
+    if ((flags & DDLOCK_READONLY) == 0)
+        mLockWrites = true;
     ++mLockCount;
     return DD_OK;
 }
@@ -179,7 +183,11 @@ HRESULT DrawSurface::Unlock(const RectL*)
 {
     if (mLockCount == 0)
         return DDERR_NOTLOCKED;
-    --mLockCount;
+    if (--mLockCount == 0 && mLockWrites) {
+        mLockWrites = false;
+        if (mRenderLink != nullptr)
+            mRenderLink->AfterMemoryWrite(*this);
+    }
     return DD_OK;
 }
 
@@ -237,6 +245,12 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
         return DDERR_INVALIDRECT;
     if (!(mFormat == src->mFormat))
         return DDERR_INVALIDPIXELFORMAT;
+    if (mLockCount == 0 && src->mLockCount == 0) {
+        if (src->mRenderLink != nullptr)
+            src->mRenderLink->BeforeMemoryAccess(*src);
+        if (mRenderLink != nullptr)
+            mRenderLink->BeforeMemoryAccess(*this);
+    }
 
     {
         std::lock_guard lock(mShared->pixels);
@@ -281,6 +295,8 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
             }
         }
     }
+    if (mRenderLink != nullptr)
+        mRenderLink->AfterMemoryWrite(*this);
     if (IsPrimary())
         PresentSurface(this);
     return DD_OK;

@@ -137,6 +137,17 @@ struct BltFx {
 };
 
 class DirectDraw;
+class DrawSurface;
+
+// A 3D device rendering into a surface keeps its own picture of it; the link keeps the two alike.
+class SurfaceRenderLink {
+public:
+    virtual ~SurfaceRenderLink() = default;
+    // Before the CPU reads or writes the surface's memory: what was rendered is brought into it.
+    virtual void BeforeMemoryAccess(DrawSurface& surface) = 0;
+    // After the CPU wrote the memory: the device takes it in before it draws again.
+    virtual void AfterMemoryWrite(DrawSurface& surface) = 0;
+};
 
 // A block of pixels with a reference count. Every surface keeps its DirectDraw object's shared state
 // alive, so that releasing them in any order is safe.
@@ -174,6 +185,11 @@ public:
     int Height() const { return mHeight; }
     int Pitch() const { return mPitch; }
     bool HasColorKey() const { return mHasColorKey; }
+    std::uint32_t Caps() const { return mCaps; }
+    // The device rendering into this surface (null: none). The link reaches the memory directly.
+    void SetRenderLink(SurfaceRenderLink* link) { mRenderLink = link; }
+    SurfaceRenderLink* RenderLink() const { return mRenderLink; }
+    std::uint8_t* LinkedMemory() { return mPixels.data(); }
 
 private:
     friend class DirectDraw;
@@ -203,6 +219,8 @@ private:
     std::uint32_t mCaps;
     std::vector<std::uint8_t> mPixels;
     int mLockCount = 0;
+    bool mLockWrites = false;
+    SurfaceRenderLink* mRenderLink = nullptr;
     bool mLost = false;
     bool mHasColorKey = false;
     ColorKey mColorKey;
