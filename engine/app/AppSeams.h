@@ -117,6 +117,10 @@ public:
     virtual void SyncDemoBuffer(Buffer&) {}
     virtual void SyncDemoString(std::string&) {}
     virtual void SyncDemoBool(bool&) {}
+    // HTTP transfer results. Playback: true when the result due now is this transfer's, which is
+    // then taken. Recording: the result to store.
+    virtual bool TakeHttpResult(int, int&, std::string&) { return false; }
+    virtual void RecordHttpResult(int, int, const std::string&) {}
     // Numbers of numbered demo files: the next to record keeping at most `keep`, and the one
     // `back` places before the newest.
     virtual int NumberForRecording(int) { return 1; }

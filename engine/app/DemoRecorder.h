@@ -53,9 +53,9 @@ public:
 
     // HTTP results. Playback: true when the command due now is this transfer's result, which is
     // then taken; another transfer's result stays in the stream for that one.
-    bool TakeHttpResult(int transferId, int& resultCode, std::string& content);
+    bool TakeHttpResult(int transferId, int& resultCode, std::string& content) override;
     // Bodies longer than a demo string can hold are cut to its 32767 bytes.
-    void RecordHttpResult(int transferId, int resultCode, const std::string& content);
+    void RecordHttpResult(int transferId, int resultCode, const std::string& content) override;
 
     // Records the buffer's bytes, or replaces them with the recorded ones (read position 0).
     void SyncDemoBuffer(Buffer& buffer) override;
