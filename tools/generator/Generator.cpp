@@ -9,6 +9,7 @@
 
 #include "tools/generator/Audio.h"
 #include "tools/generator/Canvas.h"
+#include "tools/generator/CardLists.h"
 #include "tools/generator/Fonts.h"
 #include "tools/generator/Output.h"
 #include "tools/generator/Pictures.h"
@@ -62,7 +63,46 @@ void StampFiles(const std::string& folder) {
     }
 }
 
-bool WriteContactSheet(const std::string& path, const std::vector<std::pair<std::string, const Canvas*>>& pictures) {
+// The cels of a picture laid out in the grid of columns that lets them show largest in a tile,
+// with a gap between cels so the cel borders show.
+Canvas ArrangeCels(const Canvas& picture, const ResourceRow* row, int tileW, int tileH) {
+    constexpr int kGap = 3;
+    if (!row || row->CelCount() <= 1 || row->celWidth <= 0 || row->celHeight <= 0)
+        return picture;
+    const int cels = row->CelCount(), celW = row->celWidth, celH = row->celHeight;
+    int bestColumns = row->cols;
+    float bestScale = 0;
+    for (int columns = 1; columns <= cels; ++columns) {
+        const int lines = (cels + columns - 1) / columns;
+        const float scale = std::min(float(tileW) / float(columns * celW + (columns - 1) * kGap),
+                                     float(tileH) / float(lines * celH + (lines - 1) * kGap));
+        if (scale > bestScale) {
+            bestScale = scale;
+            bestColumns = columns;
+        }
+    }
+    const int lines = (cels + bestColumns - 1) / bestColumns;
+    Canvas arranged(bestColumns * celW + (bestColumns - 1) * kGap, lines * celH + (lines - 1) * kGap);
+    for (int cel = 0; cel < cels; ++cel)
+        arranged.CopyFrom(picture, (cel % row->cols) * celW, (cel / row->cols) * celH, celW, celH,
+                          (cel % bestColumns) * (celW + kGap), (cel / bestColumns) * (celH + kGap));
+    return arranged;
+}
+
+// Small pictures are blown up by a whole factor (up to 4) so their details can be judged.
+Canvas EnlargedToFit(const Canvas& picture, int maxWidth, int maxHeight) {
+    const int factor = std::min({4, maxWidth / std::max(1, picture.Width()), maxHeight / std::max(1, picture.Height())});
+    if (factor <= 1)
+        return picture.ScaledToFit(maxWidth, maxHeight);
+    Canvas large(picture.Width() * factor, picture.Height() * factor);
+    for (int y = 0; y < large.Height(); ++y)
+        for (int x = 0; x < large.Width(); ++x)
+            large.At(x, y) = picture.At(x / factor, y / factor);
+    return large;
+}
+
+bool WriteContactSheet(const std::string& path, const ResourceTable& table,
+                       const std::vector<std::pair<std::string, const Canvas*>>& pictures) {
     constexpr int kTileW = 200, kTileH = 150, kLabelH = 16, kColumns = 6;
     const int count = static_cast<int>(pictures.size());
     if (count == 0)
@@ -79,7 +119,8 @@ bool WriteContactSheet(const std::string& path, const std::vector<std::pair<std:
             for (int cx = 0; cx < kTileW - 4; cx += 8)
                 sheet.FillRect(float(x + 2 + cx), float(y + 2 + cy), 8, 8,
                                ((cx + cy) / 8) % 2 ? MakeRgb(150, 150, 150) : MakeRgb(110, 110, 110));
-        const Canvas thumb = pictures[i].second->ScaledToFit(kTileW - 4, kTileH - 4);
+        const Canvas arranged = ArrangeCels(*pictures[i].second, table.Find(pictures[i].first), kTileW - 4, kTileH - 4);
+        const Canvas thumb = EnlargedToFit(arranged, kTileW - 4, kTileH - 4);
         sheet.Draw(thumb, x + (kTileW - thumb.Width()) / 2, y + (kTileH - thumb.Height()) / 2);
         std::string label = StripPrefix(pictures[i].first);
         while (label.size() > 4 && text.MeasureWidth(label, 10, Face::Regular) > kTileW - 4)
@@ -199,6 +240,8 @@ bool GenerateDataSet(const ResourceTable& table, const GenerateOptions& options,
     }
 
     if (only.empty()) {
+        if (!WriteCardLists(out, error))
+            return false;
         int serial = 1;
         for (const std::string& song : SongNames()) {
             const std::vector<std::uint8_t> ogg = EncodeOggVorbis(ComposeSong(song), kSampleRate, serial++);
@@ -220,7 +263,7 @@ bool GenerateDataSet(const ResourceTable& table, const GenerateOptions& options,
                 const std::string name = group + (page > 1 ? "-" + std::to_string(page) : std::string()) + ".png";
                 const std::vector<std::pair<std::string, const Canvas*>> slice(
                     pictures.begin() + first, pictures.begin() + std::min(pictures.size(), first + kPerPage));
-                if (!WriteContactSheet(Join(options.contactSheetFolder, name), slice))
+                if (!WriteContactSheet(Join(options.contactSheetFolder, name), table, slice))
                     return fail(name);
             }
         }

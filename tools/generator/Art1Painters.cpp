@@ -1,0 +1,421 @@
+// Menu, map and screen pictures drawn as what they show: pennants and goal flags, the map's
+// info board, gate and tent front, the mini-game buttons, the contest salesman, the main-menu
+// people and coaster, sign boards and the small HUD pieces.
+
+#include "tools/generator/Art1Painters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/generator/PaintKit.h"
+#include "tools/generator/Painters.h"
+
+namespace Vorn::Gen {
+
+namespace {
+
+const Rgba kSkin = MakeRgb(250, 205, 165);
+const Rgba kWood = MakeRgb(150, 95, 55);
+const Rgba kDarkWood = MakeRgb(90, 52, 28);
+const Rgba kGold = MakeRgb(240, 190, 50);
+
+const ResourceRow& RowOf(const char* id) {
+    static const ResourceRow empty;
+    const ResourceRow* row = ResourceTable::BuiltIn().Find(id);
+    return row ? *row : empty;
+}
+
+// Shrinks a picture painted at its own size into a box, centred.
+void DrawFitted(Canvas& canvas, const Canvas& picture, float x, float y, float w, float h) {
+    const Canvas scaled = picture.ScaledToFit(int(w), int(h));
+    canvas.Draw(scaled, int(x + (w - scaled.Width()) / 2), int(y + (h - scaled.Height()) / 2));
+}
+
+// Turns every pixel grey and dim, the look of a button that cannot be pressed.
+void Greyed(Canvas& canvas) {
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            Rgba& pixel = canvas.At(x, y);  // premultiplied
+            const float grey = (pixel.r * 0.3f + pixel.g * 0.59f + pixel.b * 0.11f) * 0.7f;
+            pixel.r = pixel.g = pixel.b = grey;
+        }
+}
+
+// A wooden sign board: dark rim, lighter face, a nail in each corner.
+void WoodenBoard(Canvas& canvas, float x, float y, float w, float h, float radius) {
+    canvas.FillRoundRect(x, y, w, h, radius, kDarkWood);
+    canvas.FillRoundRect(x + 3, y + 3, w - 6, h - 6, std::max(1.0f, radius - 2), kWood);
+    for (float grain = y + 9; grain < y + h - 6; grain += 9)
+        canvas.StrokeLine(x + 8, grain, x + w - 8, grain, 1, Shade(kWood, 0.85f));
+    for (const float nx : {x + 7, x + w - 7})
+        for (const float ny : {y + 7, y + h - 7})
+            canvas.FillEllipse(nx, ny, 1.6f, 1.6f, MakeRgb(60, 60, 60));
+}
+
+// A small sign with words on it.
+void WordSign(Canvas& canvas, const std::string& words) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    WoodenBoard(canvas, 1, 1, w - 2, h - 2, 7);
+    Label(canvas, words, 8, 3, w - 16, h - 6, MakeRgb(255, 240, 190), 22);
+}
+
+void WrappedCandy(Canvas& canvas, float cx, float cy, float size, const Rgba& colour) {
+    const Rgba wrap = Shade(colour, 0.8f);
+    canvas.FillPolygon({{cx - size * 0.45f, cy}, {cx - size, cy - size * 0.4f}, {cx - size, cy + size * 0.4f}}, wrap);
+    canvas.FillPolygon({{cx + size * 0.45f, cy}, {cx + size, cy - size * 0.4f}, {cx + size, cy + size * 0.4f}}, wrap);
+    canvas.FillEllipseShaded(cx, cy, size * 0.55f, size * 0.45f, colour);
+    canvas.StrokeLine(cx - size * 0.2f, cy - size * 0.3f, cx + size * 0.1f, cy + size * 0.35f, 2,
+                      Shade(colour, 1.5f));
+}
+
+void Lollipop(Canvas& canvas, float cx, float cy, float r, const Rgba& colour) {
+    canvas.StrokeLine(cx, cy, cx + r * 0.3f, cy + r * 2.2f, 3, MakeRgb(245, 245, 240));
+    canvas.FillEllipseShaded(cx, cy, r, r, colour);
+    canvas.StrokeEllipse(cx, cy, r * 0.55f, r * 0.55f, 2, kWhite);
+}
+
+void StringBalloon(Canvas& canvas, float cx, float cy, float r, const Rgba& colour, float knotX, float knotY) {
+    canvas.StrokeLine(cx, cy + r * 1.15f, knotX, knotY, 1, MakeRgb(240, 240, 240));
+    canvas.FillEllipseShaded(cx, cy, r, r * 1.15f, colour);
+    canvas.FillPolygon({{cx - 3, cy + r * 1.25f}, {cx + 3, cy + r * 1.25f}, {cx, cy + r * 1.1f}}, Shade(colour, 0.7f));
+}
+
+// A cannon on a wheel, barrel raised to the upper right.
+void Cannon(Canvas& canvas, float x, float y, float size) {
+    const float angle = -0.75f;
+    const float mx = x + std::cos(angle) * size * 1.4f, my = y + std::sin(angle) * size * 1.4f;
+    canvas.StrokeLine(x - size * 0.2f, y + size * 0.15f, mx, my, size * 0.55f, MakeRgb(55, 55, 65));
+    canvas.FillEllipse(mx, my, size * 0.32f, size * 0.32f, MakeRgb(35, 35, 40));
+    canvas.FillEllipse(mx, my, size * 0.18f, size * 0.18f, MakeRgb(10, 10, 10));
+    canvas.FillEllipseShaded(x, y + size * 0.35f, size * 0.45f, size * 0.45f, MakeRgb(140, 85, 40));
+    canvas.FillEllipse(x, y + size * 0.35f, size * 0.12f, size * 0.12f, MakeRgb(70, 40, 20));
+}
+
+// Big mini-game buttons: one row per game, columns normal, lit and unavailable.
+void PaintMiniGameButton(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const int game = cel / 3, state = cel % 3;
+    static const Rgba kPanels[3] = {MakeRgb(110, 185, 240), MakeRgb(245, 170, 205), MakeRgb(170, 40, 50)};
+    const Rgba rim = state == 1 ? MakeRgb(255, 235, 120) : kDarkWood;
+    canvas.FillRoundRect(3, 3, w - 6, h - 6, 18, rim);
+    const Rgba panel = state == 1 ? Shade(kPanels[game], 1.25f) : kPanels[game];
+    canvas.FillShape(8, 8, w - 8, h - 8, [&](float px, float py) { return px >= 8 && py >= 8; },
+                     [&](float, float py) { return Mix(Shade(panel, 1.15f), Shade(panel, 0.8f), (py - 8) / (h - 16)); });
+    canvas.FillRoundRect(3, 3, w - 6, 5, 2, rim);
+    canvas.FillRoundRect(3, h - 8, w - 6, 5, 2, rim);
+    canvas.FillRect(3, 3, 5, h - 6, rim);
+    canvas.FillRect(w - 8, 3, 5, h - 6, rim);
+    if (game == 0) {
+        canvas.FillEllipse(w * 0.5f, h - 10, w * 0.45f, 14, MakeRgb(90, 170, 70));
+        Cannon(canvas, w * 0.28f, h * 0.68f, h * 0.2f);
+        canvas.FillEllipseShaded(w * 0.45f, h * 0.38f, 6, 6, MakeRgb(40, 40, 45));
+        const Rgba colours[3] = {MakeRgb(230, 40, 40), MakeRgb(250, 210, 40), MakeRgb(60, 120, 235)};
+        for (int i = 0; i < 3; ++i)
+            StringBalloon(canvas, w * (0.62f + 0.11f * i), h * (0.3f + 0.1f * (i % 2)), 13, colours[i],
+                          w * (0.62f + 0.11f * i) + 3, h * 0.78f);
+    } else if (game == 1) {
+        const Rgba colours[4] = {MakeRgb(230, 50, 60), MakeRgb(60, 180, 80), MakeRgb(250, 200, 40),
+                                 MakeRgb(150, 70, 210)};
+        WrappedCandy(canvas, w * 0.25f, h * 0.3f, 18, colours[0]);
+        WrappedCandy(canvas, w * 0.7f, h * 0.25f, 16, colours[1]);
+        WrappedCandy(canvas, w * 0.45f, h * 0.62f, 20, colours[2]);
+        Lollipop(canvas, w * 0.78f, h * 0.55f, 14, colours[3]);
+        Lollipop(canvas, w * 0.2f, h * 0.62f, 11, colours[0]);
+    } else {
+        canvas.FillEllipse(w * 0.5f, h - 12, w * 0.42f, 16, MakeRgb(200, 160, 90));
+        const ResourceRow& clowns = RowOf("IMAGE_CIM_CLOWNS");
+        for (int i = 0; i < 3; ++i) {
+            Canvas head(64, 64);
+            PaintClownHead(clowns, i * 2, head);
+            DrawFitted(canvas, head, w * (0.08f + 0.28f * i), h * (i == 1 ? 0.14f : 0.32f), w * 0.28f, h * 0.5f);
+        }
+    }
+    if (state == 2)
+        Greyed(canvas);
+}
+
+// A pennant: a hoist band on the left and a striped triangle flying to the right.
+void PaintPennant(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillPolygon({{0, 0}, {w, h / 2}, {0, h}}, MakeRgb(220, 40, 50));
+    canvas.FillPolygon({{0, h * 0.33f}, {w * 0.66f, h * 0.5f}, {0, h * 0.67f}}, MakeRgb(255, 215, 60));
+    canvas.FillRect(0, 0, 5, h, kWhite);
+}
+
+// A small flag on a pole that stands up from the picture's centre; the lower half stays clear.
+void PaintGoalFlag(const ResourceRow& row, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = Has(row.id, "EXPERT") ? MakeRgb(250, 160, 30) : MakeRgb(60, 200, 70);
+    const float poleX = w / 2 - 1;
+    canvas.FillRect(poleX - 1, 4, 2.5f, h / 2 - 4, MakeRgb(90, 80, 70));
+    canvas.FillEllipse(poleX, 4, 2.5f, 2.5f, kGold);
+    canvas.FillPolygon({{poleX + 1, 6}, {w - 1, 10}, {poleX + 1, 17}}, colour);
+    canvas.StrokeLine(poleX + 1, 6, w - 1, 10, 1, Shade(colour, 0.6f));
+    canvas.StrokeLine(w - 1, 10, poleX + 1, 17, 1, Shade(colour, 0.6f));
+}
+
+// The life heart: an empty outline, then the full heart.
+void PaintLifeHeart(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    if (cel == 0) {
+        FillHeart(canvas, w / 2, h / 2, w * 0.95f, MakeRgb(120, 30, 40));
+        FillHeart(canvas, w / 2, h / 2 - 0.5f, w * 0.62f, MakeRgb(60, 40, 45, 150));
+        return;
+    }
+    FillHeart(canvas, w / 2, h / 2, w * 0.95f, MakeRgb(225, 30, 50));
+    canvas.FillEllipse(w * 0.3f, h * 0.32f, 1.5f, 1.2f, MakeRgb(255, 210, 210));
+}
+
+// The map's info board: a dark panel in a gold-edged wooden frame, light words go on it.
+void PaintInfoBoard(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillRoundRect(1, 1, w - 2, h - 2, 16, kDarkWood);
+    canvas.FillRoundRect(5, 5, w - 10, h - 10, 13, kWood);
+    canvas.FillRoundRect(11, 11, w - 22, h - 22, 9, kGold);
+    canvas.FillShape(13, 13, w - 13, h - 13, [](float, float) { return true; },
+                     [&](float, float y) { return Mix(MakeRgb(40, 50, 110), MakeRgb(25, 25, 60), y / h); });
+    for (const float nx : {8.0f, w - 8})
+        for (const float ny : {8.0f, h - 8})
+            canvas.FillEllipse(nx, ny, 2, 2, kGold);
+}
+
+// A bullseye on a short pin.
+void PaintTargetMarker(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float r = w / 2 - 1;
+    canvas.FillRect(w / 2 - w * 0.05f, r, w * 0.1f, h - r, MakeRgb(120, 120, 130));
+    canvas.FillEllipse(w / 2, h - w * 0.06f, w * 0.18f, w * 0.06f, MakeRgb(80, 80, 90));
+    const Rgba rings[4] = {MakeRgb(210, 30, 40), kWhite, MakeRgb(210, 30, 40), kWhite};
+    for (int i = 0; i < 4; ++i)
+        canvas.FillEllipse(w / 2, r + 1, r * (1.0f - 0.22f * i), r * (1.0f - 0.22f * i), rings[i]);
+    canvas.FillEllipse(w / 2, r + 1, r * 0.15f, r * 0.15f, MakeRgb(210, 30, 40));
+}
+
+void PaintTestCard(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colours[4] = {MakeRgb(230, 40, 40), MakeRgb(40, 200, 60), MakeRgb(40, 90, 230), MakeRgb(250, 220, 40)};
+    for (int i = 0; i < 4; ++i)
+        canvas.FillRect((i % 2) * w / 2, (i / 2) * h / 2, w / 2, h / 2, colours[i]);
+    canvas.StrokeEllipse(w / 2, h / 2, w * 0.3f, h * 0.3f, 2, kWhite);
+}
+
+void PaintDialogClown(const ResourceRow& row, int, Canvas& canvas) {
+    PaintClownHead(RowOf("IMAGE_CIM_CLOWNS"), Has(row.id, "NEW") ? 2 : 0, canvas);
+}
+
+// The contest salesman from the hat down to the waist. His face is a separate picture drawn
+// over (39,90)..(111,170), so the body only gives it ears, hair and a hat.
+void PaintSalesmanBody(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float faceX = 75, faceY = 130;
+    const Rgba shirt = MakeRgb(250, 245, 235), stripe = MakeRgb(215, 50, 60), vest = MakeRgb(40, 110, 70);
+    // Arms first, so the body covers the shoulders.
+    for (const float side : {-1.0f, 1.0f}) {
+        const float shoulderX = faceX + side * 52;
+        canvas.StrokeLine(shoulderX, 205, faceX + side * 70, 290, 24, shirt);
+        canvas.StrokeLine(faceX + side * 70, 290, faceX + side * 40, 340, 22, shirt);
+        canvas.FillEllipse(faceX + side * 36, 344, 13, 11, kSkin);
+    }
+    canvas.FillRoundRect(faceX - 58, 185, 116, h - 185, 26, shirt);
+    for (float x = faceX - 52; x < faceX + 58; x += 14)
+        canvas.FillRect(x, 190, 4, h - 190, stripe);
+    canvas.FillPolygon({{faceX - 58, 200}, {faceX - 12, 200}, {faceX - 6, h}, {faceX - 58, h}}, vest);
+    canvas.FillPolygon({{faceX + 58, 200}, {faceX + 12, 200}, {faceX + 6, h}, {faceX + 58, h}}, vest);
+    for (float y = 230; y < h - 10; y += 32)
+        canvas.FillEllipse(faceX + 18, y, 3, 3, kGold);
+    canvas.FillRect(faceX - 14, 162, 28, 28, kSkin);
+    canvas.FillPolygon({{faceX, 190}, {faceX - 20, 180}, {faceX - 20, 200}}, MakeRgb(200, 30, 40));
+    canvas.FillPolygon({{faceX, 190}, {faceX + 20, 180}, {faceX + 20, 200}}, MakeRgb(200, 30, 40));
+    canvas.FillEllipse(faceX, 190, 5, 5, MakeRgb(160, 20, 30));
+    // Head behind the face: ears, sideburns and the face's own backing.
+    canvas.FillEllipse(faceX - 37, faceY + 2, 7, 11, Shade(kSkin, 0.92f));
+    canvas.FillEllipse(faceX + 37, faceY + 2, 7, 11, Shade(kSkin, 0.92f));
+    canvas.FillEllipse(faceX, faceY, 35, 40, MakeRgb(110, 70, 40));
+    canvas.FillEllipse(faceX, faceY + 2, 31, 37, kSkin);
+    // A straw boater with a red band.
+    const Rgba straw = MakeRgb(235, 205, 120);
+    canvas.FillEllipse(faceX, 96, 62, 10, Shade(straw, 0.85f));
+    canvas.FillRoundRect(faceX - 40, 58, 80, 38, 6, straw);
+    canvas.FillRect(faceX - 40, 78, 80, 10, MakeRgb(200, 40, 50));
+    canvas.FillEllipse(faceX, 58, 40, 6, Shade(straw, 1.1f));
+    (void)w;
+}
+
+// A person drawn simply: legs, body, arms to the given hands, head.
+struct Figure {
+    float x = 0, headY = 0, headR = 10, shoulderY = 0, hipY = 0, footY = 0, bodyW = 20;
+    Rgba top, legs;
+    bool skirt = false;
+};
+
+void PaintFigure(Canvas& canvas, const Figure& f, PointF leftHand, PointF rightHand) {
+    const float legW = std::max(3.0f, f.bodyW * 0.28f);
+    for (const float side : {-1.0f, 1.0f})
+        canvas.StrokeLine(f.x + side * f.bodyW * 0.2f, f.hipY, f.x + side * f.bodyW * 0.22f, f.footY - legW / 2, legW,
+                          f.skirt ? kSkin : f.legs);
+    for (const float side : {-1.0f, 1.0f})
+        canvas.FillEllipse(f.x + side * f.bodyW * 0.25f, f.footY - legW * 0.4f, legW * 0.8f, legW * 0.45f,
+                           MakeRgb(50, 35, 30));
+    if (f.skirt)
+        canvas.FillPolygon({{f.x - f.bodyW * 0.45f, f.hipY - 6},
+                            {f.x + f.bodyW * 0.45f, f.hipY - 6},
+                            {f.x + f.bodyW * 0.75f, f.hipY + (f.footY - f.hipY) * 0.55f},
+                            {f.x - f.bodyW * 0.75f, f.hipY + (f.footY - f.hipY) * 0.55f}},
+                           f.legs);
+    canvas.FillRoundRect(f.x - f.bodyW / 2, f.shoulderY, f.bodyW, f.hipY - f.shoulderY, f.bodyW * 0.3f, f.top);
+    const float armW = legW * 0.85f;
+    const PointF hands[2] = {leftHand, rightHand};
+    for (int i = 0; i < 2; ++i) {
+        const float sx = f.x + (i == 0 ? -1.0f : 1.0f) * (f.bodyW / 2 - armW / 2);
+        canvas.StrokeLine(sx, f.shoulderY + armW * 0.6f, hands[i].x, hands[i].y, armW, Shade(f.top, 0.9f));
+        canvas.FillEllipse(hands[i].x, hands[i].y, armW * 0.6f, armW * 0.6f, kSkin);
+    }
+    canvas.FillRect(f.x - f.headR * 0.3f, f.headY + f.headR * 0.7f, f.headR * 0.6f, f.shoulderY - f.headY, kSkin);
+    canvas.FillEllipseShaded(f.x, f.headY, f.headR, f.headR * 1.08f, kSkin);
+}
+
+// The couple in the main menu. Their eyes are a separate picture at (38,16)..(78,26): the
+// man's face on the left of it, the woman's on the right. The man holds the balloon string
+// at (4,64).
+void PaintMenuCouple(const ResourceRow&, int, Canvas& canvas) {
+    const float h = float(canvas.Height());
+    Figure man{47, 22, 11, 36, 84, h, 26, MakeRgb(60, 100, 190), MakeRgb(60, 55, 70), false};
+    Figure woman{71, 22, 10, 36, 80, h, 22, MakeRgb(230, 80, 120), MakeRgb(230, 80, 120), true};
+    canvas.FillEllipse(woman.x, woman.headY + 4, 13, 17, MakeRgb(150, 80, 30));  // long hair behind
+    PaintFigure(canvas, woman, {60, 62}, {84, 80});
+    PaintFigure(canvas, man, {4, 64}, {62, 60});
+    canvas.FillEllipse(man.x, man.headY - 8, 10, 5, MakeRgb(70, 45, 25));
+    canvas.FillEllipse(woman.x, woman.headY - 8, 10, 5, MakeRgb(150, 80, 30));
+    for (const Figure* f : {&man, &woman})
+        canvas.StrokeLine(f->x - 3, f->headY + 6, f->x + 3, f->headY + 6, 1.5f, MakeRgb(170, 60, 60));
+}
+
+// Two pairs of eyes: open, then blinking.
+void PaintCoupleEyes(const ResourceRow&, int cel, Canvas& canvas) {
+    const float h = float(canvas.Height());
+    for (const float x : {5.0f, 13.0f, 29.0f, 37.0f}) {
+        if (cel == 1) {
+            canvas.StrokeLine(x - 3, h / 2, x + 3, h / 2, 1.5f, MakeRgb(60, 30, 20));
+            continue;
+        }
+        canvas.FillEllipse(x, h / 2, 3, 3.5f, kWhite);
+        canvas.FillEllipse(x + 0.5f, h / 2, 1.5f, 2, kBlack);
+    }
+}
+
+// Granny on the right (her eyes are drawn at (56,23)..(80,33)) with her grandson on the left,
+// whose waving arm is drawn behind him from (6,74).
+void PaintMenuGranny(const ResourceRow&, int, Canvas& canvas) {
+    const float h = float(canvas.Height());
+    Figure granny{66, 31, 11, 45, 88, h, 26, MakeRgb(140, 80, 170), MakeRgb(90, 70, 120), true};
+    PaintFigure(canvas, granny, {50, 86}, {78, 84});
+    canvas.FillRoundRect(42, 80, 14, 12, 3, MakeRgb(160, 40, 40));  // handbag
+    canvas.FillEllipse(granny.x + 1, granny.headY - 11, 10, 5, MakeRgb(215, 215, 220));
+    canvas.FillEllipse(granny.x + 1, granny.headY - 16, 5, 4, MakeRgb(215, 215, 220));
+    for (const float ex : {62.5f, 73.5f})
+        canvas.StrokeEllipse(ex, 28, 4.5f, 4, 1, MakeRgb(90, 70, 50));
+    canvas.StrokeLine(granny.x - 3, granny.headY + 7, granny.x + 3, granny.headY + 7, 1.5f, MakeRgb(170, 60, 60));
+    Figure boy{14, 62, 8, 73, 104, h, 18, MakeRgb(60, 110, 220), MakeRgb(200, 150, 80), false};
+    PaintFigure(canvas, boy, {6, 76}, {22, 102});
+    canvas.FillEllipse(boy.x, boy.headY - 5, 8, 4, MakeRgb(220, 50, 50));  // cap
+    canvas.FillRect(boy.x, boy.headY - 5, 9, 2.5f, MakeRgb(220, 50, 50));
+    canvas.FillEllipse(boy.x - 3, boy.headY, 1.2f, 1.5f, kBlack);
+    canvas.FillEllipse(boy.x + 3, boy.headY, 1.2f, 1.5f, kBlack);
+    canvas.StrokeLine(boy.x - 2.5f, boy.headY + 4, boy.x + 2.5f, boy.headY + 4, 1, MakeRgb(170, 60, 60));
+}
+
+// A roller coaster: a red track climbing to a crest on lattice supports, a car near the top.
+void PaintRollerCoaster(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const auto trackY = [&](float x) {
+        const float t = x / w;
+        return h * (0.15f + 0.75f * (1 - std::sin(t * 3.1416f * 0.9f + 0.2f)) * (0.4f + 0.6f * t));
+    };
+    const Rgba support = MakeRgb(235, 235, 240), track = MakeRgb(210, 40, 40);
+    for (float x = 6; x < w; x += 18) {
+        canvas.StrokeLine(x, trackY(x), x, h, 3, support);
+        if (x + 18 < w) {
+            canvas.StrokeLine(x, trackY(x) + 10, x + 18, h, 1.5f, support);
+            canvas.StrokeLine(x + 18, trackY(x + 18) + 10, x, h, 1.5f, support);
+        }
+    }
+    for (float x = 0; x < w - 1; x += 1)
+        canvas.StrokeLine(x, trackY(x), x + 1, trackY(x + 1), 5, track);
+    const float carX = w * 0.42f, carY = trackY(carX);
+    canvas.FillRoundRect(carX - 14, carY - 16, 28, 13, 4, MakeRgb(40, 120, 220));
+    for (const float px : {carX - 7, carX + 6})
+        canvas.FillEllipse(px, carY - 19, 4, 4, kSkin);
+}
+
+// The hiscore sign on two posts; the names and scores go on its blank panel.
+void PaintHiscoreSign(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    for (const float px : {w * 0.2f, w * 0.8f})
+        canvas.FillRect(px - 5, h * 0.5f, 10, h * 0.5f, kDarkWood);
+    canvas.FillRoundRect(2, 12, w - 4, h * 0.72f, 12, kDarkWood);
+    canvas.FillRoundRect(6, 16, w - 12, h * 0.72f - 8, 9, kGold);
+    canvas.FillRoundRect(11, 21, w - 22, h * 0.72f - 18, 6, MakeRgb(50, 30, 70));
+    canvas.FillStar(w / 2, 12, 11, 5, 5, 0, kGold);
+}
+
+// The player's sign: a plank hanging from two ropes; cel 1 a bright glow of the same shape.
+void PaintPlayerSign(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    if (cel == 1) {
+        canvas.FillRoundRect(6, 14, w - 12, h - 20, 14, MakeRgb(255, 250, 200, 150));
+        canvas.StrokeLine(w * 0.2f, 2, w * 0.2f, 16, 2, MakeRgb(255, 250, 200, 150));
+        canvas.StrokeLine(w * 0.8f, 2, w * 0.8f, 16, 2, MakeRgb(255, 250, 200, 150));
+        return;
+    }
+    canvas.StrokeLine(w * 0.2f, 0, w * 0.2f, 18, 2, MakeRgb(200, 180, 130));
+    canvas.StrokeLine(w * 0.8f, 0, w * 0.8f, 18, 2, MakeRgb(200, 180, 130));
+    WoodenBoard(canvas, 6, 14, w - 12, h - 20, 14);
+}
+
+using CelPainter = std::function<void(const ResourceRow&, int, Canvas&)>;
+
+const std::map<std::string, CelPainter>& Painters() {
+    static const std::map<std::string, CelPainter> painters{
+        {"IMAGE_MINI_GAME_BUTTONS", PaintMiniGameButton},
+        {"IMAGE_MM_FLAG", PaintPennant},
+        {"IMAGE_GOAL_REACHED_FLAG", PaintGoalFlag},
+        {"IMAGE_EXPERT_GOAL_REACHED_FLAG", PaintGoalFlag},
+        {"IMAGE_HEART", PaintLifeHeart},
+        {"IMAGE_MAP_BOX", PaintInfoBoard},
+        {"IMAGE_TARGET", PaintTargetMarker},
+        {"IMAGE_TARGET_LARGE", PaintTargetMarker},
+        {"IMAGE_TEST", PaintTestCard},
+        {"IMAGE_DIALOG_CLOWN", PaintDialogClown},
+        {"IMAGE_DIALOG_CLOWN_NEW", PaintDialogClown},
+        {"IMAGE_SALESMAN_NORMAL", PaintSalesmanBody},
+        {"IMAGE_MM_COUPLE", PaintMenuCouple},
+        {"IMAGE_MM_COUPLE_EYES", PaintCoupleEyes},
+        {"IMAGE_MM_GRANNA", PaintMenuGranny},
+        {"IMAGE_MM_ROLLER", PaintRollerCoaster},
+        {"IMAGE_MM_TOP_BLATZER_BUTTON", PaintHiscoreSign},
+        {"IMAGE_MM_PLAYER_BUTTON", PaintPlayerSign},
+        {"IMAGE_MAP_START_SMASH_MANIA",
+         [](const ResourceRow&, int, Canvas& c) {
+             Label(c, "Pick an area!", 2, 2, float(c.Width() - 4), float(c.Height() - 4), MakeRgb(255, 235, 110), 26);
+         }},
+        {"IMAGE_MAP_SMASHING_SAUCER_SIGN", [](const ResourceRow&, int, Canvas& c) { WordSign(c, "Rezuzodu Rerezo"); }},
+        {"IMAGE_MAP_TROPHY_TENT_SIGN", [](const ResourceRow&, int, Canvas& c) { WordSign(c, "Trophy Tent"); }},
+    };
+    return painters;
+}
+
+}  // namespace
+
+bool PaintScreenArtCel(const ResourceRow& row, int cel, Canvas& canvas) {
+    const auto found = Painters().find(row.id);
+    if (found == Painters().end())
+        return false;
+    found->second(row, cel, canvas);
+    return true;
+}
+
+}  // namespace Vorn::Gen
