@@ -95,6 +95,9 @@ public:
     // False with an error text when the demo to play cannot be read.
     virtual bool ReadDemoFile(std::string& error);
     virtual void WriteDemoFile() {}
+    // After a crash: closes a demo being recorded with an idle command at the crash's update and
+    // writes it; false when there was nothing to write or writing failed.
+    virtual bool SaveDemoAfterCrash() { return false; }
     virtual void ProcessDemoCommands() {}
     virtual void ReadStartCommands() {}
     virtual void RecordMessage(const Platform::Message&) {}

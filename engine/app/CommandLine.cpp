@@ -1,10 +1,22 @@
-#include <csignal>
 #include <cstdlib>
 
 #include "engine/app/VornAppBase.h"
 #include "engine/util/Common.h"
 
 namespace Vorn {
+
+namespace {
+
+// Exercises the crash reporter with a real access violation. The pointer is volatile so that the
+// compiler cannot see the null and put a trap in place of the write; the sanitizers of a test build
+// would stop the write before it faults.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void RaiseAccessViolation()
+{
+    int* volatile nowhere = nullptr;
+    *nowhere = 0;
+}
+
+} // namespace
 
 void VornAppBase::ParseCommandLine()
 {
@@ -82,8 +94,7 @@ void VornAppBase::HandleCommandLineParam(const std::string& name, const std::str
     } else if (name == "-demofile") {
         demoFileName = IsAbsoluteDemoPath(value) ? value : GetAppDataFolder() + value;
     } else if (name == "-crash") {
-        // Exercises the crash reporter on purpose.
-        std::raise(SIGSEGV);
+        RaiseAccessViolation();
     } else if (name == "-screensaver") {
         mScreenSaver = true;
     } else if (name == "-changedir") {

@@ -30,7 +30,7 @@ public:
     bool WriteDemoFileChecked();
     // For the crash handler: marks the crash's update with an idle command, writes the file and
     // ends recording and playback.
-    bool SaveDemoAfterCrash();
+    bool SaveDemoAfterCrash() override;
     void ProcessDemoCommands() override;
     void ReadStartCommands() override;
     void RecordMessage(const Platform::Message& message) override;

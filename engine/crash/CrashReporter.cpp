@@ -1,0 +1,484 @@
+#include "engine/crash/CrashReporter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include "engine/app/VornAppBase.h"
+#include "engine/util/Common.h"
+#include "platform/CrashWindow.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr size_t kModuleNameSize = 2048;
+constexpr int kMaxFrames = 64;
+constexpr size_t kTitleSize = 64;
+constexpr const char* kCrashFileName = "crash.txt";
+constexpr const char* kBoundary = "---------------------------7d3e1f30eec";
+
+// The signal handler works in storage made before the crash: no allocation is needed to build and
+// write the report.
+struct CrashStorage {
+    CrashText report;
+    MapsTable maps;
+    char title[kTitleSize] = {};
+    char moduleName[kModuleNameSize] = {};
+};
+CrashStorage gStorage;
+
+// The alternate signal stack; big enough for the crash window's drawing, which runs on it.
+constexpr size_t kAltStackBytes = 1024 * 1024;
+alignas(16) char gAltStack[kAltStackBytes];
+
+std::mutex gSettingsLock;
+std::string gReportServerHost;
+std::string gLastTitle;
+std::string gAttachment;
+bool gAttachDemo = false;
+
+std::atomic<long> gReportingThread{0};
+
+unsigned CurrentThreadNumber() { return static_cast<unsigned>(::syscall(SYS_gettid)); }
+
+unsigned long long Wide(uintptr_t value) { return static_cast<unsigned long long>(value); }
+
+// ---- stack ----
+
+// The frame of the fault in a back trace taken inside the handler; -1 when none matches.
+int FaultFrameIndex(void* const* frames, int count, uintptr_t address)
+{
+    for (int i = 0; i < count; ++i)
+        if (reinterpret_cast<uintptr_t>(frames[i]) == address)
+            return i;
+    return -1;
+}
+
+void AppendFrameLine(CrashText& out, const MapsTable& maps, uintptr_t pc)
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(pc), &info) != 0 && info.dli_sname && info.dli_saddr) {
+        int status = -1;
+        char* const demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+        const char* const name = status == 0 && demangled ? demangled : info.dli_sname;
+        out.AppendFormat("%016llX %s+0x%llX\r\n", Wide(pc), name,
+                         Wide(pc - reinterpret_cast<uintptr_t>(info.dli_saddr)));
+        std::free(demangled);
+        return;
+    }
+    char module[260];
+    int section = 0;
+    uintptr_t offset = 0;
+    GetLogicalAddress(maps, pc, module, sizeof module, &section, &offset);
+    out.AppendFormat("%016llX %04X:%08llX %s\r\n", Wide(pc), static_cast<unsigned>(section), Wide(offset),
+                     FileNamePart(module));
+}
+
+bool AppendBacktrace(CrashText& out, const MapsTable& maps, uintptr_t address)
+{
+    void* frames[kMaxFrames];
+    const int count = backtrace(frames, kMaxFrames);
+    if (count <= 0)
+        return false;
+    int first = FaultFrameIndex(frames, count, address);
+    if (first < 0) {
+        // The fault's own frame is not among them: it leads, followed by the whole trace.
+        AppendFrameLine(out, maps, address);
+        first = 0;
+    }
+    for (int i = first; i < count; ++i)
+        AppendFrameLine(out, maps, reinterpret_cast<uintptr_t>(frames[i]));
+    return true;
+}
+
+#if defined(__x86_64__)
+
+const greg_t* Registers(const void* machineContext)
+{
+    return static_cast<const ucontext_t*>(machineContext)->uc_mcontext.gregs;
+}
+
+// Follows the saved frame pointers while each frame lies above the previous one in writable memory.
+void AppendFramePointerWalk(CrashText& out, const MapsTable& maps, const void* machineContext)
+{
+    const greg_t* const regs = Registers(machineContext);
+    uintptr_t pc = static_cast<uintptr_t>(regs[REG_RIP]);
+    uintptr_t frame = static_cast<uintptr_t>(regs[REG_RBP]);
+    for (int depth = 0; depth < kMaxFrames; ++depth) {
+        char module[260];
+        int section = 0;
+        uintptr_t offset = 0;
+        GetLogicalAddress(maps, pc, module, sizeof module, &section, &offset);
+        out.AppendFormat("%016llX  %016llX  %04X:%08llX %s\r\n", Wide(pc), Wide(frame), static_cast<unsigned>(section),
+                         Wide(offset), FileNamePart(module));
+        if (frame % sizeof(uintptr_t) != 0 || !maps.Writable(frame, 2 * sizeof(uintptr_t)))
+            break;
+        const uintptr_t previous = frame;
+        pc = reinterpret_cast<const uintptr_t*>(frame)[1];
+        frame = reinterpret_cast<const uintptr_t*>(frame)[0];
+        if (frame <= previous)
+            break;
+    }
+}
+
+void AppendRegisters(CrashText& out, const void* machineContext)
+{
+    const greg_t* const r = Registers(machineContext);
+    auto v = [r](int index) { return static_cast<unsigned long long>(r[index]); };
+    out.AppendFormat("RAX:%016llX RBX:%016llX RCX:%016llX\r\n", v(REG_RAX), v(REG_RBX), v(REG_RCX));
+    out.AppendFormat("RDX:%016llX RSI:%016llX RDI:%016llX\r\n", v(REG_RDX), v(REG_RSI), v(REG_RDI));
+    out.AppendFormat("R8:%016llX R9:%016llX R10:%016llX R11:%016llX\r\n", v(REG_R8), v(REG_R9), v(REG_R10),
+                     v(REG_R11));
+    out.AppendFormat("R12:%016llX R13:%016llX R14:%016llX R15:%016llX\r\n", v(REG_R12), v(REG_R13), v(REG_R14),
+                     v(REG_R15));
+    out.AppendFormat("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", v(REG_RIP), v(REG_RSP), v(REG_RBP));
+    // The kernel keeps the code, GS and FS selectors, in that order from the low bits, in one word.
+    const unsigned long long selectors = v(REG_CSGSFS);
+    out.AppendFormat("CS:%04X FS:%04X GS:%04X\r\n", static_cast<unsigned>(selectors & 0xFFFF),
+                     static_cast<unsigned>((selectors >> 32) & 0xFFFF), static_cast<unsigned>((selectors >> 16) & 0xFFFF));
+    out.AppendFormat("Flags:%08X\r\n", static_cast<unsigned>(v(REG_EFL)));
+}
+
+uintptr_t StackPointer(const void* machineContext)
+{
+    return machineContext ? static_cast<uintptr_t>(Registers(machineContext)[REG_RSP]) : 0;
+}
+
+#else
+
+void AppendFramePointerWalk(CrashText&, const MapsTable&, const void*) {}
+void AppendRegisters(CrashText& out, const void*) { out.Append("Registers: not available\r\n"); }
+uintptr_t StackPointer(const void*) { return 0; }
+
+#endif
+
+void AppendSystemInfo(CrashText& out, bool appExists)
+{
+    struct utsname names {};
+    if (uname(&names) == 0)
+        out.AppendFormat("System Ver: %s %s %s %s\r\n", names.sysname, names.release, names.version, names.machine);
+    if (appExists)
+        out.AppendFormat("Media Ver: %s\r\n", Platform::MultimediaLibraryVersion().c_str());
+}
+
+// ---- file ----
+
+bool WriteAllTo(int fd, const char* data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// The report's "\r\n" line ends become the system's own line feeds in the file.
+bool WriteReportLines(int fd, const char* text, size_t length)
+{
+    size_t begin = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') {
+            if (!WriteAllTo(fd, text + begin, i - begin))
+                return false;
+            begin = i + 1;
+        }
+    }
+    return WriteAllTo(fd, text + begin, length - begin) && WriteAllTo(fd, "\n", 1);
+}
+
+void EndWithSignal(int signal)
+{
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // Still blocked while the handler runs: it arrives, with its default effect, when the handler
+    // returns (a fault that returns re-faults the same way).
+    raise(signal);
+}
+
+void AppendPart(std::string& body, const std::string& name, const std::string& value)
+{
+    body += "--";
+    body += kBoundary;
+    body += "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n";
+    body += "\r\n";
+    body += value;
+    body += "\r\n";
+}
+
+} // namespace
+
+// ---- installation ----
+
+CrashReporter::CrashReporter()
+{
+    // The first back trace loads the unwinder; done here, the handler's own trace allocates nothing.
+    void* warmUp[2];
+    backtrace(warmUp, 2);
+
+    bool anyInstalled = false;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction current {};
+        if (sigaction(kSignals[i], nullptr, &current) != 0)
+            continue;
+        const bool isDefault = !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL;
+        if (!isDefault)
+            continue;
+        struct sigaction ours {};
+        ours.sa_sigaction = &CrashReporter::SignalHandler;
+        ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&ours.sa_mask);
+        mInstalled[i] = sigaction(kSignals[i], &ours, &mPrevious[i]) == 0;
+        anyInstalled = anyInstalled || mInstalled[i];
+    }
+    if (anyInstalled) {
+        stack_t stack{};
+        stack.ss_sp = gAltStack;
+        stack.ss_size = kAltStackBytes;
+        mStackInstalled = sigaltstack(&stack, &mPreviousStack) == 0;
+    }
+}
+
+CrashReporter::~CrashReporter()
+{
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        if (mInstalled[i])
+            sigaction(kSignals[i], &mPrevious[i], nullptr);
+    if (mStackInstalled)
+        sigaltstack(&mPreviousStack, nullptr);
+}
+
+bool CrashReporter::Handles(int signal)
+{
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+           current.sa_sigaction == &CrashReporter::SignalHandler;
+}
+
+void CrashReporter::SignalHandler(int signal, siginfo_t* info, void* machineContext)
+{
+    const long self = static_cast<long>(CurrentThreadNumber());
+    long expected = 0;
+    if (!gReportingThread.compare_exchange_strong(expected, self)) {
+        // A crash while reporting ends the process plainly; a second thread crashing meanwhile
+        // waits for the first one's report to end the process.
+        if (expected == self) {
+            EndWithSignal(signal);
+            return;
+        }
+        for (;;)
+            pause();
+    }
+    CrashContext context;
+    context.signal = signal;
+    context.signalCode = info ? info->si_code : 0;
+    context.faultAddress = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
+    context.threadId = static_cast<unsigned>(self);
+    context.machineContext = machineContext;
+#if defined(__x86_64__)
+    context.address = machineContext ? static_cast<uintptr_t>(Registers(machineContext)[REG_RIP]) : 0;
+#endif
+    // Only a fault reports the memory it touched; a signal sent by a process carries no address.
+    const bool fault = context.signalCode > 0;
+    context.code = ExceptionCodeForSignal(signal, context.signalCode, fault ? context.faultAddress : 0,
+                                          StackPointer(machineContext));
+    GenerateReport(context);
+    EndWithSignal(signal);
+}
+
+// ---- the report ----
+
+void CrashReporter::BuildReport(const CrashContext& context, const MapsTable& maps, CrashText& report, char* title,
+                                size_t titleSize)
+{
+    report.Clear();
+    const char* const name = ExceptionName(context.code);
+    if (name)
+        report.AppendFormat("Exception: %s (code 0x%x) at address %08llX in thread %X\r\n", name, context.code,
+                            Wide(context.address), context.threadId);
+    else
+        report.AppendFormat("Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n", context.code,
+                            Wide(context.address), context.threadId);
+
+    char* const module = gStorage.moduleName;
+    int section = 0;
+    uintptr_t offset = 0;
+    GetLogicalAddress(maps, context.address, module, kModuleNameSize, &section, &offset);
+    report.Append("Module: ");
+    report.Append(FileNamePart(module));
+    report.Append("\r\n");
+    report.AppendFormat("Logical Address: %04X:%08llX\r\n", static_cast<unsigned>(section), Wide(offset));
+    report.Append("\r\n");
+    std::snprintf(title, titleSize, "Exception at %04X:%08llX", static_cast<unsigned>(section), Wide(offset));
+
+    if (!AppendBacktrace(report, maps, context.address) && context.machineContext)
+        AppendFramePointerWalk(report, maps, context.machineContext);
+    report.Append("\r\n");
+
+    if (context.machineContext) {
+        AppendRegisters(report, context.machineContext);
+        report.Append("\r\n");
+    }
+    AppendSystemInfo(report, gVornApp != nullptr);
+}
+
+void CrashReporter::GenerateReport(const CrashContext& context)
+{
+    VornAppBase* const app = gVornApp;
+    if (app)
+        app->PrepareForCrash();
+
+    CrashText& report = gStorage.report;
+    gStorage.maps.ReadFile("/proc/self/maps");
+    BuildReport(context, gStorage.maps, report, gStorage.title, kTitleSize);
+    if (app) {
+        const std::string header = app->GetCrashReportHeader();
+        if (!header.empty()) {
+            report.Append("\r\n");
+            report.Append(header.data(), header.size());
+        }
+    }
+    // The file first: it is the part that must survive whatever the rest runs into.
+    WriteCrashFile(app ? GetAppDataFolder().c_str() : "", report);
+    const std::string text(report.Text(), report.Length());
+    if (app)
+        app->CopyToClipboard(text);
+
+    std::string attachment;
+    bool attachDemo = false;
+    if (app) {
+        if (app->recordingDemo) {
+            app->Demo()->SaveDemoAfterCrash();
+            attachment = app->demoFileName;
+            attachDemo = true;
+        }
+        app->recordingDemo = false;
+        app->playingDemo = false;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(gSettingsLock);
+        gLastTitle = gStorage.title;
+        gAttachment = attachment;
+        gAttachDemo = attachDemo;
+    }
+
+    Platform::CrashWindowContent content;
+    content.caption = L"Fatal Error!";
+    content.message = L"An unexpected error has occured!";
+    content.report = text;
+    content.offerSend = UploadOffered();
+    content.sendEnabled = app != nullptr;
+    Platform::ShowCrashWindow(content);
+}
+
+bool CrashReporter::WriteCrashFile(const char* folder, const CrashText& report)
+{
+    char path[4096];
+    char temporary[4096 + 32];
+    const int pathLength = std::snprintf(path, sizeof path, "%s%s", folder, kCrashFileName);
+    if (pathLength < 0 || static_cast<size_t>(pathLength) >= sizeof path)
+        return false;
+    std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", path, static_cast<int>(::getpid()));
+    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = WriteReportLines(fd, report.Text(), report.Length()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary, path) != 0) {
+        ::unlink(temporary);
+        return false;
+    }
+    return true;
+}
+
+// ---- upload ----
+
+void CrashReporter::SetReportServerHost(const std::string& host)
+{
+    const std::lock_guard<std::mutex> lock(gSettingsLock);
+    gReportServerHost = host;
+}
+
+std::string CrashReporter::ReportServerHost()
+{
+    const std::lock_guard<std::mutex> lock(gSettingsLock);
+    return gReportServerHost;
+}
+
+bool CrashReporter::UploadOffered() { return !ReportServerHost().empty(); }
+
+std::string CrashReporter::BuildReportRequest(const CrashUpload& upload)
+{
+    std::string body;
+    for (const auto& [name, value] : upload.extraFields)
+        AppendPart(body, name, value);
+    AppendPart(body, "prod", upload.product);
+    AppendPart(body, "version", upload.version);
+    AppendPart(body, "usertext", upload.userText);
+    AppendPart(body, "errortitle", upload.title);
+    AppendPart(body, "errortext", upload.report);
+    if (upload.attachDemo) {
+        body += "--";
+        body += kBoundary;
+        body += "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"tarvin.dmo\"\r\n";
+        body += "Content-Type: application/octet-stream\r\n";
+        body += "\r\n";
+        body.append(reinterpret_cast<const char*>(upload.demoBytes.data()), upload.demoBytes.size());
+        body += "\r\n";
+    }
+    body += "--";
+    body += kBoundary;
+    body += "--\r\n";
+
+    std::string request = "POST /plovex_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=";
+    request += kBoundary;
+    request += "\r\nUser-Agent: Mozilla/4.0 (compatible; tarvin)\r\n";
+    request += "Host: " + upload.host + "\r\n";
+    request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "Connection: close\r\n";
+    request += "\r\n";
+    return request + body;
+}
+
+std::string CrashReporter::LastTitle()
+{
+    const std::lock_guard<std::mutex> lock(gSettingsLock);
+    return gLastTitle;
+}
+
+std::string CrashReporter::AttachmentFileName()
+{
+    const std::lock_guard<std::mutex> lock(gSettingsLock);
+    return gAttachment;
+}
+
+bool CrashReporter::AttachDemo()
+{
+    const std::lock_guard<std::mutex> lock(gSettingsLock);
+    return gAttachDemo;
+}
+
+} // namespace Vorn
+
+// The reporter is one object made with the program's globals. A program that links the engine asks
+// for this symbol (see engine/crash/CMakeLists.txt), which brings the object in with it.
+extern "C" {
+Vorn::CrashReporter vorn_crash_reporter;
+}

@@ -1,0 +1,484 @@
+// The crash reporter: real crashes of a child program and the report they leave, the memory-map
+// reader on damaged input, the bounded report text, and the upload that is only offered with a
+// report server.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "engine/app/DemoFile.h"
+#include "engine/crash/CrashReporter.h"
+#include "engine/crash/CrashText.h"
+#include "platform/CrashWindow.h"
+#include "platform/Files.h"
+
+namespace Vorn::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CrashChildTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::temp_directory_path() / ("crash-test-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "work");
+        fs::create_directories(mRoot / "data");
+    }
+    void TearDown() override { fs::remove_all(mRoot); }
+
+    struct Outcome {
+        bool signalled = false;
+        int signal = 0;
+        std::string errors;
+    };
+
+    // Runs the child in its own working folder, with the sanitizers' own fault handlers off so
+    // that the crash reporter takes the signals as it does in a release build.
+    Outcome RunChild(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> env = {
+            "VORN_BACKEND=headless",
+            "SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy",
+            "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:handle_sigill=0:detect_leaks=0",
+            "HOME=" + mRoot.string(),
+            "XDG_DATA_HOME=" + (mRoot / "data").string(),
+            "XDG_CONFIG_HOME=" + (mRoot / "config").string(),
+        };
+        std::vector<std::string> argv = {CRASH_CHILD};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> argp;
+        for (std::string& a : argv)
+            argp.push_back(a.data());
+        argp.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        const std::string errorsPath = (mRoot / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, (mRoot / "work").c_str());
+        posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Outcome outcome;
+        const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0)
+            return outcome;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        outcome.signalled = WIFSIGNALED(status);
+        outcome.signal = outcome.signalled ? WTERMSIG(status) : 0;
+        outcome.errors = ReadText(errorsPath);
+        return outcome;
+    }
+
+    fs::path mRoot;
+};
+
+struct CrashCase {
+    const char* mode;
+    int signal;
+    const char* firstLine;
+};
+
+TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
+{
+    const CrashCase cases[] = {
+        {"access", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address "},
+        {"divide", SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address "},
+        {"overflow", SIGSEGV, "Exception: Stack Overflow (code 0xc00000fd) at address "},
+        {"abort", SIGABRT, "Unknown exception: (code 0x40000015) at address "},
+    };
+    for (const CrashCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const Outcome outcome = RunChild({c.mode});
+        EXPECT_TRUE(outcome.signalled);
+        EXPECT_EQ(outcome.signal, c.signal);
+        const fs::path file = mRoot / "work" / "crash.txt";
+        ASSERT_TRUE(fs::exists(file));
+        const std::vector<std::string> lines = Lines(ReadText(file));
+        ASSERT_GT(lines.size(), 4u);
+        EXPECT_EQ(lines[0].rfind(c.firstLine, 0), 0u) << lines[0];
+        // Without a display the crash window's texts go to the error stream.
+        EXPECT_NE(outcome.errors.find("Fatal Error!\nAn unexpected error has occured!"), std::string::npos);
+        EXPECT_NE(outcome.errors.find(lines[0]), std::string::npos);
+        // Written whole: nothing temporary is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(mRoot / "work"), fs::directory_iterator()), 1);
+        fs::remove(file);
+    }
+}
+
+TEST_F(CrashChildTest, AccessViolationReportHasItsSectionsInOrder)
+{
+    const Outcome outcome = RunChild({"access"});
+    ASSERT_EQ(outcome.signal, SIGSEGV);
+    const std::string text = ReadText(mRoot / "work" / "crash.txt");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GT(lines.size(), 16u);
+
+    std::smatch first;
+    ASSERT_TRUE(std::regex_match(lines[0], first,
+                                 std::regex("Exception: Access Violation \\(code 0xc0000005\\) at address "
+                                            "([0-9A-F]{8,16}) in thread ([0-9A-F]+)")));
+    const std::string faultAddress = first[1];
+    EXPECT_EQ(lines[1], "Module: crash_child");
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("Logical Address: [0-9A-F]{4}:[0-9A-F]{8,16}"))) << lines[2];
+    EXPECT_EQ(lines[3], "");
+
+    // The stack starts at the fault, in the function that wrote through the null pointer.
+    size_t line = 4;
+    ASSERT_EQ(lines[line].rfind(std::string(16 - faultAddress.size(), '0') + faultAddress, 0), 0u) << lines[line];
+    EXPECT_NE(lines[line].find("Vorn::Testing::WriteThroughNull()+0x"), std::string::npos) << lines[line];
+    bool mainSeen = false;
+    for (; line < lines.size() && !lines[line].empty(); ++line)
+        mainSeen = mainSeen || lines[line].find(" main+0x") != std::string::npos;
+    EXPECT_TRUE(mainSeen);
+
+    // Registers, with the faulting instruction's address in RIP.
+    ASSERT_LT(line + 8, lines.size());
+    const char* const registerLines[] = {"RAX:", "RDX:", "R8:", "R12:", "RIP:", "CS:", "Flags:"};
+    for (const char* prefix : registerLines)
+        EXPECT_EQ(lines[++line].rfind(prefix, 0), 0u) << prefix << " / " << lines[line];
+    const std::string& rip = lines[line - 2];
+    EXPECT_EQ(rip.substr(4, 16), std::string(16 - faultAddress.size(), '0') + faultAddress);
+    EXPECT_EQ(lines[++line], "");
+    EXPECT_EQ(lines[++line].rfind("System Ver: Linux ", 0), 0u) << lines[line];
+}
+
+TEST_F(CrashChildTest, CrashOfTheApplicationKeepsItsDemoAndWritesToItsDataFolder)
+{
+    const fs::path demo = mRoot / "data" / "last.dmo";
+    const Outcome outcome = RunChild({"app-demo", demo.string()});
+    ASSERT_EQ(outcome.signal, SIGSEGV);
+
+    // The application's data folder was never set up here: the report lands in the current folder,
+    // with the application's header lines after the system's.
+    const std::string text = ReadText(mRoot / "work" / "crash.txt");
+    EXPECT_NE(text.find("Media Ver: SDL "), std::string::npos);
+    const size_t product = text.find("\nProduct: CrashChild\nVersion: 9.8\nTime Loaded: ");
+    ASSERT_NE(product, std::string::npos);
+    EXPECT_GT(product, text.find("System Ver: "));
+
+    // The demo ends with an idle command at the crash's update.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Platform::ReadWholeFile(demo.string(), bytes));
+    DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(ParseDemoFile(bytes.data(), bytes.size(), "9.8", contents, error)) << error;
+    EXPECT_EQ(contents.demoLength, 7);
+    DemoCommandHeader header;
+    DemoCommandHeader last;
+    int update = 0;
+    while (ReadDemoHeader(contents.commands, header)) {
+        update += header.delta;
+        last = header;
+        DemoPayload payload;
+        ASSERT_TRUE(ReadDemoPayload(contents.commands, header.isShort, header.id, payload));
+    }
+    EXPECT_EQ(update, 7);
+    EXPECT_FALSE(last.isShort);
+    EXPECT_EQ(last.id, static_cast<int>(DemoCommand::Idle));
+}
+
+// ---- the memory map ----
+
+class MapsReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mPath = fs::temp_directory_path() / ("maps-test-" + std::to_string(::getpid()));
+        mMaps = std::make_unique<MapsTable>();
+    }
+    void TearDown() override { fs::remove(mPath); }
+
+    void Read(const std::string& contents)
+    {
+        std::ofstream(mPath, std::ios::binary) << contents;
+        ASSERT_TRUE(mMaps->ReadFile(mPath.c_str()));
+    }
+
+    fs::path mPath;
+    std::unique_ptr<MapsTable> mMaps;
+};
+
+constexpr const char* kProgramLines =
+    "5600000000-5600001000 r--p 00000000 08:01 42 /opt/game/zingaroo\n"
+    "5600001000-5600005000 r-xp 00001000 08:01 42 /opt/game/zingaroo\n"
+    "5600005000-5600006000 rw-p 00005000 08:01 42 /opt/game/zingaroo\n"
+    "7f0000000000-7f0000021000 rw-p 00000000 00:00 0 \n"
+    "7f0000100000-7f0000200000 r-xp 00010000 08:01 77                         /usr/lib/my lib (deleted)\n";
+
+TEST_F(MapsReaderTest, ReadsModulesAndPlacesAddressesInThem)
+{
+    Read(kProgramLines);
+    ASSERT_EQ(mMaps->Count(), 5u);
+    EXPECT_STREQ(mMaps->Entry(4).path, "/usr/lib/my lib (deleted)");
+    EXPECT_STREQ(mMaps->Entry(3).path, "");
+
+    struct Case {
+        uintptr_t address;
+        bool inModule;
+        const char* module;
+        int section;
+        uintptr_t offset;
+    };
+    const Case cases[] = {
+        {0x5600000010, true, "/opt/game/zingaroo", 1, 0x10},
+        {0x5600001234, true, "/opt/game/zingaroo", 2, 0x1234},
+        {0x5600005fff, true, "/opt/game/zingaroo", 3, 0x5fff},
+        {0x7f0000100008, true, "/usr/lib/my lib (deleted)", 1, 0x10008},
+        {0x7f0000000010, false, "", 0, 0},  // anonymous memory
+        {0x5600006000, false, "", 0, 0},    // just past the program
+        {0x10, false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        char module[64] = "stale";
+        int section = -1;
+        uintptr_t offset = 1;
+        EXPECT_EQ(GetLogicalAddress(*mMaps, c.address, module, sizeof module, &section, &offset), c.inModule);
+        EXPECT_STREQ(module, c.module);
+        EXPECT_EQ(section, c.section);
+        EXPECT_EQ(offset, c.offset);
+    }
+    // A name longer than the caller's buffer is cut, still terminated.
+    char small[8];
+    int section = 0;
+    uintptr_t offset = 0;
+    EXPECT_TRUE(GetLogicalAddress(*mMaps, 0x5600001000, small, sizeof small, &section, &offset));
+    EXPECT_STREQ(small, "/opt/ga");
+    EXPECT_TRUE(mMaps->Writable(0x5600005000, 16));
+    EXPECT_FALSE(mMaps->Writable(0x5600005ff8, 16));
+    EXPECT_FALSE(mMaps->Writable(0x5600001000, 8));
+}
+
+TEST_F(MapsReaderTest, DamagedMapsKeepOnlyTheWholeLines)
+{
+    const std::string good = "1000-2000 r-xp 00000000 08:01 1 /good\n";
+    const std::string overlong = "3000-4000 r-xp 00000000 08:01 1 /" + std::string(5000, 'x') + "\n";
+    struct Case {
+        const char* name;
+        std::string contents;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"last line without line feed", good + "5000-6000 r--p 00000000 08:01 1 /tail", 2},
+        {"cut inside a field", good + "5000-6000 r-", 1},
+        {"cut after the addresses", good + "5000-6000", 1},
+        {"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0-\n\xff\xfe\n", 15) + good, 1},
+        {"overlong line between good ones", good + overlong + good, 2},
+        {"overlong last line without line feed", good + overlong.substr(0, overlong.size() - 1), 1},
+        {"end before start", "2000-1000 r-xp 00000000 08:01 1 /x\n" + good, 1},
+        {"address wider than a pointer", "10000000000000000-10000000000000001 r-xp 0 08:01 1 /x\n" + good, 1},
+        {"bad permissions", "1000-2000 rwxz 00000000 08:01 1 /x\n" + good, 1},
+        {"no offset", "1000-2000 r-xp\n" + good, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read(c.contents);
+        ASSERT_EQ(mMaps->Count(), c.count);
+        for (size_t i = 0; i < mMaps->Count(); ++i)
+            EXPECT_LT(std::strlen(mMaps->Entry(i).path), 16u);
+    }
+}
+
+TEST_F(MapsReaderTest, LinesAcrossReadChunksAndMoreLinesThanTheTableHolds)
+{
+    // Lines of varying length so that line ends fall everywhere in the reader's chunks.
+    std::string contents;
+    const size_t lines = MapsTable::kMaxEntries + 50;
+    for (size_t i = 0; i < lines; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%zx-%zx r--p 00000000 08:01 %zu /m%0*zu\n", 0x1000 * (i + 1),
+                      0x1000 * (i + 2), i, static_cast<int>(i % 37 + 1), i);
+        contents += line;
+    }
+    Read(contents);
+    ASSERT_EQ(mMaps->Count(), MapsTable::kMaxEntries);
+    for (size_t i = 0; i < mMaps->Count(); ++i) {
+        ASSERT_EQ(mMaps->Entry(i).start, 0x1000 * (i + 1)) << i;
+        ASSERT_EQ(std::stoul(mMaps->Entry(i).path + 2), i) << i;
+    }
+}
+
+TEST(MapsReader, ReadsThisProcessAndFindsItsOwnCode)
+{
+    auto maps = std::make_unique<MapsTable>();
+    ASSERT_TRUE(maps->ReadFile("/proc/self/maps"));
+    char module[4096];
+    int section = 0;
+    uintptr_t offset = 0;
+    ASSERT_TRUE(GetLogicalAddress(*maps, reinterpret_cast<uintptr_t>(&GetLogicalAddress), module, sizeof module,
+                                  &section, &offset));
+    EXPECT_STREQ(FileNamePart(module), "test_crash");
+    EXPECT_TRUE(maps->Find(reinterpret_cast<uintptr_t>(&GetLogicalAddress))->executable);
+    EXPECT_FALSE(maps->ReadFile("/nonexistent/maps"));
+    EXPECT_EQ(maps->Count(), 0u);
+}
+
+// ---- the report text ----
+
+TEST(CrashTextTest, AppendsStopAtTheCapacityAndStayTerminated)
+{
+    auto text = std::make_unique<CrashText>();
+    const std::string chunk(1000, 'a');
+    while (text->Length() + chunk.size() <= CrashText::kCapacity)
+        text->Append(chunk.c_str());
+    EXPECT_FALSE(text->Truncated());
+    const size_t before = text->Length();
+    text->AppendFormat("%s|%d", chunk.c_str(), 12345);
+    EXPECT_TRUE(text->Truncated());
+    EXPECT_EQ(text->Length(), CrashText::kCapacity);
+    EXPECT_EQ(std::strlen(text->Text()), CrashText::kCapacity);
+    EXPECT_EQ(std::string(text->Text() + before, 3), "aaa");
+    text->Append("more");
+    text->AppendFormat("%s", "more");
+    EXPECT_EQ(text->Length(), CrashText::kCapacity);
+
+    text->Clear();
+    text->AppendFormat("%04X:%08llX", 1u, 0x1234ull);
+    EXPECT_STREQ(text->Text(), "0001:00001234");
+    EXPECT_FALSE(text->Truncated());
+}
+
+TEST(CrashTextTest, SignalsMapToTheReportsExceptionCodes)
+{
+    const uintptr_t sp = 0x7ffd00010000;
+    struct Case {
+        int signal;
+        int code;
+        uintptr_t fault;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {SIGSEGV, SEGV_MAPERR, 0x10, 0xC0000005},
+        {SIGSEGV, SEGV_MAPERR, sp - 8, 0xC00000FD},           // a call into the guard page
+        {SIGSEGV, SEGV_ACCERR, sp - 64 * 1024, 0xC00000FD},   // a big frame's first touch
+        {SIGSEGV, SEGV_ACCERR, sp - 64 * 1024 - 1, 0xC0000005},
+        {SIGSEGV, SI_USER, 0, 0xC0000005},                     // sent by a process: no address
+        {SIGBUS, BUS_ADRALN, 0x11, 0x80000002},
+        {SIGBUS, BUS_ADRERR, 0x11, 0xC0000006},
+        {SIGFPE, FPE_INTDIV, 0, 0xC0000094},
+        {SIGFPE, FPE_FLTDIV, 0, 0xC000008E},
+        {SIGILL, ILL_ILLOPN, 0, 0xC000001D},
+        {SIGILL, ILL_PRVOPC, 0, 0xC0000096},
+        {SIGABRT, SI_TKILL, 0, 0x40000015},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.signal << "/" << c.code);
+        EXPECT_EQ(ExceptionCodeForSignal(c.signal, c.code, c.fault, sp), c.expected);
+    }
+    EXPECT_STREQ(ExceptionName(0xC0000005), "Access Violation");
+    EXPECT_EQ(ExceptionName(0x40000015), nullptr);
+}
+
+// ---- the crash window and the upload ----
+
+TEST(CrashUploadTest, NoUploadIsOfferedWithoutAReportServer)
+{
+    CrashReporter::SetReportServerHost("");
+    EXPECT_FALSE(CrashReporter::UploadOffered());
+    const auto alone = Platform::CrashWindowButtons(CrashReporter::UploadOffered(), true);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].label, L"Close Now");
+    EXPECT_EQ(alone[0].bounds.x, 8);
+    EXPECT_EQ(alone[0].bounds.width, 384);
+
+    CrashReporter::SetReportServerHost("reports.example:8080");
+    EXPECT_TRUE(CrashReporter::UploadOffered());
+    const auto both = Platform::CrashWindowButtons(CrashReporter::UploadOffered(), false);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].label, L"Send Report");
+    EXPECT_FALSE(both[0].enabled);  // no application object to send for
+    EXPECT_EQ(both[1].label, L"Close Now");
+    EXPECT_TRUE(both[1].enabled);
+    EXPECT_EQ(both[1].bounds.x, 8 + 188 + 8);
+    EXPECT_EQ(both[1].bounds.width, 188);
+    CrashReporter::SetReportServerHost("");
+}
+
+TEST(CrashUploadTest, RequestCarriesEveryByteAndCountsThem)
+{
+    CrashUpload upload;
+    upload.host = "reports.example";
+    upload.extraFields = {{"zeta", "last"}, {"alpha", "first"}};
+    upload.product = "Zingaroo";
+    upload.version = "1.0";
+    upload.userText = "line one\r\nline two\n";
+    upload.title = "Exception at 0002:00001234";
+    upload.report = std::string(10 * 1024, 'r');
+    upload.attachDemo = true;
+    upload.demoBytes = {0x00, 0x0D, 0x0A, 0xFF, 0x00};
+
+    const std::string request = CrashReporter::BuildReportRequest(upload);
+    const size_t headerEnd = request.find("\r\n\r\n");
+    ASSERT_NE(headerEnd, std::string::npos);
+    const std::string header = request.substr(0, headerEnd + 2);
+    const std::string body = request.substr(headerEnd + 4);
+    EXPECT_EQ(header.rfind("POST /plovex_error.php HTTP/1.1\r\n", 0), 0u);
+    EXPECT_NE(header.find("\r\nHost: reports.example\r\n"), std::string::npos);
+    EXPECT_NE(header.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
+
+    const std::string boundary = "-----------------------------7d3e1f30eec";
+    auto part = [&](const std::string& name, const std::string& value) {
+        return body.find(boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+                         "\r\n");
+    };
+    // Extra fields first in name order, then the fixed ones in their order.
+    const size_t positions[] = {part("alpha", "first"), part("zeta", "last"), part("prod", "Zingaroo"),
+                                part("version", "1.0"), part("usertext", upload.userText),
+                                part("errortitle", upload.title), part("errortext", upload.report)};
+    for (size_t i = 0; i < std::size(positions); ++i) {
+        ASSERT_NE(positions[i], std::string::npos) << i;
+        if (i > 0) {
+            EXPECT_GT(positions[i], positions[i - 1]) << i;
+        }
+    }
+    const std::string demoPart = boundary +
+                                 "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"tarvin.dmo\"\r\n"
+                                 "Content-Type: application/octet-stream\r\n\r\n" +
+                                 std::string("\0\r\n\xff\0", 5) + "\r\n" + boundary + "--\r\n";
+    ASSERT_GE(body.size(), demoPart.size());
+    EXPECT_EQ(body.substr(body.size() - demoPart.size()), demoPart);
+}
+
+} // namespace
+} // namespace Vorn::Testing

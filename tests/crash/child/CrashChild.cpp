@@ -1,0 +1,72 @@
+// A program that crashes on purpose, in the way its first argument names, so that the tests can
+// read what the crash reporter left behind.
+//   crash_child access | divide | abort | overflow
+//   crash_child app-demo <demo file>   (with an application object recording a demo)
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/app/DemoRecorder.h"
+#include "engine/app/VornAppBase.h"
+
+namespace Vorn::Testing {
+
+// The sanitizers of the test build would stop these before the fault; the point is the fault itself.
+#define REAL_FAULT __attribute__((noinline, no_sanitize("address", "undefined")))
+
+REAL_FAULT void WriteThroughNull()
+{
+    int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+REAL_FAULT int DivideByZero()
+{
+    volatile int zero = 0;
+    volatile int dividend = 7;
+    return dividend / zero;
+}
+
+__attribute__((noinline)) int RecurseForever(int depth)
+{
+    volatile char frame[512];
+    frame[depth % sizeof frame] = static_cast<char>(depth);
+    if (depth < 0) // never: keeps the compiler from calling the recursion pointless
+        return 0;
+    return RecurseForever(depth + 1) + frame[0];
+}
+
+int CrashWithRecordingApp(const std::string& demoFile)
+{
+    auto* app = new VornAppBase();
+    app->mProductName = "CrashChild";
+    app->productVersion = "9.8";
+    app->SetDemoSeam(std::make_unique<DemoRecorder>(*app));
+    app->recordingDemo = true;
+    app->demoFileName = demoFile;
+    app->mUpdateCount = 7;
+    WriteThroughNull();
+    delete app;
+    return 0;
+}
+
+} // namespace Vorn::Testing
+
+int main(int argc, char** argv)
+{
+    using namespace Vorn::Testing;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "access")
+        WriteThroughNull();
+    else if (mode == "divide")
+        return DivideByZero();
+    else if (mode == "abort")
+        std::abort();
+    else if (mode == "overflow")
+        return RecurseForever(0);
+    else if (mode == "app-demo" && argc > 2)
+        return CrashWithRecordingApp(argv[2]);
+    return 2;
+}
