@@ -364,6 +364,8 @@ bool VornAppBase::Redraw()
         mLastRedrawSkipped = true;
         return false;
     }
+    if (showFps && mDebugTools)
+        mDebugTools->UpdateOverlays();
     const uint32_t now = Platform::GetTicks();
     mDrawing = true;
     const bool changed = mWidgetRoot->DrawScreen();
@@ -374,6 +376,8 @@ bool VornAppBase::Redraw()
         mLastRedrawSkipped = false;
         ++mDrawCount;
         mDrawTimeTotal += static_cast<int>(Platform::GetTicks() - now);
+        if (showFps && mDebugTools)
+            mDebugTools->DrawOverlays();
         if (mWaitForVSync && mWindowedWindow && mSoftVSyncWhenWindowed) {
             const uint32_t sincePresent = Platform::GetTicks() - mLastPresentTime;
             const int perRefresh = mDisplay->MillisecondsPerRefresh();

@@ -17,6 +17,7 @@
 #include "engine/app/DisplayWiring.h"
 #include "engine/app/MixerAudio.h"
 #include "engine/app/VornAppBase.h"
+#include "engine/debug/DebugTools.h"
 #include "engine/resources/PakFile.h"
 #include "engine/widgets/WidgetAppWiring.h"
 #include "platform/Files.h"
@@ -69,6 +70,7 @@ inline WidgetManager* InstallProgramSeams(VornAppBase& app)
     WidgetManager* const widgets = InstallWidgetManager(&app);
     // The software display brings its own image set, shared with the display's lock.
     InstallSoftwareDisplay(app);
+    InstallDebugTools(app);
     return widgets;
 }
 

@@ -153,6 +153,8 @@ VornAppBase::~VornAppBase()
     // Its image references go before the shared images, its sounds before the sound manager.
     mResourceManager.reset();
     mResourceHost.reset();
+    // The overlay images live on the display.
+    mDebugTools.reset();
     mImages.reset();
     mDisplay.reset();
     // Deleting the back-ends releases the shared mixer before the program shuts the backend's

@@ -13,6 +13,7 @@
 
 #include "engine/app/AppSeams.h"
 #include "engine/app/Listeners.h"
+#include "engine/debug/DebugToolsSeam.h"
 #include "engine/sound/VolumeControl.h"
 #include "engine/util/CriticalSection.h"
 #include "engine/util/Rect.h"
@@ -117,9 +118,16 @@ public:
     virtual void ReapplyScreenMode();
     virtual void GotFocus() {}
     virtual void LostFocus() {}
-    virtual bool FilterSysChar(int) { return false; }
-    virtual bool HandleDebugKey(int) { return false; }
+    // True for 'r', 'R' and carriage return, so that Alt+R and Alt+Enter make no beep.
+    virtual bool FilterSysChar(int character);
+    // Runs a debug tool; true when the key is used up.
+    virtual bool HandleDebugKey(int virtualKey);
     virtual bool HandleHotKey(int, bool, bool) { return false; }
+    virtual void TakeScreenshot();
+    virtual void DumpImages();
+    virtual void ShowVideoStats();
+    // Ctrl+Alt+D: a click, and the debug keys switch on or off.
+    void ToggleDebugKeys();
     virtual void OnCloseRequest() {}
     virtual bool Redraw();
     virtual void PresentScreen(const Rect* clip);
@@ -202,6 +210,8 @@ public:
     void SetDataFilesSeam(std::unique_ptr<DataFilesSeam> seam);
     void SetAudioSeam(std::unique_ptr<AudioSeam> seam);
     void SetImageSetSeam(std::unique_ptr<ImageSetSeam> seam);
+    void SetDebugToolsSeam(std::unique_ptr<DebugToolsSeam> seam);
+    DebugToolsSeam* GetDebugTools() const { return mDebugTools.get(); }
     DisplaySeam* Display() const { return mDisplay.get(); }
     WidgetRootSeam* WidgetRoot() const { return mWidgetRoot.get(); }
     DemoSeam* Demo() const { return mDemo.get(); }
@@ -335,6 +345,9 @@ public:
     int demoLastCommandUpdate = 0;
     bool demoLoadingCompleted = false;
     bool debugKeysEnabled = false;
+    // The frame-rate overlay is drawn; mode 1 shows the mouse position instead.
+    bool showFps = false;
+    int fpsDisplayMode = 0;
     bool mAllowMaximise = false;
     bool mCtrlDown = false;
     bool mAltDown = false;
@@ -378,6 +391,7 @@ private:
     std::unique_ptr<DataFilesSeam> mDataFiles;
     std::unique_ptr<AudioSeam> mAudio;
     std::unique_ptr<ImageSetSeam> mImages;
+    std::unique_ptr<DebugToolsSeam> mDebugTools;
     Platform::InstanceGuard mInstanceGuard;
     std::thread mLoadingThread;
     std::thread mCursorThread;

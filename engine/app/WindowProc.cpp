@@ -303,7 +303,7 @@ void VornAppBase::HandleDeferredMessage(const DeferredMessage& message)
             break;
         }
         if (key == 'D' && mWidgetRoot->IsKeyDown(Platform::Key::Control) && mWidgetRoot->IsKeyDown(Platform::Key::Menu))
-            debugKeysEnabled = !debugKeysEnabled;
+            ToggleDebugKeys();
         if (debugKeysEnabled && HandleDebugKey(key))
             break;
         mWidgetRoot->KeyDown(key);

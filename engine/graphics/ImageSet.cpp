@@ -123,6 +123,12 @@ std::size_t ImageSet::GetImageCount()
     return images.size();
 }
 
+std::vector<MemoryImage*> ImageSet::GetImages()
+{
+    ScopedCriticalSection hold(*lock);
+    return std::vector<MemoryImage*>(images.begin(), images.end());
+}
+
 NativeDisplay* ImageSet::GetDisplayFormat()
 {
     NativeDisplay* display = displayFormat.load();

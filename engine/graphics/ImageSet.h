@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/graphics/SharedImage.h"
 #include "engine/util/CriticalSection.h"
@@ -58,6 +59,8 @@ public:
     void ReInitImages();
     bool Contains(const MemoryImage* image);
     std::size_t GetImageCount();
+    // The images now in the set, in the set's own order (the image report lists them so).
+    std::vector<MemoryImage*> GetImages();
 
     // Loads an image file into a new display image; null when the file does not load. The caller owns it.
     MemoryImage* GetImage(const std::string& file, bool commitBits);
