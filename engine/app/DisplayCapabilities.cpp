@@ -14,7 +14,9 @@ DisplayCapabilities ReadFromDisplay(VornAppBase* app)
     DisplayCapabilities capabilities;
     if (app == nullptr)
         return capabilities;
-    capabilities.accelerated = app->Display() != nullptr && app->Display()->Is3D();
+    capabilities.accelerated = app->Is3DAccelerated();
+    capabilities.supported = app->Is3DSupported();
+    capabilities.recommended = app->Is3DRecommended();
     capabilities.gameAspect = Ratio(std::max(app->mWidth, 1), std::max(app->mHeight, 1));
     const Platform::Rect32 desktop = Platform::DesktopSize();
     capabilities.desktopAspect = Ratio(std::max(desktop.width, 1), std::max(desktop.height, 1));

@@ -11,12 +11,15 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/app/DisplayCapabilities.h"
 #include "engine/app/VornAppBase.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/FramePresentSeam.h"
 #include "engine/graphics/ImageSet.h"
+#include "engine/graphics/SelfTest3D.h"
 #include "engine/raster/SwRaster.h"
+#include "engine/util/Common.h"
 #include "engine/widgets/WidgetAppServices.h"
 #include "engine/widgets/WidgetManagerRoot.h"
 #include "platform/Clock.h"
@@ -74,6 +77,12 @@ struct ImageSetHolder {
     std::shared_ptr<AppImageSet> heldImages;
 };
 
+// Holds the 3D renderer ahead of the display, which keeps a pointer to it until it is gone.
+struct RendererHolder {
+    explicit RendererHolder(std::unique_ptr<Renderer3D> r) : heldRenderer(std::move(r)) {}
+    std::unique_ptr<Renderer3D> heldRenderer;
+};
+
 inline bool LockDisplayScreen(Image* screen)
 {
     auto* image = dynamic_cast<DDImage*>(screen);
@@ -91,10 +100,20 @@ inline void UnlockDisplayScreen(Image* screen)
 // The display seam of the application: the application's settings reach the display host before every
 // initialisation and presentation, the image set follows each initialisation, the widget manager draws
 // into the screen image of the current initialisation, and a lost display is initialised again.
-class SoftwareDisplaySeam : private DisplayWiringDetail::ImageSetHolder, public DDDisplaySeam {
+//
+// With a 3D renderer the same display draws through it while its 3D flag is on: the 3D self test runs at
+// the first initialisation that wants it and decides the flag as the application's choice allows.
+class SoftwareDisplaySeam : private DisplayWiringDetail::ImageSetHolder,
+                            private DisplayWiringDetail::RendererHolder,
+                            public DDDisplaySeam,
+                            public Display3DControl {
 public:
-    SoftwareDisplaySeam(VornAppBase& app, std::shared_ptr<AppImageSet> images)
-        : ImageSetHolder(std::move(images)), DDDisplaySeam(&heldImages->set), mApp(app)
+    SoftwareDisplaySeam(VornAppBase& app, std::shared_ptr<AppImageSet> images,
+                        std::unique_ptr<Renderer3D> renderer = nullptr)
+        : ImageSetHolder(std::move(images)),
+          RendererHolder(std::move(renderer)),
+          DDDisplaySeam(&heldImages->set, heldRenderer.get()),
+          mApp(app)
     {
         DisplayHost& host = Host();
         host.setVSyncUnusable = [this] { mApp.mVSyncUnusable = true; };
@@ -111,10 +130,14 @@ public:
     }
 
     ImageSet& Images() { return heldImages->set; }
+    // The self test of this display; null until it ran.
+    const D3DTester* Tester() const { return mTester.get(); }
 
     int Init(Platform::Window* window, bool windowed) override
     {
         CopyAppSettings();
+        if (Run3DTest() && mTester->freshResult && Host().on3DTestFirstRun)
+            Host().on3DTestFirstRun();
         // Images drop what they built for the old screen format before the display changes.
         Images().DeleteExtraImageBuffers();
         const int result = DDDisplaySeam::Init(window, windowed);
@@ -152,7 +175,65 @@ public:
             display.directDraw->RestoreDisplayMode();
     }
 
+    // ---- the 3D side ----
+    bool Is3D() const override { return DDDisplaySeam::Is3D(); }
+    void Set3D(bool is3D) override { Display().is3D = is3D; }
+    void Set3DChoice(bool automatic, bool wanted) override
+    {
+        Host().want3DByChoice = automatic;
+        Host().want3DTest = wanted;
+    }
+    bool HasTestResult() const override { return mTester != nullptr; }
+    bool Is3DSupported() const override { return mTester != nullptr && mTester->IsSupported(); }
+    bool Is3DRecommended() const override { return mTester != nullptr && mTester->IsRecommended(); }
+
 private:
+    // Runs the self test once, when the application wants it, and lets its outcome decide the 3D flag:
+    // on when the application leaves the choice to the test and the test recommends 3D; off when 3D
+    // failed, or on a fresh result that does not recommend it. True when it ran now.
+    bool Run3DTest()
+    {
+        const DisplayHost& host = Host();
+        if (mTester != nullptr || !(host.want3DTest || host.want3DByChoice))
+            return false;
+        mTester = std::make_unique<D3DTester>(MakeSelfTestHost());
+        mTester->SetVidMemThresholds(mApp.m3DMinMemory, mApp.m3DRecMemory);
+        mTester->Run();
+        DDInterface& display = Display();
+        if (host.want3DByChoice && mTester->IsRecommended())
+            display.is3D = true;
+        if (!mTester->IsSupported())
+            display.is3D = false;
+        if (mTester->freshResult && !mTester->IsRecommended())
+            display.is3D = false;
+        return true;
+    }
+
+    SelfTestHost MakeSelfTestHost() const
+    {
+        SelfTestHost test;
+        if (!mApp.mRegistryKey.empty())
+            test.cacheKey = "SOFTWARE\\" + RemoveTrailingSlash(mApp.mRegistryKey) + "\\Test3D";
+        test.makeDevice = GetSelfTestDeviceFactory();
+        VornAppBase* const app = &mApp;
+        // The lists ship with the data set: the pack file first, then the program's folder.
+        test.readCardList = [app](const std::string& name, std::string& text) {
+            std::vector<uint8_t> bytes;
+            if (app->DataFiles() == nullptr || !app->DataFiles()->ReadWholeFile(name, bytes))
+                return false;
+            text.assign(bytes.begin(), bytes.end());
+            return true;
+        };
+        const Platform::Rect32 desktop = Platform::DesktopSize();
+        test.screenWidth = desktop.width;
+        test.screenHeight = desktop.height;
+        test.screenBits = Platform::DisplayEnvironment::DesktopBits();
+        test.playingDemo = mApp.playingDemo;
+        test.syncDemoString = [app](std::string& text) { app->Demo()->SyncDemoString(text); };
+        test.syncDemoBool = [app](bool& flag) { app->Demo()->SyncDemoBool(flag); };
+        return test;
+    }
+
     // Tried at every present while the application is active, at most once a second while it is inactive
     // and windowed, and never while it is minimised.
     void RestoreLostDisplay()
@@ -217,6 +298,7 @@ private:
 
     VornAppBase& mApp;
     uint32_t mLastRestoreAttempt = 0;
+    std::unique_ptr<D3DTester> mTester;
 };
 
 // Makes the software display the application's screen: its own image set (published as the process's
@@ -224,7 +306,8 @@ private:
 // display; the software rasterizer's table; and the widget manager's screen lock for each draw pass.
 // Call it before Init; it replaces the display and image-set seams. Returns the installed seam, which
 // the application owns.
-inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app)
+// With a renderer, the display can also draw through it and hands the application its 3D side.
+inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app, std::unique_ptr<Renderer3D> renderer = nullptr)
 {
     static std::once_flag rasterTable;
     std::call_once(rasterTable, SwRasterInitTable);
@@ -234,7 +317,8 @@ inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app)
     app.SetImageSetSeam(std::make_unique<DisplayImageSetSeam>(images));
     images->Publish();
 
-    auto seam = std::make_unique<SoftwareDisplaySeam>(app, images);
+    const bool can3D = renderer != nullptr;
+    auto seam = std::make_unique<SoftwareDisplaySeam>(app, images, std::move(renderer));
     DDInterface* const display = &seam->Display();
     ImageSet& set = images->set;
     set.SetLock(&display->critSect);
@@ -249,6 +333,8 @@ inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app)
 
     SoftwareDisplaySeam* const installed = seam.get();
     app.SetDisplaySeam(std::move(seam));
+    if (can3D)
+        app.Set3DControl(installed);
     return installed;
 }
 

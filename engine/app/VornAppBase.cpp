@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/app/DisplayCapabilities.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/ResourceManagerAppHost.h"
 #include "engine/util/CRand.h"
@@ -24,6 +25,9 @@ VornAppBase* gCrashReportApp = nullptr;
 namespace {
 
 // The two built-in cursors, drawn as text: '#' black, 'o' white, anything else transparent.
+// The display's result when the 3D renderer did not start.
+constexpr int kDisplay3DFailed = 7;
+
 const char* const kHandCursorArt[] = {
     "", "", "",
     "          ###",
@@ -141,6 +145,7 @@ VornAppBase::~VornAppBase()
     Shutdown();
     DeleteAllDialogs();
     // Widgets killed during the last frame never reached another loop step.
+    Ask3DQuestionsAtExit();
     mLoopDepth = 0;
     DeleteDeferredWidgets();
     if (mInvisibleWindow) {
@@ -396,24 +401,20 @@ void VornAppBase::MakeWindow()
             waiting.window = mMainWindow.get();
     }
 
-    BeforeDisplayInit();
-    mDisplay->SetSize(mWidth, mHeight);
-    // What a display shows the picture in unless its initialisation says otherwise (aspect
-    // correction offsets and scales it).
-    mPresentationRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
-                             mDisplay->Height());
-    const int result = mDisplay->Init(mMainWindow.get(), mWindowedWindow);
-    mDemo->SyncScreenMode();
-    refreshRate = mDisplay->RefreshRate();
+    Read3DChoice();
+    const int result = InitDisplay();
     if (result != 0 && FallBackFromRefusedMode(result))
         return;
     if (result != 0) {
         PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+    if (result == kDisplay3DFailed || (result != 0 && Is3DAccelerated())) {
+        // 3D that does not start leaves the display in 2D.
+        Set3DAccelerated(false, true);
+        return;
+    }
                StringToWString(mDisplay->ResultToString(result) + " " + mDisplay->ErrorText()));
         DoExit(kFatalExitCode);
     }
-    mWidgetRoot->SetScreenMapping(mPresentationRect, Rect(0, 0, mDisplay->Width(), mDisplay->Height()));
-    AfterDisplayInit();
 
     mMinimisedBySize = false;
     if (mMinimised) {
@@ -427,6 +428,121 @@ void VornAppBase::MakeWindow()
 
 // A mode the display refused is tried the other way: a desktop depth that cannot be shown in a
 // window goes full screen, a full screen that cannot be had goes to a window. True when the other
+// A 3D mode switched on during the run on a card the self test does not recommend is kept only when the
+// user says so; a run whose 3D frames failed offers to switch 3D off.
+void VornAppBase::Ask3DQuestionsAtExit()
+{
+    if (m3DControl == nullptr)
+        return;
+    const std::wstring caption =
+        StringToWString(mCaptionPrefix) + L" " + GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
+    const uint32_t flags = Platform::MessageBoxFlag::IconQuestion | Platform::MessageBoxFlag::YesNo;
+    bool firstAsked = false;
+    if (m3DChanged) {
+        bool stored = false;
+        if (!RegistryReadBoolean("Is3D", stored) && !Is3DRecommended()) {
+            if (Is3DAccelerated()) {
+                firstAsked = true;
+                const bool keep =
+                    Platform::ShowMessageBox(nullptr,
+                                             GetString("HARDWARE_ACCEL_SWITCHED_ON",
+                                                       L"Hardware Acceleration was switched on during this session.\r\n"
+                                                       L"If this resulted in slower performance, it should be switched off.\r\n"
+                                                       L"Would you like to keep Hardware Acceleration switched on?"),
+                                             caption, flags) == Platform::MessageBoxAnswer::Yes;
+                m3DControl->Set3D(keep);
+                if (keep)
+                    RegistryWriteBoolean("Is3D", true);
+            }
+        } else {
+            RegistryWriteBoolean("Is3D", m3DControl->Is3D());
+        }
+    }
+    if (!firstAsked && m3DControl->SceneFailed() && !mScreenSaver) {
+        const int answer =
+            Platform::ShowMessageBox(nullptr,
+                                     GetString("HARDWARE_ACCEL_NOT_WORKING",
+                                               L"Hardware Acceleration may not have been working correctly during this session.\r\n"
+                                               L"If you noticed graphics problems, you may want to turn off Hardware Acceleration.\r\n"
+                                               L"Would you like to keep Hardware Acceleration switched on?"),
+                                     caption, flags);
+        if (answer == Platform::MessageBoxAnswer::No)
+            RegistryWriteBoolean("Is3D", false);
+    }
+}
+
+int VornAppBase::InitDisplay()
+{
+    BeforeDisplayInit();
+    mDisplay->SetSize(mWidth, mHeight);
+    // What a display shows the picture in unless its initialisation says otherwise (aspect
+    // correction offsets and scales it).
+    mPresentationRect = Rect((mWidth - mDisplay->Width()) / 2, (mHeight - mDisplay->Height()) / 2, mDisplay->Width(),
+                             mDisplay->Height());
+    const int result = mDisplay->Init(mMainWindow.get(), mWindowedWindow);
+    mDemo->SyncScreenMode();
+    refreshRate = mDisplay->RefreshRate();
+    if (result != 0)
+        return result;
+    mWidgetRoot->SetScreenMapping(mPresentationRect, Rect(0, 0, mDisplay->Width(), mDisplay->Height()));
+    AfterDisplayInit();
+    return 0;
+}
+
+void VornAppBase::Read3DChoice()
+{
+    if (m3DChoiceRead || m3DControl == nullptr)
+        return;
+    m3DChoiceRead = true;
+    bool stored = false;
+    if (RegistryReadBoolean("Is3D", stored)) {
+        // A stored choice stands; the self test still runs to tell whether 3D is supported.
+        if (m3DAutomatic) {
+            m3DAutomatic = false;
+            m3DTestWanted = true;
+        }
+        if (stored)
+            m3DTestWanted = true;
+        m3DControl->Set3D(stored);
+    }
+    m3DControl->Set3DChoice(m3DAutomatic, m3DTestWanted);
+}
+
+void VornAppBase::Set3DAccelerated(bool is3D, bool reinit)
+{
+    if (m3DControl == nullptr || is3D == m3DControl->Is3D())
+        return;
+    m3DChanged = true;
+    m3DControl->Set3D(is3D);
+    if (!reinit || !mMainWindow)
+        return;
+    const int result = InitDisplay();
+    if (is3D && result != 0) {
+        Set3DAccelerated(false, true);
+        return;
+    }
+    if (result != 0) {
+        PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+               StringToWString(mDisplay->ResultToString(result) + " " + mDisplay->ErrorText()));
+        DoExit(kFatalExitCode);
+    }
+    // The display's initialisation rebuilt the images for the new screen and gave the widgets its
+    // screen image; everything is drawn afresh on it.
+    mWidgetRoot->MarkAllDirty();
+}
+
+bool VornAppBase::Is3DAccelerated() const { return m3DControl != nullptr && mDisplay != nullptr && mDisplay->Is3D(); }
+
+bool VornAppBase::Is3DSupported() const
+{
+    return m3DControl != nullptr && m3DControl->HasTestResult() && m3DControl->Is3DSupported();
+}
+
+bool VornAppBase::Is3DRecommended() const
+{
+    return m3DControl != nullptr && m3DControl->HasTestResult() && m3DControl->Is3DRecommended();
+}
+
 // mode was made (the window and display are new); false when neither is left.
 bool VornAppBase::FallBackFromRefusedMode(int result)
 {
@@ -450,23 +566,26 @@ bool VornAppBase::FallBackFromRefusedMode(int result)
     return false;
 }
 
-void VornAppBase::SwitchScreenMode(bool windowed, bool, bool force)
+void VornAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
 {
     if (mWindowedRefused)
         windowed = false;
-    if (windowed == mWindowed && !force)
+    if (windowed == mWindowed && !force) {
+        Set3DAccelerated(is3D, true);
         return;
     mWindowed = windowed;
     MakeWindow();
+    }
+    Set3DAccelerated(is3D, false);
     mMainWindow->Show();
     mMainWindow->BringToFront();
     if (mSoundManager)
         mSoundManager->AttachWindow(mMainWindow.get());
 }
 
-void VornAppBase::SetWindowed(bool windowed) { SwitchScreenMode(windowed, false, false); }
+void VornAppBase::SetWindowed(bool windowed) { SwitchScreenMode(windowed, Is3DAccelerated(), false); }
 
-void VornAppBase::ReapplyScreenMode() { SwitchScreenMode(mWindowed, false, true); }
+void VornAppBase::ReapplyScreenMode() { SwitchScreenMode(mWindowed, Is3DAccelerated(), true); }
 
 void VornAppBase::PresentScreen(const Rect* clip)
 {
@@ -676,7 +795,12 @@ std::string VornAppBase::GetCrashReportHeader()
 
 // ---- seams ----
 
-void VornAppBase::SetDisplaySeam(std::unique_ptr<DisplaySeam> seam) { mDisplay = std::move(seam); }
+void VornAppBase::SetDisplaySeam(std::unique_ptr<DisplaySeam> seam)
+{
+    // The 3D side belongs to the display it came with.
+    m3DControl = nullptr;
+    mDisplay = std::move(seam);
+}
 void VornAppBase::SetWidgetRootSeam(std::unique_ptr<WidgetRootSeam> seam) { mWidgetRoot = std::move(seam); }
 void VornAppBase::SetDemoSeam(std::unique_ptr<DemoSeam> seam) { mDemo = std::move(seam); }
 void VornAppBase::SetDataFilesSeam(std::unique_ptr<DataFilesSeam> seam) { mDataFiles = std::move(seam); }

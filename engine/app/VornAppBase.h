@@ -27,6 +27,7 @@ namespace Vorn {
 class Image;
 
 class Buffer;
+class Display3DControl;
 class Widget;
 class Dialog;
 class ResourceHost;
@@ -116,6 +117,17 @@ public:
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
     virtual void SetWindowed(bool windowed);
     virtual void ReapplyScreenMode();
+    // Initialises the display for the current window; 0 or the display's result code.
+    int InitDisplay();
+    // Switches 3D drawing on or off; with reinit the display starts again at once (falling back to
+    // 2D when 3D does not start).
+    void Set3DAccelerated(bool is3D, bool reinit);
+    bool Is3DAccelerated() const;
+    // The display's 3D self test ran and named no failure (and, for recommended, no warning either).
+    bool Is3DSupported() const;
+    bool Is3DRecommended() const;
+    // The display's 3D side; null (the default) keeps the application in 2D.
+    void Set3DControl(Display3DControl* control) { m3DControl = control; }
     virtual void GotFocus() {}
     virtual void LostFocus() {}
     // True for 'r', 'R' and carriage return, so that Alt+R and Alt+Enter make no beep.
@@ -270,6 +282,15 @@ public:
     Platform::CursorHandle mSystemCursorOverride = nullptr;
     // The software cursor image of each cursor kind (not owned); null where the kind has none.
     Image* mCustomCursorImages[NUM_CURSORS] = {};
+    // The 3D mode was switched during this run (the exit asks whether to keep it).
+    bool m3DChanged = false;
+    // The self test may switch 3D on when it recommends it and no choice is stored (the game sets it).
+    bool m3DAutomatic = false;
+    // The self test runs although the choice is stored.
+    bool m3DTestWanted = false;
+    // Video memory, in megabytes, the self test asks for at least and recommends.
+    int m3DMinMemory = 6;
+    int m3DRecMemory = 14;
     bool urlOpenPending = false;
     uint32_t lastTimerTick = 0;
     uint32_t timerResumeTick = 0;
@@ -388,6 +409,10 @@ private:
     std::unique_ptr<DisplaySeam> mDisplay;
     std::unique_ptr<WidgetRootSeam> mWidgetRoot;
     std::unique_ptr<DemoSeam> mDemo;
+    // The stored 3D choice, read once before the first display initialisation.
+    void Read3DChoice();
+    void CheckActiveWindow();
+    void Ask3DQuestionsAtExit();
     std::unique_ptr<DataFilesSeam> mDataFiles;
     std::unique_ptr<AudioSeam> mAudio;
     std::unique_ptr<ImageSetSeam> mImages;
@@ -408,6 +433,8 @@ private:
     uint32_t mLastMonitorPowerTick = 0;
     // Screen-saver mode's input filter.
     bool mSaverCreateSeen = false;
+    Display3DControl* m3DControl = nullptr;
+    bool m3DChoiceRead = false;
     bool mSaverClosing = false;
     int mSaverMouseX = -1;
     int mSaverMouseY = -1;

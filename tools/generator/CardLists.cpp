@@ -1,0 +1,45 @@
+#include "tools/generator/CardLists.h"
+
+#include <filesystem>
+
+#include "tools/generator/Output.h"
+
+namespace Vorn::Gen {
+
+namespace {
+
+std::string Lines(std::initializer_list<const char*> entries)
+{
+    std::string text;
+    for (const char* entry : entries)
+        text += std::string(entry) + "\n";
+    return text;
+}
+
+}  // namespace
+
+std::string BlockedCardList()
+{
+    // GL drivers that render on the processor: the game's own software display beats them.
+    return Lines({"llvmpipe", "softpipe", "swrast", "Software Rasterizer"});
+}
+
+std::string AllowedCardList()
+{
+    return Lines({"nvidia", "geforce", "quadro", "radeon", "amd", "intel", "iris", "adreno", "mali",
+                  "powervr", "apple"});
+}
+
+bool WriteCardLists(const std::string& outputFolder, std::string& error)
+{
+    for (const auto& [name, text] : {std::pair{"vhwb.dat", BlockedCardList()}, std::pair{"vhw.dat", AllowedCardList()}}) {
+        const std::string path = (std::filesystem::path(outputFolder) / name).string();
+        if (!WriteText(path, text)) {
+            error = std::string("cannot write ") + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace Vorn::Gen
