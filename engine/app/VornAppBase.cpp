@@ -405,13 +405,13 @@ void VornAppBase::MakeWindow()
     const int result = InitDisplay();
     if (result != 0 && FallBackFromRefusedMode(result))
         return;
-    if (result != 0) {
-        PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
     if (result == kDisplay3DFailed || (result != 0 && Is3DAccelerated())) {
         // 3D that does not start leaves the display in 2D.
         Set3DAccelerated(false, true);
         return;
     }
+    if (result != 0) {
+        PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
                StringToWString(mDisplay->ResultToString(result) + " " + mDisplay->ErrorText()));
         DoExit(kFatalExitCode);
     }
@@ -426,8 +426,6 @@ void VornAppBase::MakeWindow()
     mWidgetRoot->MarkAllDirty();
 }
 
-// A mode the display refused is tried the other way: a desktop depth that cannot be shown in a
-// window goes full screen, a full screen that cannot be had goes to a window. True when the other
 // A 3D mode switched on during the run on a card the self test does not recommend is kept only when the
 // user says so; a run whose 3D frames failed offers to switch 3D off.
 void VornAppBase::Ask3DQuestionsAtExit()
@@ -543,6 +541,8 @@ bool VornAppBase::Is3DRecommended() const
     return m3DControl != nullptr && m3DControl->HasTestResult() && m3DControl->Is3DRecommended();
 }
 
+// A mode the display refused is tried the other way: a desktop depth that cannot be shown in a
+// window goes full screen, a full screen that cannot be had goes to a window. True when the other
 // mode was made (the window and display are new); false when neither is left.
 bool VornAppBase::FallBackFromRefusedMode(int result)
 {
