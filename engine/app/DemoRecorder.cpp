@@ -255,6 +255,7 @@ void DemoRecorder::ExecuteLongCommand(DemoCommand id, const DemoPayload& payload
         mApp.UpdateFocus();
         if (mApp.mActive && !mApp.mWindowed)
             widgets.MarkAllDirty();
+        mApp.CheckURLOpenAfterActivation();
         break;
     case DemoCommand::Minimized:
         if (!mApp.mShutDown && payload.flag != mApp.mMinimised) {

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/ShellVersion.h"
 #include "platform/Threads.h"
 
 namespace Vorn {
@@ -136,6 +137,7 @@ VornAppBase::VornAppBase()
     mImages = std::make_unique<ImageSetSeam>();
     mResourceHost = MakeAppResourceHost(this);
     mResourceManager = std::make_unique<ResourceManager>(mResourceHost.get());
+    productVersion = GetProductVersion(Platform::Shell::OwnExecutablePath());
     gCrashReportApp = this;
 }
 

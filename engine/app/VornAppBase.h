@@ -215,6 +215,18 @@ public:
     std::string GetClipboard();
     void ToggleSound();
 
+    // ---- URL opening and product version ----
+    // Hands a web page or mail address to the desktop; false when it was refused.
+    bool OpenURL(const std::string& url, bool shutdownAfter = false);
+    virtual void URLOpenFailed(const std::string& url);
+    // With a shutdown asked for by the open, the program shuts down.
+    virtual void URLOpenSucceeded(const std::string& url);
+    // The product version stamped into the executable, or empty.
+    static std::string GetProductVersion(const std::string& exePath);
+    // Outcome of a pending open: after an activation change, and on every timer message.
+    void CheckURLOpenAfterActivation();
+    void CheckURLOpenOnTimer(uint32_t now);
+
     // ---- seams ----
     void SetDisplaySeam(std::unique_ptr<DisplaySeam> seam);
     void SetWidgetRootSeam(std::unique_ptr<WidgetRootSeam> seam);
@@ -292,6 +304,9 @@ public:
     int m3DMinMemory = 6;
     int m3DRecMemory = 14;
     bool urlOpenPending = false;
+    bool urlShutdownAfterOpen = false;
+    std::string urlPending;
+    uint32_t urlOpenTime = 0;
     uint32_t lastTimerTick = 0;
     uint32_t timerResumeTick = 0;
     // The music and sound-effect volumes, the mute counts and the volumes put aside by ToggleSound.

@@ -353,6 +353,7 @@ void VornAppBase::HandleDeferredMessage(const DeferredMessage& message)
             UpdateFocus();
             if (mActive && !mWindowed)
                 mWidgetRoot->MarkAllDirty();
+            CheckURLOpenAfterActivation();
         }
         break;
     case Msg::Timer:
@@ -361,6 +362,7 @@ void VornAppBase::HandleDeferredMessage(const DeferredMessage& message)
             if (now - lastTimerTick > 500)
                 timerResumeTick = now;
             lastTimerTick = now;
+            CheckURLOpenOnTimer(now);
             const bool inside = mMainWindow && Platform::IsCursorOverWindow(mMainWindow.get());
             if (inside != mMouseInWindow) {
                 if (recordingDemo && !mShutDown)
