@@ -39,7 +39,9 @@ function(vorn_tests name)
     # Whole-game tests share one started game per program: starting it costs seconds, so the
     # program runs once as a single test instead of once per case.
     add_test(NAME ${name} COMMAND test_${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 2400)
+    # They are also the longest tests: started first, they do not leave a tail on a clean machine
+    # where ctest has no timings of earlier runs to schedule by.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 2400 COST 1000)
   else()
     gtest_discover_tests(test_${name}
       DISCOVERY_TIMEOUT 60
