@@ -1,4 +1,6 @@
+#include "engine/sound/BassMusicInterface.h"
 #include "engine/sound/FModMusicInterface.h"
+#include "engine/sound/VolumeControl.h"
 #include "engine/util/Common.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SampleLibrary.h"
@@ -217,6 +219,19 @@ TEST_F(FModMusicTest, IntroAndLoopBecomeOneSample) {
     music->PlaySong(6, 0, false);
     Peak(kToneFrames * 4);
     EXPECT_TRUE(Library().IsPlaying(6));
+}
+
+// The application's music switch chooses this interface; without it music goes through the first
+// interface, and without sound through the silent base.
+TEST_F(FModMusicTest, TheMusicSwitchChoosesTheInterface) {
+    const std::unique_ptr<MusicInterface> chosen = CreateMusicInterface(nullptr, false, true);
+    EXPECT_NE(dynamic_cast<FModMusicInterface*>(chosen.get()), nullptr);
+    EXPECT_EQ(gFModRefCount.load(), 2);
+    const std::unique_ptr<MusicInterface> plain = CreateMusicInterface(nullptr, false, false);
+    EXPECT_NE(dynamic_cast<BassMusicInterface*>(plain.get()), nullptr);
+    const std::unique_ptr<MusicInterface> silent = CreateMusicInterface(nullptr, true, true);
+    EXPECT_EQ(dynamic_cast<FModMusicInterface*>(silent.get()), nullptr);
+    EXPECT_FALSE(silent->LoadSong(1, dir / "tune.mod"));
 }
 
 // The decoder reads WAV, Ogg and MP3 by content whatever the file is called, and refuses the rest.
