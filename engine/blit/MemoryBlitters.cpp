@@ -7,6 +7,7 @@
 #include "engine/blit/ArgbMemoryFormat.h"
 #include "engine/blit/BlitKernels.h"
 #include "engine/blit/CoverageKernels.h"
+#include "engine/blit/FastComposite.h"
 #include "engine/blit/LineKernels.h"
 #include "engine/blit/RotatedKernels.h"
 #include "engine/blit/StretchKernels.h"
@@ -31,7 +32,12 @@ using CompositeFn = void (*)(const ArgbView&, int, int, const SourceView&, const
 template <class Source>
 void CompositeWhite(const ArgbView& d, int x, int y, const SourceView& s, const Rect& r, const Color& c)
 {
-    CompositeBlitLoop<Fmt, Source>(d, x, y, s, r, WhiteTint{}, U32(c.alpha));
+    if constexpr (std::is_same_v<Source, Bits32Source>) {
+        for (int j = 0; j < r.height; ++j)
+            CompositeWhiteRow(d.Row(y + j) + x, s.bits + static_cast<std::ptrdiff_t>(r.y + j) * s.width + r.x, r.width);
+    } else {
+        CompositeBlitLoop<Fmt, Source>(d, x, y, s, r, WhiteTint{}, U32(c.alpha));
+    }
 }
 template <class Source>
 void CompositeGrey(const ArgbView& d, int x, int y, const SourceView& s, const Rect& r, const Color& c)

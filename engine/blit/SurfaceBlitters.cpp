@@ -2,6 +2,9 @@
 // shared walks (run steps, line walks, rotated rows) of the memory blitters.
 #include "engine/blit/SurfaceBlitters.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/blit/Fixed.h"
 #include "engine/blit/LineKernels.h"
 #include "engine/blit/RotatedKernels.h"
@@ -112,6 +115,21 @@ void ForEachInRect(const SurfaceTarget& t, const Rect& r, Op&& op)
 void SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c)
 {
     const NormalColour nc = PrepareFill(t, c);
+    if (nc.opaque) {
+        // An opaque colour ignores the destination: each row is one store of the same word.
+        WithPixels(t, [&](auto view) {
+            using Pixel = typename decltype(view)::Pixel;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                std::fill_n(view.Row(y) + r.x, r.width, static_cast<Pixel>(nc.value));
+        });
+        return;
+    }
+    ForEachInRect(t, r, [&](std::uint32_t d) { return ApplyNormal(d, nc, t); });
+}
+
+void Reference::SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c)
+{
+    const NormalColour nc = PrepareFill(t, c);
     ForEachInRect(t, r, [&](std::uint32_t d) { return ApplyNormal(d, nc, t); });
 }
 
@@ -217,7 +235,7 @@ Pixel& DestAt(Pixel* row, int x, int width, int i, bool mirror)
 }
 
 template <class Format>
-void RunBlitWhite(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, bool mirror)
+void RunBlitWhiteReference(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, bool mirror)
 {
     const auto view = t.View<typename Format::Pixel>();
     const Masks masks = MasksOf(t);
@@ -235,6 +253,66 @@ void RunBlitWhite(const SurfaceTarget& t, int x, int y, const NativeSource& s, c
             }
         });
     }
+}
+
+// Native words of one run step, stored as they are. Left to right from direct words the step is a plain
+// copy (truncated to the pixel width); the other forms go pixel by pixel.
+template <class Pixel>
+void CopyRunStep(Pixel* drow, int x, int width, const NativeSource& s, std::ptrdiff_t base, int first, int count,
+                 bool mirror)
+{
+    if (mirror) {
+        for (int i = first; i < first + count; ++i)
+            Store(drow[x + width - 1 - i], s.At(base + i));
+        return;
+    }
+    Pixel* out = drow + x + first;
+    if (s.indices != nullptr) {
+        const std::uint8_t* idx = s.indices + base + first;
+        for (int i = 0; i < count; ++i)
+            Store(out[i], s.native[idx[i]]);
+        return;
+    }
+    const std::uint32_t* in = s.native + base + first;
+    if constexpr (sizeof(Pixel) == 4) {
+        std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof(Pixel));
+    } else {
+        for (int i = 0; i < count; ++i)
+            Store(out[i], in[i]);
+    }
+}
+
+template <class Format>
+void RunBlitWhite(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, bool mirror)
+{
+    const auto view = t.View<typename Format::Pixel>();
+    const Masks masks = MasksOf(t);
+    for (int j = 0; j < sr.height; ++j) {
+        auto* drow = view.Row(y + j);
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(sr.y + j) * s.width + sr.x;
+        ForEachRunStep(s.runs + base, sr.width, [&](int first, int count) {
+            const std::uint32_t firstAlpha = s.At(base + first) >> 24;
+            if (firstAlpha == 0)
+                return;
+            if (firstAlpha == 255) {
+                CopyRunStep(drow, x, sr.width, s, base, first, count, mirror);
+                return;
+            }
+            for (int i = first; i < first + count; ++i) {
+                auto& d = DestAt(drow, x, sr.width, i, mirror);
+                Store(d, Format::OverWhite(d, s.At(base + i), masks));
+            }
+        });
+    }
+}
+
+template <class Format, bool kReference>
+void RunWhite(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, bool mirror)
+{
+    if constexpr (kReference)
+        RunBlitWhiteReference<Format>(t, x, y, s, sr, mirror);
+    else
+        RunBlitWhite<Format>(t, x, y, s, sr, mirror);
 }
 
 // Colour-modulated run blit. Grey colours on spread and two-lane formats use one factor for all
@@ -291,8 +369,51 @@ void RunBlitTintedGeneric(const SurfaceTarget& t, int x, int y, const NativeSour
 
 }  // namespace
 
+namespace {
+
+// One copy loop per source form and transparency rule, so the inner loop carries no test of either: the
+// direct forms are plain copies or selects, which the compiler turns into vector code.
+template <bool kIndexed, bool kSkip, class Pixel>
+void CopyNativeRows(const PixelView<Pixel>& view, int x, int y, const NativeSource& s, const Rect& sr)
+{
+    for (int j = 0; j < sr.height; ++j) {
+        Pixel* const drow = view.Row(y + j) + x;
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(sr.y + j) * s.width + sr.x;
+        const std::uint32_t* const in = s.native + (kIndexed ? 0 : base);
+        if constexpr (!kIndexed && !kSkip && sizeof(Pixel) == 4) {
+            std::memcpy(drow, in, static_cast<std::size_t>(sr.width) * sizeof(Pixel));
+        } else {
+            for (int i = 0; i < sr.width; ++i) {
+                const std::uint32_t n = kIndexed ? in[s.indices[base + i]] : in[i];
+                if constexpr (kSkip)
+                    drow[i] = (n >> 24) == 0 ? drow[i] : static_cast<Pixel>(n);
+                else
+                    drow[i] = static_cast<Pixel>(n);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void SurfaceCopyNative(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr,
                        bool skipTransparent)
+{
+    WithPixels(t, [&](auto view) {
+        const bool indexed = s.indices != nullptr;
+        if (indexed && skipTransparent)
+            CopyNativeRows<true, true>(view, x, y, s, sr);
+        else if (indexed)
+            CopyNativeRows<true, false>(view, x, y, s, sr);
+        else if (skipTransparent)
+            CopyNativeRows<false, true>(view, x, y, s, sr);
+        else
+            CopyNativeRows<false, false>(view, x, y, s, sr);
+    });
+}
+
+void Reference::SurfaceCopyNative(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr,
+                                  bool skipTransparent)
 {
     WithPixels(t, [&](auto view) {
         for (int j = 0; j < sr.height; ++j) {
@@ -308,8 +429,11 @@ void SurfaceCopyNative(const SurfaceTarget& t, int x, int y, const NativeSource&
     });
 }
 
-void SurfaceRunBlit(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, const Color& c,
-                    bool mirror)
+namespace {
+
+template <bool kReference>
+void RunBlitDispatch(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, const Color& c,
+                     bool mirror)
 {
     const bool white = c == gOpaqueWhite;
     const std::uint32_t ac = U(c.alpha);
@@ -317,7 +441,7 @@ void SurfaceRunBlit(const SurfaceTarget& t, int x, int y, const NativeSource& s,
     const bool grey = pr == U(c.green) * ac / 255 && pr == U(c.blue) * ac / 255;
     if (t.bitCount == 32) {
         if (white)
-            RunBlitWhite<SurfaceX888Format>(t, x, y, s, sr, mirror);
+            RunWhite<SurfaceX888Format, kReference>(t, x, y, s, sr, mirror);
         else if (grey)
             RunBlitTinted<SurfaceX888Format, true>(t, x, y, s, sr, c, mirror);
         else
@@ -328,23 +452,37 @@ void SurfaceRunBlit(const SurfaceTarget& t, int x, int y, const NativeSource& s,
         return;
     if (t.gm == 0x7E0) {
         if (white)
-            RunBlitWhite<Surface565Format>(t, x, y, s, sr, mirror);
+            RunWhite<Surface565Format, kReference>(t, x, y, s, sr, mirror);
         else if (grey)
             RunBlitTinted<Surface565Format, true>(t, x, y, s, sr, c, mirror);
         else
             RunBlitTintedGeneric<std::uint16_t>(t, x, y, s, sr, c, mirror);
     } else if (t.gm == 0x3E0) {
         if (white)
-            RunBlitWhite<Surface555Format>(t, x, y, s, sr, mirror);
+            RunWhite<Surface555Format, kReference>(t, x, y, s, sr, mirror);
         else if (grey)
             RunBlitTinted<Surface555Format, true>(t, x, y, s, sr, c, mirror);
         else
             RunBlitTintedGeneric<std::uint16_t>(t, x, y, s, sr, c, mirror);
     } else if (white) {
-        RunBlitWhite<Surface16GenericFormat>(t, x, y, s, sr, mirror);
+        RunWhite<Surface16GenericFormat, kReference>(t, x, y, s, sr, mirror);
     } else {
         RunBlitTintedGeneric<std::uint16_t>(t, x, y, s, sr, c, mirror);
     }
+}
+
+}  // namespace
+
+void SurfaceRunBlit(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, const Color& c,
+                    bool mirror)
+{
+    RunBlitDispatch<false>(t, x, y, s, sr, c, mirror);
+}
+
+void Reference::SurfaceRunBlit(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr,
+                               const Color& c, bool mirror)
+{
+    RunBlitDispatch<true>(t, x, y, s, sr, c, mirror);
 }
 
 void SurfaceAdditiveBlit(const SurfaceTarget& t, const DisplayChannels& ch, int x, int y, const NativeSource& s,

@@ -55,4 +55,14 @@ void SurfaceRotated(const SurfaceTarget& t, const DisplayChannels& ch, const Sou
                     const Rect& srcRect, const RectD& area, const Color& c, int drawMode, double angle,
                     float centerX, float centerY, bool displayIsRGB);
 
+// The plain per-pixel loops that the entries above must match byte for byte; kept for the tests to
+// compare the faster bodies with.
+namespace Reference {
+void SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c);
+void SurfaceCopyNative(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr,
+                       bool skipTransparent);
+void SurfaceRunBlit(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, const Color& c,
+                    bool mirror);
+}  // namespace Reference
+
 }  // namespace Vorn::Blit

@@ -1,0 +1,156 @@
+#include "engine/blit/FastComposite.h"
+
+#include "engine/blit/ArgbMemoryFormat.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Vorn::Blit {
+
+namespace {
+
+void CompositeWhiteScalar(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t s = src[i];
+        const std::uint32_t f = s >> 24;
+        if (f != 0)
+            dst[i] = ArgbMemoryFormat::BlitComposite(dst[i], s, f, WhiteTint{});
+    }
+}
+
+#if defined(__SSE2__)
+
+// Composite of two pixels widened to 16-bit lanes, the weight w in every lane of its pixel. Red and green
+// are rounded once over both terms, blue per term, as the packed scalar formula does.
+__m128i PairColour(__m128i d, __m128i s, __m128i w)
+{
+    const __m128i v = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i p = _mm_mullo_epi16(d, v);
+    const __m128i q = _mm_mullo_epi16(s, w);
+    const __m128i exact = _mm_srli_epi16(_mm_add_epi16(p, q), 8);
+    const __m128i split = _mm_add_epi16(_mm_srli_epi16(p, 8), _mm_srli_epi16(q, 8));
+    const __m128i blueLanes = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    return _mm_or_si128(_mm_and_si128(blueLanes, split), _mm_andnot_si128(blueLanes, exact));
+}
+
+// New alpha and weight of four pixels in 32-bit lanes. Every product stays below 2^16, so 16-bit
+// multiplies serve; (x + 1 + (x >> 8)) >> 8 is x / 255 for every x below 65535; and the single-precision
+// quotient of f * 255 by na truncates to the integer quotient (one short of an integer by at least 1/255
+// is far beyond its rounding error).
+void AlphaAndWeight(__m128i da, __m128i f, __m128i* na, __m128i* w)
+{
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), da), f);
+    const __m128i byDiv255 =
+        _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_set1_epi32(1)), _mm_srli_epi32(x, 8)), 8);
+    *na = _mm_add_epi32(da, byDiv255);
+    const __m128 numerator = _mm_cvtepi32_ps(_mm_mullo_epi16(f, _mm_set1_epi32(255)));
+    // Lanes with f = 0 can have na = 0; they are never stored, but their quotient is kept finite.
+    const __m128i divisor = _mm_or_si128(*na, _mm_srli_epi32(_mm_cmpeq_epi32(*na, _mm_setzero_si128()), 31));
+    *w = _mm_cvttps_epi32(_mm_div_ps(numerator, _mm_cvtepi32_ps(divisor)));
+}
+
+void CompositeWhiteSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i f = _mm_srli_epi32(s, 24);
+        const __m128i uncovered = _mm_cmpeq_epi32(f, zero);
+        if (_mm_movemask_epi8(uncovered) == 0xFFFF)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i na, w;
+        AlphaAndWeight(_mm_srli_epi32(d, 24), f, &na, &w);
+        const __m128i wPairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        const __m128i lo = PairColour(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero),
+                                      _mm_unpacklo_epi32(wPairs, wPairs));
+        const __m128i hi = PairColour(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero),
+                                      _mm_unpackhi_epi32(wPairs, wPairs));
+        const __m128i mixed =
+            _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourMask), _mm_slli_epi32(na, 24));
+        const __m128i out = _mm_or_si128(_mm_and_si128(uncovered, d), _mm_andnot_si128(uncovered, mixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+    CompositeWhiteScalar(dst + i, src + i, count - i);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VORN_HAVE_AVX2_PATH 1
+#include <immintrin.h>
+
+// The same steps as the SSE2 body on eight pixels; the unpacks and the pack work within 128-bit halves,
+// which keeps each pixel's lanes together exactly as there.
+__attribute__((target("avx2"))) __m256i PairColour8(__m256i d, __m256i s, __m256i w)
+{
+    const __m256i v = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    const __m256i p = _mm256_mullo_epi16(d, v);
+    const __m256i q = _mm256_mullo_epi16(s, w);
+    const __m256i exact = _mm256_srli_epi16(_mm256_add_epi16(p, q), 8);
+    const __m256i split = _mm256_add_epi16(_mm256_srli_epi16(p, 8), _mm256_srli_epi16(q, 8));
+    const __m256i blueLanes = _mm256_set_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    return _mm256_or_si256(_mm256_and_si256(blueLanes, split), _mm256_andnot_si256(blueLanes, exact));
+}
+
+__attribute__((target("avx2"))) void CompositeWhiteAvx2(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i f = _mm256_srli_epi32(s, 24);
+        const __m256i uncovered = _mm256_cmpeq_epi32(f, zero);
+        if (_mm256_movemask_epi8(uncovered) == -1)
+            continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i da = _mm256_srli_epi32(d, 24);
+        const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), f);
+        const __m256i byDiv255 = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
+        const __m256i na = _mm256_add_epi32(da, byDiv255);
+        const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(f, _mm256_set1_epi32(255)));
+        const __m256i divisor = _mm256_or_si256(na, _mm256_srli_epi32(_mm256_cmpeq_epi32(na, zero), 31));
+        const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(divisor)));
+        const __m256i wPairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        const __m256i lo = PairColour8(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
+                                       _mm256_unpacklo_epi32(wPairs, wPairs));
+        const __m256i hi = PairColour8(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
+                                       _mm256_unpackhi_epi32(wPairs, wPairs));
+        const __m256i mixed = _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), colourMask),
+                                              _mm256_slli_epi32(na, 24));
+        const __m256i out =
+            _mm256_or_si256(_mm256_and_si256(uncovered, d), _mm256_andnot_si256(uncovered, mixed));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    CompositeWhiteSse2(dst + i, src + i, count - i);
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+#endif
+
+}  // namespace
+
+void CompositeWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+#if defined(VORN_HAVE_AVX2_PATH)
+    if (HasAvx2())
+        return CompositeWhiteAvx2(dst, src, count);
+#endif
+#if defined(__SSE2__)
+    CompositeWhiteSse2(dst, src, count);
+#else
+    CompositeWhiteScalar(dst, src, count);
+#endif
+}
+
+}  // namespace Vorn::Blit

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vorn::Blit {
+
+// One row of the unmodulated composite of ARGB source words over ARGB destination words, byte for byte
+// what the per-pixel composite gives: four pixels at a time in vector lanes where the machine has them.
+void CompositeWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count);
+
+}  // namespace Vorn::Blit

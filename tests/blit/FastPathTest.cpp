@@ -1,0 +1,219 @@
+// The faster bodies of the blitters against the plain per-pixel loops they replace: same bytes for every
+// alpha pair, width, offset, source form and destination format.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/blit/ArgbMemoryFormat.h"
+#include "engine/blit/BlitKernels.h"
+#include "engine/blit/FastComposite.h"
+#include "engine/blit/MemoryBlitters.h"
+#include "engine/blit/SurfaceBlitters.h"
+
+namespace {
+
+using Vorn::Color;
+using Vorn::Rect;
+using namespace Vorn::Blit;
+using Words = std::vector<std::uint32_t>;
+
+Words RandomWords(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Words out(n);
+    for (auto& w : out) {
+        // Alphas 0 and 255 as often as all the others together, in runs, as sprites have them.
+        const unsigned kind = rng() % 4;
+        const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+        w = a << 24 | (rng() & 0xFFFFFF);
+    }
+    return out;
+}
+
+// One run byte per pixel: pixels left in the run of the same alpha class (transparent, opaque, partial).
+std::vector<std::uint8_t> AlphaRuns(const Words& px, int w, int h)
+{
+    const auto cls = [](std::uint32_t p) { return (p >> 24) == 0 ? 0 : (p >> 24) == 255 ? 1 : 2; };
+    std::vector<std::uint8_t> runs(px.size());
+    for (int y = 0; y < h; ++y) {
+        int remaining = 0, next = -1;
+        for (int x = w - 1; x >= 0; --x) {
+            const int c = cls(px[static_cast<std::size_t>(y) * w + x]);
+            remaining = c == next ? remaining + 1 : 1;
+            next = c;
+            runs[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(std::min(remaining, 255));
+        }
+    }
+    return runs;
+}
+
+// ---- memory image composite ------------------------------------------------------------------------------
+
+TEST(FastComposite, EveryAlphaPairGivesTheReferenceBytes)
+{
+    // Row pixel i covers destination alpha i >> 8 under source alpha i & 255, with random colours.
+    Words dst = RandomWords(65536, 1), src = RandomWords(65536, 2);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        dst[i] = (i >> 8) << 24 | (dst[i] & 0xFFFFFF);
+        src[i] = (i & 0xFF) << 24 | (src[i] & 0xFFFFFF);
+    }
+    Words expected = dst;
+    const SourceView sv{src.data(), nullptr, nullptr, 256, 256};
+    CompositeBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), 256, 256, 256}, 0, 0, sv,
+                                                      Rect(0, 0, 256, 256), WhiteTint{}, 255);
+    NormalBlit(ArgbView{dst.data(), 256, 256, 256}, 0, 0, sv, Rect(0, 0, 256, 256), Color::White, false, nullptr);
+    for (std::uint32_t i = 0; i < 65536; ++i)
+        ASSERT_EQ(dst[i], expected[i]) << "destination alpha " << (i >> 8) << ", source alpha " << (i & 0xFF);
+}
+
+TEST(FastComposite, WidthsAndOffsetsAroundTheVectorWidth)
+{
+    constexpr int kW = 23, kH = 9;
+    const Words src = RandomWords(kW * kH, 3);
+    const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
+    const Rect cases[] = {{0, 0, 1, 1}, {0, 0, 3, 2}, {1, 1, 4, 3}, {2, 0, 5, 9}, {3, 4, 7, 5},
+                          {0, 0, 8, 8}, {5, 2, 9, 7}, {0, 0, 23, 9}, {6, 3, 17, 6}};
+    for (const Rect& r : cases) {
+        for (const bool opaqueFrame : {false, true}) {
+            Words frame = RandomWords(30 * 12, 4 + r.width);
+            if (opaqueFrame)
+                for (auto& p : frame)
+                    p |= 0xFF000000u;
+            Words expected = frame;
+            const int x = 30 - r.width - 1, y = 12 - r.height;
+            CompositeBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), 30, 30, 12}, x, y, sv, r,
+                                                              WhiteTint{}, 255);
+            NormalBlit(ArgbView{frame.data(), 30, 30, 12}, x, y, sv, r, Color::White, false, nullptr);
+            EXPECT_EQ(frame, expected) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        }
+    }
+}
+
+// ---- display surfaces ------------------------------------------------------------------------------------
+
+struct SurfaceFormat {
+    const char* name;
+    int bits;
+    std::uint32_t rm, gm, bm;
+};
+constexpr SurfaceFormat kFormats[] = {
+    {"x888", 32, 0xFF0000, 0xFF00, 0xFF},
+    {"565", 16, 0xF800, 0x7E0, 0x1F},
+    {"555", 16, 0x7C00, 0x3E0, 0x1F},
+    {"444", 16, 0xF00, 0xF0, 0xF},
+};
+
+// A surface of random bytes with a pitch wider than its width, so row steps are exercised.
+struct TestSurface {
+    static constexpr int kW = 37, kH = 11, kPitchPixels = 40;
+    SurfaceFormat format;
+    std::vector<std::uint8_t> bytes;
+
+    TestSurface(const SurfaceFormat& f, unsigned seed) : format(f)
+    {
+        bytes.resize(static_cast<std::size_t>(kPitchPixels) * kH * (f.bits / 8));
+        std::mt19937 rng(seed);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(rng());
+    }
+    SurfaceTarget Target()
+    {
+        return SurfaceTarget{bytes.data(), kPitchPixels * format.bits / 8, format.bits, format.rm, format.gm,
+                             format.bm, kW, kH};
+    }
+};
+
+struct SourceCase {
+    const char* name;
+    bool indexed;
+};
+constexpr SourceCase kSources[] = {{"direct", false}, {"palette", true}};
+
+// A native source of kSrcW x kSrcH pixels in both forms, with its alpha runs.
+struct NativeFixture {
+    static constexpr int kSrcW = 29, kSrcH = 7;
+    Words native, palette;
+    std::vector<std::uint8_t> indices, runs, paletteRuns;
+
+    explicit NativeFixture(unsigned seed)
+    {
+        native = RandomWords(kSrcW * kSrcH, seed);
+        palette = RandomWords(256, seed + 1);
+        std::mt19937 rng(seed + 2);
+        indices.resize(native.size());
+        Words expanded(native.size());
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            // Long stretches of one index so the palette form has runs of every class too.
+            indices[i] = static_cast<std::uint8_t>(i % 5 == 0 ? rng() : (i == 0 ? 0 : indices[i - 1]));
+            expanded[i] = palette[indices[i]];
+        }
+        runs = AlphaRuns(native, kSrcW, kSrcH);
+        paletteRuns = AlphaRuns(expanded, kSrcW, kSrcH);
+    }
+    NativeSource Source(bool indexed) const
+    {
+        return indexed ? NativeSource{palette.data(), indices.data(), paletteRuns.data(), kSrcW}
+                       : NativeSource{native.data(), nullptr, runs.data(), kSrcW};
+    }
+};
+
+// Source rectangles and destination corners: widths around the vector width, every surface edge reached.
+struct Placement {
+    Rect src;
+    int x, y;
+};
+const Placement kPlacements[] = {
+    {{0, 0, 1, 1}, 0, 0},   {{0, 0, 29, 7}, 0, 0},   {{0, 0, 29, 7}, 8, 4},  {{3, 1, 5, 3}, 32, 8},
+    {{1, 2, 16, 5}, 21, 0}, {{7, 0, 13, 7}, 0, 4},   {{2, 3, 4, 4}, 33, 7},  {{0, 6, 29, 1}, 4, 10},
+};
+
+TEST(FastSurface, CopyNativeMatchesReference)
+{
+    const NativeFixture fx(10);
+    for (const SurfaceFormat& f : kFormats)
+        for (const SourceCase& sc : kSources)
+            for (const bool skip : {false, true})
+                for (const Placement& p : kPlacements) {
+                    TestSurface fast(f, 20), ref(f, 20);
+                    SurfaceCopyNative(fast.Target(), p.x, p.y, fx.Source(sc.indexed), p.src, skip);
+                    Reference::SurfaceCopyNative(ref.Target(), p.x, p.y, fx.Source(sc.indexed), p.src, skip);
+                    EXPECT_EQ(fast.bytes, ref.bytes) << f.name << " " << sc.name << " skip " << skip << " at "
+                                                     << p.x << "," << p.y << " width " << p.src.width;
+                }
+}
+
+TEST(FastSurface, WhiteRunBlitMatchesReference)
+{
+    const NativeFixture fx(30);
+    for (const SurfaceFormat& f : kFormats)
+        for (const SourceCase& sc : kSources)
+            for (const bool mirror : {false, true})
+                for (const Placement& p : kPlacements) {
+                    TestSurface fast(f, 40), ref(f, 40);
+                    SurfaceRunBlit(fast.Target(), p.x, p.y, fx.Source(sc.indexed), p.src, Color::White, mirror);
+                    Reference::SurfaceRunBlit(ref.Target(), p.x, p.y, fx.Source(sc.indexed), p.src, Color::White,
+                                              mirror);
+                    EXPECT_EQ(fast.bytes, ref.bytes) << f.name << " " << sc.name << " mirror " << mirror << " at "
+                                                     << p.x << "," << p.y << " width " << p.src.width;
+                }
+}
+
+TEST(FastSurface, NormalFillMatchesReference)
+{
+    const Color colours[] = {Color(255, 255, 255, 255), Color(12, 200, 99, 255), Color(0, 0, 0, 255),
+                             Color(12, 200, 99, 128), Color(255, 0, 255, 1), Color(80, 80, 80, 0)};
+    const Rect rects[] = {{0, 0, 37, 11}, {0, 0, 1, 1}, {36, 10, 1, 1}, {3, 2, 5, 7}, {30, 0, 7, 11}};
+    for (const SurfaceFormat& f : kFormats)
+        for (const Color& c : colours)
+            for (const Rect& r : rects) {
+                TestSurface fast(f, 50), ref(f, 50);
+                SurfaceNormalFill(fast.Target(), r, c);
+                Reference::SurfaceNormalFill(ref.Target(), r, c);
+                EXPECT_EQ(fast.bytes, ref.bytes) << f.name << " alpha " << c.alpha << " rect " << r.x << ","
+                                                 << r.y << " " << r.width << "x" << r.height;
+            }
+}
+
+}  // namespace
