@@ -106,9 +106,9 @@ const GlFacts& Probe()
     GlFacts& facts = Facts();
     if (facts.probed)
         return facts;
-    facts.probed = true;
     if (!BackendHasGl(&facts.reason))
-        return facts;
+        return facts;  // asked again once a window system is there
+    facts.probed = true;
     GlContext probe;
     if (!probe.Make(&facts.reason)) {
         facts.reason = "3D is not supported: " + facts.reason;
@@ -364,7 +364,6 @@ struct Device3D::Impl : SurfaceRenderLink {
                         target->LinkedMemory());
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        texture = nullptr;  // the binding changed under the device's record
     }
 
     void GiveMemory()
@@ -493,6 +492,13 @@ struct Device3D::Impl : SurfaceRenderLink {
 
 bool Device3D::Supported(std::string* reason)
 {
+    // The backend can change between calls (tests choose it); what GL offers is learnt once.
+    std::string noBackend;
+    if (ActiveBackend() == BackendKind::Headless && !BackendHasGl(&noBackend)) {
+        if (reason != nullptr)
+            *reason = noBackend;
+        return false;
+    }
     const GlFacts& facts = Probe();
     if (reason != nullptr)
         *reason = facts.usable ? "" : facts.reason;
