@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/generator/Art2Painters.h"
 #include "tools/generator/PaintKit.h"
 #include "tools/generator/Painters.h"
 
@@ -238,7 +239,9 @@ Canvas PicturePainter::Paint(const ResourceRow& row) {
 void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
     const std::string& id = row.id;
     int holeX = 0, holeY = 0;
-    if (Has(id, "DOG_BALLOON")) {
+    if (PaintBoardArt(row, cel, canvas)) {
+        // Drawn by the board and mini-game painters.
+    } else if (Has(id, "DOG_BALLOON")) {
         PaintDogPart(row, canvas);
     } else if (Has(id, "CIM_AIM")) {
         PaintAimArrow(canvas);
