@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/audio/SystemSound.h"
 
 namespace Vorn {
 
@@ -167,7 +168,11 @@ void CreateFreshFolder(const std::string& folder)
 
 DebugTools::DebugTools(VornAppBase& app) : mApp(app) {}
 
-DebugTools::~DebugTools() = default;
+DebugTools::~DebugTools()
+{
+    // The application lets its tools go before its sound: the click of the debug keys goes with them.
+    Platform::StopSystemSounds();
+}
 
 DDInterface* DebugTools::Display() const
 {

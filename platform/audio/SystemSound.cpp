@@ -76,4 +76,9 @@ bool PlaySystemSoundAsync(const std::string& fileName) {
     return true;
 }
 
+void StopSystemSounds() {
+    std::lock_guard guard(gPlayingLock);
+    gPlaying.clear();
+}
+
 }  // namespace Vorn::Platform

@@ -8,5 +8,8 @@ namespace Vorn::Platform {
 
 // False when there is no sound output at all.
 bool PlaySystemSoundAsync(const std::string& fileName);
+// Stops and lets go of every such sound, so that nothing holds the mixer when the program lets the
+// audio output go.
+void StopSystemSounds();
 
 }  // namespace Vorn::Platform
