@@ -20,6 +20,20 @@ void CompositeWhiteScalar(std::uint32_t* dst, const std::uint32_t* src, int coun
     }
 }
 
+// Over an opaque destination each pixel does what its alpha class's run step does: skipped, copied, or
+// blended with the result made opaque.
+void OverOpaqueScalar(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t s = src[i];
+        const std::uint32_t a = s >> 24;
+        if (a == 255)
+            dst[i] = s;
+        else if (a != 0)
+            dst[i] = ArgbMemoryFormat::BlitOverOpaque(dst[i], s);
+    }
+}
+
 #if defined(__SSE2__)
 
 // Composite of two pixels widened to 16-bit lanes, the weight w in every lane of its pixel. Red and green
@@ -78,6 +92,38 @@ void CompositeWhiteSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
     CompositeWhiteScalar(dst + i, src + i, count - i);
 }
 
+
+void OverOpaqueSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i uncovered = _mm_cmpeq_epi32(a, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+        const int uncoveredBits = _mm_movemask_epi8(uncovered);
+        if (uncoveredBits == 0xFFFF)
+            continue;
+        __m128i* const out = reinterpret_cast<__m128i*>(dst + i);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i aPairs = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i lo =
+            PairColour(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(aPairs, aPairs));
+        const __m128i hi =
+            PairColour(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(aPairs, aPairs));
+        const __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask);
+        const __m128i kept = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(uncovered, d), _mm_andnot_si128(uncovered, kept)));
+    }
+    OverOpaqueScalar(dst + i, src + i, count - i);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 #define VORN_HAVE_AVX2_PATH 1
 #include <immintrin.h>
@@ -129,6 +175,36 @@ __attribute__((target("avx2"))) void CompositeWhiteAvx2(std::uint32_t* dst, cons
     CompositeWhiteSse2(dst + i, src + i, count - i);
 }
 
+__attribute__((target("avx2"))) void OverOpaqueAvx2(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i uncovered = _mm256_cmpeq_epi32(a, zero);
+        const __m256i opaque = _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255));
+        if (_mm256_movemask_epi8(uncovered) == -1)
+            continue;
+        __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i aPairs = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i lo = PairColour8(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
+                                       _mm256_unpacklo_epi32(aPairs, aPairs));
+        const __m256i hi = PairColour8(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
+                                       _mm256_unpackhi_epi32(aPairs, aPairs));
+        const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask);
+        const __m256i kept = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, blended));
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_and_si256(uncovered, d), _mm256_andnot_si256(uncovered, kept)));
+    }
+    OverOpaqueSse2(dst + i, src + i, count - i);
+}
+
 bool HasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -150,6 +226,19 @@ void CompositeWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count)
     CompositeWhiteSse2(dst, src, count);
 #else
     CompositeWhiteScalar(dst, src, count);
+#endif
+}
+
+void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+#if defined(VORN_HAVE_AVX2_PATH)
+    if (HasAvx2())
+        return OverOpaqueAvx2(dst, src, count);
+#endif
+#if defined(__SSE2__)
+    OverOpaqueSse2(dst, src, count);
+#else
+    OverOpaqueScalar(dst, src, count);
 #endif
 }
 

@@ -8,4 +8,8 @@ namespace Vorn::Blit {
 // what the per-pixel composite gives: four pixels at a time in vector lanes where the machine has them.
 void CompositeWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count);
 
+// One row of the unmodulated blit over an opaque destination, pixel by pixel by alpha class: what the
+// walk of the source's alpha runs gives when those runs were built from the same pixels.
+void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count);
+
 }  // namespace Vorn::Blit

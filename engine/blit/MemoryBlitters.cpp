@@ -60,7 +60,15 @@ constexpr std::array<FormTable<CompositeFn>, 3> kComposite = {{
 }};
 
 using RunStepFn = void (*)(const ArgbView&, int, int, const SourceView&, const Rect&, const std::uint8_t*);
-constexpr FormTable<RunStepFn> kRunSteps = {RunStepBlitLoop<Fmt, Bits32Source>, RunStepBlitLoop<Fmt, PaletteSource>};
+
+// Direct words need no run walk: every pixel is classed by its own alpha in vector lanes.
+void OverOpaqueBits32(const ArgbView& d, int x, int y, const SourceView& s, const Rect& r, const std::uint8_t*)
+{
+    for (int j = 0; j < r.height; ++j)
+        OverOpaqueRow(d.Row(y + j) + x, s.bits + static_cast<std::ptrdiff_t>(r.y + j) * s.width + r.x, r.width);
+}
+
+constexpr FormTable<RunStepFn> kRunSteps = {OverOpaqueBits32, RunStepBlitLoop<Fmt, PaletteSource>};
 
 TintKind TintOf(const Color& c)
 {

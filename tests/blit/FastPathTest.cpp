@@ -217,3 +217,32 @@ TEST(FastSurface, NormalFillMatchesReference)
 }
 
 }  // namespace
+
+namespace {
+
+// Over an opaque frame the run walk is replaced by a per-pixel class test; every source alpha, widths
+// around the vector widths and offsets inside both images.
+TEST(FastComposite, OpaqueFrameMatchesTheRunWalk)
+{
+    constexpr int kW = 256 + 19, kH = 5;
+    Words src = RandomWords(kW * kH, 60);
+    for (int i = 0; i < 256; ++i)
+        src[i] = static_cast<std::uint32_t>(i) << 24 | (src[i] & 0xFFFFFF);
+    const std::vector<std::uint8_t> runs = AlphaRuns(src, kW, kH);
+    const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
+    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1}, {1, 1, 3, 2}, {2, 0, 7, 5}, {5, 2, 9, 3}, {0, 3, 17, 2},
+                          {250, 0, 25, 5}};
+    for (const Rect& r : cases) {
+        Words frame = RandomWords(static_cast<std::size_t>(kW + 3) * (kH + 2), 61);
+        for (auto& p : frame)
+            p |= 0xFF000000u;
+        Words expected = frame;
+        const ArgbView fast{frame.data(), kW + 3, kW + 3, kH + 2}, ref{expected.data(), kW + 3, kW + 3, kH + 2};
+        const int x = kW + 3 - r.width, y = kH + 2 - r.height;
+        RunStepBlitLoop<ArgbMemoryFormat, Bits32Source>(ref, x, y, sv, r, runs.data());
+        NormalBlit(fast, x, y, sv, r, Color::White, true, runs.data());
+        EXPECT_EQ(frame, expected) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+}
+
+}  // namespace
