@@ -116,6 +116,24 @@ std::vector<std::wstring> WrapText(const SystemFont* font, const std::wstring& t
     return lines;
 }
 
+bool IsMonospaced(const SystemFont* font) { return MeasureSystemText(font, L"iiii") == MeasureSystemText(font, L"MMMM"); }
+
+// The report's columns line up only in a font of fixed width; where the asked face is missing and
+// another face stands in for it, the system's fixed-width face is taken instead.
+SystemFont* CreateMonospacedFont(int height)
+{
+    SystemFont* font = CreateSystemFont({"Courier New", height, FONT_WEIGHT_NORMAL});
+    if (font && IsMonospaced(font))
+        return font;
+    SystemFont* fixed = CreateSystemFont({"monospace", height, FONT_WEIGHT_NORMAL});
+    if (!fixed || !IsMonospaced(fixed)) {
+        DeleteSystemFont(fixed);
+        return font;
+    }
+    DeleteSystemFont(font);
+    return fixed;
+}
+
 class CrashWindow {
 public:
     explicit CrashWindow(const CrashWindowContent& content)
@@ -123,7 +141,7 @@ public:
           mPixels(static_cast<size_t>(kCrashWindowWidth) * kCrashWindowHeight)
     {
         mBoldFont = CreateSystemFont({"Arial", PointsToHeight(9), FONT_WEIGHT_BOLD});
-        mReportFont = CreateSystemFont({"Courier New", PointsToHeight(8), FONT_WEIGHT_NORMAL});
+        mReportFont = CreateMonospacedFont(PointsToHeight(8));
         mMessageLines = WrapText(mBoldFont, content.message, kMessageBox.width - 2 * kMargin, true);
         mReportLines = WrapText(mReportFont, Widen(content.report),
                                 kReportBox.width - kScrollBarWidth - 2 * 4, false);

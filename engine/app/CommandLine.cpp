@@ -12,7 +12,7 @@ namespace {
 // would stop the write before it faults.
 __attribute__((noinline, no_sanitize("address", "undefined"))) void RaiseAccessViolation()
 {
-    int* volatile nowhere = nullptr;
+    volatile int* volatile nowhere = nullptr;
     *nowhere = 0;
 }
 

@@ -18,7 +18,7 @@ namespace Vorn::Testing {
 
 REAL_FAULT void WriteThroughNull()
 {
-    int* volatile nowhere = nullptr;
+    volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
 
