@@ -246,6 +246,22 @@ TEST_F(RendererCompare, DrawsMatchTheSoftwareDisplay)
              s.ScreenImage().BltF(s.translucent, 20, 30, Rect(0, 0, 32, 24), Rect(0, 0, 40, kHeight), Color(255, 255, 255),
                                   DRAWMODE_NORMAL);
          }},
+        {"mirrored stretch", Rect(10, 10, 64, 48),
+         [](Screen& s) {
+             s.ScreenImage().StretchBltMirror(s.translucent, Rect(10, 10, 64, 48), Rect(0, 0, 32, 24), kAll,
+                                              Color(255, 255, 255), DRAWMODE_NORMAL, true);
+         }},
+        {"matrix blit", Rect(68, 36, 24, 48),
+         [](Screen& s) {
+             // Half as wide again, then turned a quarter, centred on (80, 60). The two displays place a
+             // centred quad half a pixel apart, so the picture is one without alpha.
+             Matrix3 m;
+             m.Scale(1.5f, 1.0f);
+             m.Rotate(static_cast<float>(kPi / 2));
+             s.ScreenImage().BltMatrix(s.smooth, 80, 60, m, kAll, Color(255, 255, 255), DRAWMODE_NORMAL,
+                                       Rect(0, 0, 32, 24), true);
+         },
+         2},
         {"line", Rect(10, 60, 91, 1),
          [](Screen& s) { s.ScreenImage().DrawLine(10, 60, 100, 60, Color(255, 255, 0), DRAWMODE_NORMAL); }},
         {"textured triangles", Rect(30, 40, 32, 24), triangles},
