@@ -342,6 +342,58 @@ TEST_F(DebugKeysTest, ImageDumpListsEveryLoadedImage)
     EXPECT_TRUE(fs::exists(folder / "imagelist.html"));
 }
 
+// An image that keeps only its display surface counts that surface and no bits; images of equal totals
+// keep the image set's order, after the larger ones.
+TEST_F(DebugKeysTest, ImageMemoryCountsEachFormAndOrdersByTotal)
+{
+    DDImage onSurface(&app->display->Display());
+    const std::vector<uint32_t> opaque(40 * 10, 0xFF336699);
+    onSurface.SetBits(opaque.data(), 40, 10);
+    onSurface.wantDDSurface = true;
+    onSurface.PurgeBits();
+    ASSERT_EQ(onSurface.mBits, nullptr);
+    ASSERT_NE(onSurface.surface, nullptr);
+
+    MemoryImage twinA;
+    MemoryImage twinB;
+    const std::vector<uint32_t> pixels(20 * 20, 0xFF000000);
+    twinA.SetBits(pixels.data(), 20, 20);
+    twinB.SetBits(pixels.data(), 10, 40);
+    MemoryImage palettized;
+    std::vector<uint32_t> twoColours(16 * 16, 0xFF0000FF);
+    twoColours[0] = 0xFFFF0000;
+    palettized.SetBits(twoColours.data(), 16, 16);
+    ASSERT_TRUE(palettized.Palletize());
+
+    const std::vector<ImageMemory> measured = app->tools->MeasureImages();
+    const auto find = [&measured](const MemoryImage* image) {
+        return std::find_if(measured.begin(), measured.end(), [image](const ImageMemory& m) { return m.image == image; });
+    };
+    const auto surfaceOnly = find(&onSurface);
+    ASSERT_NE(surfaceOnly, measured.end());
+    EXPECT_EQ(surfaceOnly->bits, 0);
+    EXPECT_EQ(surfaceOnly->surface, 40 * 10 * 4);
+
+    const auto a = find(&twinA);
+    const auto b = find(&twinB);
+    ASSERT_NE(a, measured.end());
+    ASSERT_NE(b, measured.end());
+    EXPECT_EQ(a->Total(), b->Total());
+    const std::vector<MemoryImage*> setOrder = GetImageSet().GetImages();
+    const bool aFirstInSet = std::find(setOrder.begin(), setOrder.end(), &twinA) <
+                             std::find(setOrder.begin(), setOrder.end(), &twinB);
+    EXPECT_EQ(a < b, aFirstInSet);
+
+    const auto p = find(&palettized);
+    ASSERT_NE(p, measured.end());
+    EXPECT_EQ(p->palettized, 16 * 16 + 1024);
+    if (p->nativeAlpha != 0)
+        EXPECT_EQ(p->nativeAlpha, 1024);
+
+    for (size_t i = 1; i < measured.size(); ++i)
+        EXPECT_GE(measured[i - 1].Total(), measured[i].Total());
+}
+
 // The thumbnail samples the middle of each 1/64 of the picture: a 128 x 32 picture gives columns 1, 3,
 // 5 ... 127, each source row used twice.
 TEST(DebugThumbnail, SamplesTheMiddleOfEachCell)
