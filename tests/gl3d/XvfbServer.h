@@ -1,0 +1,117 @@
+#pragma once
+
+// A private X server (Xvfb with GLX on Mesa) for programs that need a real GL context without a
+// display of their own: started once per program, on a display number Xvfb picks itself, and stopped
+// when the program ends. The SDL backend is selected and pointed at it. When Xvfb is not installed, or
+// GL does not come up on it, the reason is kept for the caller to report.
+
+#include <dlfcn.h>
+#include <link.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/gl/Device3D.h"
+
+extern char** environ;
+
+namespace Vorn::GlTest {
+
+// Mesa's driver and its code generator keep allocations for the life of the process; the leak check
+// at exit must see them in loaded libraries to leave them out (see LeakSuppressions.cpp), so they stay
+// loaded once GL has been used.
+inline void KeepGlDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos || name.find("libLLVM") != std::string::npos)
+                dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+class XvfbGl {
+public:
+    static XvfbGl& Instance()
+    {
+        static XvfbGl server;
+        return server;
+    }
+
+    // Empty when GL is up on the server; otherwise why the tests cannot run.
+    const std::string& SkipReason() const { return mSkipReason; }
+
+    ~XvfbGl()
+    {
+        Platform::ShutdownBackend();
+        if (mPid > 0) {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+private:
+    XvfbGl()
+    {
+        if (!StartServer())
+            return;
+        setenv("DISPLAY", mDisplay.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // Mesa's software rasterizer is what a machine without a GPU has; the tests want it.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        Platform::SelectBackend(Platform::BackendKind::Sdl);
+        std::string reason;
+        if (!Platform::Device3D::Supported(&reason))
+            mSkipReason = "GL is not available under Xvfb: " + reason;
+        KeepGlDriversLoaded();
+    }
+
+    bool StartServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            mSkipReason = "no pipe for Xvfb";
+            return false;
+        }
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",  "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                              "tcp",   "+extension", "GLX",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int spawned =
+            posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            mPid = -1;
+            mSkipReason = "Xvfb is not installed";
+            return false;
+        }
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            mSkipReason = "Xvfb did not start";
+            return false;
+        }
+        mDisplay = ":" + number;
+        return true;
+    }
+
+    pid_t mPid = -1;
+    std::string mDisplay;
+    std::string mSkipReason;
+};
+
+}  // namespace Vorn::GlTest
