@@ -35,7 +35,10 @@ TEST_F(HTTPDemoTest, ResultsAreRecordedAndPlayedBackWithoutAConnection)
     Buffer stream;
     int recordedNumber = 0;
     {
-        LoopbackServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nthanks"}});
+        ServerScript script;
+        script.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nthanks"};
+        script.answerOnRelease = true;
+        LoopbackServer server(script);
         server.Start();
         DemoApp app;
         app.recordingDemo = true;
@@ -44,6 +47,7 @@ TEST_F(HTTPDemoTest, ResultsAreRecordedAndPlayedBackWithoutAConnection)
         recordedNumber = transfer.transferId;
         EXPECT_EQ(transfer.GetResultCode(), HTTPResult::InProgress);
         app.mUpdateCount = 5;
+        server.Release();
         while (transfer.busy)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(transfer.GetResultCode(), HTTPResult::Done);

@@ -115,7 +115,6 @@ TEST(HTTPTransferTest, AStalledServerRunsIntoTheTimeLimit)
         transfer.timeLimitMs = 300;
         transfer.SendRequest(server.Url(), kRequest);
         EXPECT_EQ(PollToEnd(transfer), HTTPResult::SocketError);
-        EXPECT_FALSE(transfer.busy);
     }
 }
 

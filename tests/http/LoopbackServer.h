@@ -21,6 +21,7 @@ struct ServerScript {
     std::vector<std::string> pieces;  // sent one after another
     bool closeAfterSending = true;    // otherwise the connection stays open until the client ends it
     bool stallBeforeAnswering = false; // reads the request and then says nothing
+    bool answerOnRelease = false;      // reads the request and answers once Release is called
 };
 
 class LoopbackServer {
@@ -52,6 +53,7 @@ public:
         mThread = std::thread([this] { Serve(); });
     }
 
+    void Release() { mReleased = true; }
     int Port() const { return mPort; }
     std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
     // Whether a client has connected and waits to be accepted.
@@ -89,6 +91,8 @@ private:
                 break;
             mRequest.append(piece, static_cast<size_t>(got));
         }
+        while (mScript.answerOnRelease && !mReleased && !mStop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!mScript.stallBeforeAnswering) {
             for (const std::string& text : mScript.pieces) {
                 ::send(client, text.data(), text.size(), MSG_NOSIGNAL);
@@ -108,6 +112,7 @@ private:
     int mPort = 0;
     std::string mRequest;
     std::atomic<bool> mStop{false};
+    std::atomic<bool> mReleased{false};
     std::thread mThread;
 };
 
