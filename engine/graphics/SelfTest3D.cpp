@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "engine/graphics/DXResult.h"
+#include "engine/graphics/SelfTest3DDevice.h"
 #include "platform/Settings.h"
 
 namespace Vorn {
@@ -139,12 +140,7 @@ void SetSelfTestDeviceFactory(SelfTestDeviceFactory factory) { InstalledFactory(
 
 SelfTestDeviceFactory GetSelfTestDeviceFactory()
 {
-    if (InstalledFactory())
-        return InstalledFactory();
-    return [](std::string& reason) -> std::unique_ptr<SelfTestDevice> {
-        reason = "No 3D device";
-        return nullptr;
-    };
+    return InstalledFactory() ? InstalledFactory() : SelfTestDeviceFactory(&MakePlatformSelfTestDevice);
 }
 
 // ---- card lists ----

@@ -1,8 +1,7 @@
 #include "tools/generator/CardLists.h"
 
 #include <filesystem>
-
-#include "tools/generator/Output.h"
+#include <fstream>
 
 namespace Vorn::Gen {
 
@@ -33,8 +32,11 @@ std::string AllowedCardList()
 bool WriteCardLists(const std::string& outputFolder, std::string& error)
 {
     for (const auto& [name, text] : {std::pair{"vhwb.dat", BlockedCardList()}, std::pair{"vhw.dat", AllowedCardList()}}) {
-        const std::string path = (std::filesystem::path(outputFolder) / name).string();
-        if (!WriteText(path, text)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(outputFolder, ignored);
+        std::ofstream out(std::filesystem::path(outputFolder) / name, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
             error = std::string("cannot write ") + name;
             return false;
         }
