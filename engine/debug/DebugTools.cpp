@@ -13,6 +13,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageLib.h"
 #include "engine/graphics/ImageSet.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/resources/SysFont.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Common.h"
@@ -164,9 +165,18 @@ void CreateFreshFolder(const std::string& folder)
         Platform::SleepMs(100);
 }
 
+// The renderer's record of an image's textures, which d3dData holds whenever it is set.
+bool ReadTextureData(MemoryImage* image, TextureMemory& out)
+{
+    const auto* textures = static_cast<const TextureData*>(image->d3dData);
+    out.format = textures->formatCode;
+    out.bytes = textures->memoryBytes;
+    return true;
+}
+
 }  // namespace
 
-DebugTools::DebugTools(VornAppBase& app) : mApp(app) {}
+DebugTools::DebugTools(VornAppBase& app) : mApp(app), mTextureQuery(ReadTextureData) {}
 
 DebugTools::~DebugTools()
 {

@@ -32,7 +32,7 @@ struct TextureMemory {
     int format = 0;
     int bytes = 0;
 };
-// True when the image has texture data; the renderer that makes textures installs one.
+// True when the image has texture data. The default reads the 3D renderer's texture records.
 using TextureQuery = std::function<bool(MemoryImage* image, TextureMemory& out)>;
 
 // The memory one image takes in each of its forms, as the image report lists it.

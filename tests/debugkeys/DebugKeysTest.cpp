@@ -14,6 +14,7 @@
 #include "engine/debug/DebugTools.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageLib.h"
+#include "engine/graphics/TextureData.h"
 #include "engine/widgets/WidgetAppWiring.h"
 #include "engine/widgets/WidgetManager.h"
 #include "platform/Headless.h"
@@ -392,6 +393,32 @@ TEST_F(DebugKeysTest, ImageMemoryCountsEachFormAndOrdersByTotal)
 
     for (size_t i = 1; i < measured.size(); ++i)
         EXPECT_GE(measured[i - 1].Total(), measured[i].Total());
+}
+
+// Texture memory comes from the renderer's records: the statistics count it per format and the report
+// names the format.
+TEST_F(DebugKeysTest, TextureMemoryIsCountedPerFormat)
+{
+    MemoryImage textured;
+    const std::vector<uint32_t> pixels(32 * 32, 0xFF808080);
+    textured.SetBits(pixels.data(), 32, 32);
+    TextureData record;
+    record.formatCode = kTextureA4R4G4B4;
+    record.memoryBytes = 3 * 1024;
+    textured.d3dData = &record;
+
+    SwitchDebugKeysOn();
+    Press(kF8);
+    std::vector<Platform::Headless::ShownMessageBox> boxes = Platform::Headless::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    for (const wchar_t* line : {L"Texture Memory: 3 KB\r\n", L"A8R8G8B8: 0 - 0 KB\r\n", L"A4R4G4B4: 1 - 3 KB\r\n",
+                                L"R5G6B5: 0 - 0 KB\r\n", L"Palette8: 0 - 0 KB\r\n"})
+        EXPECT_NE(boxes[0].text.find(line), std::wstring::npos) << ToNarrow(line);
+
+    app->DumpImages();
+    const std::string report = ReadText(fs::path(DataFolder()) / "_dump" / "imagelist.html");
+    EXPECT_NE(report.find("<TD>Texture<BR>A4R4G4B4<BR>3,072</TD>"), std::string::npos);
+    textured.d3dData = nullptr;
 }
 
 // The thumbnail samples the middle of each 1/64 of the picture: a 128 x 32 picture gives columns 1, 3,
