@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/graphics/DXResult.h"
+#include "engine/graphics/ImageSet.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/graphics/TextureData.h"
 
@@ -55,7 +56,18 @@ D3DInterface::D3DInterface()
     maxTextureAspect = 1;
 }
 
-D3DInterface::~D3DInterface() { Cleanup(); }
+D3DInterface::~D3DInterface()
+{
+    Cleanup();
+    if (connectedSet != nullptr)
+        connectedSet->SetTextureReader(nullptr);
+}
+
+void D3DInterface::ConnectImageSet(ImageSet& set)
+{
+    connectedSet = &set;
+    set.SetTextureReader([this](MemoryImage* image, std::uint32_t* bits) { return RecoverBits(image, bits); });
+}
 
 void D3DInterface::MakeTextureFormat(TexturePixelFormat* out, int code)
 {

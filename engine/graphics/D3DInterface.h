@@ -17,6 +17,7 @@
 
 namespace Vorn {
 
+class ImageSet;
 class MemoryImage;
 class TextureData;
 
@@ -88,6 +89,9 @@ public:
     void SetTextureFilter(Device* device, bool linear);
     bool HasTransform() const override { return !transformStack.empty(); }
 
+    // Images of the set whose pixels went to textures get them back from there (until the renderer goes).
+    void ConnectImageSet(ImageSet& set);
+
     bool CreateImageTexture(MemoryImage* image);
     // Copies an image's pixels back from its textures into bits (width * height); false when there are
     // none or they are older than the image's pixels.
@@ -121,6 +125,7 @@ public:
                                std::uint32_t flags) override;
 
 private:
+    ImageSet* connectedSet = nullptr;
     bool InitDevice();
     void SetupViewport();
     bool BeginUntextured(int drawMode);

@@ -2,7 +2,9 @@
 // compared pixel by pixel. Both displays run in a real window under a private Xvfb with Mesa.
 //
 // Tolerance: each colour channel may differ by at most kTolerance (rounding of blends and of filtered
-// samples differs between the two). Pixels on the one-pixel ring around a draw's outline are left out:
+// samples differs between the two); on a 16-bit screen by kTolerance16 more, two steps of a five-bit
+// channel (the software display blends 16-bit pixels within their five- and six-bit channels, the
+// device blends in eight bits and rounds the result). Pixels on the one-pixel ring around a draw's outline are left out:
 // which of them an edge covers is a rasterization rule, not a colour.
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ namespace Vorn {
 namespace {
 
 constexpr int kTolerance = 3;
+constexpr int kTolerance16 = 16;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr double kPi = 3.14159265358979323846;
@@ -111,11 +114,14 @@ struct Screen {
         Platform::SurfaceDesc d;
         if (Platform::Failed(display->drawSurface->Lock(nullptr, &d, Platform::DDLOCK_WAIT | Platform::DDLOCK_READONLY)))
             return out;
+        const bool wide = d.pixelFormat.bitCount == 32;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, static_cast<std::uint8_t*>(d.surface) + y * d.pitch + 4 * x, 4);
-                out.push_back(v & 0xFFFFFF);
+                const std::uint8_t* at = static_cast<std::uint8_t*>(d.surface) + y * d.pitch + (wide ? 4 : 2) * x;
+                std::uint32_t v = 0;
+                std::memcpy(&v, at, wide ? 4 : 2);
+                // 5-6-5 widened by shifting, as the software display's own reading does.
+                out.push_back(wide ? v & 0xFFFFFF : (v >> 11 & 0x1F) << 19 | (v >> 5 & 0x3F) << 10 | (v & 0x1F) << 3);
             }
         display->drawSurface->Unlock(nullptr);
         return out;
@@ -168,7 +174,7 @@ bool OnRing(const Rect& r, int ring, int x, int y)
 
 // How many pixels off the ring differ by more than the tolerance; the first one is described.
 int CountDifferences(const std::vector<std::uint32_t>& soft, const std::vector<std::uint32_t>& hard,
-                     const Rect& outline, int ring, std::string* first)
+                     const Rect& outline, int ring, int tolerance, std::string* first)
 {
     int count = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -180,7 +186,7 @@ int CountDifferences(const std::vector<std::uint32_t>& soft, const std::vector<s
             bool differs = false;
             for (int shift = 0; shift < 24; shift += 8)
                 differs |= std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) >
-                           kTolerance;
+                           tolerance;
             if (differs && count++ == 0) {
                 char text[96];
                 std::snprintf(text, sizeof text, "at (%d, %d): software %06X, 3D %06X", x, y, a, b);
@@ -193,8 +199,13 @@ int CountDifferences(const std::vector<std::uint32_t>& soft, const std::vector<s
 const Color kBackground(48, 64, 80);
 const Rect kAll(0, 0, kWidth, kHeight);
 
-TEST_F(RendererCompare, DrawsMatchTheSoftwareDisplay)
+class RendererCompareDepth : public RendererCompare, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RendererCompareDepth, DrawsMatchTheSoftwareDisplay)
 {
+    const int bits = GetParam();
+    Platform::DisplayEnvironment::SetDesktopBits(bits);
+    const int tolerance = kTolerance + (bits == 16 ? kTolerance16 : 0);
     const Rect& all = kAll;
     const auto triangles = [](Screen& s) {
         // The picture as two triangles, texel for pixel. Triangle corners sit on pixel centres, so each
@@ -283,10 +294,14 @@ TEST_F(RendererCompare, DrawsMatchTheSoftwareDisplay)
         const std::vector<std::uint32_t> shown = hard.Shown();
         ASSERT_EQ(shown.size(), softFrames[i].size());
         std::string first;
-        EXPECT_EQ(CountDifferences(softFrames[i], shown, cases[i].outline, cases[i].ring, &first), 0) << first;
+        EXPECT_EQ(CountDifferences(softFrames[i], shown, cases[i].outline, cases[i].ring, tolerance, &first), 0)
+            << first;
         EXPECT_EQ(D3DInterface::errorText, "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ScreenDepths, RendererCompareDepth, ::testing::Values(32, 16),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Bits"; });
 
 TEST_F(RendererCompare, SoftwareDrawingOnTheScreenMixesWithTheRenderersDraws)
 {
@@ -313,9 +328,7 @@ TEST_F(RendererCompare, FailedTextureLockIsRetriedAndPurgedBitsComeBackFromTextu
 {
     Screen hard(window.get(), true);
     ASSERT_EQ(hard.result, RESULT_OK) << hard.display->errorText;
-    ImageSet& set = GetImageSet();
-    D3DInterface* renderer = hard.renderer.get();
-    set.SetTextureReader([renderer](MemoryImage* image, std::uint32_t* bits) { return renderer->RecoverBits(image, bits); });
+    hard.renderer->ConnectImageSet(GetImageSet());
     DDImage& screen = hard.ScreenImage();
     const Rect all(0, 0, kWidth, kHeight);
 
@@ -341,7 +354,6 @@ TEST_F(RendererCompare, FailedTextureLockIsRetriedAndPurgedBitsComeBackFromTextu
     const std::uint32_t* bits = hard.opaque->GetBits();
     ASSERT_NE(bits, nullptr);
     EXPECT_EQ(bits[7 * 32 + 3], source[7 * 32 + 3]);
-    set.SetTextureReader(nullptr);
 }
 
 }  // namespace
