@@ -373,6 +373,8 @@ bool FModMusicInterface::LoadIntroAndLoop(int songId, const std::string& introNa
         library.SampleAlloc(Platform::kFreeIndex, static_cast<int>(introLength + bodyLength),
                             introMode | Platform::kSampleLoopNormal, introFrequency, 255, 128, 0);
     if (combined == nullptr) {
+        library.SampleFree(intro);
+        library.SampleFree(body);
         return false;
     }
     const unsigned bytesPerSample = static_cast<unsigned>(ChannelsOf(introMode) * BitsOf(introMode) / 8);

@@ -270,6 +270,16 @@ TEST_F(DebugKeysTest, OverlayKeySwitchesTheOverlayOnTheFrame)
     ShowFrame();
     EXPECT_EQ(Pixel(Frame(), left, top), 0u);
 
+    // During demo playback the remaining time shows above it.
+    app->playingDemo = true;
+    app->demoLength = app->mUpdateCount + 100 * 3725;
+    ShowFrame();
+    DDImage* demoTime = app->tools->DemoTimeImage();
+    ASSERT_NE(demoTime, nullptr);
+    const int demoTop = 600 - overlay->height - demoTime->height - 15;
+    EXPECT_EQ(Pixel(Frame(), 800 - demoTime->width - 10, demoTop), 0u);
+    app->playingDemo = false;
+
     PressWith(Key::Shift, kF3);
     EXPECT_EQ(app->fpsDisplayMode, 0);
     Press(kF3);
