@@ -10,6 +10,7 @@
 #include "engine/blit/BlitKernels.h"
 #include "engine/blit/FastComposite.h"
 #include "engine/blit/MemoryBlitters.h"
+#include "engine/blit/RotatedKernels.h"
 #include "engine/blit/SurfaceBlitters.h"
 
 namespace {
@@ -242,6 +243,34 @@ TEST(FastComposite, OpaqueFrameMatchesTheRunWalk)
         RunStepBlitLoop<ArgbMemoryFormat, Bits32Source>(ref, x, y, sv, r, runs.data());
         NormalBlit(fast, x, y, sv, r, Color::White, true, runs.data());
         EXPECT_EQ(frame, expected) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The vector footprint against the per-texel one: random texels and fractions, with the extreme
+// fractions and the alphas 0 and 255 in every corner, and with and without the colour's alpha.
+TEST(FastFootprint, MatchesThePerTexelSums)
+{
+    std::mt19937 rng(70);
+    const std::uint32_t fractions[] = {0, 1, 2, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    const std::uint32_t alphas[] = {0, 1, 128, 254, 255};
+    const auto check = [](const std::uint32_t (&c)[4], std::uint32_t u, std::uint32_t v, std::uint32_t ca) {
+        const Footprint a = FootprintOf<false>(c, u, v, ca), b = ScalarFootprint<false>(c, u, v, ca);
+        const Footprint sa = FootprintOf<true>(c, u, v, ca), sb = ScalarFootprint<true>(c, u, v, ca);
+        ASSERT_TRUE(a.a == b.a && a.sr == b.sr && a.sg == b.sg && a.sb == b.sb) << u << " " << v;
+        ASSERT_TRUE(sa.a == sb.a && sa.sr == sb.sr && sa.sg == sb.sg && sa.sb == sb.sb) << u << " " << v << " " << ca;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::uint32_t c[4];
+        for (auto& t : c)
+            t = (n % 3 == 0 ? alphas[rng() % 5] : rng() & 0xFF) << 24 | (rng() & 0xFFFFFF);
+        const std::uint32_t u = n % 2 == 0 ? fractions[rng() % 7] : rng();
+        const std::uint32_t v = n % 4 < 2 ? fractions[rng() % 7] : rng();
+        check(c, u, v, alphas[rng() % 5]);
+        check(c, u, v, 300);  // beyond a byte: the scalar sums are kept
     }
 }
 
