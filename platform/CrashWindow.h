@@ -4,6 +4,7 @@
 // application's windows, display or widgets, because those may be in any state by then. Without a
 // window system (headless backend, no display) its texts go to the standard error stream instead.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,27 @@ std::vector<CrashButton> CrashWindowButtons(bool offerSend, bool sendEnabled);
 
 // Blocks until the user closes the window (or at once where no window can be shown).
 CrashWindowResult ShowCrashWindow(const CrashWindowContent& content);
+
+// The details window: asks the user what they were doing. True, with the typed text (Latin-1, line
+// breaks as "\r\n", at most maxChars bytes), when the user chose Continue; false for Abort, for a
+// closed window and where no window can be shown.
+bool ShowCrashDetailsWindow(const std::wstring& request, bool continueEnabled, size_t maxChars,
+                            std::string& userText);
+
+enum class CrashUploadPoll { Running, Finished, Failed };
+
+struct CrashProgressHooks {
+    std::function<CrashUploadPoll()> poll; // asked every 20 ms
+    std::function<void()> abort;           // the Abort button and the close box
+    std::function<void()> retry;           // the user answered a failure with Retry
+};
+
+// The progress window of an upload: waits, asking the hooks, until the upload is finished or, after a
+// failure, the user cancels.
+void RunCrashProgressWindow(const CrashProgressHooks& hooks);
+
+// "Please Wait" with one more " ." each second, starting over every ten seconds.
+std::string CrashProgressText(int seconds);
 
 // Writes the texts to the standard error stream with plain line feeds; safe in a signal handler.
 void WriteCrashTextToStderr(const CrashWindowContent& content);

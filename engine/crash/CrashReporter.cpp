@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include "engine/app/VornAppBase.h"
+#include "engine/net/HTTPTransfer.h"
 #include "engine/util/Common.h"
 #include "platform/CrashWindow.h"
+#include "platform/Files.h"
 
 namespace Vorn {
 
@@ -49,6 +51,15 @@ std::string gAttachment;
 bool gAttachDemo = false;
 
 std::atomic<long> gReportingThread{0};
+
+// The user's text is cut here, as the details window's box holds no more.
+constexpr size_t kMaxUserText = 8191;
+
+HTTPTransfer& UploadTransfer()
+{
+    static HTTPTransfer transfer;
+    return transfer;
+}
 
 unsigned CurrentThreadNumber() { return static_cast<unsigned>(::syscall(SYS_gettid)); }
 
@@ -385,8 +396,61 @@ void CrashReporter::GenerateReport(const CrashContext& context)
     content.report = text;
     content.offerSend = UploadOffered();
     content.sendEnabled = app != nullptr;
-    Platform::ShowCrashWindow(content);
+    if (Platform::ShowCrashWindow(content) == Platform::CrashWindowResult::SendRequested)
+        SendReport(text);
 }
+
+void CrashReporter::SendReport(const std::string& report)
+{
+    VornAppBase* const app = gVornApp;
+    CrashUpload upload;
+    if (!Platform::ShowCrashDetailsWindow(
+            L"Please help out by providing as much information as you can about this crash.", app != nullptr,
+            kMaxUserText, upload.userText))
+        return;
+    upload.host = ReportServerHost();
+    if (app) {
+        upload.product = app->mProductName;
+        upload.version = app->productVersion;
+    }
+    upload.title = LastTitle();
+    upload.report = report;
+    upload.attachDemo = AttachDemo();
+    if (upload.attachDemo) {
+        std::vector<unsigned char> bytes;
+        // A missing file sends an empty part.
+        if (Platform::ReadWholeFile(AttachmentFileName(), bytes))
+            upload.demoBytes.assign(bytes.begin(), bytes.end());
+    }
+    StartUpload(upload);
+    Platform::CrashProgressHooks hooks;
+    hooks.poll = [] { return PollUpload(); };
+    hooks.abort = [] { AbortUpload(); };
+    hooks.retry = [&upload] { StartUpload(upload); };
+    Platform::RunCrashProgressWindow(hooks);
+}
+
+void CrashReporter::StartUpload(const CrashUpload& upload)
+{
+    CrashUpload cut = upload;
+    if (cut.userText.size() > kMaxUserText)
+        cut.userText.resize(kMaxUserText);
+    UploadTransfer().SendRequest(cut.host, BuildReportRequest(cut));
+}
+
+Platform::CrashUploadPoll CrashReporter::PollUpload()
+{
+    HTTPTransfer& transfer = UploadTransfer();
+    const int result = transfer.GetResultCode();
+    if (result == HTTPResult::InProgress || result == HTTPResult::Idle)
+        return Platform::CrashUploadPoll::Running;
+    if (result == HTTPResult::Done || result == HTTPResult::Aborted)
+        return Platform::CrashUploadPoll::Finished;
+    transfer.Reset();
+    return Platform::CrashUploadPoll::Failed;
+}
+
+void CrashReporter::AbortUpload() { UploadTransfer().Abort(); }
 
 bool CrashReporter::WriteCrashFile(const char* folder, const CrashText& report)
 {

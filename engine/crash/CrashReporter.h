@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/crash/CrashText.h"
+#include "platform/CrashWindow.h"
 
 namespace Vorn {
 
@@ -73,6 +74,12 @@ public:
     // The multipart HTTP request that sends a report.
     static std::string BuildReportRequest(const CrashUpload& upload);
 
+    // The upload of a report to the report server: started, then polled until it has finished (sent,
+    // or aborted by the user) or failed (a failure resets the transfer for a retry).
+    static void StartUpload(const CrashUpload& upload);
+    static Platform::CrashUploadPoll PollUpload();
+    static void AbortUpload();
+
     // Of the last crash handled: the title, the attachment and whether to attach it.
     static std::string LastTitle();
     static std::string AttachmentFileName();
@@ -80,6 +87,8 @@ public:
 
 private:
     static void SignalHandler(int signal, siginfo_t* info, void* machineContext);
+    // Send Report: the details window, then the upload with its progress window.
+    static void SendReport(const std::string& report);
 
     struct sigaction mPrevious[sizeof kSignals / sizeof kSignals[0]] = {};
     bool mInstalled[sizeof kSignals / sizeof kSignals[0]] = {};
