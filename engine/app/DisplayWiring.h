@@ -13,6 +13,7 @@
 
 #include "engine/app/DisplayCapabilities.h"
 #include "engine/app/VornAppBase.h"
+#include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
 #include "engine/graphics/FramePresentSeam.h"
@@ -301,13 +302,26 @@ private:
     std::unique_ptr<D3DTester> mTester;
 };
 
+// The 3D renderer of the application's display: it skips frames while the window is minimised and
+// keeps its last error in the application's settings.
+inline std::unique_ptr<Renderer3D> MakeDisplayRenderer(VornAppBase& app)
+{
+    auto renderer = std::make_unique<D3DInterface>();
+    renderer->isMinimised = [&app] { return app.mMinimised; };
+    renderer->writeRegistryString = [&app](const std::string& name, const std::string& value) {
+        app.RegistryWriteString(name, value);
+    };
+    return renderer;
+}
+
 // Makes the software display the application's screen: its own image set (published as the process's
 // set) whose lock is the display's, whose new images are display images and whose 3D flag follows the
 // display; the software rasterizer's table; and the widget manager's screen lock for each draw pass.
 // Call it before Init; it replaces the display and image-set seams. Returns the installed seam, which
 // the application owns.
-// With a renderer, the display can also draw through it and hands the application its 3D side.
-inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app, std::unique_ptr<Renderer3D> renderer = nullptr)
+// With a renderer, the display can also draw through it and hands the application its 3D side; a null
+// renderer keeps the display in 2D.
+inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app, std::unique_ptr<Renderer3D> renderer)
 {
     static std::once_flag rasterTable;
     std::call_once(rasterTable, SwRasterInitTable);
@@ -336,6 +350,11 @@ inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app, std::unique
     if (can3D)
         app.Set3DControl(installed);
     return installed;
+}
+
+inline SoftwareDisplaySeam* InstallSoftwareDisplay(VornAppBase& app)
+{
+    return InstallSoftwareDisplay(app, MakeDisplayRenderer(app));
 }
 
 }  // namespace Vorn
