@@ -144,6 +144,8 @@ bool D3DInterface::InitFromDisplay(DDInterface* owner)
     }
     renderSurface = display->drawSurface;
     renderSurface->AddRef();
+    if (display->imageSet != nullptr)
+        ConnectImageSet(*display->imageSet);
     return InitDevice();
 }
 
@@ -312,6 +314,10 @@ void D3DInterface::Cleanup()
     if (device != nullptr)
         Flush();
     for (MemoryImage* image : images) {
+        // An image that gave its pixels up to its textures takes them back before the textures go, or a
+        // switch to the software display would leave it blank.
+        if (image->colorIndices == nullptr)
+            image->GetBits();
         delete RecordOf(image);
         image->d3dData = nullptr;
     }

@@ -90,6 +90,7 @@ public:
     bool HasTransform() const override { return !transformStack.empty(); }
 
     // Images of the set whose pixels went to textures get them back from there (until the renderer goes).
+    // InitFromDisplay connects the display's set.
     void ConnectImageSet(ImageSet& set);
 
     bool CreateImageTexture(MemoryImage* image);

@@ -328,7 +328,6 @@ TEST_F(RendererCompare, FailedTextureLockIsRetriedAndPurgedBitsComeBackFromTextu
 {
     Screen hard(window.get(), true);
     ASSERT_EQ(hard.result, RESULT_OK) << hard.display->errorText;
-    hard.renderer->ConnectImageSet(GetImageSet());
     DDImage& screen = hard.ScreenImage();
     const Rect all(0, 0, kWidth, kHeight);
 
@@ -354,6 +353,33 @@ TEST_F(RendererCompare, FailedTextureLockIsRetriedAndPurgedBitsComeBackFromTextu
     const std::uint32_t* bits = hard.opaque->GetBits();
     ASSERT_NE(bits, nullptr);
     EXPECT_EQ(bits[7 * 32 + 3], source[7 * 32 + 3]);
+}
+
+}  // namespace
+}  // namespace Vorn
+
+namespace Vorn {
+namespace {
+
+TEST_F(RendererCompare, PicturesThatGaveTheirPixelsToTexturesKeepThemAcrossASwitchToSoftware)
+{
+    Screen screen(window.get(), true);
+    ASSERT_EQ(screen.result, RESULT_OK) << screen.display->errorText;
+    GetImageSet().SetIs3DAccelerated(true);  // as the application's wiring has it while the display is 3D
+    const std::vector<std::uint32_t> source = Gradient(32, 24, true);
+    DDImage* purged = screen.Picture(source, 32, 24);
+    purged->purgeBits = true;  // the first textured draw frees its pixels
+    purged->d3dFlags = D3DIMAGEFLAG_FORCE8888;
+    screen.ScreenImage().Blt(purged, 0, 0, Rect(0, 0, 32, 24), Color(255, 255, 255), DRAWMODE_NORMAL);
+    ASSERT_NE(purged->d3dData, nullptr);
+
+    screen.display->is3D = false;
+    GetImageSet().SetIs3DAccelerated(false);
+    ASSERT_EQ(screen.display->Init(window.get(), true), RESULT_OK);
+    EXPECT_EQ(purged->d3dData, nullptr);
+    const std::uint32_t* bits = purged->GetBits();
+    for (const int i : {0, 5 * 32 + 7, 23 * 32 + 31})
+        EXPECT_EQ(bits[i], source[static_cast<std::size_t>(i)]) << i;
 }
 
 }  // namespace
