@@ -57,7 +57,7 @@ public:
     std::string requestText;
     std::string hostName;
     int hostPort = 80;
-    int contentLength = 0;
+    std::atomic<int> contentLength{0};
     // Read by the main thread only once the result code is final.
     std::string content;
     std::atomic<bool> busy{false};

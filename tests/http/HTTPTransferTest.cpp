@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -83,7 +88,7 @@ TEST(HTTPTransferTest, ContentLengthIsKept)
     HTTPTransfer transfer;
     transfer.SendRequest(server.Url(), kRequest);
     ASSERT_EQ(PollToEnd(transfer), HTTPResult::Done);
-    EXPECT_EQ(transfer.contentLength, 4);
+    EXPECT_EQ(transfer.contentLength.load(), 4);
 }
 
 TEST(HTTPTransferTest, AResponseLargerThanTheCapFails)
@@ -129,6 +134,56 @@ TEST(HTTPTransferTest, AbortEndsAStalledTransfer)
     EXPECT_EQ(transfer.GetResultCode(), HTTPResult::InProgress);
     transfer.Abort();
     EXPECT_EQ(PollToEnd(transfer), HTTPResult::Aborted);
+}
+
+// A listener whose accept queue is full ignores further connects, which then stay in progress.
+class UnansweredConnects {
+public:
+    UnansweredConnects()
+    {
+        mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(mListener, 0);
+        socklen_t length = sizeof(address);
+        ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
+        mPort = ntohs(address.sin_port);
+        for (int& filler : mFillers) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        }
+    }
+    ~UnansweredConnects()
+    {
+        for (const int filler : mFillers)
+            ::close(filler);
+        ::close(mListener);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/"; }
+
+private:
+    int mListener = -1;
+    int mPort = 0;
+    int mFillers[3] = {};
+};
+
+TEST(HTTPTransferTest, AConnectThatHangsEndsByAbortOrTimeLimit)
+{
+    UnansweredConnects server;
+    {
+        HTTPTransfer transfer;
+        transfer.SendRequest(server.Url(), kRequest);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(transfer.GetResultCode(), HTTPResult::InProgress) << "the connect was not left hanging";
+        transfer.Abort();
+        EXPECT_EQ(PollToEnd(transfer), HTTPResult::Aborted);
+    }
+    HTTPTransfer transfer;
+    transfer.timeLimitMs = 200;
+    transfer.SendRequest(server.Url(), kRequest);
+    EXPECT_EQ(PollToEnd(transfer), HTTPResult::ConnectFailed);
 }
 
 TEST(HTTPTransferTest, ResetAbortsAndReturnsToIdleWithANewNumber)
