@@ -66,6 +66,30 @@ void PresentFrame(benchmark::State& state)
 }
 BENCHMARK(PresentFrame)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
+// Presenting against the plainest thing it must at least do, copying the frame once, timed in turns in
+// one loop: the counter is present time over copy time.
+void PresentOverCopy(benchmark::State& state)
+{
+    Display d(static_cast<int>(state.range(0)));
+    d.display->GetScreenImage()->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
+    std::vector<std::uint32_t> from(800 * 600, 0x123456), to(800 * 600);
+    using Clock = std::chrono::steady_clock;
+    double present = 0, copy = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(d.display->Redraw(nullptr));
+        const auto t1 = Clock::now();
+        std::memcpy(to.data(), from.data(), to.size() * sizeof(std::uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        const auto t2 = Clock::now();
+        present += std::chrono::duration<double>(t1 - t0).count();
+        copy += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["present_over_copy"] = copy > 0 ? present / copy : 0;
+    state.counters["copy_ms"] = state.iterations() > 0 ? copy * 1000 / static_cast<double>(state.iterations()) : 0;
+}
+BENCHMARK(PresentOverCopy)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
 struct BlitSetup {
     Display d;
     MemoryImage sprite;
