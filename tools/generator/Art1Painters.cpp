@@ -105,10 +105,6 @@ void PaintMiniGameButton(const ResourceRow&, int cel, Canvas& canvas) {
     const Rgba panel = state == 1 ? Shade(kPanels[game], 1.25f) : kPanels[game];
     canvas.FillShape(8, 8, w - 8, h - 8, [&](float px, float py) { return px >= 8 && py >= 8; },
                      [&](float, float py) { return Mix(Shade(panel, 1.15f), Shade(panel, 0.8f), (py - 8) / (h - 16)); });
-    canvas.FillRoundRect(3, 3, w - 6, 5, 2, rim);
-    canvas.FillRoundRect(3, h - 8, w - 6, 5, 2, rim);
-    canvas.FillRect(3, 3, 5, h - 6, rim);
-    canvas.FillRect(w - 8, 3, 5, h - 6, rim);
     if (game == 0) {
         canvas.FillEllipse(w * 0.5f, h - 10, w * 0.45f, 14, MakeRgb(90, 170, 70));
         Cannon(canvas, w * 0.28f, h * 0.68f, h * 0.2f);
@@ -120,11 +116,11 @@ void PaintMiniGameButton(const ResourceRow&, int cel, Canvas& canvas) {
     } else if (game == 1) {
         const Rgba colours[4] = {MakeRgb(230, 50, 60), MakeRgb(60, 180, 80), MakeRgb(250, 200, 40),
                                  MakeRgb(150, 70, 210)};
-        WrappedCandy(canvas, w * 0.25f, h * 0.3f, 18, colours[0]);
-        WrappedCandy(canvas, w * 0.7f, h * 0.25f, 16, colours[1]);
-        WrappedCandy(canvas, w * 0.45f, h * 0.62f, 20, colours[2]);
-        Lollipop(canvas, w * 0.78f, h * 0.55f, 14, colours[3]);
-        Lollipop(canvas, w * 0.2f, h * 0.62f, 11, colours[0]);
+        WrappedCandy(canvas, w * 0.27f, h * 0.28f, 26, colours[0]);
+        WrappedCandy(canvas, w * 0.7f, h * 0.24f, 22, colours[1]);
+        WrappedCandy(canvas, w * 0.47f, h * 0.66f, 28, colours[2]);
+        Lollipop(canvas, w * 0.8f, h * 0.52f, 16, colours[3]);
+        Lollipop(canvas, w * 0.17f, h * 0.58f, 13, colours[0]);
     } else {
         canvas.FillEllipse(w * 0.5f, h - 12, w * 0.42f, 16, MakeRgb(200, 160, 90));
         const ResourceRow& clowns = RowOf("IMAGE_CIM_CLOWNS");
@@ -134,6 +130,11 @@ void PaintMiniGameButton(const ResourceRow&, int cel, Canvas& canvas) {
             DrawFitted(canvas, head, w * (0.08f + 0.28f * i), h * (i == 1 ? 0.14f : 0.32f), w * 0.28f, h * 0.5f);
         }
     }
+    // The frame goes over the picture's edges.
+    canvas.FillRoundRect(3, 3, w - 6, 5, 2, rim);
+    canvas.FillRoundRect(3, h - 8, w - 6, 5, 2, rim);
+    canvas.FillRect(3, 3, 5, h - 6, rim);
+    canvas.FillRect(w - 8, 3, 5, h - 6, rim);
     if (state == 2)
         Greyed(canvas);
 }
@@ -376,6 +377,359 @@ void PaintPlayerSign(const ResourceRow&, int cel, Canvas& canvas) {
     WoodenBoard(canvas, 6, 14, w - 12, h - 20, 14);
 }
 
+// ---- the park map (800 x 600) ----
+
+// The level spots the game draws on the map, in level order; the path runs through them.
+const std::vector<PointF>& MapSpots() {
+    static const std::vector<PointF> spots{
+        {184, 305}, {188, 274}, {170, 248}, {151, 222}, {175, 201}, {211, 189}, {248, 178}, {285, 171},
+        {325, 165}, {362, 162}, {398, 161}, {431, 160}, {465, 162}, {502, 165}, {540, 170}, {575, 182},
+        {607, 201}, {638, 218}, {667, 234}, {680, 259}, {664, 281}, {641, 295}, {612, 298}, {586, 308},
+        {570, 327}, {543, 338}, {512, 345}, {480, 350}, {448, 354}, {418, 358}, {384, 362}, {341, 366},
+        {316, 368}, {291, 367}, {265, 361}, {243, 348}, {231, 328}, {225, 304}, {226, 280}, {229, 258},
+        {240, 239}, {261, 226}, {283, 219}, {307, 211}, {329, 205}, {351, 200}, {398, 194}, {422, 194},
+        {448, 197}, {471, 203}, {473, 222}, {490, 235}, {513, 237}, {538, 242}, {529, 256}, {524, 274},
+        {539, 288}, {559, 299}, {623, 327}, {647, 324}, {672, 320}, {690, 328}, {673, 347}, {650, 355},
+        {623, 358}, {595, 362}, {570, 368}, {544, 373}, {516, 376}, {490, 378}, {464, 380}, {439, 383},
+        {418, 392}, {409, 409},
+    };
+    return spots;
+}
+
+// A round-topped tent with vertical stripes, a door and a pennant, filling the box.
+void MapTent(Canvas& canvas, float x, float y, float w, float h, const Rgba& stripe) {
+    const Rgba light = MakeRgb(250, 245, 235);
+    const float wallTop = y + h * 0.42f;
+    canvas.FillRect(x + w * 0.08f, wallTop, w * 0.84f, y + h - wallTop, light);
+    for (int i = 0; i < 7; i += 2)
+        canvas.FillRect(x + w * 0.08f + w * 0.84f * i / 7, wallTop, w * 0.84f / 7, y + h - wallTop, stripe);
+    canvas.FillPolygon({{x + w * 0.42f, y + h}, {x + w * 0.5f, wallTop + h * 0.12f}, {x + w * 0.58f, y + h}},
+                       MakeRgb(60, 30, 30));
+    canvas.FillPolygon({{x, wallTop + 2}, {x + w * 0.5f, y + h * 0.1f}, {x + w, wallTop + 2}}, stripe);
+    canvas.FillPolygon({{x + w * 0.3f, wallTop + 2}, {x + w * 0.5f, y + h * 0.1f}, {x + w * 0.7f, wallTop + 2}},
+                       light);
+    for (int i = 0; i < 6; ++i)
+        canvas.FillEllipse(x + w * (0.08f + 0.168f * i), wallTop + 2, w * 0.085f, h * 0.05f, stripe);
+    canvas.StrokeLine(x + w * 0.5f, y + h * 0.1f, x + w * 0.5f, y, 2, MakeRgb(80, 60, 40));
+    canvas.FillPolygon({{x + w * 0.5f, y}, {x + w * 0.5f + 14, y + 4}, {x + w * 0.5f, y + 8}}, MakeRgb(250, 210, 40));
+}
+
+// An open-sided marquee the path runs under: a striped roof, a scalloped valance and two poles
+// in front; the valance and poles stand in front of the path.
+void Marquee(Canvas& canvas, bool frontOnly) {
+    const Rgba orange = MakeRgb(240, 150, 40), light = MakeRgb(250, 245, 235);
+    if (!frontOnly) {
+        canvas.FillPolygon({{590, 324}, {622, 276}, {654, 324}}, orange);
+        canvas.FillPolygon({{606, 324}, {622, 276}, {638, 324}}, light);
+        canvas.StrokeLine(622, 276, 622, 266, 2, MakeRgb(80, 60, 40));
+        canvas.FillPolygon({{622, 266}, {634, 269}, {622, 273}}, MakeRgb(250, 210, 40));
+    }
+    canvas.FillRect(597, 323, 50, 6, orange);
+    for (int i = 0; i < 5; ++i)
+        canvas.FillEllipse(602 + i * 10.0f, 329, 5, 4, i % 2 ? light : orange);
+    for (const float x : {598.0f, 642.0f})
+        canvas.FillRect(x, 329, 5, 34, MakeRgb(120, 80, 45));
+}
+
+// The park entrance: two posts and an arch that the path passes under.
+void EntranceGate(Canvas& canvas) {
+    const Rgba post = MakeRgb(200, 60, 60), cap = kGold;
+    for (const float x : {219.0f, 265.0f}) {
+        canvas.FillRect(x, 330, 8, 42, post);
+        canvas.FillEllipse(x + 4, 330, 6, 5, cap);
+    }
+    canvas.FillShape(214, 320, 276, 336,
+                     [](float px, float py) {
+                         const float dx = (px - 245) / 31, dy = (py - 336) / 14;
+                         return dx * dx + dy * dy <= 1 && py <= 336 && dx * dx + (dy * 1.6f) * (dy * 1.6f) >= 0.45f;
+                     },
+                     MakeRgb(60, 110, 210));
+}
+
+void ParkTree(Canvas& canvas, float x, float y, float size) {
+    canvas.FillRect(x - size * 0.12f, y, size * 0.24f, size * 0.7f, MakeRgb(110, 75, 40));
+    canvas.FillEllipseShaded(x, y - size * 0.2f, size * 0.6f, size * 0.55f, MakeRgb(50, 130, 55));
+}
+
+void BalloonStall(Canvas& canvas, float x, float y) {
+    const Rgba colours[5] = {MakeRgb(230, 40, 40), MakeRgb(250, 210, 40), MakeRgb(60, 120, 235), MakeRgb(240, 110, 190),
+                             MakeRgb(80, 200, 90)};
+    canvas.FillRoundRect(x - 22, y + 10, 44, 22, 4, MakeRgb(150, 95, 55));
+    canvas.FillRect(x - 24, y + 8, 48, 6, MakeRgb(230, 60, 60));
+    for (int i = 0; i < 5; ++i) {
+        const float bx = x - 20 + i * 10, by = y - 28 + (i % 2) * 10;
+        StringBalloon(canvas, bx, by, 8, colours[i], x, y + 8);
+    }
+}
+
+void CakeBooth(Canvas& canvas, float x, float y, float s) {
+    canvas.FillRoundRect(x - 30 * s, y, 60 * s, 26 * s, 3, MakeRgb(150, 95, 55));
+    for (int i = 0; i < 6; ++i)
+        canvas.FillPolygon({{x + (-34 + i * 12.0f) * s, y - 12 * s},
+                            {x + (-22 + i * 12.0f) * s, y - 12 * s},
+                            {x + (-28 + i * 12.0f) * s, y - 2 * s}},
+                           i % 2 ? kWhite : MakeRgb(240, 110, 170));
+    canvas.FillRect(x - 34 * s, y - 20 * s, 72 * s, 9 * s, MakeRgb(240, 110, 170));
+    canvas.FillRoundRect(x - 16 * s, y - 2 * s, 32 * s, 14 * s, 3, MakeRgb(250, 240, 230));
+    canvas.FillRoundRect(x - 16 * s, y + 6 * s, 32 * s, 8 * s, 2, MakeRgb(150, 90, 50));
+    canvas.FillEllipse(x, y - 4 * s, 3 * s, 3 * s, MakeRgb(220, 30, 40));
+}
+
+void PaintParkMapPicture(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.VerticalGradient(0, 0, w, h, MakeRgb(120, 190, 90), MakeRgb(80, 150, 60));
+    // The three areas as light patches on the grass, exactly where their hover masks lie.
+    canvas.FillEllipse(90 + 140, 159 + 125, 140, 125, MakeRgb(150, 200, 240, 70));
+    canvas.FillEllipse(308 + 186, 138 + 97, 186, 97, MakeRgb(245, 170, 200, 70));
+    canvas.FillEllipse(354 + 203, 204 + 140, 203, 140, MakeRgb(250, 220, 110, 70));
+    for (const PointF& tree : std::vector<PointF>{{40, 70}, {110, 60}, {60, 140}, {750, 70}, {700, 110}, {40, 460},
+                                                   {110, 490}, {770, 480}, {200, 470}, {300, 60}, {470, 470}})
+        ParkTree(canvas, tree.x, tree.y, 26);
+    const std::vector<PointF>& spots = MapSpots();
+    for (std::size_t i = 1; i < spots.size(); ++i)
+        canvas.StrokeLine(spots[i - 1].x, spots[i - 1].y, spots[i].x, spots[i].y, 20, MakeRgb(175, 140, 90));
+    for (std::size_t i = 1; i < spots.size(); ++i)
+        canvas.StrokeLine(spots[i - 1].x, spots[i - 1].y, spots[i].x, spots[i].y, 14, MakeRgb(230, 205, 150));
+    BalloonStall(canvas, 115, 300);
+    CakeBooth(canvas, 625, 140, 1.4f);
+    MapTent(canvas, 650, 380, 120, 100, MakeRgb(220, 50, 50));  // the circus big top
+    MapTent(canvas, 291, 167, 180, 110, MakeRgb(70, 150, 230));  // the contest tent, sign below
+    MapTent(canvas, 270, 388, 165, 96, MakeRgb(150, 80, 190));   // the trophy tent, sign over its foot
+    Marquee(canvas, false);
+    EntranceGate(canvas);
+    // The strip for the buttons.
+    canvas.FillRect(0, 520, w, h - 520, MakeRgb(110, 70, 40));
+    canvas.FillRect(0, 520, w, 5, MakeRgb(70, 40, 20));
+    for (float x = 0; x < w; x += 40)
+        canvas.FillRect(x, 525, 2, h - 525, MakeRgb(90, 55, 30));
+}
+
+// Scenery that stands in front of the path, cut from the same drawing as the map.
+void PaintMapOverlay(const ResourceRow& row, int, Canvas& canvas) {
+    Canvas scene(800, 600);
+    int left = 215, top = 322;
+    if (Has(row.id, "TENT")) {
+        Marquee(scene, true);
+        left = 597;
+        top = 323;
+    } else {
+        EntranceGate(scene);
+    }
+    canvas.Draw(scene.Crop(left, top, canvas.Width(), canvas.Height()), 0, 0);
+}
+
+// ---- trophies: one cup shape and emblem per title ----
+
+enum class Emblem { Lightning, Token, Star, Chest, Bullseye, Heart, Crosshair, Balloon, Crown };
+
+struct TrophyLook {
+    const char* title;  // words of the id before _TROPHY
+    Emblem emblem;
+    int shape;  // 0 cup with handles, 1 tall goblet, 2 star on a column
+};
+
+const std::vector<TrophyLook>& TrophyLooks() {
+    // In trophy order: IMAGE_TROPHY_n of the tent shows trophy n.
+    static const std::vector<TrophyLook> looks{
+        {"LIGHTNING_FAST", Emblem::Lightning, 1},     {"TOKEN_COLLECTOR", Emblem::Token, 0},
+        {"ULTRA_FAST", Emblem::Lightning, 2},         {"SUPER_SCORE", Emblem::Star, 0},
+        {"TREASURE_COLLECTOR", Emblem::Chest, 0},     {"SUPER_FAST", Emblem::Lightning, 0},
+        {"TARGET_HITTER", Emblem::Bullseye, 1},       {"IMMORTALITY", Emblem::Heart, 2},
+        {"SUPER_SURVIVER", Emblem::Heart, 1},         {"BLATZER", Emblem::Balloon, 0},
+        {"SHARP_SHOOTER", Emblem::Crosshair, 0},      {"ZINGAROO", Emblem::Crown, 2},
+        {"TERRIFIC_TARGET_HITTER", Emblem::Bullseye, 2}, {"SURVIVER", Emblem::Heart, 0},
+        {"SPLENDID_SHARP_SHOOTER", Emblem::Crosshair, 1},
+    };
+    return looks;
+}
+
+void PaintEmblem(Canvas& canvas, Emblem emblem, float cx, float cy, float r) {
+    const Rgba red = MakeRgb(220, 40, 50), white = kWhite;
+    canvas.FillEllipse(cx, cy, r, r, MakeRgb(255, 245, 215));
+    canvas.StrokeEllipse(cx, cy, r, r, std::max(1.0f, r * 0.1f), MakeRgb(170, 120, 30));
+    const float e = r * 0.75f;
+    switch (emblem) {
+        case Emblem::Lightning:
+            canvas.FillPolygon({{cx + e * 0.2f, cy - e}, {cx - e * 0.55f, cy + e * 0.15f}, {cx - e * 0.05f, cy + e * 0.1f},
+                                {cx - e * 0.25f, cy + e}, {cx + e * 0.55f, cy - e * 0.2f}, {cx + e * 0.05f, cy - e * 0.15f}},
+                               MakeRgb(60, 120, 230));
+            break;
+        case Emblem::Token:
+            canvas.FillEllipseShaded(cx, cy, e, e, MakeRgb(250, 200, 40));
+            canvas.FillStar(cx, cy, e * 0.6f, e * 0.25f, 5, 0, MakeRgb(200, 140, 20));
+            break;
+        case Emblem::Star: canvas.FillStar(cx, cy, e, e * 0.42f, 5, 0, MakeRgb(240, 170, 20)); break;
+        case Emblem::Chest:
+            canvas.FillRoundRect(cx - e, cy - e * 0.3f, e * 2, e * 1.1f, e * 0.15f, MakeRgb(140, 80, 40));
+            canvas.FillEllipse(cx, cy - e * 0.3f, e, e * 0.5f, MakeRgb(160, 95, 45));
+            canvas.FillRect(cx - e, cy - e * 0.1f, e * 2, e * 0.18f, MakeRgb(250, 200, 40));
+            canvas.FillEllipse(cx - e * 0.4f, cy - e * 0.75f, e * 0.2f, e * 0.2f, MakeRgb(60, 200, 90));
+            canvas.FillEllipse(cx + e * 0.3f, cy - e * 0.8f, e * 0.2f, e * 0.2f, MakeRgb(230, 50, 80));
+            break;
+        case Emblem::Bullseye:
+            for (int i = 0; i < 3; ++i)
+                canvas.FillEllipse(cx, cy, e * (1.0f - 0.33f * i), e * (1.0f - 0.33f * i), i % 2 ? white : red);
+            break;
+        case Emblem::Heart: FillHeart(canvas, cx, cy, e * 1.8f, red); break;
+        case Emblem::Crosshair:
+            canvas.StrokeEllipse(cx, cy, e * 0.7f, e * 0.7f, std::max(1.5f, e * 0.15f), red);
+            canvas.StrokeLine(cx - e, cy, cx + e, cy, std::max(1.0f, e * 0.12f), red);
+            canvas.StrokeLine(cx, cy - e, cx, cy + e, std::max(1.0f, e * 0.12f), red);
+            break;
+        case Emblem::Balloon:
+            canvas.StrokeLine(cx, cy + e * 0.5f, cx + e * 0.2f, cy + e, 1, MakeRgb(120, 120, 120));
+            canvas.FillEllipseShaded(cx, cy - e * 0.15f, e * 0.6f, e * 0.75f, red);
+            break;
+        case Emblem::Crown:
+            canvas.FillPolygon({{cx - e, cy + e * 0.5f}, {cx - e, cy - e * 0.5f}, {cx - e * 0.5f, cy},
+                                {cx, cy - e * 0.7f}, {cx + e * 0.5f, cy}, {cx + e, cy - e * 0.5f}, {cx + e, cy + e * 0.5f}},
+                               MakeRgb(240, 170, 20));
+            canvas.FillEllipse(cx, cy + e * 0.15f, e * 0.15f, e * 0.15f, red);
+            break;
+    }
+}
+
+// A trophy filling the cel: a base, a stem and the cup (or star), the title's emblem on it.
+void PaintTitledTrophy(Canvas& canvas, const TrophyLook& look) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba gold = MakeRgb(240, 190, 40), dark = MakeRgb(180, 130, 25), wood = MakeRgb(110, 60, 30);
+    canvas.FillRoundRect(w * 0.22f, h * 0.86f, w * 0.56f, h * 0.13f, 3, wood);
+    canvas.FillRect(w * 0.3f, h * 0.82f, w * 0.4f, h * 0.05f, dark);
+    float emblemY = 0, emblemR = 0;
+    if (look.shape == 2) {
+        canvas.FillRect(w * 0.44f, h * 0.45f, w * 0.12f, h * 0.38f, gold);
+        canvas.FillRect(w * 0.4f, h * 0.42f, w * 0.2f, h * 0.05f, dark);
+        const float r = std::min(w * 0.48f, h * 0.26f);
+        canvas.FillStar(w / 2, h * 0.24f, r, r * 0.5f, 5, 0, gold);
+        emblemY = h * 0.25f;
+        emblemR = r * 0.38f;
+    } else {
+        const bool tall = look.shape == 1;
+        const float cupTop = h * 0.06f, cupBottom = tall ? h * 0.5f : h * 0.46f;
+        const float half = tall ? w * 0.28f : w * 0.36f;
+        canvas.FillRect(w * 0.45f, cupBottom, w * 0.1f, h * 0.82f - cupBottom, gold);
+        canvas.FillEllipse(w / 2, h * 0.66f, w * 0.1f, h * 0.03f, dark);
+        if (!tall) {
+            canvas.StrokeEllipse(w / 2 - half, h * 0.2f, w * 0.11f, h * 0.1f, std::max(2.0f, w * 0.04f), gold);
+            canvas.StrokeEllipse(w / 2 + half, h * 0.2f, w * 0.11f, h * 0.1f, std::max(2.0f, w * 0.04f), gold);
+        }
+        canvas.FillShape(w / 2 - half, cupTop, w / 2 + half, cupBottom,
+                         [&](float x, float y) {
+                             const float t = (y - cupTop) / (cupBottom - cupTop);
+                             const float reach = half * std::sqrt(std::max(0.0f, 1.0f - t * t * (tall ? 0.85f : 0.95f)));
+                             return std::fabs(x - w / 2) <= reach;
+                         },
+                         [&](float x, float) { return Mix(Shade(gold, 1.25f), dark, std::fabs(x - w / 2 + half * 0.3f) / half); });
+        canvas.FillEllipse(w / 2, cupTop + 1, half, h * 0.025f, Shade(gold, 0.7f));
+        emblemY = (cupTop + cupBottom) / 2;
+        emblemR = std::min(half * 0.55f, (cupBottom - cupTop) * 0.32f);
+    }
+    PaintEmblem(canvas, look.emblem, w / 2, emblemY, emblemR);
+}
+
+const TrophyLook* TrophyLookOf(const std::string& id) {
+    const std::vector<TrophyLook>& looks = TrophyLooks();
+    const std::string tent = "IMAGE_TROPHY_";
+    if (id.rfind(tent, 0) == 0) {
+        const std::string number = id.substr(tent.size());
+        if (!number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const std::size_t index = std::stoul(number);
+            return index < looks.size() ? &looks[index] : nullptr;
+        }
+        return nullptr;
+    }
+    for (const TrophyLook& look : looks)
+        if (id == std::string("IMAGE_") + look.title + "_TROPHY")
+            return &look;
+    return nullptr;
+}
+
+// ---- tickets, arrow buttons, shout sign, speech balloon ----
+
+// A ticket with notched ends and a perforated stub, the mini game's sign on it: a balloon, a
+// candy or a clown's face; yellow, green and blue for the three games.
+void PaintTicket(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    static const Rgba kPapers[3] = {MakeRgb(250, 210, 50), MakeRgb(90, 200, 90), MakeRgb(80, 150, 240)};
+    const Rgba paper = kPapers[cel % 3];
+    const float top = h * 0.15f, height = h * 0.7f;
+    canvas.FillShape(0, top, w, top + height,
+                     [&](float x, float y) {
+                         const float notch = height * 0.16f;
+                         const float mid = top + height / 2;
+                         const bool leftNotch = (x * x + (y - mid) * (y - mid)) < notch * notch;
+                         const bool rightNotch = ((w - x) * (w - x) + (y - mid) * (y - mid)) < notch * notch;
+                         return x >= w * 0.02f && x <= w * 0.98f && y >= top && y <= top + height && !leftNotch &&
+                                !rightNotch;
+                     },
+                     paper);
+    const float stubX = w * 0.3f;
+    for (float y = top + 2; y < top + height - 1; y += 3)
+        canvas.FillRect(stubX, y, 1, 1.5f, Shade(paper, 0.55f));
+    canvas.StrokeLine(w * 0.06f, top + 2, w * 0.94f, top + 2, std::max(1.0f, h * 0.03f), Shade(paper, 1.3f));
+    const float cx = (stubX + w * 0.98f) / 2, cy = top + height / 2, r = std::min(w * 0.22f, height * 0.34f);
+    switch (cel % 3) {
+        case 0:
+            canvas.FillEllipseShaded(cx, cy - r * 0.1f, r * 0.75f, r * 0.9f, MakeRgb(220, 40, 40));
+            canvas.StrokeLine(cx, cy + r * 0.8f, cx, cy + r * 1.2f, 1, MakeRgb(90, 60, 40));
+            break;
+        case 1: WrappedCandy(canvas, cx, cy, r * 1.1f, MakeRgb(220, 50, 120)); break;
+        default:
+            canvas.FillEllipse(cx, cy, r * 0.8f, r * 0.8f, kWhite);
+            canvas.FillEllipse(cx, cy + r * 0.05f, r * 0.22f, r * 0.22f, MakeRgb(220, 30, 30));
+            canvas.FillPolygon({{cx - r * 0.6f, cy - r * 0.5f}, {cx + r * 0.6f, cy - r * 0.5f}, {cx, cy - r * 1.2f}},
+                               MakeRgb(230, 50, 50));
+            break;
+    }
+    // A small star on the stub.
+    canvas.FillStar(stubX / 2 + w * 0.01f, cy, std::min(stubX * 0.35f, height * 0.3f),
+                    std::min(stubX * 0.15f, height * 0.13f), 5, 0, Shade(paper, 0.6f));
+}
+
+// Round arrow buttons: cels 0 and 1 point right (normal, lit), 2 and 3 point left.
+void PaintRoundArrowButton(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const bool lit = cel % 2 == 1, left = cel >= 2;
+    const float r = std::min(w, h) / 2 - 1;
+    canvas.FillEllipse(w / 2, h / 2, r, r, kDarkWood);
+    canvas.FillEllipseShaded(w / 2, h / 2, r - 2.5f, r - 2.5f, lit ? MakeRgb(110, 170, 255) : MakeRgb(50, 110, 220));
+    const float d = left ? -1.0f : 1.0f, a = r * 0.5f;
+    canvas.FillPolygon({{w / 2 + d * a, h / 2}, {w / 2 - d * a * 0.6f, h / 2 - a}, {w / 2 - d * a * 0.6f, h / 2 + a}},
+                       lit ? MakeRgb(255, 255, 200) : kWhite);
+}
+
+// The manager's shout: a jagged white sign whose pointer ends at (57,91), the shout on it.
+void PaintShoutSign(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width());
+    const float cx = w / 2, cy = 38, rx = w / 2 - 3, ry = 34;
+    std::vector<PointF> burst;
+    for (int i = 0; i < 28; ++i) {
+        const float angle = i * 6.2832f / 28;
+        const float reach = i % 2 ? 1.0f : 0.86f;
+        burst.push_back({cx + std::cos(angle) * rx * reach, cy + std::sin(angle) * ry * reach});
+    }
+    canvas.FillPolygon({{50, 60}, {70, 62}, {57, 91}}, kOutline);
+    canvas.FillPolygon(burst, kOutline);
+    for (PointF& p : burst) {
+        p.x = cx + (p.x - cx) * 0.95f;
+        p.y = cy + (p.y - cy) * 0.92f;
+    }
+    canvas.FillPolygon({{52, 60}, {68, 62}, {57, 88}}, MakeRgb(255, 245, 200));
+    canvas.FillPolygon(burst, MakeRgb(255, 245, 200));
+    Label(canvas, cel == 0 ? "Watch out!" : "Hurry up!", cx - rx * 0.65f, cy - ry * 0.55f, rx * 1.3f, ry * 1.1f,
+          MakeRgb(220, 40, 40), 30);
+}
+
+// A white comic speech balloon with its tail at the lower right.
+void PaintSpeechBalloonLowerRightTail(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float bodyH = h * 0.78f;
+    canvas.FillRoundRect(2, 2, w - 4, bodyH - 2, bodyH * 0.4f, MakeRgb(60, 60, 60));
+    canvas.FillPolygon({{w * 0.66f, bodyH * 0.8f}, {w * 0.8f, bodyH * 0.72f}, {w * 0.9f, h - 1}}, MakeRgb(60, 60, 60));
+    canvas.FillRoundRect(4, 4, w - 8, bodyH - 6, bodyH * 0.4f - 2, kWhite);
+    canvas.FillPolygon({{w * 0.67f, bodyH * 0.78f}, {w * 0.79f, bodyH * 0.7f}, {w * 0.88f, h - 4}}, kWhite);
+}
+
 using CelPainter = std::function<void(const ResourceRow&, int, Canvas&)>;
 
 const std::map<std::string, CelPainter>& Painters() {
@@ -398,6 +752,15 @@ const std::map<std::string, CelPainter>& Painters() {
         {"IMAGE_MM_ROLLER", PaintRollerCoaster},
         {"IMAGE_MM_TOP_BLATZER_BUTTON", PaintHiscoreSign},
         {"IMAGE_MM_PLAYER_BUTTON", PaintPlayerSign},
+        {"IMAGE_MAP", PaintParkMapPicture},
+        {"IMAGE_TICKET_BONUS", PaintTicket},
+        {"IMAGE_MINI_GAME_TICKETS", PaintTicket},
+        {"IMAGE_SMALL_MG_TICKETS", PaintTicket},
+        {"IMAGE_BALLOON_NEXT_BUTTON", PaintRoundArrowButton},
+        {"IMAGE_WATCH_OUT", PaintShoutSign},
+        {"IMAGE_SMALL_TEXT_BALLOON", PaintSpeechBalloonLowerRightTail},
+        {"IMAGE_MAP_ENTRE_OVERLAY", PaintMapOverlay},
+        {"IMAGE_MAP_TENT_OVERLAY", PaintMapOverlay},
         {"IMAGE_MAP_START_SMASH_MANIA",
          [](const ResourceRow&, int, Canvas& c) {
              Label(c, "Pick an area!", 2, 2, float(c.Width() - 4), float(c.Height() - 4), MakeRgb(255, 235, 110), 26);
@@ -411,6 +774,10 @@ const std::map<std::string, CelPainter>& Painters() {
 }  // namespace
 
 bool PaintScreenArtCel(const ResourceRow& row, int cel, Canvas& canvas) {
+    if (const TrophyLook* look = TrophyLookOf(row.id)) {
+        PaintTitledTrophy(canvas, *look);
+        return true;
+    }
     const auto found = Painters().find(row.id);
     if (found == Painters().end())
         return false;

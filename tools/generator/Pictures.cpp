@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/generator/Art1Painters.h"
 #include "tools/generator/Art2Painters.h"
 #include "tools/generator/PaintKit.h"
 #include "tools/generator/Painters.h"
@@ -241,6 +242,8 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
     int holeX = 0, holeY = 0;
     if (PaintBoardArt(row, cel, canvas)) {
         // Drawn by the board and mini-game painters.
+    } else if (PaintScreenArtCel(row, cel, canvas)) {
+        // Drawn by the menu, map and screen painters.
     } else if (Has(id, "DOG_BALLOON")) {
         PaintDogPart(row, canvas);
     } else if (Has(id, "CIM_AIM")) {
