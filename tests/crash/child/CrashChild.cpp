@@ -2,6 +2,7 @@
 // read what the crash reporter left behind.
 //   crash_child access | divide | abort | overflow
 //   crash_child app-demo <demo file>   (with an application object recording a demo)
+//   crash_child upload <host>          (with an application object and a report server)
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "engine/app/DemoRecorder.h"
 #include "engine/app/VornAppBase.h"
+#include "engine/crash/CrashReporter.h"
 
 namespace Vorn::Testing {
 
@@ -52,6 +54,17 @@ int CrashWithRecordingApp(const std::string& demoFile)
     return 0;
 }
 
+int CrashWithReportServer(const std::string& host)
+{
+    Vorn::CrashReporter::SetReportServerHost(host);
+    auto* app = new VornAppBase();
+    app->mProductName = "CrashChild";
+    app->productVersion = "9.8";
+    WriteThroughNull();
+    delete app;
+    return 0;
+}
+
 } // namespace Vorn::Testing
 
 int main(int argc, char** argv)
@@ -68,5 +81,7 @@ int main(int argc, char** argv)
         return RecurseForever(0);
     else if (mode == "app-demo" && argc > 2)
         return CrashWithRecordingApp(argv[2]);
+    else if (mode == "upload" && argc > 2)
+        return CrashWithReportServer(argv[2]);
     return 2;
 }
