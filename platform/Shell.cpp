@@ -18,6 +18,8 @@ namespace {
 std::mutex gOpenerLock;
 UrlOpener gOpener;
 
+} // namespace
+
 bool StartDesktopOpener(const std::string& url)
 {
     std::string program = "xdg-open";
@@ -34,8 +36,6 @@ bool StartDesktopOpener(const std::string& url)
     }).detach();
     return true;
 }
-
-} // namespace
 
 bool OpenURL(const std::string& url)
 {

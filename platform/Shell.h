@@ -12,6 +12,10 @@ namespace Vorn::Platform::Shell {
 // no desktop: it starts nothing and refuses.
 bool OpenURL(const std::string& url);
 
+// What OpenURL does on a desktop: starts "xdg-open", found on the search path, with the URL as
+// its one argument; true when it started.
+bool StartDesktopOpener(const std::string& url);
+
 // Replaces what OpenURL does (tests record the URLs instead); an empty function restores it.
 using UrlOpener = std::function<bool(const std::string& url)>;
 void SetUrlOpener(UrlOpener opener);

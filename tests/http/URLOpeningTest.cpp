@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppTestSupport.h"
@@ -224,6 +230,39 @@ TEST_F(URLOpeningTest, AnOpenIsRecordedAndReplayedThroughTheDemo)
     EXPECT_TRUE(player.mShutDown);
     EXPECT_EQ(player.log, recorded);
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// The opener gets the URL as one argument, untouched by any command interpreter. A stand-in
+// opener on the search path writes down what it was given.
+TEST_F(URLOpeningTest, TheDesktopOpenerGetsTheURLAsItsOneArgument)
+{
+    const std::filesystem::path bin = mRoot / "bin";
+    const std::filesystem::path said = mRoot / "said.txt";
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << said.string() << ".part'\n/bin/mv '" << said.string()
+               << ".part' '" << said.string() << "'\n";
+    }
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* const oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", bin.c_str(), 1);
+    const std::string url = "http://example.com/a b?x=$(touch injected);y='1'&z=`id`";
+    const bool started = Platform::Shell::StartDesktopOpener(url);
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(started);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(said) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "1|" + url);
+    EXPECT_FALSE(std::filesystem::exists("injected"));
+
+    setenv("PATH", (mRoot / "empty").c_str(), 1);
+    EXPECT_FALSE(Platform::Shell::StartDesktopOpener("http://example.com/"));
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 } // namespace
