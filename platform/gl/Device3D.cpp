@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -325,7 +326,11 @@ struct Device3D::Impl : SurfaceRenderLink {
     std::uint32_t colorOp = kTextureOpModulate;
     std::uint32_t alphaOp = kTextureOpSelectArg1;
     Texture3D* texture = nullptr;
+    // Textures may be released on another thread (an image deleted by the loading thread): the GL side
+    // of them waits for the device's own thread, where the context is.
+    std::mutex texturesLock;
     std::set<Texture3D*> textures;
+    std::vector<GLuint> namesToDelete;
 
     bool OnOwnerThread() const { return std::this_thread::get_id() == owner; }
 
@@ -459,9 +464,30 @@ struct Device3D::Impl : SurfaceRenderLink {
         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
     }
 
+    void DeleteReleasedNames()
+    {
+        std::vector<GLuint> names;
+        {
+            std::lock_guard lock(texturesLock);
+            names.swap(namesToDelete);
+        }
+        if (!names.empty())
+            glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    }
+
+    void Forget(Texture3D* released)
+    {
+        std::lock_guard lock(texturesLock);
+        textures.erase(released);
+        if (texture == released)
+            texture = nullptr;
+        namesToDelete.push_back(released->mName);
+    }
+
     void PrepareDraw()
     {
         MakeCurrent();
+        DeleteReleasedNames();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         TakeMemory();
         glDisable(GL_DEPTH_TEST);
@@ -478,6 +504,8 @@ struct Device3D::Impl : SurfaceRenderLink {
 
     ~Impl() override
     {
+        MakeCurrent();
+        DeleteReleasedNames();
         for (Texture3D* t : textures)
             t->Orphan();
         Link(nullptr);
@@ -749,6 +777,7 @@ HRESULT Device3D::CreateTexture(int width, int height, TexelFormat format, Textu
     mImpl->MakeCurrent();
     auto* texture = new Texture3D(this, width, height, format);
     glGenTextures(1, &texture->mName);
+    std::lock_guard lock(mImpl->texturesLock);
     mImpl->textures.insert(texture);
     *out = texture;
     return DD_OK;
@@ -801,11 +830,11 @@ void Texture3D::Release()
         return;
     if (mDevice != nullptr) {
         Device3D::Impl& d = *mDevice->mImpl;
-        d.MakeCurrent();
-        glDeleteTextures(1, &mName);
-        d.textures.erase(this);
-        if (d.texture == this)
-            d.texture = nullptr;
+        d.Forget(this);
+        if (d.OnOwnerThread()) {
+            d.MakeCurrent();
+            d.DeleteReleasedNames();
+        }
     }
     delete this;
 }

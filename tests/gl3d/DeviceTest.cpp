@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -258,6 +261,24 @@ TEST_F(DeviceFixture, FailedTextureLockLeavesNoLockAndNoPointer)
     EXPECT_EQ(texture->Lock(&d, DDLOCK_WAIT), D3DERR_TEXTURE_LOCKED);
     EXPECT_EQ(texture->Unlock(), DD_OK);
     texture->Release();
+}
+
+TEST_F(DeviceFixture, TextureReleasedOnAnotherThreadLeavesTheDeviceDrawing)
+{
+    // The loading thread deletes images, and with them their textures; the context stays with the
+    // device's thread.
+    Texture3D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, TexelFormat::A8R8G8B8, &texture), DD_OK);
+    device->SetTexture(0, texture);
+    void* contextOnThatThread = &contextOnThatThread;
+    std::thread([texture, &contextOnThatThread] {
+        texture->Release();
+        contextOnThatThread = SDL_GL_GetCurrentContext();
+    }).join();
+    EXPECT_EQ(contextOnThatThread, nullptr) << "the context was taken to the releasing thread";
+    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    DrawQuad(0, 0, 2, 2, 0xFF00FF00u);  // untextured now: the released texture is no longer set
+    EXPECT_EQ(Pixel(1, 1), 0x00FF00u);
 }
 
 TEST_F(DeviceFixture, CapabilitiesFormatsAndAdapter)
