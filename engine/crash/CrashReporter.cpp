@@ -1,4 +1,5 @@
 #include "engine/crash/CrashReporter.h"
+#include "engine/crash/SymbolFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,6 +26,7 @@ namespace Vorn {
 namespace {
 
 constexpr size_t kModuleNameSize = 2048;
+constexpr size_t kSymbolNameSize = 1024;
 constexpr int kMaxFrames = 64;
 constexpr size_t kTitleSize = 64;
 constexpr const char* kCrashFileName = "crash.txt";
@@ -88,10 +90,21 @@ void AppendFrameLine(CrashText& out, const MapsTable& maps, uintptr_t pc)
         std::free(demangled);
         return;
     }
-    char module[260];
+    char module[kModuleNameSize];
     int section = 0;
     uintptr_t offset = 0;
     GetLogicalAddress(maps, pc, module, sizeof module, &section, &offset);
+    // Local functions are known only to the module file's own symbol table.
+    char symbol[kSymbolNameSize];
+    uintptr_t displacement = 0;
+    if (module[0] != '\0' && FindFunctionInModuleFile(module, offset, symbol, sizeof symbol, &displacement)) {
+        int status = -1;
+        char* const demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
+        out.AppendFormat("%016llX %s+0x%llX\r\n", Wide(pc), status == 0 && demangled ? demangled : symbol,
+                         Wide(displacement));
+        std::free(demangled);
+        return;
+    }
     out.AppendFormat("%016llX %04X:%08llX %s\r\n", Wide(pc), static_cast<unsigned>(section), Wide(offset),
                      FileNamePart(module));
 }
