@@ -104,6 +104,43 @@ void Ours(benchmark::State& state, bool opaqueFrame)
 void BM_Ours_OpaqueFrame(benchmark::State& state) { Ours(state, true); }
 void BM_Ours_AlphaFrame(benchmark::State& state) { Ours(state, false); }
 
+// Ours, additive (the destination's alpha plays no part), and pixman's saturating ADD on the same pixels.
+void BM_Ours_Additive(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    const Pixels sprite = MakeSprite(s.w, s.h);
+    const Pixels frame = MakeBackground(true);
+    Vorn::MemoryImage src, dst;
+    src.SetBits(sprite.data(), s.w, s.h, true);
+    dst.SetBits(frame.data(), kFrameW, kFrameH, true);
+    int x, y;
+    Position(s, &x, &y);
+    const Vorn::Rect rect(0, 0, s.w, s.h);
+    for (auto _ : state) {
+        dst.Blt(&src, x, y, rect, Vorn::Color::White, Vorn::DRAWMODE_ADDITIVE);
+        benchmark::DoNotOptimize(dst.mBits);
+    }
+    SetItems(state, s);
+}
+
+void BM_Pixman_Add(benchmark::State& state)
+{
+    const Size s = kSizes[state.range(0)];
+    Pixels sprite = Premultiplied(MakeSprite(s.w, s.h));
+    Pixels frame = MakeBackground(true);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sprite.data(), s.w * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, frame.data(), kFrameW * 4);
+    int x, y;
+    Position(s, &x, &y);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, x, y, s.w, s.h);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    SetItems(state, s);
+}
+
 void BM_Pixman_Over(benchmark::State& state)
 {
     const Size s = kSizes[state.range(0)];
@@ -148,6 +185,8 @@ BENCHMARK(BM_Ours_OpaqueFrame)->Arg(0)->Arg(1);
 BENCHMARK(BM_Ours_AlphaFrame)->Arg(0)->Arg(1);
 BENCHMARK(BM_Pixman_Over)->Arg(0)->Arg(1);
 BENCHMARK(BM_SDL_Blend)->Arg(0)->Arg(1);
+BENCHMARK(BM_Ours_Additive)->Arg(0)->Arg(1);
+BENCHMARK(BM_Pixman_Add)->Arg(0)->Arg(1);
 
 // Keeps every run's pixel rate so that the ratios can be printed after the console report.
 class RateCollector : public benchmark::ConsoleReporter {
@@ -183,6 +222,9 @@ void PrintRatios(const RateCollector& c)
                     pixman > 0 ? opaque / pixman : 0.0, sdl > 0 ? opaque / sdl : 0.0);
         std::printf("%-9s %12s %12s %12s %12s %16.2f %16.2f   (alpha frame)\n", "", "", "", "", "",
                     pixman > 0 ? alpha / pixman : 0.0, sdl > 0 ? alpha / sdl : 0.0);
+        const double additive = rate("BM_Ours_Additive"), pixmanAdd = rate("BM_Pixman_Add");
+        std::printf("%-9s additive %.1f, pixman ADD %.1f: %.2f\n", "", additive, pixmanAdd,
+                    pixmanAdd > 0 ? additive / pixmanAdd : 0.0);
     }
 }
 

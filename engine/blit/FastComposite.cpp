@@ -1,6 +1,7 @@
 #include "engine/blit/FastComposite.h"
 
 #include "engine/blit/ArgbMemoryFormat.h"
+#include "engine/blit/BlitKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,6 +32,16 @@ void OverOpaqueScalar(std::uint32_t* dst, const std::uint32_t* src, int count)
             dst[i] = s;
         else if (a != 0)
             dst[i] = ArgbMemoryFormat::BlitOverOpaque(dst[i], s);
+    }
+}
+
+// Additive: each channel plus the source's (scaled by the source alpha when `withAlpha`), held at 255;
+// the destination keeps its alpha.
+void AddWhiteScalar(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha)
+{
+    for (int i = 0; i < count; ++i) {
+        const AddAmount e = withAlpha ? AddWhiteWithAlpha{}(src[i]) : AddWhiteIgnoringAlpha{}(src[i]);
+        dst[i] = ArgbMemoryFormat::BlitAdd(dst[i], e.r, e.g, e.b);
     }
 }
 
@@ -122,6 +133,32 @@ void OverOpaqueSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(uncovered, d), _mm_andnot_si128(uncovered, kept)));
     }
     OverOpaqueScalar(dst + i, src + i, count - i);
+}
+
+// A saturating byte add is the saturation table's lookup of the sum: every amount is at most 255.
+__m128i AddAmounts(__m128i d, __m128i s, bool withAlpha)
+{
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
+    if (!withAlpha)
+        return _mm_adds_epu8(d, _mm_and_si128(s, colourMask));
+    const __m128i zero = _mm_setzero_si128();
+    const auto scaled = [](__m128i px) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+        return _mm_srli_epi16(_mm_mullo_epi16(px, alpha), 8);
+    };
+    const __m128i amounts = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(s, zero)), scaled(_mm_unpackhi_epi8(s, zero)));
+    return _mm_adds_epu8(d, _mm_and_si128(amounts, colourMask));
+}
+
+void AddWhiteSse2(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i* const out = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(out, AddAmounts(_mm_loadu_si128(out), s, withAlpha));
+    }
+    AddWhiteScalar(dst + i, src + i, count - i, withAlpha);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -239,6 +276,15 @@ void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count)
     OverOpaqueSse2(dst, src, count);
 #else
     OverOpaqueScalar(dst, src, count);
+#endif
+}
+
+void AddWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha)
+{
+#if defined(__SSE2__)
+    AddWhiteSse2(dst, src, count, withAlpha);
+#else
+    AddWhiteScalar(dst, src, count, withAlpha);
 #endif
 }
 

@@ -12,4 +12,7 @@ void CompositeWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count);
 // walk of the source's alpha runs gives when those runs were built from the same pixels.
 void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count);
 
+// One row of the unmodulated additive blit, with the source's colour scaled by its alpha or not.
+void AddWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha);
+
 }  // namespace Vorn::Blit

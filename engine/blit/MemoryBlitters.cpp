@@ -95,6 +95,11 @@ void Additive(const ArgbView& d, int x, int y, const SourceView& s, const Rect& 
     } else if constexpr (std::is_same_v<Amount, AddTintedIgnoringAlpha>) {
         const AddTintedWithAlpha k = Premultiplied(c);
         AdditiveBlitLoop<Fmt, Source>(d, x, y, s, r, AddTintedIgnoringAlpha{k.r, k.g, k.b});
+    } else if constexpr (std::is_same_v<Source, Bits32Source>) {
+        const bool withAlpha = std::is_same_v<Amount, AddWhiteWithAlpha>;
+        for (int j = 0; j < r.height; ++j)
+            AddWhiteRow(d.Row(y + j) + x, s.bits + static_cast<std::ptrdiff_t>(r.y + j) * s.width + r.x, r.width,
+                        withAlpha);
     } else {
         AdditiveBlitLoop<Fmt, Source>(d, x, y, s, r, Amount{});
     }

@@ -275,3 +275,33 @@ TEST(FastFootprint, MatchesThePerTexelSums)
 }
 
 }  // namespace
+
+namespace {
+
+// Additive rows against the per-pixel saturated sums: every source alpha, channels near saturation on
+// both sides, widths around the vector width, and destinations with and without alpha.
+TEST(FastAdditive, MatchesThePerPixelSums)
+{
+    constexpr int kW = 256 + 7, kH = 3;
+    Words src = RandomWords(kW * kH, 80);
+    for (int i = 0; i < 256; ++i)
+        src[i] = static_cast<std::uint32_t>(i) << 24 | (i % 2 == 0 ? 0xFFFEFD : 0x010203);
+    const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
+    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1}, {3, 1, 5, 2}, {250, 0, 13, 3}, {1, 2, 8, 1}};
+    for (const bool withAlpha : {false, true})
+        for (const Rect& r : cases) {
+            Words frame = RandomWords(static_cast<std::size_t>(kW) * kH, 81);
+            Words expected = frame;
+            const ArgbView fast{frame.data(), kW, kW, kH}, ref{expected.data(), kW, kW, kH};
+            const int x = kW - r.width, y = kH - r.height;
+            if (withAlpha)
+                AdditiveBlitLoop<ArgbMemoryFormat, Bits32Source>(ref, x, y, sv, r, AddWhiteWithAlpha{});
+            else
+                AdditiveBlitLoop<ArgbMemoryFormat, Bits32Source>(ref, x, y, sv, r, AddWhiteIgnoringAlpha{});
+            AdditiveBlit(fast, x, y, sv, r, Color::White, withAlpha);
+            EXPECT_EQ(frame, expected) << "alpha " << withAlpha << " " << r.x << "," << r.y << " " << r.width << "x"
+                                       << r.height;
+        }
+}
+
+}  // namespace
