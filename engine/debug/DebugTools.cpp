@@ -356,6 +356,8 @@ void DebugTools::DumpImages()
     CreateFreshFolder(base);
     const std::string folder = base + "/";
 
+    // No image may go while the report still points at it.
+    ScopedCriticalSection hold(GetImageSet().GetLock());
     const std::vector<ImageMemory> measured = MeasureImages();
     int total = 0;
     for (const ImageMemory& m : measured)
@@ -394,7 +396,11 @@ void DebugTools::ShowVideoStats()
     int formatCount[4] = {};
     int formatBytes[4] = {};
     int textureTotal = 0;
-    const std::vector<ImageMemory> measured = MeasureImages();
+    std::vector<ImageMemory> measured;
+    {
+        ScopedCriticalSection hold(GetImageSet().GetLock());
+        measured = MeasureImages();
+    }
     for (const ImageMemory& m : measured) {
         if (!m.hasTexture)
             continue;
