@@ -83,6 +83,7 @@ struct GlFacts {
     std::string reason;
     std::string vendor;
     std::string renderer;
+    std::string driver;  // learnt while the driver is loaded: it may go with the probe's context
     int maxTextureSize = 0;
 };
 
@@ -100,30 +101,6 @@ bool HasFramebufferObjects()
         return true;
     const std::string extensions = GlString(GL_EXTENSIONS);
     return extensions.find("GL_ARB_framebuffer_object") != std::string::npos;
-}
-
-const GlFacts& Probe()
-{
-    GlFacts& facts = Facts();
-    if (facts.probed)
-        return facts;
-    if (!BackendHasGl(&facts.reason))
-        return facts;  // asked again once a window system is there
-    facts.probed = true;
-    GlContext probe;
-    if (!probe.Make(&facts.reason)) {
-        facts.reason = "3D is not supported: " + facts.reason;
-        return facts;
-    }
-    probe.MakeCurrent();
-    facts.vendor = GlString(GL_VENDOR);
-    facts.renderer = GlString(GL_RENDERER);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &facts.maxTextureSize);
-    facts.usable = HasFramebufferObjects();
-    if (!facts.usable)
-        facts.reason = "3D is not supported: the GL driver has no frame buffer objects";
-    probe.Free();
-    return facts;
 }
 
 // The file of the GL driver in this process: Mesa's DRI driver when loaded, else the GL library.
@@ -146,6 +123,31 @@ std::string DriverFile()
         },
         &search);
     return !search.dri.empty() ? search.dri : search.gl;
+}
+
+const GlFacts& Probe()
+{
+    GlFacts& facts = Facts();
+    if (facts.probed)
+        return facts;
+    if (!BackendHasGl(&facts.reason))
+        return facts;  // asked again once a window system is there
+    facts.probed = true;
+    GlContext probe;
+    if (!probe.Make(&facts.reason)) {
+        facts.reason = "3D is not supported: " + facts.reason;
+        return facts;
+    }
+    probe.MakeCurrent();
+    facts.vendor = GlString(GL_VENDOR);
+    facts.renderer = GlString(GL_RENDERER);
+    facts.driver = DriverFile();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &facts.maxTextureSize);
+    facts.usable = HasFramebufferObjects();
+    if (!facts.usable)
+        facts.reason = "3D is not supported: the GL driver has no frame buffer objects";
+    probe.Free();
+    return facts;
 }
 
 int YearOfFile(const std::string& path)
@@ -574,7 +576,7 @@ HRESULT Device3D::GetAdapterIdentifier(AdapterIdentifier* out)
     if (!facts.usable)
         return DDERR_UNSUPPORTED;
     out->description = facts.vendor + " " + facts.renderer;
-    out->driver = DriverFile();
+    out->driver = facts.driver;
     out->driverYear = YearOfFile(out->driver);
     Digest(out->description, out->identifier);
     return DD_OK;
