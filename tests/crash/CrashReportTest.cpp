@@ -185,12 +185,12 @@ TEST_F(CrashChildTest, AccessViolationReportHasItsSectionsInOrder)
 TEST_F(CrashChildTest, CrashOfTheApplicationKeepsItsDemoAndWritesToItsDataFolder)
 {
     const fs::path demo = mRoot / "data" / "last.dmo";
-    const Outcome outcome = RunChild({"app-demo", demo.string()});
+    const Outcome outcome = RunChild({"app-demo", demo.string(), (mRoot / "data").string()});
     ASSERT_EQ(outcome.signal, SIGSEGV);
 
-    // The application's data folder was never set up here: the report lands in the current folder,
-    // with the application's header lines after the system's.
-    const std::string text = ReadText(mRoot / "work" / "crash.txt");
+    // The report lands in the application's data folder, with its header lines after the system's.
+    EXPECT_FALSE(fs::exists(mRoot / "work" / "crash.txt"));
+    const std::string text = ReadText(mRoot / "data" / "crash.txt");
     EXPECT_NE(text.find("Media Ver: SDL "), std::string::npos);
     const size_t product = text.find("\nProduct: CrashChild\nVersion: 9.8\nTime Loaded: ");
     ASSERT_NE(product, std::string::npos);

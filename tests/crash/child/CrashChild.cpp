@@ -1,7 +1,7 @@
 // A program that crashes on purpose, in the way its first argument names, so that the tests can
 // read what the crash reporter left behind.
 //   crash_child access | divide | abort | overflow
-//   crash_child app-demo <demo file>   (with an application object recording a demo)
+//   crash_child app-demo <demo file> <data folder>   (an application object recording a demo)
 //   crash_child upload <host>          (with an application object and a report server)
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "engine/app/DemoRecorder.h"
 #include "engine/app/VornAppBase.h"
 #include "engine/crash/CrashReporter.h"
+#include "engine/util/Common.h"
 
 namespace Vorn::Testing {
 
@@ -40,8 +41,9 @@ __attribute__((noinline)) int RecurseForever(int depth)
     return RecurseForever(depth + 1) + frame[0];
 }
 
-int CrashWithRecordingApp(const std::string& demoFile)
+int CrashWithRecordingApp(const std::string& demoFile, const std::string& dataFolder)
 {
+    SetAppDataFolder(dataFolder);
     auto* app = new VornAppBase();
     app->mProductName = "CrashChild";
     app->productVersion = "9.8";
@@ -79,8 +81,8 @@ int main(int argc, char** argv)
         std::abort();
     else if (mode == "overflow")
         return RecurseForever(0);
-    else if (mode == "app-demo" && argc > 2)
-        return CrashWithRecordingApp(argv[2]);
+    else if (mode == "app-demo" && argc > 3)
+        return CrashWithRecordingApp(argv[2], argv[3]);
     else if (mode == "upload" && argc > 2)
         return CrashWithReportServer(argv[2]);
     return 2;
