@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <cstdlib>
@@ -59,6 +60,7 @@ protected:
     void TearDown() override { fs::remove_all(mRoot); }
 
     struct Outcome {
+        pid_t pid = 0;
         bool signalled = false;
         int signal = 0;
         std::string errors;
@@ -102,6 +104,7 @@ protected:
             return outcome;
         int status = 0;
         waitpid(pid, &status, 0);
+        outcome.pid = pid;
         outcome.signalled = WIFSIGNALED(status);
         outcome.signal = outcome.signalled ? WTERMSIG(status) : 0;
         outcome.errors = ReadText(errorsPath);
@@ -115,15 +118,17 @@ struct CrashCase {
     const char* mode;
     int signal;
     const char* firstLine;
+    bool mainThread;
 };
 
 TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
 {
     const CrashCase cases[] = {
-        {"access", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address "},
-        {"divide", SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address "},
-        {"overflow", SIGSEGV, "Exception: Stack Overflow (code 0xc00000fd) at address "},
-        {"abort", SIGABRT, "Unknown exception: (code 0x40000015) at address "},
+        {"access", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address ", true},
+        {"divide", SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address ", true},
+        {"overflow", SIGSEGV, "Exception: Stack Overflow (code 0xc00000fd) at address ", true},
+        {"abort", SIGABRT, "Unknown exception: (code 0x40000015) at address ", true},
+        {"thread", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address ", false},
     };
     for (const CrashCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -135,6 +140,14 @@ TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
         const std::vector<std::string> lines = Lines(ReadText(file));
         ASSERT_GT(lines.size(), 4u);
         EXPECT_EQ(lines[0].rfind(c.firstLine, 0), 0u) << lines[0];
+        // The main thread's number is the process's.
+        char processThread[32];
+        std::snprintf(processThread, sizeof processThread, " in thread %X", static_cast<unsigned>(outcome.pid));
+        const std::string suffix = processThread;
+        EXPECT_EQ(lines[0].size() >= suffix.size() &&
+                      lines[0].compare(lines[0].size() - suffix.size(), std::string::npos, suffix) == 0,
+                  c.mainThread)
+            << lines[0];
         // Without a display the crash window's texts go to the error stream.
         EXPECT_NE(outcome.errors.find("Fatal Error!\nAn unexpected error has occured!"), std::string::npos);
         EXPECT_NE(outcome.errors.find(lines[0]), std::string::npos);

@@ -1,6 +1,6 @@
 // A program that crashes on purpose, in the way its first argument names, so that the tests can
 // read what the crash reporter left behind.
-//   crash_child access | divide | abort | overflow
+//   crash_child access | divide | abort | overflow | thread
 //   crash_child app-demo <demo file> <data folder>   (an application object recording a demo)
 //   crash_child upload <host>          (with an application object and a report server)
 
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/app/DemoRecorder.h"
 #include "engine/app/VornAppBase.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
         std::abort();
     else if (mode == "overflow")
         return RecurseForever(0);
+    else if (mode == "thread")
+        std::thread(WriteThroughNull).join();
     else if (mode == "app-demo" && argc > 3)
         return CrashWithRecordingApp(argv[2], argv[3]);
     else if (mode == "upload" && argc > 2)
