@@ -34,7 +34,11 @@ struct FrameCopy {
 };
 FrameCopy LastFrame(const Window* window);
 
-// Clears the scripted answers, the clipboard, the shown boxes and the desktop and cursor settings.
+// Whether the windows have the keyboard focus (true until a test says otherwise): with it off, another
+// program is the active one.
+void SetWindowsFocused(bool focused);
+
+// Clears the scripted answers, the clipboard, the shown boxes and the desktop, cursor and focus settings.
 void Reset();
 
 } // namespace Vorn::Platform::Headless

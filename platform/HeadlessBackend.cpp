@@ -24,6 +24,7 @@ struct HeadlessState {
     Rect32 desktop{0, 0, 1920, 1080};
     Rect32 workArea{0, 0, 1920, 1040};
     int refreshRate = 100;
+    bool windowsFocused = true;
     std::map<const Window*, Headless::FrameCopy> frames;
 };
 
@@ -57,6 +58,11 @@ public:
         mBounds.y = y;
     }
     Rect32 Bounds() const override { return mBounds; }
+    bool HasFocus() const override
+    {
+        std::lock_guard lock(State().mutex);
+        return State().windowsFocused;
+    }
     bool Present(const FrameView& frame) override
     {
         HeadlessState& state = State();
@@ -211,6 +217,13 @@ void Reset()
     state.desktop = {0, 0, 1920, 1080};
     state.workArea = {0, 0, 1920, 1040};
     state.refreshRate = 100;
+    state.windowsFocused = true;
+}
+
+void SetWindowsFocused(bool focused)
+{
+    std::lock_guard lock(State().mutex);
+    State().windowsFocused = focused;
 }
 
 } // namespace Headless

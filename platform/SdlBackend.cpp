@@ -195,6 +195,7 @@ public:
     {
         return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
     }
+    bool HasFocus() const override { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0; }
     SDL_Window* Handle() const { return mWindow; }
     SDL_Renderer* Renderer() const { return mRenderer; }
 

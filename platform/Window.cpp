@@ -246,6 +246,7 @@ void Window::Restore()
 }
 
 bool Window::IsMinimised() const { return mMinimised || mNative->IsMinimised(); }
+bool Window::HasFocus() const { return mNative->HasFocus(); }
 
 bool Window::IsMaximised() const
 {

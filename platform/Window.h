@@ -60,6 +60,8 @@ public:
     bool IsMinimised() const;
     // As the last Msg::Size dispatched to the window left it.
     bool IsMaximised() const;
+    // The window system gives this window the keyboard focus: it is the active window.
+    bool HasFocus() const;
     // Asks the window system to raise the window and give it the keyboard focus.
     void BringToFront();
     void SetTitle(const std::wstring& title);

@@ -25,10 +25,10 @@ VornAppBase* gCrashReportApp = nullptr;
 
 namespace {
 
-// The two built-in cursors, drawn as text: '#' black, 'o' white, anything else transparent.
 // The display's result when the 3D renderer did not start.
 constexpr int kDisplay3DFailed = 7;
 
+// The two built-in cursors, drawn as text: '#' black, 'o' white, anything else transparent.
 const char* const kHandCursorArt[] = {
     "", "", "",
     "          ###",
@@ -145,9 +145,9 @@ VornAppBase::~VornAppBase()
 {
     Platform::SetDisplayLostHandler(nullptr);
     Shutdown();
+    Ask3DQuestionsAtExit();
     DeleteAllDialogs();
     // Widgets killed during the last frame never reached another loop step.
-    Ask3DQuestionsAtExit();
     mLoopDepth = 0;
     DeleteDeferredWidgets();
     if (mInvisibleWindow) {
@@ -418,6 +418,16 @@ void VornAppBase::MakeWindow()
         DoExit(kFatalExitCode);
     }
 
+    CheckActiveWindow();
+    mWidgetRoot->MarkAllDirty();
+}
+
+// A window made anew is active only when the window system gives it the focus; the activation message
+// that follows, if any, says the same. A played demo keeps the recorded state.
+void VornAppBase::CheckActiveWindow()
+{
+    if (!playingDemo)
+        mActive = mMainWindow->HasFocus();
     mMinimisedBySize = false;
     if (mMinimised) {
         if (mMuteOnLostFocus)
@@ -425,7 +435,6 @@ void VornAppBase::MakeWindow()
         mMinimised = false;
     }
     UpdateFocus();
-    mWidgetRoot->MarkAllDirty();
 }
 
 // A 3D mode switched on during the run on a card the self test does not recommend is kept only when the
@@ -575,10 +584,10 @@ void VornAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
     if (windowed == mWindowed && !force) {
         Set3DAccelerated(is3D, true);
         return;
-    mWindowed = windowed;
-    MakeWindow();
     }
     Set3DAccelerated(is3D, false);
+    mWindowed = windowed;
+    MakeWindow();
     mMainWindow->Show();
     mMainWindow->BringToFront();
     if (mSoundManager)

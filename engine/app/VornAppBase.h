@@ -282,6 +282,15 @@ public:
     bool mChangeDesktopMode = false;
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
+    // The 3D mode was switched during this run (the exit asks whether to keep it).
+    bool m3DChanged = false;
+    // The self test may switch 3D on when it recommends it and no choice is stored (the game sets it).
+    bool m3DAutomatic = false;
+    // The self test runs although the choice is stored.
+    bool m3DTestWanted = false;
+    // Video memory, in megabytes, the self test asks for at least and recommends.
+    int m3DMinMemory = 6;
+    int m3DRecMemory = 14;
     bool mInitialised = false;
     uint32_t mLoadTick = 0;
     std::unique_ptr<Platform::Window> mMainWindow;
@@ -294,15 +303,6 @@ public:
     Platform::CursorHandle mSystemCursorOverride = nullptr;
     // The software cursor image of each cursor kind (not owned); null where the kind has none.
     Image* mCustomCursorImages[NUM_CURSORS] = {};
-    // The 3D mode was switched during this run (the exit asks whether to keep it).
-    bool m3DChanged = false;
-    // The self test may switch 3D on when it recommends it and no choice is stored (the game sets it).
-    bool m3DAutomatic = false;
-    // The self test runs although the choice is stored.
-    bool m3DTestWanted = false;
-    // Video memory, in megabytes, the self test asks for at least and recommends.
-    int m3DMinMemory = 6;
-    int m3DRecMemory = 14;
     bool urlOpenPending = false;
     bool urlShutdownAfterOpen = false;
     std::string urlPending;
@@ -409,6 +409,10 @@ private:
     void DeleteAllDialogs();
     void CreateBuiltInCursors();
     void StartMainWindowTimer();
+    // The stored 3D choice, read once before the first display initialisation.
+    void Read3DChoice();
+    void CheckActiveWindow();
+    void Ask3DQuestionsAtExit();
     void HandleDeferredMessage(const DeferredMessage& message);
     void HandleDeferredMouse(const DeferredMessage& message);
     void HandlePlaybackKey(wchar_t character);
@@ -424,15 +428,13 @@ private:
     std::unique_ptr<DisplaySeam> mDisplay;
     std::unique_ptr<WidgetRootSeam> mWidgetRoot;
     std::unique_ptr<DemoSeam> mDemo;
-    // The stored 3D choice, read once before the first display initialisation.
-    void Read3DChoice();
-    void CheckActiveWindow();
-    void Ask3DQuestionsAtExit();
     std::unique_ptr<DataFilesSeam> mDataFiles;
     std::unique_ptr<AudioSeam> mAudio;
     std::unique_ptr<ImageSetSeam> mImages;
     std::unique_ptr<DebugToolsSeam> mDebugTools;
     Platform::InstanceGuard mInstanceGuard;
+    Display3DControl* m3DControl = nullptr;
+    bool m3DChoiceRead = false;
     std::thread mLoadingThread;
     std::thread mCursorThread;
     // Held while the main window is made or destroyed and while the cursor thread reads it.
@@ -448,8 +450,6 @@ private:
     uint32_t mLastMonitorPowerTick = 0;
     // Screen-saver mode's input filter.
     bool mSaverCreateSeen = false;
-    Display3DControl* m3DControl = nullptr;
-    bool m3DChoiceRead = false;
     bool mSaverClosing = false;
     int mSaverMouseX = -1;
     int mSaverMouseY = -1;

@@ -27,6 +27,8 @@ public:
     virtual bool Present(const FrameView& frame) = 0;
     // Minimised by the user through the window system.
     virtual bool IsMinimised() const { return false; }
+    // The window system gives the window the keyboard focus: it is the active window.
+    virtual bool HasFocus() const { return true; }
 };
 
 struct CursorShape {
