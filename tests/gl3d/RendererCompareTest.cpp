@@ -384,3 +384,57 @@ TEST_F(RendererCompare, PicturesThatGaveTheirPixelsToTexturesKeepThemAcrossASwit
 
 }  // namespace
 }  // namespace Vorn
+
+namespace Vorn {
+namespace {
+
+std::uint32_t At(const std::vector<std::uint32_t>& frame, int x, int y)
+{
+    return frame[static_cast<std::size_t>(y) * kWidth + x];
+}
+
+TEST_F(RendererCompare, ScenesPolygonsAndTheMinimisedWindow)
+{
+    Screen screen(window.get(), true);
+    ASSERT_EQ(screen.result, RESULT_OK) << screen.display->errorText;
+    D3DInterface& renderer = *screen.renderer;
+    DDImage& image = screen.ScreenImage();
+    const std::uint32_t background = static_cast<std::uint32_t>(kBackground.ToInt()) & 0xFFFFFF;
+    image.FillRect(kAll, kBackground, DRAWMODE_NORMAL);
+    ASSERT_TRUE(renderer.sceneBegun);
+
+    // Polygons: none below three points; a triangle fan as given, and one cut at a clip rectangle.
+    const Point two[2] = {Point(0, 0), Point(50, 50)};
+    EXPECT_FALSE(renderer.FillPoly(two, 2, nullptr, Color(255, 0, 0), DRAWMODE_NORMAL, 0, 0));
+    const Point triangle[3] = {Point(10, 10), Point(50, 10), Point(10, 50)};
+    EXPECT_TRUE(renderer.FillPoly(triangle, 3, nullptr, Color(255, 0, 0), DRAWMODE_NORMAL, 0, 0));
+    const Rect clip(100, 10, 10, 10);
+    EXPECT_TRUE(renderer.FillPoly(triangle, 3, &clip, Color(0, 255, 0), DRAWMODE_NORMAL, 90, 0));
+    std::vector<std::uint32_t> shown = screen.Shown();
+    EXPECT_EQ(At(shown, 15, 15), 0xFF0000u);
+    EXPECT_EQ(At(shown, 45, 45), background);
+    EXPECT_EQ(At(shown, 105, 15), 0x00FF00u);
+    EXPECT_EQ(At(shown, 105, 25), background) << "below the clip rectangle";
+    EXPECT_FALSE(renderer.sceneBegun) << "presenting ends the scene";
+
+    // Flush without a scene keeps a pending error as it is.
+    D3DInterface::errorText = "kept";
+    renderer.Flush();
+    EXPECT_EQ(D3DInterface::errorText, "kept");
+    D3DInterface::errorText.clear();
+
+    // While the window is minimised no scene begins and nothing is drawn; afterwards drawing resumes.
+    bool minimised = true;
+    renderer.isMinimised = [&minimised] { return minimised; };
+    image.FillRect(Rect(0, 0, 20, 20), Color(0, 0, 255), DRAWMODE_NORMAL);
+    EXPECT_FALSE(renderer.sceneBegun);
+    minimised = false;
+    image.FillRect(Rect(20, 0, 20, 20), Color(0, 0, 255), DRAWMODE_NORMAL);
+    EXPECT_TRUE(renderer.sceneBegun);
+    shown = screen.Shown();
+    EXPECT_EQ(At(shown, 15, 15), 0xFF0000u) << "the minimised draw left the picture alone";
+    EXPECT_EQ(At(shown, 25, 5), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace Vorn
