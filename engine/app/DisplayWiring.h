@@ -261,6 +261,11 @@ private:
             return;
         }
         const int result = Init(window, windowed);
+        if (result == RESULT_3D_FAIL) {
+            // 3D that does not come back gives way to the software display.
+            mApp.Set3DAccelerated(false, true);
+            return;
+        }
         if (result == RESULT_INVALID_COLORDEPTH && windowed) {
             // The desktop's depth cannot be shown in a window; full screen can, once the user is back.
             if (mApp.mActive) {

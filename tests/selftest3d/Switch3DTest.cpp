@@ -27,7 +27,8 @@ using Testing::SoftTestDevice;
 // application's choice.
 class StartingRenderer : public Renderer3D {
 public:
-    bool InitFromDisplay(DDInterface*) override { return true; }
+    bool InitFromDisplay(DDInterface*) override { return starts; }
+    bool starts = true;
 };
 
 class SwitchApp : public VornAppBase {
@@ -51,11 +52,6 @@ constexpr const char* kUnlistedCard = "Generic Card";  // no list, no driver age
 
 class StartUp3D : public Testing::AppFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        Platform::Headless::PushMessageBoxAnswer(Platform::MessageBoxAnswer::No);
-    }
     void TearDown() override
     {
         SetSelfTestDeviceFactory(nullptr);
@@ -140,6 +136,7 @@ TEST_F(StartUp3D, SwitchingAtRunTimeKeepsTheScreenAndAsksAtExit)
     // Switched on again and left on: the exit asks, and the No keeps nothing.
     app->SwitchScreenMode(true, true, false);
     Platform::Headless::TakeShownMessageBoxes();
+    Platform::Headless::PushMessageBoxAnswer(Platform::MessageBoxAnswer::No);
     app.reset();
     const auto asked = Platform::Headless::TakeShownMessageBoxes();
     ASSERT_EQ(asked.size(), 1u);
@@ -147,6 +144,59 @@ TEST_F(StartUp3D, SwitchingAtRunTimeKeepsTheScreenAndAsksAtExit)
     uint32_t type = 0;
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(Platform::ReadSetting("SOFTWARE\\Vorn Test\\Switch3D", "Is3D", type, bytes));
+}
+
+TEST_F(StartUp3D, ExitAsksOnlyAboutA3DModeNobodyChoseBefore)
+{
+    struct Case {
+        const char* name;
+        int storedBefore;  // -1: none
+        int answer;
+        bool asked;
+        int storedAfter;
+    };
+    const Case cases[] = {
+        {"no choice stored, Yes keeps 3D", -1, Platform::MessageBoxAnswer::Yes, true, 1},
+        {"no choice stored, No stores nothing", -1, Platform::MessageBoxAnswer::No, true, -1},
+        {"a stored choice is replaced silently", 0, Platform::MessageBoxAnswer::No, false, 1},
+    };
+    UseCard(kUnlistedCard);
+    Start(true).reset();  // the card is known from here on: the stored choice is not erased
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::EraseSetting("SOFTWARE\\Vorn Test\\Switch3D", "Is3D");
+        if (c.storedBefore >= 0)
+            Platform::WriteSetting("SOFTWARE\\Vorn Test\\Switch3D", "Is3D", Platform::SettingType::Dword,
+                                   std::string("\0\0\0\0", 4).data(), 4);
+        auto app = Start(true);
+        app->SwitchScreenMode(true, true, false);
+        ASSERT_TRUE(app->Is3DAccelerated());
+        Platform::Headless::TakeShownMessageBoxes();
+        Platform::Headless::PushMessageBoxAnswer(c.answer);
+        app.reset();
+        EXPECT_EQ(Platform::Headless::TakeShownMessageBoxes().size(), c.asked ? 1u : 0u);
+        uint32_t type = 0;
+        std::vector<uint8_t> bytes;
+        const bool stored = Platform::ReadSetting("SOFTWARE\\Vorn Test\\Switch3D", "Is3D", type, bytes);
+        EXPECT_EQ(stored ? int(bytes.at(0)) : -1, c.storedAfter);
+    }
+}
+
+TEST_F(StartUp3D, A3DDisplayThatDoesNotComeBackGivesWayTo2D)
+{
+    UseCard(kRecommendedCard);
+    auto renderer = std::make_unique<StartingRenderer>();
+    StartingRenderer* starting = renderer.get();
+    auto app = std::make_unique<SwitchApp>(std::move(renderer), true);
+    app->Init();
+    ASSERT_TRUE(app->Is3DAccelerated());
+
+    starting->starts = false;
+    Platform::DisplayEnvironment::LoseAllSurfaces();
+    app->PresentScreen(nullptr);
+    EXPECT_FALSE(app->Is3DAccelerated());
+    EXPECT_TRUE(app->display->Display().initialized);
+    EXPECT_NE(app->display->ScreenImage(), nullptr);
 }
 
 // The real renderer on the headless backend: there is no 3D device, so every way into 3D ends in 2D.
