@@ -48,6 +48,9 @@ bool PaintBoardPeeper(const ResourceRow& row, int cel, Canvas& canvas);
 void PaintCircusInside(Canvas& canvas);
 void PaintAeroplaneRide(Canvas& canvas);
 void PaintWallTexture(Canvas& canvas);
+void PaintSaucerStallScene(Canvas& canvas);
+void PaintCannonField(Canvas& canvas);
+void PaintMiniRing(Canvas& canvas);
 bool PaintWallCutout(const ResourceRow& row, int cel, Canvas& canvas);
 bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas);
 

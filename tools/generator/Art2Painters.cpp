@@ -92,6 +92,18 @@ bool PaintBoardArt(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintWallTexture(canvas);
         return true;
     }
+    if (id == "IMAGE_SMASHING_SAUCER") {
+        PaintSaucerStallScene(canvas);
+        return true;
+    }
+    if (id == "IMAGE_BM_BACKGROUND") {
+        PaintCannonField(canvas);
+        return true;
+    }
+    if (id == "IMAGE_CIM_BG") {
+        PaintMiniRing(canvas);
+        return true;
+    }
     return PaintWallCutout(row, cel, canvas) || PaintWalker(row, cel, canvas) ||
            PaintBoardPeeper(row, cel, canvas) || PaintBoardThing(row, cel, canvas);
 }

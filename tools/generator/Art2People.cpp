@@ -330,10 +330,11 @@ bool PaintWalker(const ResourceRow& row, int cel, Canvas& canvas) {
         her.dressTo = 0.7f;
         her.headwear = Headwear::Curls;
         her.hair = MakeRgb(220, 160, 60);
-        const Body right = BodyFor(w * 0.64f, 20, h - 2, false);
+        // Shorter than the picture, so the raised hand holds the strings above their heads.
+        const Body right = BodyFor(w * 0.64f, 58, h - 2, false);
         PaintFigure(canvas, right, her, 0.4f, {right.cx - 22, right.hipY - 12}, {right.cx + 16, right.hipY}, false);
         Look him{MakeRgb(60, 110, 200), MakeRgb(60, 60, 75)};
-        const Body left = BodyFor(w * 0.36f, 14, h - 2, false);
+        const Body left = BodyFor(w * 0.36f, 50, h - 2, false);
         PaintFigure(canvas, left, him, 0.5f, hand, {left.cx + 24, left.hipY - 10}, false);
         FillHeart(canvas, w * 0.5f, left.headY - 4, 14, MakeRgb(230, 40, 70));
         return true;

@@ -331,6 +331,112 @@ void PaintWallTexture(Canvas& canvas) {
     }
 }
 
+// A string of light bulbs between two points.
+void PaintBulbs(Canvas& canvas, PointF from, PointF to, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float t = count > 1 ? i / float(count - 1) : 0.5f;
+        const float x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
+        canvas.SoftBlob(x, y, 9, 9, MakeRgb(255, 230, 150, 160));
+        canvas.FillEllipseShaded(x, y, 4, 4, MakeRgb(255, 235, 160));
+    }
+}
+
+// The saucer stall: an awning over a dark back wall, the prize board at the left, three conveyor
+// belts the plates ride on, the time plate under the sign, lamps, the counter at the right where
+// the salesman stands and the item shelf along the bottom.
+void PaintSaucerStallScene(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba wood = MakeRgb(150, 95, 55), darkWood = MakeRgb(100, 60, 35);
+    canvas.VerticalGradient(0, 0, w, h, MakeRgb(70, 45, 95), MakeRgb(35, 22, 55));
+    for (int i = 0; i < 16; ++i) {
+        const float x = i * 50.0f;
+        canvas.FillRect(x, 0, 50, 26, i % 2 ? MakeRgb(245, 240, 230) : MakeRgb(200, 40, 50));
+        canvas.FillEllipse(x + 25, 26, 25, 12, i % 2 ? MakeRgb(245, 240, 230) : MakeRgb(200, 40, 50));
+    }
+    // Lamps where the flares sparkle.
+    PaintBulbs(canvas, {10, 106}, {10, 41}, 5);
+    PaintBulbs(canvas, {10, 41}, {188, 41}, 8);
+    PaintBulbs(canvas, {626, 35}, {796, 35}, 8);
+    PaintBulbs(canvas, {796, 35}, {796, 106}, 5);
+    PaintBulbs(canvas, {193, 98}, {290, 98}, 5);
+    PaintBulbs(canvas, {518, 98}, {617, 98}, 5);
+    // Time plate under the sign.
+    canvas.FillRoundRect(330, 112, 140, 46, 12, MakeRgb(240, 190, 60));
+    canvas.FillRoundRect(334, 116, 132, 38, 10, MakeRgb(50, 30, 45));
+    // Three belts with rollers at their ends.
+    for (const float row : {221.0f, 315.0f, 401.0f}) {
+        canvas.FillRect(170, row - 44, 466, 6, MakeRgb(170, 170, 180));
+        canvas.FillRect(170, row - 38, 466, 76, MakeRgb(60, 60, 68));
+        for (float x = 183; x < 623; x += 22)
+            canvas.FillRect(x, row - 38, 2, 76, MakeRgb(80, 80, 90));
+        canvas.FillRect(170, row + 38, 466, 6, MakeRgb(120, 120, 130));
+        canvas.FillEllipseShaded(176, row, 10, 40, MakeRgb(150, 150, 160));
+        canvas.FillEllipseShaded(630, row, 10, 40, MakeRgb(150, 150, 160));
+    }
+    // Prize board: a chalk board in a wooden frame, one line per prize row.
+    canvas.FillRoundRect(-2, 222, 178, 222, 8, wood);
+    canvas.FillRoundRect(6, 230, 162, 206, 6, MakeRgb(40, 70, 55));
+    for (int i = 1; i < 6; ++i)
+        canvas.FillRect(12, 221.0f + i * 37, 150, 1.5f, MakeRgb(120, 150, 130));
+    // Counter at the right, with the salesman behind it.
+    canvas.FillRect(620, 440, 180, 160, wood);
+    canvas.FillRect(620, 432, 180, 12, darkWood);
+    for (int i = 0; i < 4; ++i)
+        canvas.FillRect(632 + i * 44.0f, 456, 30, 130, i % 2 ? MakeRgb(200, 40, 50) : MakeRgb(240, 190, 60));
+    // Item shelf along the bottom.
+    canvas.FillRect(0, 546, 620, 54, wood);
+    canvas.FillRect(0, 546, 620, 6, darkWood);
+    for (float x = 16; x < 580; x += 68)
+        canvas.FillEllipse(x + 24, 574, 26, 20, Shade(wood, 0.8f));
+}
+
+// The balloon mini game: open sky above a far fairground, the cannon's hill at the lower left and
+// the lawn strip along the bottom behind the score, the top score and the Exit button.
+void PaintCannonField(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.VerticalGradient(0, 0, w, 470, MakeRgb(90, 160, 235), MakeRgb(220, 235, 250));
+    // Far rides in the haze on the horizon.
+    const Rgba haze = MakeRgb(200, 205, 230);
+    canvas.StrokeEllipse(660, 420, 60, 60, 4, haze);
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * 0.785f;
+        canvas.StrokeLine(660, 420, 660 + std::cos(a) * 60, 420 + std::sin(a) * 60, 1.5f, haze);
+    }
+    canvas.FillPolygon({{300, 470}, {340, 420}, {380, 470}}, MakeRgb(230, 190, 200));
+    canvas.FillPolygon({{440, 470}, {495, 405}, {550, 470}}, MakeRgb(200, 210, 240));
+    canvas.FillPolygon({{560, 470}, {590, 440}, {620, 470}}, MakeRgb(230, 220, 180));
+    canvas.FillRect(0, 460, w, 50, MakeRgb(110, 180, 90));
+    canvas.FillEllipse(90, 520, 230, 120, MakeRgb(80, 160, 70));
+    canvas.FillEllipse(70, 500, 150, 70, MakeRgb(95, 175, 80));
+    canvas.FillRect(0, 508, w, h - 508, MakeRgb(70, 140, 60));
+    canvas.FillRect(0, 508, w, 4, MakeRgb(50, 110, 45));
+}
+
+// The circus mini game's ring: striped walls left and right where the clowns bounce, the tent
+// behind, the launcher at the bottom centre, a rope marking the losing line, and the sawdust.
+void PaintMiniRing(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.VerticalGradient(0, 0, w, h, MakeRgb(70, 25, 50), MakeRgb(120, 40, 60));
+    for (int i = 0; i < 12; ++i)
+        canvas.FillRect(106 + i * 49.0f, 0, 24.5f, 508, MakeRgb(255, 255, 255, 18));
+    canvas.FillRect(0, 508, w, h - 508, MakeRgb(200, 155, 95));
+    canvas.FillRect(0, 570, w, 30, MakeRgb(160, 115, 65));
+    for (const float left : {0.0f, 694.0f}) {
+        canvas.FillRect(left, 0, 106, h, MakeRgb(180, 30, 45));
+        for (float y = 0; y < h; y += 60)
+            canvas.FillStar(left + 53, y + 30, 14, 6, 5, 0, MakeRgb(240, 190, 60));
+        canvas.FillRect(left == 0.0f ? 100 : 694, 0, 6, h, MakeRgb(240, 190, 60));
+    }
+    // The losing line: a red and white rope.
+    for (float x = 106; x < 694; x += 16)
+        canvas.StrokeLine(x, 508, x + 8, 508, 4, int(x / 16) % 2 ? MakeRgb(250, 250, 250) : MakeRgb(220, 40, 40));
+    // Launcher: a drum with a spring on top.
+    canvas.FillRoundRect(373, 512, 60, 40, 6, MakeRgb(60, 110, 230));
+    canvas.FillEllipse(403, 512, 30, 8, MakeRgb(100, 150, 250));
+    for (int i = 0; i < 3; ++i)
+        StrokeArc(canvas, 403, 506 - i * 6.0f, 12, 3, 0, 3.1416f, 2.5f, MakeRgb(200, 205, 215));
+}
+
 bool PaintWallCutout(const ResourceRow& row, int cel, Canvas& canvas) {
     int holeX = 0, holeY = 0;
     if (!StartsWith(row.id, "IMAGE_WALL_") || !FaceHole(row, holeX, holeY))
