@@ -141,6 +141,25 @@ void BM_Pixman_Add(benchmark::State& state)
     SetItems(state, s);
 }
 
+// Stretches of a 64 x 64 sprite to 96 x 96 into the frame with alpha: arg 0 nearest pixel, 1 filtered.
+void BM_Ours_Stretch(benchmark::State& state)
+{
+    const Pixels sprite = MakeSprite(64, 64);
+    const Pixels frame = MakeBackground(false);
+    Vorn::MemoryImage src, dst;
+    src.SetBits(sprite.data(), 64, 64, true);
+    dst.SetBits(frame.data(), kFrameW, kFrameH, true);
+    const bool fast = state.range(0) == 0;
+    const Vorn::Rect to(352, 252, 96, 96);
+    for (auto _ : state) {
+        dst.StretchBlt(&src, to, Vorn::Rect(0, 0, 64, 64), Vorn::Rect(0, 0, kFrameW, kFrameH), Vorn::Color::White,
+                       Vorn::DRAWMODE_NORMAL, fast);
+        benchmark::DoNotOptimize(dst.mBits);
+    }
+    state.SetItemsProcessed(state.iterations() * 96 * 96);
+    state.SetLabel(fast ? "nearest" : "filtered");
+}
+
 void BM_Pixman_Over(benchmark::State& state)
 {
     const Size s = kSizes[state.range(0)];
@@ -187,6 +206,7 @@ BENCHMARK(BM_Pixman_Over)->Arg(0)->Arg(1);
 BENCHMARK(BM_SDL_Blend)->Arg(0)->Arg(1);
 BENCHMARK(BM_Ours_Additive)->Arg(0)->Arg(1);
 BENCHMARK(BM_Pixman_Add)->Arg(0)->Arg(1);
+BENCHMARK(BM_Ours_Stretch)->Arg(0)->Arg(1);
 
 // Keeps every run's pixel rate so that the ratios can be printed after the console report.
 class RateCollector : public benchmark::ConsoleReporter {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <type_traits>
+#include <vector>
 
 #include "engine/blit/ArgbMemoryFormat.h"
 #include "engine/blit/BlitKernels.h"
@@ -117,8 +118,35 @@ constexpr std::array<std::array<FormTable<AdditiveFn>, 2>, 2> kAdditive = {{
 
 using StretchFastFn = void (*)(const ArgbView&, const SourceView&, const Rect&, const RectD&);
 using StretchFilteredFn = bool (*)(const ArgbView&, const SourceView&, const Rect&, const RectD&);
-constexpr FormTable<StretchFastFn> kStretchFast = {StretchFastLoop<Fmt, Bits32Source>,
-                                                   StretchFastLoop<Fmt, PaletteSource>};
+// The nearest-pixel stretch's blend is the unmodulated composite (same new alpha, same weight, same
+// rounding per channel), so each row gathers its source pixels and composites them in vector lanes. The
+// source positions are the loop's own: one running sum per axis, held inside the image.
+template <class Source>
+void StretchFastRows(const ArgbView& dst, const SourceView& sv, const Rect& d, const RectD& f)
+{
+    if (d.width <= 0 || d.height <= 0 || sv.width <= 0 || sv.height <= 0)
+        return;
+    const Source src(sv);
+    const double stepX = f.width / d.width;
+    const double stepY = f.height / d.height;
+    std::vector<int> columns(static_cast<std::size_t>(d.width));
+    double sx = f.x;
+    for (int c = 0; c < d.width; ++c) {
+        columns[c] = std::clamp(TruncToInt(sx), 0, sv.width - 1);
+        sx += stepX;
+    }
+    std::vector<std::uint32_t> gathered(static_cast<std::size_t>(d.width));
+    double sy = f.y;
+    for (int r = 0; r < d.height; ++r) {
+        const auto srow = src.RowAt(0, std::clamp(TruncToInt(sy), 0, sv.height - 1));
+        for (int c = 0; c < d.width; ++c)
+            gathered[c] = srow[columns[c]];
+        CompositeWhiteRow(dst.Row(d.y + r) + d.x, gathered.data(), d.width);
+        sy += stepY;
+    }
+}
+
+constexpr FormTable<StretchFastFn> kStretchFast = {StretchFastRows<Bits32Source>, StretchFastRows<PaletteSource>};
 constexpr FormTable<StretchFilteredFn> kStretchFiltered = {StretchFilteredLoop<Fmt, Bits32Source>,
                                                            StretchFilteredLoop<Fmt, PaletteSource>};
 

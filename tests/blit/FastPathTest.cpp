@@ -11,6 +11,7 @@
 #include "engine/blit/FastComposite.h"
 #include "engine/blit/MemoryBlitters.h"
 #include "engine/blit/RotatedKernels.h"
+#include "engine/blit/StretchKernels.h"
 #include "engine/blit/SurfaceBlitters.h"
 
 namespace {
@@ -301,6 +302,41 @@ TEST(FastAdditive, MatchesThePerPixelSums)
             AdditiveBlit(fast, x, y, sv, r, Color::White, withAlpha);
             EXPECT_EQ(frame, expected) << "alpha " << withAlpha << " " << r.x << "," << r.y << " " << r.width << "x"
                                        << r.height;
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// The gathered nearest-pixel stretch against the per-pixel loop, shrinking and growing, with source
+// parts reaching past the image edge, over destinations with alpha; both source forms.
+TEST(FastStretch, NearestMatchesThePerPixelLoop)
+{
+    constexpr int kW = 21, kH = 13;
+    Words src = RandomWords(kW * kH, 90);
+    std::vector<std::uint8_t> indices(src.size());
+    Words palette = RandomWords(256, 91);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>(src[i] >> 3);
+    const SourceView forms[] = {{src.data(), nullptr, nullptr, kW, kH}, {nullptr, palette.data(), indices.data(), kW, kH}};
+    struct Case {
+        Rect dest;
+        Vorn::RectD part;
+    };
+    const Case cases[] = {{{0, 0, 30, 20}, {0, 0, 21, 13}},      {{2, 3, 7, 5}, {0.5, 0.25, 21, 13}},
+                          {{0, 0, 1, 1}, {3, 3, 2, 2}},          {{5, 1, 25, 19}, {-2.5, -1, 24, 15}},
+                          {{1, 0, 13, 9}, {10.75, 6.5, 3.3, 2.2}}, {{0, 4, 29, 3}, {0, 12, 21, 1}}};
+    for (const SourceView& sv : forms)
+        for (const Case& c : cases) {
+            Words frame = RandomWords(30 * 20, 92), expected = frame;
+            if (sv.IsPalettized())
+                StretchFastLoop<ArgbMemoryFormat, PaletteSource>(ArgbView{expected.data(), 30, 30, 20}, sv, c.dest, c.part);
+            else
+                StretchFastLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), 30, 30, 20}, sv, c.dest, c.part);
+            StretchFast(ArgbView{frame.data(), 30, 30, 20}, sv, c.dest, c.part);
+            EXPECT_EQ(frame, expected) << "palette " << sv.IsPalettized() << " dest " << c.dest.x << "," << c.dest.y
+                                       << " " << c.dest.width << "x" << c.dest.height;
         }
 }
 
