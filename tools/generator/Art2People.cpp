@@ -230,6 +230,41 @@ void PaintLollipop(Canvas& canvas, PointF at, float r) {
     StrokeArc(canvas, at.x, at.y, r * 0.3f, r * 0.3f, 0, 4.5f, std::max(1.0f, r * 0.15f), kWhite);
 }
 
+void PaintCamera(Canvas& canvas, PointF at) {
+    canvas.FillRoundRect(at.x - 8, at.y - 5, 16, 11, 2, MakeRgb(35, 35, 40));
+    canvas.FillRect(at.x - 5, at.y - 9, 7, 4, MakeRgb(220, 220, 225));
+    canvas.FillEllipse(at.x - 3, at.y + 1, 3.5f, 3.5f, MakeRgb(120, 160, 220));
+}
+
+// The press photographer: 0 standing, 1 camera ready, 2 aiming, 3 the flash with the camera above
+// his head, 5-6 walking right, 8-9 walking left, 10 cheering; the spare cels stand.
+void PaintPhotographer(const ResourceRow& row, int cel, Canvas& canvas) {
+    const bool walkingRight = cel == 5 || cel == 6;
+    const PointF flash = AnchorPoint(row, "flash", {45, 2});
+    PaintMirroredPair(canvas, walkingRight ? 1 : 0, [&](Canvas& target) {
+        const float w = float(target.Width()), h = float(target.Height());
+        Look look{MakeRgb(200, 170, 110), MakeRgb(70, 70, 85)};
+        look.headwear = Headwear::Bowler;
+        look.moustache = true;
+        const Body b = BodyFor(w / 2, 22, h - 2, false);
+        const bool walking = walkingRight || cel == 8 || cel == 9;
+        const float swing = walking ? (cel % 2 ? 1.0f : -1.0f) * 0.7f : 0.0f;
+        const PointF chest{b.cx - 4, b.shoulderY + 12};
+        PointF hand{b.cx - 10, b.hipY}, backHand{b.cx + 10, b.hipY};
+        PointF camera = chest;
+        switch (cel) {
+            case 1: hand = backHand = chest; break;
+            case 2: camera = {b.cx - b.headR * 0.8f, b.headY}; hand = backHand = {camera.x + 2, camera.y + 6}; break;
+            case 3: camera = {flash.x, flash.y + 8}; hand = backHand = {camera.x, camera.y + 6}; break;
+            case 10: hand = {b.cx - 18, 14}; backHand = {b.cx + 18, 14}; break;
+            default: break;
+        }
+        PaintFigure(target, b, look, swing, hand, backHand, false);
+        if (cel != 10)
+            PaintCamera(target, camera);
+    });
+}
+
 }  // namespace
 
 bool PaintWalker(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -241,6 +276,10 @@ bool PaintWalker(const ResourceRow& row, int cel, Canvas& canvas) {
     }
     if (id == "IMAGE_STILT_WALKER") {
         PaintStiltWalker(cel, canvas);
+        return true;
+    }
+    if (id == "IMAGE_CAMERA_MAN") {
+        PaintPhotographer(row, cel, canvas);
         return true;
     }
     const PointF hand = AnchorPoint(row, "hand", {w * 0.2f, h * 0.4f});

@@ -399,6 +399,85 @@ void PaintCandyColumn(Canvas& canvas) {
     canvas.FillRect(w * 0.2f, 0, w * 0.15f, h, MakeRgb(255, 255, 255, 110));
 }
 
+// A blob of whipped cream, each variant splashed a little differently; near white, since the game
+// tints it.
+void PaintCreamSpot(int variant, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba cream = MakeRgb(255, 252, 240);
+    canvas.FillEllipse(w / 2, h / 2, w * 0.32f, h * 0.3f, cream);
+    for (int i = 0; i < 5; ++i) {
+        const std::uint32_t hash = Hash("cream" + std::to_string(variant) + ":" + std::to_string(i));
+        const float a = float(hash % 628) / 100.0f, reach = 0.18f + float((hash >> 10) % 15) / 100.0f;
+        const float r = w * (0.08f + float((hash >> 16) % 8) / 100.0f);
+        canvas.FillEllipse(w / 2 + std::cos(a) * w * reach, h / 2 + std::sin(a) * h * reach, r, r, cream);
+    }
+    canvas.FillEllipse(w * 0.42f, h * 0.4f, w * 0.1f, h * 0.07f, kWhite);
+}
+
+void PaintCrumbs(Canvas& canvas) {
+    for (int i = 0; i < 9; ++i) {
+        const std::uint32_t hash = Hash("crumb" + std::to_string(i));
+        canvas.FillEllipse(4 + float(hash % 24), 4 + float((hash >> 8) % 24), 2.5f, 2, MakeRgb(220, 170, 100));
+    }
+}
+
+// A column of falling water: clear blue edges round a paler core, with streaks.
+void PaintWaterColumn(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillShape(0, 0, w, h, [](float, float) { return true; },
+                     [=](float x, float) {
+                         const float edge = std::fabs(x - w / 2) / (w / 2);
+                         Rgba water = Mix(MakeRgb(200, 230, 255), MakeRgb(60, 130, 220), edge);
+                         water.a = 0.85f * (1.0f - edge * edge);
+                         return water;
+                     });
+    for (int i = 0; i < 12; ++i) {
+        const std::uint32_t hash = Hash("stream" + std::to_string(i));
+        const float x = w * 0.25f + float(hash % 50) / 100.0f * w, y = float((hash >> 8) % 480);
+        canvas.StrokeLine(x, y, x, y + 40, 1.5f, MakeRgb(255, 255, 255, 150));
+    }
+}
+
+// The water bucket hanging by a rope over a hatch: it tips over cel by cel until its mouth points
+// down at the stream's start; cel 5 is only the near rim, drawn over the stream.
+void PaintTippingBucket(int cel, Canvas& canvas) {
+    static const float kTurn[6] = {0, 35, 70, 110, 165, 165};
+    const float turn = kTurn[std::clamp(cel, 0, 5)] * 3.14159265f / 180.0f;
+    const float cx = 32, cy = 34, sn = std::sin(turn), cs = std::cos(turn);
+    const auto at = [=](float x, float y) { return PointF{cx + x * cs - y * sn, cy + x * sn + y * cs}; };
+    const Rgba metal = MakeRgb(150, 155, 170), band = MakeRgb(100, 105, 120), rimColour = MakeRgb(190, 195, 205);
+    const auto ellipse = [&](float y, float rx, float ry, const Rgba& colour, float width) {
+        std::vector<PointF> points;
+        for (int i = 0; i < 24; ++i) {
+            const float a = i * 6.2831853f / 24;
+            points.push_back(at(std::cos(a) * rx, y + std::sin(a) * ry));
+        }
+        if (width <= 0) {
+            canvas.FillPolygon(points, colour);
+            return;
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PointF& p = points[i];
+            const PointF& q = points[(i + 1) % points.size()];
+            canvas.StrokeLine(p.x, p.y, q.x, q.y, width, colour);
+        }
+    };
+    if (cel == 5) {
+        ellipse(-17, 18, 5, rimColour, 3);
+        return;
+    }
+    const PointF handleTop = at(0, -34);
+    canvas.StrokeLine(32, 0, handleTop.x, handleTop.y, 2, MakeRgb(170, 130, 80));
+    const PointF left = at(-18, -17), right = at(18, -17);
+    canvas.StrokeLine(left.x, left.y, handleTop.x, handleTop.y, 1.5f, MakeRgb(80, 80, 90));
+    canvas.StrokeLine(right.x, right.y, handleTop.x, handleTop.y, 1.5f, MakeRgb(80, 80, 90));
+    canvas.FillPolygon({at(-18, -17), at(18, -17), at(13, 17), at(-13, 17)}, metal);
+    canvas.FillPolygon({at(-16.5f, -7), at(16.5f, -7), at(16, -3), at(-16, -3)}, band);
+    canvas.FillPolygon({at(-14.5f, 7), at(14.5f, 7), at(14, 11), at(-14, 11)}, band);
+    ellipse(-17, 18, 5, cel == 0 ? MakeRgb(70, 140, 230) : MakeRgb(60, 60, 70), 0);
+    ellipse(-17, 18, 5, rimColour, 2);
+}
+
 }  // namespace
 
 bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -437,6 +516,14 @@ bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintCeilingBeam(canvas);
     else if (id == "IMAGE_CM_TIME")
         PaintCandyColumn(canvas);
+    else if (StartsWith(id, "IMAGE_CAKE_PIECE_"))
+        PaintCreamSpot(id.back() - '0', canvas);
+    else if (id == "IMAGE_CAKE_BOTTOM_PARTICLES")
+        PaintCrumbs(canvas);
+    else if (id == "IMAGE_BUCKET_WATER")
+        PaintWaterColumn(canvas);
+    else if (id == "IMAGE_BUCKET")
+        PaintTippingBucket(cel, canvas);
     else
         return false;
     return true;
