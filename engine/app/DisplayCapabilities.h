@@ -41,6 +41,9 @@ public:
     virtual bool Is3DRecommended() const = 0;
     // The renderer failed to begin a frame during this run.
     virtual bool SceneFailed() const { return false; }
+    // Frames are drawn straight into video memory (the back buffer, or a video-memory surface in a
+    // window); the screen image changes with it.
+    virtual void SetVideoOnlyDraw(bool) {}
 };
 
 }  // namespace Vorn

@@ -187,6 +187,12 @@ public:
     bool HasTestResult() const override { return mTester != nullptr; }
     bool Is3DSupported() const override { return mTester != nullptr && mTester->IsSupported(); }
     bool Is3DRecommended() const override { return mTester != nullptr && mTester->IsRecommended(); }
+    void SetVideoOnlyDraw(bool videoOnly) override
+    {
+        Display().SetVideoOnlyDraw(videoOnly);
+        if (WidgetManager* widgets = Widgets())
+            widgets->screenImage = ScreenImage();
+    }
 
 private:
     // Runs the self test once, when the application wants it, and lets its outcome decide the 3D flag:

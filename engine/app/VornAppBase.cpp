@@ -540,6 +540,16 @@ void VornAppBase::Set3DAccelerated(bool is3D, bool reinit)
     mWidgetRoot->MarkAllDirty();
 }
 
+void VornAppBase::SetVideoOnlyDraw(bool videoOnly)
+{
+    if (videoOnly == mVideoOnlyDraw)
+        return;
+    mVideoOnlyDraw = videoOnly;
+    if (m3DControl != nullptr)
+        m3DControl->SetVideoOnlyDraw(videoOnly);
+    mWidgetRoot->MarkAllDirty();
+}
+
 bool VornAppBase::Is3DAccelerated() const { return m3DControl != nullptr && mDisplay != nullptr && mDisplay->Is3D(); }
 
 bool VornAppBase::Is3DSupported() const

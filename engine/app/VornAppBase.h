@@ -126,6 +126,8 @@ public:
     // The display's 3D self test ran and named no failure (and, for recommended, no warning either).
     bool Is3DSupported() const;
     bool Is3DRecommended() const;
+    // Frames drawn straight into video memory, or not.
+    void SetVideoOnlyDraw(bool videoOnly);
     // The display's 3D side; null (the default) keeps the application in 2D.
     void Set3DControl(Display3DControl* control) { m3DControl = control; }
     virtual void GotFocus() {}
@@ -291,6 +293,7 @@ public:
     // Video memory, in megabytes, the self test asks for at least and recommends.
     int m3DMinMemory = 6;
     int m3DRecMemory = 14;
+    bool mVideoOnlyDraw = false;
     bool mInitialised = false;
     uint32_t mLoadTick = 0;
     std::unique_ptr<Platform::Window> mMainWindow;

@@ -199,6 +199,20 @@ TEST_F(StartUp3D, A3DDisplayThatDoesNotComeBackGivesWayTo2D)
     EXPECT_NE(app->display->ScreenImage(), nullptr);
 }
 
+TEST_F(StartUp3D, VideoOnlyDrawingSwitchesTheScreenImage)
+{
+    auto app = std::make_unique<SwitchApp>(std::make_unique<StartingRenderer>(), false);
+    app->Init();
+    app->SetVideoOnlyDraw(true);
+    DDImage* screen = app->display->ScreenImage();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(app->display->Display().videoOnlyDraw);
+    EXPECT_TRUE(screen->videoOnly);
+    app->SetVideoOnlyDraw(false);
+    ASSERT_NE(app->display->ScreenImage(), nullptr);
+    EXPECT_FALSE(app->display->ScreenImage()->videoOnly);
+}
+
 // The real renderer on the headless backend: there is no 3D device, so every way into 3D ends in 2D.
 TEST_F(StartUp3D, HeadlessHasNo3DAndRunsIn2D)
 {
