@@ -418,7 +418,7 @@ struct Device3D::Impl : SurfaceRenderLink {
                               static_cast<std::uint32_t>(target->Height()), 0, 1};
     }
 
-    // The picture in pixel units: D3D puts pixel centres on whole numbers, GL half a pixel further on;
+    // The picture in pixel units: the device puts pixel centres on whole numbers, GL half a pixel further on;
     // row 0 of the target is GL's bottom row, so the colour buffer reads back top row first.
     void ApplyViewport() const
     {
