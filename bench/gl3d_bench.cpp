@@ -37,7 +37,8 @@ std::vector<std::uint32_t> Picture(int w, int h, bool alpha, std::uint32_t tint)
         for (int x = 0; x < w; ++x) {
             const int dx = x - w / 2, dy = y - h / 2;
             const int r2 = dx * dx + dy * dy;
-            const std::uint32_t a = !alpha ? 255u : r2 < (w * w) / 4 ? static_cast<std::uint32_t>(255 - 255 * r2 / (w * w / 4)) : 0u;
+            const int radius2 = w * w / 4;
+            const std::uint32_t a = !alpha ? 255u : r2 < radius2 ? static_cast<std::uint32_t>(255 - 255 * r2 / radius2) : 0u;
             const std::uint32_t pattern = static_cast<std::uint32_t>((x * 3) << 8 | (y * 3));
             argb[static_cast<std::size_t>(y) * w + x] = a << 24 | ((tint ^ pattern) & 0xFFFFFFu);
         }

@@ -267,9 +267,10 @@ bool UploadTexturePiece(PrimitiveSink& sink, Texture3D* piece, MemoryImage* imag
             if (padRight)
                 WriteTexel(line, cw, source, x + cw - 1, y + row, formatCode);
         }
-        if (padBottom)
-            std::memcpy(base + static_cast<std::ptrdiff_t>(ch) * locked.pitch,
-                        base + static_cast<std::ptrdiff_t>(ch - 1) * locked.pitch, static_cast<std::size_t>(locked.pitch));
+        if (padBottom) {
+            const std::uint8_t* last = base + static_cast<std::ptrdiff_t>(ch - 1) * locked.pitch;
+            std::memcpy(base + static_cast<std::ptrdiff_t>(ch) * locked.pitch, last, static_cast<std::size_t>(locked.pitch));
+        }
     }
     return !sink.CheckResult(piece->Unlock(), "Texture Unlock");
 }
@@ -371,9 +372,10 @@ void TextureData::CreateTextures(MemoryImage* image, Device* device, PrimitiveSi
     if (format == TEXFMT_A8R8G8B8 && (D3DInterface::textureFormats & TEXFMT_A8R8G8B8) == 0)
         format = TEXFMT_A4R4G4B4;
 
+    const bool missingPiece =
+        std::any_of(pieces.begin(), pieces.end(), [](const TexturePiece& p) { return p.surface == nullptr; });
     const bool creating = imageWidth != image->width || imageHeight != image->height || formatCode != format ||
-                          imageFlags != image->d3dFlags || pieces.empty() ||
-                          std::any_of(pieces.begin(), pieces.end(), [](const TexturePiece& p) { return p.surface == nullptr; });
+                          imageFlags != image->d3dFlags || pieces.empty() || missingPiece;
     if (creating) {
         ReleaseTextures();
         formatCode = format;
@@ -475,8 +477,8 @@ void TextureData::BltTransformed(Device* device, PrimitiveSink& sink, const Matr
                                   corner(dx + w, dy + h, u1, v1)};
         if (sink.CheckResult(device->SetTexture(0, piece), "SetTexture gTexture"))
             return;
-        const bool clipped =
-            clip != nullptr && std::any_of(std::begin(quad), std::end(quad), [&](const TLVertex& v) { return OutsideClip(v, *clip); });
+        const auto outside = [&](const TLVertex& v) { return OutsideClip(v, *clip); };
+        const bool clipped = clip != nullptr && std::any_of(std::begin(quad), std::end(quad), outside);
         if (clipped) {
             VertexList fan;
             fan.Add(quad[0]);

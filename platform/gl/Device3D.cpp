@@ -546,7 +546,8 @@ HRESULT Device3D::Create(DrawSurface* target, Device3D** out, std::string* reaso
             *reason = why;
         return DDERR_UNSUPPORTED;
     }
-    if ((target->Caps() & DDSCAPS_3DDEVICE) == 0 || (target->Format().bitCount != 16 && target->Format().bitCount != 32)) {
+    const std::uint32_t bits = target->Format().bitCount;
+    if ((target->Caps() & DDSCAPS_3DDEVICE) == 0 || (bits != 16 && bits != 32)) {
         if (reason != nullptr)
             *reason = "the render target is not a 16 or 32-bit 3D device surface";
         return DDERR_INVALIDPIXELFORMAT;
@@ -847,7 +848,8 @@ HRESULT Texture3D::Lock(SurfaceDesc* out, std::uint32_t flags)
         return DDERR_INVALIDPARAMS;
     if (mLocked)
         return D3DERR_TEXTURE_LOCKED;
-    if (int failing = gFailingTextureLocks.load(); failing > 0 && gFailingTextureLocks.compare_exchange_strong(failing, failing - 1))
+    int failing = gFailingTextureLocks.load();
+    if (failing > 0 && gFailingTextureLocks.compare_exchange_strong(failing, failing - 1))
         return DDERR_SURFACELOST;
     *out = SurfaceDesc{};
     out->size = kSurfaceDescSize;

@@ -233,11 +233,13 @@ TEST_F(DeviceFixture, LinesFansListsAndRefusedPrimitives)
     EXPECT_EQ(Pixel(6, 1), 0u);
 
     const std::uint32_t red = 0xFFFF0000u;
-    const DeviceVertex list[3] = {{-0.5f, 2.5f, 0, 1, red, 0, 0, 0}, {3.5f, 2.5f, 0, 1, red, 0, 0, 0}, {-0.5f, 6.5f, 0, 1, red, 0, 0, 0}};
+    const DeviceVertex list[3] = {
+        {-0.5f, 2.5f, 0, 1, red, 0, 0, 0}, {3.5f, 2.5f, 0, 1, red, 0, 0, 0}, {-0.5f, 6.5f, 0, 1, red, 0, 0, 0}};
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, kFvfTLVertex, list, 3, 0), DD_OK);
     EXPECT_EQ(Pixel(0, 3), 0xFF0000u);
     EXPECT_EQ(Pixel(3, 6), 0u);
-    const DeviceVertex fan[4] = {{4.5f, 4.5f, 0, 1, red, 0, 0, 0}, {7.5f, 4.5f, 0, 1, red, 0, 0, 0}, {7.5f, 7.5f, 0, 1, red, 0, 0, 0}, {4.5f, 7.5f, 0, 1, red, 0, 0, 0}};
+    const DeviceVertex fan[4] = {{4.5f, 4.5f, 0, 1, red, 0, 0, 0}, {7.5f, 4.5f, 0, 1, red, 0, 0, 0},
+                                 {7.5f, 7.5f, 0, 1, red, 0, 0, 0}, {4.5f, 7.5f, 0, 1, red, 0, 0, 0}};
     ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleFan, kFvfTLVertex, fan, 4, 0), DD_OK);
     EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
     EXPECT_EQ(Pixel(7, 7), 0xFF0000u);
