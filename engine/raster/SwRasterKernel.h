@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vorn::SwRasterKernel {
 
 // ---- fixed-point helpers (wrapping 32-bit arithmetic; 64-bit set-up products) ----
@@ -50,8 +54,9 @@ inline uint32_t FetchNearest(const SwRasterTexture& texture, int32_t u, int32_t 
 }
 
 // Alpha-weighted filter: each texel counts by its area and its own alpha, so the colour comes
-// out premultiplied by the filtered alpha (scaled by 1/256).
-inline uint32_t FetchBilinear(const SwRasterTexture& texture, int32_t u, int32_t v)
+// out premultiplied by the filtered alpha (scaled by 1/256). This is the reference form; the
+// walk uses FetchBilinear below, which gives the same word.
+inline uint32_t FetchBilinearScalar(const SwRasterTexture& texture, int32_t u, int32_t v)
 {
     const int32_t su = Diff(u, 0x8000);
     const int32_t sv = Diff(v, 0x8000);
@@ -85,6 +90,51 @@ inline uint32_t FetchBilinear(const SwRasterTexture& texture, int32_t u, int32_t
     const uint32_t alpha = (w00 + w10 + w01 + w11) << 24;
     return alpha | ((redBlue >> 8) & 0xFF00FFu) | ((green >> 8) & 0xFF00u);
 }
+
+#if defined(__SSE2__)
+// The same sums in 16-bit lanes: every area weight is at most 0xFFFF, every alpha-weighted one
+// below 256 and every channel sum below 255 * 256, so no lane overflows; the word is then the
+// sums' high bytes with the alpha sum on top.
+inline uint32_t FetchBilinear(const SwRasterTexture& texture, int32_t u, int32_t v)
+{
+    const int32_t su = Diff(u, 0x8000);
+    const int32_t sv = Diff(v, 0x8000);
+    const int32_t fu = FixedFloor(su);
+    const int32_t fv = FixedFloor(sv);
+    const uint32_t width = static_cast<uint32_t>(texture.width);
+    const uint32_t base = static_cast<uint32_t>(fv >> 16) * width + static_cast<uint32_t>(fu >> 16);
+    const __m128i texels = _mm_set_epi32(static_cast<int>(TexelOrZero(texture, base + width + 1)),
+                                         static_cast<int>(TexelOrZero(texture, base + width)),
+                                         static_cast<int>(TexelOrZero(texture, base + 1)),
+                                         static_cast<int>(TexelOrZero(texture, base)));
+    const uint32_t wu = ((static_cast<uint32_t>(su) - static_cast<uint32_t>(fu)) & 0xFFFEu) + 1;
+    const uint32_t wv = ((static_cast<uint32_t>(sv) - static_cast<uint32_t>(fv)) & 0xFFFEu) + 1;
+    const uint32_t g00 = ((0x10000u - wu) * (0x10000u - wv)) >> 16;
+    const uint32_t g10 = ((0x10000u - wv) * wu) >> 16;
+    const uint32_t g01 = ((0x10000u - wu) * wv) >> 16;
+    const uint32_t g11 = (wu * wv) >> 16;
+
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i packed = _mm_set_epi32(0, 0, static_cast<int>(g01 | g11 << 16), static_cast<int>(g00 | g10 << 16));
+    const __m128i doubled = _mm_unpacklo_epi16(packed, packed);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const auto weighted = [&](__m128i px, __m128i area) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+        const __m128i a = _mm_mulhi_epu16(alpha, area);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_mullo_epi16(px, a)), _mm_and_si128(alphaLanes, a));
+    };
+    const __m128i pair = _mm_add_epi16(weighted(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi32(doubled, doubled)),
+                                       weighted(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi32(doubled, doubled)));
+    const __m128i sums = _mm_add_epi16(pair, _mm_srli_si128(pair, 8));
+    const __m128i bytes = _mm_or_si128(_mm_andnot_si128(alphaLanes, _mm_srli_epi16(sums, 8)), _mm_and_si128(alphaLanes, sums));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+}
+#else
+inline uint32_t FetchBilinear(const SwRasterTexture& texture, int32_t u, int32_t v)
+{
+    return FetchBilinearScalar(texture, u, v);
+}
+#endif
 
 // ---- channel arithmetic on 0x00RRGGBB words ----
 
