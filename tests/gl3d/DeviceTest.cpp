@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/DDInterface.h"
 #include "platform/Backend.h"
+#include "platform/Window.h"
 #include "platform/display/DirectDraw.h"
 #include "platform/gl/Device3D.h"
 #include "XvfbGl.h"
@@ -333,6 +337,24 @@ TEST(Device3DHeadless, HeadlessBackendHasNoDeviceAndSaysWhy)
     EXPECT_FALSE(reason.empty());
     surface->Release();
     dd->Release();
+
+    // The display started in 3D on the headless backend says so in its error.
+    {
+        Platform::WindowDesc windowDesc;
+        windowDesc.width = 64;
+        windowDesc.height = 48;
+        const std::unique_ptr<Platform::Window> window = Platform::CreateAppWindow(windowDesc);
+        DisplayHost host;
+        host.width = 64;
+        host.height = 48;
+        D3DInterface renderer;
+        DDInterface display(&host, nullptr, &renderer);
+        display.is3D = true;
+        EXPECT_EQ(display.Init(window.get(), true), RESULT_3D_FAIL);
+        EXPECT_EQ(display.errorText.rfind("3D init error: CreateDevice IID_IDirect3DHALDevice: ", 0), 0u)
+            << display.errorText;
+        EXPECT_NE(display.errorText.find("headless"), std::string::npos) << display.errorText;
+    }
     SelectBackend(before);
 }
 
