@@ -54,4 +54,7 @@ void PaintMiniRing(Canvas& canvas);
 bool PaintWallCutout(const ResourceRow& row, int cel, Canvas& canvas);
 bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas);
 
+// Props of the circus floor (Art2Props.cpp).
+bool PaintCircusProp(const ResourceRow& row, int cel, Canvas& canvas);
+
 }  // namespace Vorn::Gen::Art2

@@ -105,7 +105,8 @@ bool PaintBoardArt(const ResourceRow& row, int cel, Canvas& canvas) {
         return true;
     }
     return PaintWallCutout(row, cel, canvas) || PaintWalker(row, cel, canvas) ||
-           PaintBoardPeeper(row, cel, canvas) || PaintBoardThing(row, cel, canvas);
+           PaintBoardPeeper(row, cel, canvas) || PaintBoardThing(row, cel, canvas) ||
+           PaintCircusProp(row, cel, canvas);
 }
 
 }  // namespace Vorn::Gen
