@@ -355,6 +355,7 @@ struct Device3D::Impl : SurfaceRenderLink {
         targetWidth = width;
         targetHeight = height;
         glBindTexture(GL_TEXTURE_2D, 0);
+        applied.boundTexture = 0;
     }
 
     // The target's memory goes into the colour buffer: the CPU drew there since the last draw.
@@ -371,6 +372,7 @@ struct Device3D::Impl : SurfaceRenderLink {
                         target->LinkedMemory());
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
+        applied.boundTexture = 0;
     }
 
     void GiveMemory()
@@ -414,56 +416,110 @@ struct Device3D::Impl : SurfaceRenderLink {
         MakeColourBuffer(target->Width(), target->Height());
         memoryWritten = true;
         rendered = false;
+        applied.viewport = false;
         viewport = Viewport3D{0, 0, static_cast<std::uint32_t>(target->Width()),
                               static_cast<std::uint32_t>(target->Height()), 0, 1};
     }
 
     // The picture in pixel units: the device puts pixel centres on whole numbers, GL half a pixel further on;
     // row 0 of the target is GL's bottom row, so the colour buffer reads back top row first.
-    void ApplyViewport() const
+    // What the context was last told, so that a draw only sends what changed. Only this device uses its
+    // context, so nothing else changes it behind the record.
+    struct Applied {
+        bool fixed = false;  // depth, culling, lighting and dither off, scissor on
+        bool viewport = false;
+        int blend = -1;  // 0 off, 1 on
+        std::uint32_t srcBlend = 0, destBlend = 0;
+        int texturing = -1;
+        GLuint boundTexture = ~0u;
+        std::uint32_t colorOp = 0, alphaOp = 0;
+    } applied;
+
+    void ApplyFixedState()
     {
+        if (applied.fixed)
+            return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DITHER);
+        glEnable(GL_SCISSOR_TEST);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+        applied.fixed = true;
+    }
+
+    void ApplyViewport()
+    {
+        if (applied.viewport)
+            return;
         const auto x = static_cast<GLint>(viewport.x);
         const auto y = static_cast<GLint>(viewport.y);
         const auto w = static_cast<GLsizei>(viewport.width);
         const auto h = static_cast<GLsizei>(viewport.height);
         glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(x - 0.5, x + w - 0.5, y - 0.5, y + h - 0.5, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        applied.viewport = true;
     }
 
-    void ApplyBlend() const
+    void ApplyBlend()
     {
-        if (blend) {
-            glEnable(GL_BLEND);
+        const int on = blend ? 1 : 0;
+        if (on != applied.blend) {
+            if (blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            applied.blend = on;
+        }
+        if (blend && (srcBlend != applied.srcBlend || destBlend != applied.destBlend)) {
             glBlendFunc(GlBlend(srcBlend), GlBlend(destBlend));
-        } else {
-            glDisable(GL_BLEND);
+            applied.srcBlend = srcBlend;
+            applied.destBlend = destBlend;
+        }
+    }
+
+    void BindTexture(GLuint name)
+    {
+        if (name != applied.boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            applied.boundTexture = name;
         }
     }
 
     void ApplyTexture()
     {
-        if (texture == nullptr) {
-            glDisable(GL_TEXTURE_2D);
-            return;
+        const int on = texture != nullptr ? 1 : 0;
+        if (on != applied.texturing) {
+            if (on != 0)
+                glEnable(GL_TEXTURE_2D);
+            else
+                glDisable(GL_TEXTURE_2D);
+            applied.texturing = on;
         }
-        glEnable(GL_TEXTURE_2D);
+        if (texture == nullptr)
+            return;
+        BindTexture(texture->mName);
         texture->UploadIfStale();
-        glBindTexture(GL_TEXTURE_2D, texture->mName);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter == kFilterLinear ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter == kFilterLinear ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, addressU == kAddressClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, addressV == kAddressClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GlCombine(colorOp));
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GlCombineSource(colorOp));
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GlCombine(alphaOp));
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GlCombineSource(alphaOp));
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+        texture->ApplySampling(minFilter == kFilterLinear ? GL_LINEAR : GL_NEAREST,
+                               magFilter == kFilterLinear ? GL_LINEAR : GL_NEAREST, addressU == kAddressClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT,
+                               addressV == kAddressClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        if (colorOp != applied.colorOp) {
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GlCombine(colorOp));
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GlCombineSource(colorOp));
+            applied.colorOp = colorOp;
+        }
+        if (alphaOp != applied.alphaOp) {
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GlCombine(alphaOp));
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GlCombineSource(alphaOp));
+            applied.alphaOp = alphaOp;
+        }
     }
 
     void DeleteReleasedNames()
@@ -473,8 +529,10 @@ struct Device3D::Impl : SurfaceRenderLink {
             std::lock_guard lock(texturesLock);
             names.swap(namesToDelete);
         }
-        if (!names.empty())
-            glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+        if (names.empty())
+            return;
+        glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+        applied.boundTexture = ~0u;  // a deleted name may have been bound, and may come back for another
     }
 
     void Forget(Texture3D* released)
@@ -492,13 +550,7 @@ struct Device3D::Impl : SurfaceRenderLink {
         DeleteReleasedNames();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         TakeMemory();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_DITHER);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
-                  static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+        ApplyFixedState();
         ApplyViewport();
         ApplyBlend();
         ApplyTexture();
@@ -633,6 +685,7 @@ HRESULT Device3D::SetViewport(const Viewport3D& viewport)
         viewport.y + viewport.height > static_cast<std::uint32_t>(mImpl->targetHeight))
         return DDERR_INVALIDPARAMS;
     mImpl->viewport = viewport;
+    mImpl->applied.viewport = false;
     return DD_OK;
 }
 
@@ -817,6 +870,26 @@ Texture3D::~Texture3D()
     if (mPalette != nullptr)
         mPalette->Release();
     delete[] mTexels;
+}
+
+void Texture3D::ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT)
+{
+    if (minFilter != mMinFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        mMinFilter = minFilter;
+    }
+    if (magFilter != mMagFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+        mMagFilter = magFilter;
+    }
+    if (wrapS != mWrapS) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+        mWrapS = wrapS;
+    }
+    if (wrapT != mWrapT) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+        mWrapT = wrapT;
+    }
 }
 
 void Texture3D::Orphan()

@@ -161,6 +161,8 @@ private:
     ~Texture3D();
     // The GL copy is renewed after a writing lock or a palette change.
     void UploadIfStale();
+    // Sampling of the bound texture: filters and wrap modes as GL names, sent only when they change.
+    void ApplySampling(int minFilter, int magFilter, int wrapS, int wrapT);
     void Orphan();
 
     Device3D* mDevice;
@@ -176,6 +178,10 @@ private:
     Palette3D* mPalette = nullptr;
     unsigned mUploadedPaletteVersion = ~0u;
     unsigned mName = 0;  // the GL texture
+    int mMinFilter = 0;
+    int mMagFilter = 0;
+    int mWrapS = 0;
+    int mWrapT = 0;
 };
 
 // Test seam: makes the device's next texture locks fail (count of failures, 0 = none), as a lost
