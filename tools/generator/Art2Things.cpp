@@ -478,6 +478,102 @@ void PaintTippingBucket(int cel, Canvas& canvas) {
     ellipse(-17, 18, 5, rimColour, 2);
 }
 
+PointF AnchorOr(const ResourceRow& row, const char* name, PointF fallback) {
+    const Anchor* at = row.FindAnchor(name);
+    return at ? PointF{float(at->x), float(at->y)} : fallback;
+}
+
+void PaintKnot(Canvas& canvas, PointF knot, float bottom, const Rgba& colour) {
+    canvas.FillPolygon({{knot.x - 4, knot.y + 1}, {knot.x + 4, knot.y + 1}, {knot.x, bottom}}, Shade(colour, 0.75f));
+}
+
+// Five round petals round a yellow middle, over the knot.
+void PaintFlowerBalloon(const ResourceRow& row, Canvas& canvas) {
+    const PointF knot = AnchorOr(row, "knot", {36, 76}), hit = AnchorOr(row, "hit", {37, 41});
+    const Rgba petal = MakeRgb(250, 120, 170);
+    const float cy = hit.y - 3, reach = 22, r = 14;
+    for (int i = 0; i < 5; ++i) {
+        const float a = -1.5708f + i * 1.2566f;
+        canvas.FillEllipseShaded(hit.x + std::cos(a) * reach, cy + std::sin(a) * reach, r, r, petal);
+    }
+    canvas.FillEllipseShaded(hit.x, cy, 14, 14, MakeRgb(250, 215, 40));
+    PaintEyesAt(canvas, hit.x, cy - 2, 5, 2, Eyes::Open);
+    StrokeArc(canvas, hit.x, cy + 2, 5, 4, 0.4f, 2.7f, 1.5f, kMouth);
+    PaintKnot(canvas, knot, cy + reach + r - 6, petal);
+}
+
+// A crescent bulging to the left, its hit point in the thick of it.
+void PaintMoonBalloon(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width());
+    const PointF knot = AnchorOr(row, "knot", {30, 87});
+    const Rgba yellow = MakeRgb(250, 225, 90);
+    const float cy = 44, r = 40;
+    canvas.FillShape(0, 0, w, knot.y, [=](float x, float y) {
+        const float dx = x - 35, dy = y - cy, ox = x - 55, oy = y - cy + 6;
+        return dx * dx + dy * dy <= r * r * 0.72f && ox * ox + oy * oy > r * r * 0.55f;
+    },
+                     [=](float x, float) { return Shade(yellow, 1.15f - 0.3f * x / w); });
+    canvas.FillEllipse(16, 40, 2.5f, 2.5f, kInk);
+    StrokeArc(canvas, 16, 50, 5, 4, 0.3f, 2.2f, 1.5f, kMouth);
+    PaintKnot(canvas, knot, knot.y - 8, yellow);
+}
+
+// A foreground hill with round bushes and grass tufts on it, kept inside the hill's outline.
+void PaintBushyHill(const ResourceRow& row, Canvas& canvas) {
+    PaintHill(row, canvas);
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    Canvas bushes(canvas.Width(), canvas.Height());
+    const std::uint32_t seed = Hash(row.id);
+    for (int i = 0; i < 7; ++i) {
+        const std::uint32_t hash = Hash(std::to_string(seed) + ":" + std::to_string(i));
+        const float x = w * (0.1f + 0.8f * float(hash % 100) / 100.0f);
+        const float y = h * (0.55f + 0.35f * float((hash >> 8) % 100) / 100.0f);
+        const float r = h * (0.1f + 0.06f * float((hash >> 16) % 10) / 10.0f);
+        bushes.FillEllipseShaded(x, y, r * 1.3f, r, MakeRgb(50, 130, 50));
+        if (i % 2)
+            bushes.FillStar(x + r * 0.4f, y - r * 0.3f, 3, 1.5f, 5, 0, MakeRgb(250, 230, 120));
+    }
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const Rgba& b = bushes.At(x, y);
+            if (b.a > 0 && canvas.Alpha(x, y) >= 0.99f)
+                canvas.Blend(x, y, Rgba{b.r / b.a, b.g / b.a, b.b / b.a, 1}, b.a);
+        }
+}
+
+// A palm leaf: a curved midrib with leaflets along it.
+void PaintPalmLeaf(Canvas& canvas, PointF from, PointF control, PointF to, float width) {
+    const Rgba leaf = MakeRgb(60, 160, 70), rib = MakeRgb(40, 110, 50);
+    PointF previous = from;
+    const int steps = 14;
+    for (int i = 1; i <= steps; ++i) {
+        const float t = i / float(steps), u = 1 - t;
+        const PointF p{u * u * from.x + 2 * u * t * control.x + t * t * to.x,
+                       u * u * from.y + 2 * u * t * control.y + t * t * to.y};
+        const float dx = p.x - previous.x, dy = p.y - previous.y, length = std::max(0.01f, std::hypot(dx, dy));
+        const float nx = -dy / length, ny = dx / length, reach = width * (1 - t * 0.7f);
+        canvas.FillPolygon({previous, {p.x + nx * reach + dx, p.y + ny * reach + dy}, p}, leaf);
+        canvas.FillPolygon({previous, {p.x - nx * reach + dx, p.y - ny * reach + dy}, p}, Shade(leaf, 0.85f));
+        canvas.StrokeLine(previous.x, previous.y, p.x, p.y, 2, rib);
+        previous = p;
+    }
+}
+
+// Palm fronds hanging into the top-left corner of the ring (the right ones are their mirror).
+void PaintHangingFronds(bool right, Canvas& canvas) {
+    PaintMirroredPair(canvas, right ? 1 : 0, [](Canvas& target) {
+        PaintPalmLeaf(target, {0, 2}, {70, -6}, {146, 40}, 15);
+        PaintPalmLeaf(target, {0, 4}, {50, 10}, {92, 60}, 13);
+        PaintPalmLeaf(target, {0, 6}, {20, 24}, {34, 62}, 11);
+    });
+}
+
+void PaintSmallLeaf(bool right, Canvas& canvas) {
+    PaintMirroredPair(canvas, right ? 1 : 0, [](Canvas& target) {
+        PaintPalmLeaf(target, {4, 58}, {4, 20}, {28, 2}, 10);
+    });
+}
+
 }  // namespace
 
 bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -524,6 +620,16 @@ bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintWaterColumn(canvas);
     else if (id == "IMAGE_BUCKET")
         PaintTippingBucket(cel, canvas);
+    else if (id == "IMAGE_CIM_LEFT_PALM" || id == "IMAGE_CIM_RIGHT_PALM")
+        PaintHangingFronds(id == "IMAGE_CIM_RIGHT_PALM", canvas);
+    else if (id == "IMAGE_CIM_LEFT_PALM_2" || id == "IMAGE_CIM_RIGHT_PALM_2")
+        PaintSmallLeaf(id == "IMAGE_CIM_RIGHT_PALM_2", canvas);
+    else if (id == "IMAGE_FLOWER_BALLOON")
+        PaintFlowerBalloon(row, canvas);
+    else if (id == "IMAGE_MOON_BALLOON")
+        PaintMoonBalloon(row, canvas);
+    else if (StartsWith(id, "IMAGE_HILL_") && row.group == "BalloonBoard")
+        PaintBushyHill(row, canvas);
     else
         return false;
     return true;
