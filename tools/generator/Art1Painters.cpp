@@ -367,9 +367,18 @@ void PaintHiscoreSign(const ResourceRow&, int, Canvas& canvas) {
 void PaintPlayerSign(const ResourceRow&, int cel, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
     if (cel == 1) {
-        canvas.FillRoundRect(6, 14, w - 12, h - 20, 14, MakeRgb(255, 250, 200, 150));
-        canvas.StrokeLine(w * 0.2f, 2, w * 0.2f, 16, 2, MakeRgb(255, 250, 200, 150));
-        canvas.StrokeLine(w * 0.8f, 2, w * 0.8f, 16, 2, MakeRgb(255, 250, 200, 150));
+        // A bright rim of the sign's shape and a faint wash, so the words stay readable.
+        const auto inRoundRect = [](float x, float y, float l, float t, float rw, float rh, float r) {
+            const float cx = std::clamp(x, l + r, l + rw - r), cy = std::clamp(y, t + r, t + rh - r);
+            return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+        };
+        canvas.FillShape(6, 14, w - 6, h - 6,
+                         [&](float x, float y) {
+                             return inRoundRect(x, y, 6, 14, w - 12, h - 20, 14) &&
+                                    !inRoundRect(x, y, 12, 20, w - 24, h - 32, 9);
+                         },
+                         MakeRgb(255, 250, 200, 220));
+        canvas.FillRoundRect(12, 20, w - 24, h - 32, 9, MakeRgb(255, 250, 200, 40));
         return;
     }
     canvas.StrokeLine(w * 0.2f, 0, w * 0.2f, 18, 2, MakeRgb(200, 180, 130));
@@ -730,6 +739,192 @@ void PaintSpeechBalloonLowerRightTail(const ResourceRow&, int, Canvas& canvas) {
     canvas.FillPolygon({{w * 0.67f, bodyH * 0.78f}, {w * 0.79f, bodyH * 0.7f}, {w * 0.88f, h - 4}}, kWhite);
 }
 
+// ---- main menu front scenery: the two booths and the flag poles ----
+
+struct BoothSpan {
+    float left, right;
+    Rgba roof;
+};
+
+const BoothSpan kMenuBooths[2] = {{262, 402, MakeRgb(220, 50, 60)}, {406, 540, MakeRgb(60, 120, 220)}};
+
+// Upper part (drawn at the top of the screen): poles of the two waving flags, and each booth's
+// striped gable roof, posts and dark inside with prizes on a shelf.
+void PaintMenuFrontUpper(const ResourceRow&, int, Canvas& canvas) {
+    for (const PointF& flag : {PointF{208, 30}, PointF{590, 32}}) {
+        canvas.FillRect(flag.x - 5, flag.y - 4, 5, 360 - flag.y, MakeRgb(110, 75, 45));
+        canvas.FillEllipse(flag.x - 2.5f, flag.y - 6, 4, 4, kGold);
+    }
+    for (const BoothSpan& booth : kMenuBooths) {
+        const float mid = (booth.left + booth.right) / 2;
+        canvas.FillRect(booth.left + 10, 266, booth.right - booth.left - 20, 94, MakeRgb(70, 40, 35));
+        canvas.FillRect(booth.left + 14, 318, booth.right - booth.left - 28, 5, kWood);
+        for (int i = 0; i < 6; ++i) {
+            const float x = booth.left + 24 + i * (booth.right - booth.left - 48) / 5;
+            canvas.FillEllipseShaded(x, 308, 7, 9, FromHsv(i / 6.0f, 0.7f, 0.95f));
+        }
+        canvas.FillRect(booth.left + 2, 262, 9, 98, kWood);
+        canvas.FillRect(booth.right - 11, 262, 9, 98, kWood);
+        canvas.FillPolygon({{booth.left - 8, 268}, {mid, 218}, {booth.right + 8, 268}}, booth.roof);
+        for (int i = 1; i < 8; i += 2) {
+            const float t0 = i / 8.0f, t1 = (i + 1) / 8.0f;
+            canvas.FillPolygon({{mid, 218},
+                                {booth.left - 8 + (booth.right - booth.left + 16) * t0, 268},
+                                {booth.left - 8 + (booth.right - booth.left + 16) * t1, 268}},
+                               MakeRgb(250, 245, 235));
+        }
+        const float span = booth.right - booth.left + 16;
+        for (int i = 0; i < 8; ++i)
+            canvas.FillEllipse(booth.left - 8 + span * (i + 0.5f) / 8, 268, span / 16, 7,
+                               i % 2 ? MakeRgb(250, 245, 235) : booth.roof);
+    }
+}
+
+// Lower part: the grass in front with a sandy walk, and the two booths' counters.
+void PaintMenuFrontLower(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.VerticalGradient(0, 0, w, h, MakeRgb(110, 180, 80), MakeRgb(70, 130, 50));
+    canvas.FillEllipse(400, 150, 330, 60, MakeRgb(215, 190, 135));
+    canvas.FillEllipse(400, 150, 300, 48, MakeRgb(230, 205, 150));
+    for (const BoothSpan& booth : kMenuBooths) {
+        canvas.FillRect(booth.left, 6, booth.right - booth.left, 72, kWood);
+        for (float x = booth.left + 12; x < booth.right - 4; x += 14)
+            canvas.FillRect(x, 12, 1.5f, 64, Shade(kWood, 0.8f));
+        canvas.FillRect(booth.left - 4, 0, booth.right - booth.left + 8, 9, kDarkWood);
+        canvas.FillRect(booth.left, 74, booth.right - booth.left, 6, kDarkWood);
+    }
+}
+
+// ---- dialogs, HUD bar, manager with his board ----
+
+// Top-left corners of the dialog lamps (24 x 24 cels), as the dialogs place them.
+const std::vector<PointF>& DialogLampCorners(bool large) {
+    static const std::vector<PointF> small{{12, 13},  {109, 13},  {207, 13}, {304, 13}, {401, 13}, {400, 110},
+                                           {401, 207}, {304, 207}, {206, 207}, {110, 207}, {12, 207}, {12, 110}};
+    static const std::vector<PointF> largeLamps{{14, 12},  {111, 12},  {208, 12},  {305, 12}, {402, 12},  {402, 109},
+                                                {402, 206}, {402, 303}, {402, 400}, {305, 400}, {208, 400}, {111, 400},
+                                                {14, 400},  {14, 303},  {14, 206},  {14, 109}};
+    return large ? largeLamps : small;
+}
+
+// The dialog board: a framed panel with a lamp socket wherever a lamp is drawn.
+void PaintDialogFrame(const ResourceRow& row, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillRoundRect(0, 0, w, h, 28, MakeRgb(70, 35, 20));
+    canvas.FillRoundRect(6, 6, w - 12, h - 12, 24, MakeRgb(120, 40, 90));
+    canvas.FillRoundRect(40, 40, w - 80, h - 80, 16, MakeRgb(90, 25, 70));
+    for (const PointF& corner : DialogLampCorners(row.id == "IMAGE_LARGE_DIALOG")) {
+        canvas.FillEllipse(corner.x + 12, corner.y + 12, 10, 10, kGold);
+        canvas.FillEllipse(corner.x + 12, corner.y + 12, 8, 8, MakeRgb(60, 40, 20));
+    }
+}
+
+// Dialog lamps: cel 0 bulb A, 1 its glow, 2 bulb B, 3 its glow; a glow shares its bulb's cel.
+void PaintDialogLamp(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = cel < 2 ? MakeRgb(255, 220, 70) : MakeRgb(255, 110, 90);
+    if (cel % 2 == 1) {
+        canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, Shade(colour, 1.2f), 1.3f);
+        return;
+    }
+    canvas.FillEllipseShaded(w / 2, h / 2, w * 0.3f, h * 0.3f, Shade(colour, 0.85f));
+    canvas.FillEllipse(w * 0.42f, h * 0.4f, w * 0.08f, h * 0.08f, MakeRgb(255, 255, 230));
+}
+
+// Glow round the highlighted progress arrow: cel 0 goal (green), cel 1 expert (orange).
+void PaintArrowGlow(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = cel == 0 ? MakeRgb(150, 255, 150) : MakeRgb(255, 200, 110);
+    canvas.SoftBlob(w / 2, h / 2, w / 2, h / 2, colour, 1.0f);
+    canvas.SoftBlob(w / 2, h / 2, w * 0.3f, h * 0.3f, colour, 1.5f);
+}
+
+// The top HUD bar: wood with rivets, the level number's box at the left, the sunken arrow
+// track (x 93..539, y 18..42) and a plain stretch at the right under the Menu button.
+void PaintHudBar(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.FillShape(0, 0, w, h, [](float, float) { return true; },
+                     [&](float, float y) { return Mix(Shade(kWood, 1.15f), Shade(kWood, 0.75f), y / h); });
+    canvas.FillRect(0, 0, w, 3, kDarkWood);
+    canvas.FillRect(0, h - 3, w, 3, kDarkWood);
+    canvas.FillRoundRect(4, 14, 42, 36, 8, kGold);
+    canvas.FillRoundRect(7, 17, 36, 30, 6, MakeRgb(50, 30, 20));
+    canvas.FillRoundRect(88, 14, 456, 32, 10, kDarkWood);
+    canvas.FillRoundRect(91, 17, 450, 26, 8, MakeRgb(45, 28, 18));
+    for (const float x : {60.0f, 74.0f, 560.0f, 574.0f, 630.0f})
+        for (const float y : {10.0f, h - 10})
+            canvas.FillEllipse(x, y, 2.2f, 2.2f, kGold);
+}
+
+// The circus manager holding up a big board with both hands: head and top hat above, the
+// board's face left plain for the two buttons drawn on it.
+void PaintManagerWithBoard(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float cx = w / 2;
+    const Rgba coat = MakeRgb(40, 35, 45), red = MakeRgb(200, 30, 40);
+    canvas.FillRoundRect(cx - 70, 118, 140, h - 118, 40, coat);
+    canvas.FillPolygon({{cx - 30, 118}, {cx + 30, 118}, {cx, 180}}, kWhite);
+    canvas.FillPolygon({{cx - 14, 124}, {cx + 14, 124}, {cx, 170}}, red);
+    canvas.FillPolygon({{cx, 128}, {cx - 16, 120}, {cx - 16, 136}}, kBlack);
+    canvas.FillPolygon({{cx, 128}, {cx + 16, 120}, {cx + 16, 136}}, kBlack);
+    canvas.FillRect(cx - 10, 100, 20, 22, kSkin);
+    canvas.FillEllipseShaded(cx, 78, 34, 38, kSkin);
+    for (const float side : {-1.0f, 1.0f}) {
+        canvas.FillEllipse(cx + side * 12, 72, 4, 5, kBlack);
+        canvas.FillEllipse(cx + side * 13, 58, 9, 2.5f, MakeRgb(60, 40, 30));
+        canvas.FillEllipse(cx + side * 13, 96, 14, 5, MakeRgb(60, 40, 30));  // moustache
+        canvas.FillEllipse(cx + side * 34, 80, 6, 9, Shade(kSkin, 0.9f));
+    }
+    canvas.FillEllipse(cx, 84, 6, 6, Shade(kSkin, 0.85f));
+    canvas.FillEllipse(cx, 44, 56, 9, kBlack);
+    canvas.FillRoundRect(cx - 34, -2, 68, 48, 6, kBlack);
+    canvas.FillRect(cx - 34, 30, 68, 9, red);
+    // The board he holds up, and his hands on its top corners.
+    const float top = 168, left = 16, right = w - 16;
+    canvas.FillRoundRect(left, top, right - left, h - top - 6, 14, kDarkWood);
+    canvas.FillRoundRect(left + 6, top + 6, right - left - 12, h - top - 18, 10, MakeRgb(240, 225, 180));
+    canvas.FillRoundRect(left + 14, top + 14, right - left - 28, h - top - 34, 8, MakeRgb(250, 240, 205));
+    for (const float side : {-1.0f, 1.0f}) {
+        const float handX = cx + side * (w / 2 - 40);
+        canvas.StrokeLine(cx + side * 60, 140, handX, top + 4, 22, coat);
+        canvas.FillEllipse(handX, top + 6, 13, 11, kWhite);  // gloves
+    }
+}
+
+// A Ferris-wheel gondola: a round-bottomed car under a hanger bar, red or blue.
+void PaintGondola(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba colour = cel % 2 ? MakeRgb(60, 120, 230) : MakeRgb(220, 50, 50);
+    canvas.StrokeLine(w / 2, 2, w / 2, h * 0.4f, 2.5f, MakeRgb(90, 90, 100));
+    canvas.FillEllipse(w / 2, 3, 3, 3, MakeRgb(90, 90, 100));
+    canvas.FillShape(w * 0.1f, h * 0.38f, w * 0.9f, h * 0.95f,
+                     [&](float x, float y) {
+                         const float dx = (x - w / 2) / (w * 0.4f), dy = (y - h * 0.4f) / (h * 0.55f);
+                         return y >= h * 0.4f && dx * dx + dy * dy <= 1;
+                     },
+                     colour);
+    canvas.FillRect(w * 0.08f, h * 0.36f, w * 0.84f, h * 0.08f, Shade(colour, 0.6f));
+    canvas.FillRect(w * 0.2f, h * 0.55f, w * 0.6f, h * 0.05f, Shade(colour, 1.4f));
+}
+
+// The hiscore wheel: a double rim with spokes and lights (no gondolas).
+void PaintBigWheelRim(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float cx = w / 2, cy = h / 2, r = 162;
+    const Rgba steel = MakeRgb(235, 235, 245);
+    for (int i = 0; i < 16; ++i) {
+        const float a = i * 6.2832f / 16;
+        canvas.StrokeLine(cx, cy, cx + std::cos(a) * r, cy + std::sin(a) * r, 2.5f, steel);
+    }
+    canvas.StrokeEllipse(cx, cy, r, r, 5, steel);
+    canvas.StrokeEllipse(cx, cy, r - 14, r - 14, 3, steel);
+    for (int i = 0; i < 32; ++i) {
+        const float a = (i + 0.5f) * 6.2832f / 32;
+        canvas.FillEllipse(cx + std::cos(a) * (r - 7), cy + std::sin(a) * (r - 7), 3, 3,
+                           i % 2 ? MakeRgb(255, 220, 80) : MakeRgb(255, 120, 160));
+    }
+}
+
 using CelPainter = std::function<void(const ResourceRow&, int, Canvas&)>;
 
 const std::map<std::string, CelPainter>& Painters() {
@@ -753,6 +948,16 @@ const std::map<std::string, CelPainter>& Painters() {
         {"IMAGE_MM_TOP_BLATZER_BUTTON", PaintHiscoreSign},
         {"IMAGE_MM_PLAYER_BUTTON", PaintPlayerSign},
         {"IMAGE_MAP", PaintParkMapPicture},
+        {"IMAGE_TOP_BLATZER_WHEEL_BOWL", PaintGondola},
+        {"IMAGE_TOP_BLATZER_WHEEL", PaintBigWheelRim},
+        {"IMAGE_LARGE_DIALOG", PaintDialogFrame},
+        {"IMAGE_SMALL_DIALOG", PaintDialogFrame},
+        {"IMAGE_DIALOG_LAMPS", PaintDialogLamp},
+        {"IMAGE_GLOWING_ARROWS", PaintArrowGlow},
+        {"IMAGE_INTERFACE", PaintHudBar},
+        {"IMAGE_RESULT_MANAGER", PaintManagerWithBoard},
+        {"IMAGE_MM_FRONT_TOP", PaintMenuFrontUpper},
+        {"IMAGE_MM_FRONT", PaintMenuFrontLower},
         {"IMAGE_TICKET_BONUS", PaintTicket},
         {"IMAGE_MINI_GAME_TICKETS", PaintTicket},
         {"IMAGE_SMALL_MG_TICKETS", PaintTicket},
