@@ -242,6 +242,27 @@ __attribute__((target("avx2"))) void OverOpaqueAvx2(std::uint32_t* dst, const st
     OverOpaqueSse2(dst + i, src + i, count - i);
 }
 
+__attribute__((target("avx2"))) void AddWhiteAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                                   bool withAlpha)
+{
+    const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i zero = _mm256_setzero_si256();
+    const auto scaled = [](__m256i px) __attribute__((target("avx2"))) {
+        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, 0xFF), 0xFF);
+        return _mm256_srli_epi16(_mm256_mullo_epi16(px, alpha), 8);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i amounts =
+            withAlpha ? _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(s, zero)), scaled(_mm256_unpackhi_epi8(s, zero)))
+                      : s;
+        _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), _mm256_and_si256(amounts, colourMask)));
+    }
+    AddWhiteSse2(dst + i, src + i, count - i, withAlpha);
+}
+
 bool HasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -281,6 +302,10 @@ void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count)
 
 void AddWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha)
 {
+#if defined(VORN_HAVE_AVX2_PATH)
+    if (HasAvx2())
+        return AddWhiteAvx2(dst, src, count, withAlpha);
+#endif
 #if defined(__SSE2__)
     AddWhiteSse2(dst, src, count, withAlpha);
 #else
