@@ -1,6 +1,7 @@
 // The backend of automated runs: no window system at all. Windows keep their state and the
 // last presented frame in memory; message-box answers and the clipboard are scripted.
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -70,11 +71,17 @@ public:
         Headless::FrameCopy& copy = state.frames[mOwner];
         copy.width = frame.width;
         copy.height = frame.height;
-        copy.pixels.assign(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height), 0);
-        for (int y = 0; y < frame.height && frame.pixels; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(frame.pixels) +
-                                                                static_cast<size_t>(y) * static_cast<size_t>(frame.pitchBytes));
-            std::copy(row, row + frame.width, copy.pixels.begin() + static_cast<ptrdiff_t>(y) * frame.width);
+        const size_t rowBytes = static_cast<size_t>(frame.width) * sizeof(uint32_t);
+        copy.pixels.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+        if (frame.pixels == nullptr) {
+            std::fill(copy.pixels.begin(), copy.pixels.end(), 0u);
+        } else {
+            // Whole rows by block copy: every test frame passes through here.
+            for (int y = 0; y < frame.height; ++y) {
+                const auto* row = reinterpret_cast<const uint8_t*>(frame.pixels) +
+                                  static_cast<size_t>(y) * static_cast<size_t>(frame.pitchBytes);
+                std::memcpy(copy.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width), row, rowBytes);
+            }
         }
         ++copy.presentCount;
         return true;

@@ -407,11 +407,11 @@ void DrawSurface::PresentNow(Shared& shared)
         const std::uint8_t* row = primary->Row(y);
         std::uint32_t* out = shared.frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         if (f.bitCount == 32) {
-            for (int x = 0; x < w; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, row + x * 4, 4);
-                out[x] = v & 0xFFFFFF;
-            }
+            // One block copy and a masking pass the compiler vectorises: a pixel-by-pixel copy was
+            // the most expensive part of every frame in the tests, which present each one.
+            std::memcpy(out, row, static_cast<std::size_t>(w) * 4);
+            for (int x = 0; x < w; ++x)
+                out[x] &= 0xFFFFFFu;
         } else if (f.bitCount == 16) {
             if (shared.widen.empty() || !(shared.widenFormat == f)) {
                 shared.widen.resize(65536);
