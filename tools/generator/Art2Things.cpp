@@ -574,6 +574,40 @@ void PaintSmallLeaf(bool right, Canvas& canvas) {
     });
 }
 
+// The generic balloon with the animal's own features painted on: big ear flaps for the elephant,
+// a crest of spikes and small horns for the dragon.
+void PaintAnimalBalloon(const ResourceRow& row, Canvas& canvas) {
+    const float w = float(canvas.Width());
+    PaintBalloon(row, 0, canvas);
+    if (row.id == "IMAGE_ELEPHANT_BALLOON") {
+        const Rgba ear = MakeRgb(40, 140, 50);
+        canvas.FillEllipseShaded(12, 32, 10, 17, ear);
+        canvas.FillEllipseShaded(w - 16, 32, 10, 17, ear);
+    } else {
+        const Rgba crest = MakeRgb(240, 190, 60);
+        for (int i = 0; i < 7; ++i) {
+            const float x = w * 0.22f + i * w * 0.09f;
+            canvas.FillPolygon({{x - 6, 16}, {x + 6, 16}, {x, 5}}, crest);
+        }
+        canvas.FillPolygon({{w * 0.12f, 30}, {w * 0.05f, 28}, {w * 0.13f, 40}}, Shade(crest, 0.8f));
+        canvas.FillPolygon({{w * 0.88f, 30}, {w * 0.95f, 28}, {w * 0.87f, 40}}, Shade(crest, 0.8f));
+    }
+}
+
+// Day sky with soft clouds that wrap round at the edges.
+void PaintWrappingSky(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.VerticalGradient(0, 0, w, h, MakeRgb(90, 160, 235), MakeRgb(220, 235, 250));
+    for (int i = 0; i < 7; ++i) {
+        const std::uint32_t hash = Hash("wallcloud" + std::to_string(i));
+        const float x = i * w / 7 + float(hash % 100), y = 40 + float((hash >> 8) % 140);
+        for (const float shift : {-w, 0.0f, w})
+            for (int puff = 0; puff < 3; ++puff)
+                canvas.SoftBlob(x + shift + puff * 45.0f, y + (puff == 1 ? -12.0f : 0.0f), 60, 30,
+                                MakeRgb(255, 255, 255, 220), 0.6f);
+    }
+}
+
 }  // namespace
 
 bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas) {
@@ -624,6 +658,10 @@ bool PaintBoardThing(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintHangingFronds(id == "IMAGE_CIM_RIGHT_PALM", canvas);
     else if (id == "IMAGE_CIM_LEFT_PALM_2" || id == "IMAGE_CIM_RIGHT_PALM_2")
         PaintSmallLeaf(id == "IMAGE_CIM_RIGHT_PALM_2", canvas);
+    else if (id == "IMAGE_ELEPHANT_BALLOON" || id == "IMAGE_DRAGON_BALLOON")
+        PaintAnimalBalloon(row, canvas);
+    else if (id == "IMAGE_WALL_SKY")
+        PaintWrappingSky(canvas);
     else if (id == "IMAGE_FLOWER_BALLOON")
         PaintFlowerBalloon(row, canvas);
     else if (id == "IMAGE_MOON_BALLOON")
