@@ -925,6 +925,36 @@ void PaintBigWheelRim(const ResourceRow&, int, Canvas& canvas) {
     }
 }
 
+// Inside the trophy tent: soft canvas stripes darkening toward the floor, a scalloped canopy
+// at the top, two shelves for the trophies and the two unlit bulb strings over them.
+void PaintTrophyTentInterior(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    for (int i = 0; i < 10; ++i) {
+        const Rgba stripe = i % 2 ? MakeRgb(190, 70, 70) : MakeRgb(235, 215, 185);
+        canvas.FillShape(i * 80.0f, 0, i * 80.0f + 80, h, [](float, float) { return true; },
+                         [&](float, float y) { return Mix(stripe, Shade(stripe, 0.55f), y / h); });
+    }
+    canvas.FillRect(0, 540, w, h - 540, MakeRgb(120, 80, 45));
+    for (float x = 0; x < w; x += 60)
+        canvas.FillRect(x, 540, 2, h - 540, MakeRgb(95, 60, 35));
+    canvas.FillRect(0, 0, w, 40, MakeRgb(170, 40, 50));
+    for (int i = 0; i < 16; ++i)
+        canvas.FillEllipse(25 + i * 50.0f, 40, 26, 16, i % 2 ? MakeRgb(235, 215, 185) : MakeRgb(170, 40, 50));
+    for (int i = 0; i < 16; ++i)
+        canvas.FillEllipse(25 + i * 50.0f, 56, 4, 4, kGold);
+    for (const float shelf : {296.0f, 490.0f}) {
+        canvas.FillRect(40, shelf, 720, 16, MakeRgb(130, 80, 40));
+        canvas.FillRect(40, shelf, 720, 4, MakeRgb(170, 115, 65));
+        for (const float x : {70.0f, 400.0f, 730.0f})
+            canvas.FillPolygon({{x - 8, shelf + 16}, {x + 8, shelf + 16}, {x, shelf + 36}}, MakeRgb(100, 60, 30));
+    }
+    for (const float wire : {149.0f, 319.0f}) {
+        canvas.StrokeLine(20, wire, 780, wire, 2, MakeRgb(60, 40, 20));
+        for (float x = 40; x < 780; x += 50)
+            canvas.FillEllipse(x, wire + 6, 6, 8, MakeRgb(150, 130, 90));
+    }
+}
+
 using CelPainter = std::function<void(const ResourceRow&, int, Canvas&)>;
 
 const std::map<std::string, CelPainter>& Painters() {
@@ -948,6 +978,7 @@ const std::map<std::string, CelPainter>& Painters() {
         {"IMAGE_MM_TOP_BLATZER_BUTTON", PaintHiscoreSign},
         {"IMAGE_MM_PLAYER_BUTTON", PaintPlayerSign},
         {"IMAGE_MAP", PaintParkMapPicture},
+        {"IMAGE_TROPHY_TENT", PaintTrophyTentInterior},
         {"IMAGE_TOP_BLATZER_WHEEL_BOWL", PaintGondola},
         {"IMAGE_TOP_BLATZER_WHEEL", PaintBigWheelRim},
         {"IMAGE_LARGE_DIALOG", PaintDialogFrame},
