@@ -7,34 +7,8 @@
 set -uo pipefail
 
 program=$1
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill -KILL "$xvfb_pid" 2>/dev/null
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output ---"
-    cat "$work/game.log" 2>/dev/null
-    exit 1
-}
-
-# A display number nobody uses, chosen by the server itself.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 1 100); do
-    if read -r -t 0.1 display <&"$display_fd" && [ -n "$display" ]; then
-        break
-    fi
-done
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+source "$(dirname "$0")/../support/game-under-xvfb.sh"
+start_xvfb
 
 settings="$work/config/KESTAL/Zingaroo/settings.txt"
 mkdir -p "$work/config" "$work/data"
