@@ -211,7 +211,7 @@ void PaintDialogClown(const ResourceRow& row, int, Canvas& canvas) {
 // The contest salesman from the hat down to the waist. His face is a separate picture drawn
 // over (39,90)..(111,170), so the body only gives it ears, hair and a hat.
 void PaintSalesmanBody(const ResourceRow&, int, Canvas& canvas) {
-    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float h = float(canvas.Height());
     const float faceX = 75, faceY = 130;
     const Rgba shirt = MakeRgb(250, 245, 235), stripe = MakeRgb(215, 50, 60), vest = MakeRgb(40, 110, 70);
     // Arms first, so the body covers the shoulders.
@@ -243,7 +243,6 @@ void PaintSalesmanBody(const ResourceRow&, int, Canvas& canvas) {
     canvas.FillRoundRect(faceX - 40, 58, 80, 38, 6, straw);
     canvas.FillRect(faceX - 40, 78, 80, 10, MakeRgb(200, 40, 50));
     canvas.FillEllipse(faceX, 58, 40, 6, Shade(straw, 1.1f));
-    (void)w;
 }
 
 // A person drawn simply: legs, body, arms to the given hands, head.
