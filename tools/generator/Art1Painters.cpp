@@ -954,6 +954,35 @@ void PaintTrophyTentInterior(const ResourceRow&, int, Canvas& canvas) {
     }
 }
 
+// The loading screen: the fairground under a blue sky, a big top and a Ferris wheel behind the
+// title, bunting at the top left, and the ground left plain where the progress bar goes.
+void PaintLoadingScreen(const ResourceRow&, int, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    canvas.VerticalGradient(0, 0, w, h * 0.7f, MakeRgb(90, 160, 235), MakeRgb(190, 225, 250));
+    canvas.VerticalGradient(0, h * 0.7f, w, h * 0.3f, MakeRgb(100, 175, 80), MakeRgb(60, 125, 50));
+    // Ferris wheel on the right.
+    const float wx = 640, wy = 250, wr = 130;
+    canvas.StrokeLine(wx, wy, wx - 70, h * 0.72f, 8, MakeRgb(200, 60, 70));
+    canvas.StrokeLine(wx, wy, wx + 70, h * 0.72f, 8, MakeRgb(200, 60, 70));
+    for (int i = 0; i < 12; ++i) {
+        const float a = i * 6.2832f / 12;
+        canvas.StrokeLine(wx, wy, wx + std::cos(a) * wr, wy + std::sin(a) * wr, 2, kWhite);
+        canvas.FillRoundRect(wx + std::cos(a) * wr - 9, wy + std::sin(a) * wr, 18, 14, 4, FromHsv(i / 12.0f, 0.7f, 0.95f));
+    }
+    canvas.StrokeEllipse(wx, wy, wr, wr, 4, kWhite);
+    canvas.FillEllipse(wx, wy, 9, 9, kGold);
+    // Tents on the left and in the middle.
+    MapTent(canvas, 40, 230, 220, 190, MakeRgb(220, 50, 50));
+    MapTent(canvas, 300, 300, 150, 120, MakeRgb(60, 130, 230));
+    // Bunting across the top left; the top right stays clear for the loading text.
+    for (int i = 0; i < 8; ++i) {
+        const float x = 10 + i * 50.0f, y = 18 + 10 * std::sin(i * 0.8f);
+        canvas.FillPolygon({{x, y}, {x + 40, y + 4}, {x + 20, y + 30}}, FromHsv(i / 8.0f, 0.75f, 0.95f));
+    }
+    canvas.StrokeLine(0, 18, 420, 22, 2, MakeRgb(90, 70, 50));
+    Label(canvas, "Zingaroo", 150, 120, 500, 140, MakeRgb(255, 220, 60), 96);
+}
+
 using CelPainter = std::function<void(const ResourceRow&, int, Canvas&)>;
 
 const std::map<std::string, CelPainter>& Painters() {
@@ -977,6 +1006,7 @@ const std::map<std::string, CelPainter>& Painters() {
         {"IMAGE_MM_TOP_BLATZER_BUTTON", PaintHiscoreSign},
         {"IMAGE_MM_PLAYER_BUTTON", PaintPlayerSign},
         {"IMAGE_MAP", PaintParkMapPicture},
+        {"IMAGE_LOADING", PaintLoadingScreen},
         {"IMAGE_TROPHY_TENT", PaintTrophyTentInterior},
         {"IMAGE_TOP_BLATZER_WHEEL_BOWL", PaintGondola},
         {"IMAGE_TOP_BLATZER_WHEEL", PaintBigWheelRim},
