@@ -983,6 +983,20 @@ void PaintLoadingScreen(const ResourceRow&, int, Canvas& canvas) {
     Label(canvas, "Zingaroo", 150, 120, 500, 140, MakeRgb(255, 220, 60), 96);
 }
 
+// The badge under each mini-game button: a ribbon promising prizes, in the game's ticket colour;
+// the second column greyed for a game without tickets.
+void PaintPrizeRibbon(const ResourceRow&, int cel, Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    static const Rgba kColours[3] = {MakeRgb(230, 170, 20), MakeRgb(60, 170, 70), MakeRgb(50, 120, 220)};
+    const Rgba colour = kColours[(cel / 2) % 3];
+    canvas.FillPolygon({{0, 4}, {22, 4}, {22, h - 2}, {0, h - 2}, {8, h / 2 + 1}}, Shade(colour, 0.7f));
+    canvas.FillPolygon({{w, 4}, {w - 22, 4}, {w - 22, h - 2}, {w, h - 2}, {w - 8, h / 2 + 1}}, Shade(colour, 0.7f));
+    canvas.FillRoundRect(14, 1, w - 28, h - 5, 4, colour);
+    Label(canvas, "Win prizes!", 20, 2, w - 40, h - 7, kWhite, 18);
+    if (cel % 2 == 1)
+        Greyed(canvas);
+}
+
 using CelPainter = std::function<void(const ResourceRow&, int, Canvas&)>;
 
 const std::map<std::string, CelPainter>& Painters() {
@@ -1006,6 +1020,7 @@ const std::map<std::string, CelPainter>& Painters() {
         {"IMAGE_MM_TOP_BLATZER_BUTTON", PaintHiscoreSign},
         {"IMAGE_MM_PLAYER_BUTTON", PaintPlayerSign},
         {"IMAGE_MAP", PaintParkMapPicture},
+        {"IMAGE_MAP_WINS", PaintPrizeRibbon},
         {"IMAGE_LOADING", PaintLoadingScreen},
         {"IMAGE_TROPHY_TENT", PaintTrophyTentInterior},
         {"IMAGE_TOP_BLATZER_WHEEL_BOWL", PaintGondola},
