@@ -219,6 +219,8 @@ GameApp::GameApp()
     mSmoothUpdates = true;
     mWaitForVSync = true;
     mSoftVSyncWhenWindowed = false;
+    // Without a stored choice the 3D self test decides whether the graphics card draws.
+    m3DAutomatic = true;
     debugKeysEnabled = false;
     mStartLoadingAutomatically = false;
 

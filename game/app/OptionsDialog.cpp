@@ -330,7 +330,8 @@ bool OptionsDialog::SaveSettings()
     saved &= gVornApp->RegistryWriteInteger("SfxVolume", VolumePercent(gVornApp->GetSfxVolume()));
     saved &= gVornApp->RegistryWriteInteger("ScreenMode", gVornApp->mWindowed ? 0 : 1);
     saved &= gVornApp->RegistryWriteBoolean("AspectCorrectA", gVornApp->mAspectCorrection);
-    saved &= gVornApp->RegistryWriteBoolean("Is3D", GetCheckbox(kHardwareBox)->checked);
+    // "Is3D" is left to the application's exit: a 3D choice without a stored value is what lets it ask
+    // whether to keep hardware acceleration that the self test did not recommend.
     if (player != nullptr && gGameApp != nullptr)
         saved &= gGameApp->SaveProfiles();
     return saved;

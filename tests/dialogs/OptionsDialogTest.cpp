@@ -165,7 +165,7 @@ TEST_F(OptionsDialogTest, ConfirmAppliesAndStoresEveryChoice)
     EXPECT_EQ(StoredInteger("MusicVolume"), 25);
     EXPECT_EQ(StoredInteger("ScreenMode"), 1);
     EXPECT_EQ(StoredInteger("AspectCorrectA"), 1);
-    EXPECT_EQ(StoredInteger("Is3D"), 1);
+    EXPECT_EQ(StoredInteger("Is3D"), -12345) << "the 3D choice is stored by the application at exit";
     app->LoadProfiles();
     EXPECT_EQ(app->GetProfile(0)->name, L"Ann");
     EXPECT_FALSE(app->GetProfile(0)->showTutorials) << "the tutorials choice reached the profile file";
@@ -202,7 +202,7 @@ TEST_F(OptionsDialogTest, SettingsAreStoredEvenWhenTheProfileFileCannotBeWritten
     EXPECT_EQ(StoredInteger("SfxVolume"), 40);
     EXPECT_EQ(StoredInteger("ScreenMode"), 0);
     EXPECT_EQ(StoredInteger("AspectCorrectA"), 0);
-    EXPECT_EQ(StoredInteger("Is3D"), 0);
+    EXPECT_EQ(StoredInteger("Is3D"), -12345);
 }
 
 TEST_F(OptionsDialogTest, HardwareAccelerationIsFixedWithout3D)
@@ -227,7 +227,6 @@ TEST_F(OptionsDialogTest, HardwareAccelerationIsFixedWithout3D)
     Type(kEnterKey);
     ASSERT_TRUE(FlyOut(dialog));
     EXPECT_TRUE(app->mAspectCorrection);
-    EXPECT_EQ(StoredInteger("Is3D"), 0);
 }
 
 TEST_F(OptionsDialogTest, WidescreenNeedsFullScreen3DAndAWideDesktop)
@@ -281,7 +280,8 @@ TEST_F(OptionsDialogTest, VideoCardWarningKeepsTheChoice)
 
     Type(kEnterKey);
     ASSERT_TRUE(FlyOut(dialog));
-    EXPECT_EQ(StoredInteger("Is3D"), 1);
+    EXPECT_EQ(StoredInteger("Is3D"), -12345)
+        << "left unstored, so that the exit asks whether to keep what the self test did not recommend";
 }
 
 TEST_F(OptionsDialogTest, WindowModeRefusedOnASmallDesktop)
