@@ -385,8 +385,9 @@ bool PaintWalker(const ResourceRow& row, int cel, Canvas& canvas) {
         look.hair = MakeRgb(200, 90, 40);
         look.dressTo = 0.6f;
         if (id == "IMAGE_FLYING_GIRL") {
-            // Hanging from the raised hand; legs dangle below.
-            const Body b = BodyFor(w * 0.62f, 22, h - 4, true);
+            // Hanging from the raised hand; legs dangle below. The body keeps to the middle of the
+            // picture, where the game's hit test expects her figure from either side.
+            const Body b = BodyFor(w * 0.52f, 22, h - 4, true);
             PaintFigure(canvas, b, look, 0.5f, hand, {b.cx - 22, b.shoulderY + 20}, true);
         } else {
             const Body b = BodyFor(w * 0.5f, 22, h - 2, true);
