@@ -5,6 +5,8 @@
 // MapFlow.cpp the host's talk, the music and the hand-over to the next screen, MapMiniGamePanel.cpp
 // the mini-game panel and MapCelebration.cpp the game-complete steps.
 
+#include <array>
+
 #include <string>
 
 #include "engine/graphics/Color.h"
@@ -14,6 +16,7 @@
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
+#include "game/app/MapSpotTable.h"
 #include "game/kit/FlyingParticles.h"
 
 namespace Vorn {
@@ -66,9 +69,8 @@ struct MapLetter {
     float phase2 = 0;
 };
 
-constexpr int kMapLevelSpotCount = 74;
 // Where each level's spot lies on the park picture.
-extern const Point MapLevelSpots[kMapLevelSpotCount];
+extern const std::array<Point, kMapLevelSpotCount> MapLevelSpots;
 
 // How a level spot is drawn.
 enum class MapSpotLook {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/MapSpotTable.h"
 #include "tools/generator/PaintKit.h"
 #include "tools/generator/Painters.h"
 
@@ -389,18 +390,12 @@ void PaintPlayerSign(const ResourceRow&, int cel, Canvas& canvas) {
 
 // The level spots the game draws on the map, in level order; the path runs through them.
 const std::vector<PointF>& MapSpots() {
-    static const std::vector<PointF> spots{
-        {184, 305}, {188, 274}, {170, 248}, {151, 222}, {175, 201}, {211, 189}, {248, 178}, {285, 171},
-        {325, 165}, {362, 162}, {398, 161}, {431, 160}, {465, 162}, {502, 165}, {540, 170}, {575, 182},
-        {607, 201}, {638, 218}, {667, 234}, {680, 259}, {664, 281}, {641, 295}, {612, 298}, {586, 308},
-        {570, 327}, {543, 338}, {512, 345}, {480, 350}, {448, 354}, {418, 358}, {384, 362}, {341, 366},
-        {316, 368}, {291, 367}, {265, 361}, {243, 348}, {231, 328}, {225, 304}, {226, 280}, {229, 258},
-        {240, 239}, {261, 226}, {283, 219}, {307, 211}, {329, 205}, {351, 200}, {398, 194}, {422, 194},
-        {448, 197}, {471, 203}, {473, 222}, {490, 235}, {513, 237}, {538, 242}, {529, 256}, {524, 274},
-        {539, 288}, {559, 299}, {623, 327}, {647, 324}, {672, 320}, {690, 328}, {673, 347}, {650, 355},
-        {623, 358}, {595, 362}, {570, 368}, {544, 373}, {516, 376}, {490, 378}, {464, 380}, {439, 383},
-        {418, 392}, {409, 409},
-    };
+    static const std::vector<PointF> spots = [] {
+        std::vector<PointF> points;
+        for (const MapSpotXY& spot : kMapSpotTable)
+            points.push_back({static_cast<float>(spot.x), static_cast<float>(spot.y)});
+        return points;
+    }();
     return spots;
 }
 
