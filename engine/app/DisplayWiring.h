@@ -187,6 +187,9 @@ public:
     bool HasTestResult() const override { return mTester != nullptr; }
     bool Is3DSupported() const override { return mTester != nullptr && mTester->IsSupported(); }
     bool Is3DRecommended() const override { return mTester != nullptr && mTester->IsRecommended(); }
+    // The renderer's flag: set when a frame could not begin on the render target, cleared by the next
+    // frame that begins.
+    bool SceneFailed() const override { return D3DInterface::renderTargetLost; }
     void SetVideoOnlyDraw(bool videoOnly) override
     {
         Display().SetVideoOnlyDraw(videoOnly);

@@ -182,6 +182,32 @@ TEST_F(StartUp3D, ExitAsksOnlyAboutA3DModeNobodyChoseBefore)
     }
 }
 
+// A frame that could not begin on the render target leaves the renderer's flag set; the exit then asks
+// whether to keep hardware acceleration, and No stores 2D for the next run.
+TEST_F(StartUp3D, ExitAsksAboutARunWhoseFramesFailedToBegin)
+{
+    UseCard(kRecommendedCard);
+    Start(true).reset();
+    for (const int answer : {Platform::MessageBoxAnswer::Yes, Platform::MessageBoxAnswer::No}) {
+        SCOPED_TRACE(answer == Platform::MessageBoxAnswer::Yes ? "Yes" : "No");
+        Platform::WriteSetting("SOFTWARE\\Vorn Test\\Switch3D", "Is3D", Platform::SettingType::Dword,
+                               std::string("\1\0\0\0", 4).data(), 4);
+        auto app = Start(true);
+        ASSERT_TRUE(app->Is3DAccelerated());
+        D3DInterface::renderTargetLost = true;
+        Platform::Headless::TakeShownMessageBoxes();
+        Platform::Headless::PushMessageBoxAnswer(answer);
+        app.reset();
+        D3DInterface::renderTargetLost = false;
+        const auto shown = Platform::Headless::TakeShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        uint32_t type = 0;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(Platform::ReadSetting("SOFTWARE\\Vorn Test\\Switch3D", "Is3D", type, bytes));
+        EXPECT_EQ(int(bytes.at(0)), answer == Platform::MessageBoxAnswer::No ? 0 : 1);
+    }
+}
+
 TEST_F(StartUp3D, A3DDisplayThatDoesNotComeBackGivesWayTo2D)
 {
     UseCard(kRecommendedCard);
