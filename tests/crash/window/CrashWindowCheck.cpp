@@ -100,10 +100,15 @@ void Close(Display* display, Window window)
     XFlush(display);
 }
 
+// Windows come and go while the tree is walked (the game's hidden GL window of its 3D self test, for
+// one): a request about one that is already gone fails, and the next round looks again.
+int IgnoreVanishedWindow(Display*, XErrorEvent*) { return 0; }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    XSetErrorHandler(&IgnoreVanishedWindow);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 120;
     const char* const screenshot = argc > 2 ? argv[2] : nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
