@@ -216,6 +216,12 @@ void VornAppBase::Init()
 
     BeforeReadSettings();
     ReadSettings();
+    // Until the main loop starts (Start installs the full ending) a lost display can still leave the
+    // settings saying that this run ended.
+    Platform::SetDisplayLostHandler([this] {
+        std::fputs("The connection to the display was lost; the program ends.\n", stderr);
+        WriteSettings();
+    });
 
     const std::string dataFolder = MakeUserDataFolder(mMakerName, mProductName);
     if (!dataFolder.empty()) {

@@ -385,7 +385,7 @@ Window* PresentWindow(const DrawSurface::Shared& shared)
 
 void DrawSurface::PresentNow(Shared& shared)
 {
-    std::lock_guard lock(shared.pixels);
+    std::unique_lock lock(shared.pixels);
     shared.presentPending = false;
     DrawSurface* primary = shared.primary;
     Window* window = PresentWindow(shared);
@@ -428,6 +428,10 @@ void DrawSurface::PresentNow(Shared& shared)
             std::fill(out, out + w, 0u);
         }
     }
+    // The frame is this thread's own copy: the window system is called without the surfaces' lock, so
+    // that a window system that fails inside the call (the display's connection lost) finds every
+    // surface free for the program's ending.
+    lock.unlock();
     window->Present(FrameView{shared.frame.data(), w, h, w * 4});
 }
 

@@ -73,7 +73,25 @@ private:
         KeepGlDriversLoaded();
     }
 
+    // Servers started at the same moment by test programs running side by side can pick the same
+    // display number, and all but one fail: try again a few times.
     bool StartServer()
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (StartServerOnce()) {
+                mSkipReason.clear();
+                return true;
+            }
+            if (mPid <= 0)
+                return false;
+            waitpid(mPid, nullptr, 0);
+            mPid = -1;
+            usleep(static_cast<useconds_t>(100000 + 100000 * attempt));
+        }
+        return false;
+    }
+
+    bool StartServerOnce()
     {
         int fds[2];
         if (pipe(fds) != 0) {

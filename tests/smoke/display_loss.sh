@@ -3,7 +3,7 @@
 # must end the program the way a closed window does: settings saved with the run marked as ended, a
 # non-zero exit status, and no crash or sanitizer report on the way out.
 #
-# usage: display_loss.sh <program>
+# usage: display_loss.sh <program>   (LOSS_DELAY: seconds between start-up and the loss, default 3)
 set -uo pipefail
 
 program=$1
@@ -28,7 +28,7 @@ for _ in $(seq 1 1200); do
     sleep 0.1
 done
 [ -n "$started" ] || fail "the program did not start within two minutes"
-sleep 3
+sleep "${LOSS_DELAY:-3}"
 
 kill -KILL "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null

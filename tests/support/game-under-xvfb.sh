@@ -21,15 +21,23 @@ fail() {
 }
 
 start_xvfb() {
-    # A display number nobody uses, chosen by the server itself.
-    exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
+    # A display number nobody uses, chosen by the server itself. Servers started at the same moment by
+    # tests running side by side can pick the same number, and all but one fail: try again.
     display=
-    for _ in $(seq 1 100); do
-        if read -r -t 0.1 display <&"$display_fd" && [ -n "$display" ]; then
-            break
-        fi
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        exec {display_fd}<> <(:)
+        Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 1 100); do
+            if read -r -t 0.1 display <&"$display_fd" && [ -n "$display" ]; then
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+        done
+        kill -KILL "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+        sleep "0.$((RANDOM % 5 + 1))"
     done
-    [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
