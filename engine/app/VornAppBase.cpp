@@ -199,6 +199,10 @@ bool VornAppBase::IsAbsoluteDemoPath(const std::string& path) const
            (!path.empty() && path[0] == '/');
 }
 
+namespace {
+constexpr const char* kDisplayLostMessage = "The connection to the display was lost; the program ends.\n";
+}  // namespace
+
 void VornAppBase::Init()
 {
     mPrimaryThreadId = Platform::CurrentThreadId();
@@ -219,7 +223,7 @@ void VornAppBase::Init()
     // Until the main loop starts (Start installs the full ending) a lost display can still leave the
     // settings saying that this run ended.
     Platform::SetDisplayLostHandler([this] {
-        std::fputs("The connection to the display was lost; the program ends.\n", stderr);
+        std::fputs(kDisplayLostMessage, stderr);
         WriteSettings();
     });
 
@@ -729,7 +733,7 @@ void VornAppBase::Shutdown()
 
 void VornAppBase::EndAfterDisplayLost()
 {
-    std::fputs("The connection to the display was lost; the program ends.\n", stderr);
+    std::fputs(kDisplayLostMessage, stderr);
     if (!mShutDown) {
         mLeaveLoops = true;
         mShutDown = true;
