@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -82,13 +83,38 @@ void InstallEndSessionSignals()
 
 } // namespace
 
+namespace {
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// The handlers in place before the outermost guard took the signals over (the window library's own,
+// which only queue a quit event that nobody reads while a message box waits).
+struct sigaction gHandlersBeforeGuard[std::size(kTerminationSignals)];
+int gGuardDepth = 0;
+
+} // namespace
+
 TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCodeOnTermination)
 {
     InstallEndSessionSignals();
+    if (gGuardDepth++ == 0) {
+        struct sigaction action{};
+        action.sa_handler = &OnEndSessionSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &action, &gHandlersBeforeGuard[i]);
+    }
     gExitCodeOnTermination = exitCode;
 }
 
-TerminationEndsProcess::~TerminationEndsProcess() { gExitCodeOnTermination = mPrevious; }
+TerminationEndsProcess::~TerminationEndsProcess()
+{
+    gExitCodeOnTermination = mPrevious;
+    if (--gGuardDepth == 0) {
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &gHandlersBeforeGuard[i], nullptr);
+    }
+}
 
 namespace {
 

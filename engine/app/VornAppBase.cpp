@@ -453,6 +453,9 @@ void VornAppBase::Ask3DQuestionsAtExit()
 {
     if (m3DControl == nullptr)
         return;
+    // The settings are saved by now: a session that ends while a question waits (the user logging out)
+    // ends the program at once, as if nobody had answered, instead of leaving it waiting.
+    const Platform::TerminationEndsProcess terminationEnds(0);
     const std::wstring caption =
         StringToWString(mCaptionPrefix) + L" " + GetString("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
     const uint32_t flags = Platform::MessageBoxFlag::IconQuestion | Platform::MessageBoxFlag::YesNo;

@@ -201,6 +201,37 @@ TEST_F(PlatformTest, TerminationWhileAFatalBoxIsUpEndsTheProcess)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A window library that took the termination signals over itself (queueing a quit event nobody reads
+// while a box waits) does not keep a termination request from ending the process; after the box its
+// handler is back.
+TEST_F(PlatformTest, TerminationEndsTheProcessAlsoOverAHandlerOfTheWindowLibrary)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static volatile std::sig_atomic_t quitQueued = 0;
+    const auto installLibraryHandler = [] {
+        struct sigaction action{};
+        action.sa_handler = [](int) { quitQueued = 1; };
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+    };
+    EXPECT_EXIT(
+        {
+            installLibraryHandler();
+            const TerminationEndsProcess exitQuestion(0);
+            std::raise(SIGTERM);
+            std::exit(5);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            installLibraryHandler();
+            { const TerminationEndsProcess exitQuestion(0); }
+            std::raise(SIGTERM);
+            std::exit(quitQueued ? 6 : 7);
+        },
+        ::testing::ExitedWithCode(6), "");
+}
+
 // Other threads read the pointer as the last pump recorded it; only pumping asks the window system.
 TEST_F(PlatformTest, ThePointerSeenFromOtherThreadsIsTheOneThePumpPublished)
 {
