@@ -383,6 +383,11 @@ TEST_F(CircusEndlessSpawnerTest, SideWallsTakeClownsFromSixtySecondsAndJumpersOn
         }
         ASSERT_GT(sides, 0) << "the endless floor has side walls";
         ASSERT_GT(jumpers, 0) << "the endless floor has jumpers";
+        // A jumper rests a while before its first clown; here it is ready at once.
+        for (Obstacle* obstacle : board->obstacles) {
+            if (auto* const jumper = dynamic_cast<JumperObstacle*>(obstacle))
+                jumper->cooldown = 0;
+        }
         CRandSeed(9);
         int sideClowns = 0;
         int jumperClowns = 0;
