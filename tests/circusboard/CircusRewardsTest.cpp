@@ -454,6 +454,23 @@ TEST_F(CircusEndlessSpawnerTest, TheSwingingClownComesAtNinetySecondsAndTheManag
     EXPECT_EQ(managersShown(), board->lastObstacle->managerState != MANAGER_HIDDEN ? 1 : 0);
     EXPECT_GE(board->nextManagerTime, 150.0f);
     EXPECT_LT(board->nextManagerTime, 160.1f);
+    // Later calls go to another ordinary prop each time, ten to twenty seconds apart, five when every
+    // prop is taken; the props that have him show him.
+    for (int call = 0; call < 30; ++call) {
+        const Obstacle* const previous = board->lastObstacle;
+        board->timelineClock = board->nextManagerTime;
+        board->UpdateEndlessSpawner(0.0f);
+        const float wait = board->nextManagerTime - board->timelineClock;
+        if (std::fabs(wait - 5.0f) < 0.001f) {
+            EXPECT_EQ(board->lastObstacle, previous) << "call " << call;
+            continue;
+        }
+        EXPECT_GE(wait, 10.0f) << "call " << call;
+        EXPECT_LT(wait, 20.0f) << "call " << call;
+        EXPECT_NE(board->lastObstacle, previous) << "call " << call;
+        EXPECT_EQ(board->lastObstacle->placement, PLACEMENT_ORDINARY) << "call " << call;
+    }
+    EXPECT_GT(managersShown(), 0);
 }
 
 }  // namespace
