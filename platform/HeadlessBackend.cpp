@@ -121,11 +121,8 @@ private:
     {
         switch (format) {
         case FrameFormat::X888:
-            for (int x = 0; x < width; ++x) {
-                uint32_t v;
-                std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-                out[x] = v & 0xFFFFFFu;
-            }
+            // Kept as they are; the unused top byte is cleared when a test reads the frame.
+            std::memcpy(out, row, static_cast<size_t>(width) * 4);
             break;
         case FrameFormat::R5G6B5:
         case FrameFormat::X1R5G5B5: {
@@ -303,7 +300,12 @@ FrameCopy LastFrame(const Window* window)
 {
     std::lock_guard lock(State().mutex);
     auto found = State().frames.find(window);
-    return found == State().frames.end() ? FrameCopy{} : found->second;
+    if (found == State().frames.end())
+        return FrameCopy{};
+    FrameCopy copy = found->second;
+    for (uint32_t& pixel : copy.pixels)
+        pixel &= 0xFFFFFFu;
+    return copy;
 }
 
 void Reset()

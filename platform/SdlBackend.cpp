@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -119,6 +120,7 @@ public:
     }
     ~SdlWindow() override
     {
+        FinishUpload();
         if (mTexture)
             SDL_DestroyTexture(mTexture);
         if (mRenderer)
@@ -180,6 +182,7 @@ public:
         const bool same = mTexture && frame.width == mTextureWidth && frame.height == mTextureHeight &&
                           format == mTextureFormat;
         if (!same) {
+            FinishUpload();
             if (mTexture)
                 SDL_DestroyTexture(mTexture);
             mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
@@ -200,18 +203,29 @@ public:
         mOrigin = frame.origin;
         if (top >= bottom)
             return true;
+        // Only memory is touched here (the caller may hold the surfaces' lock): the rows go into the
+        // texture's staging memory, which reaches the renderer when the texture is unlocked in
+        // ShowUploaded.
+        FinishUpload();
         const SDL_Rect rows{0, top, frame.width, bottom - top};
-        const auto* first = static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(top) * frame.pitchBytes;
-        if (SDL_UpdateTexture(mTexture, &rows, first, frame.pitchBytes) != 0) {
+        void* staging = nullptr;
+        int stagingPitch = 0;
+        if (SDL_LockTexture(mTexture, &rows, &staging, &stagingPitch) != 0) {
             mOrigin = nullptr;
             return false;
         }
+        const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.format == FrameFormat::X888 ? 4 : 2);
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(static_cast<uint8_t*>(staging) + static_cast<size_t>(y - top) * stagingPitch,
+                        static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes, rowBytes);
+        mTextureLocked = true;
         return true;
     }
     bool ShowUploaded() override
     {
         if (!mRenderer)
             return true;
+        FinishUpload();
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         SDL_RenderClear(mRenderer);
         if (mTexture) {
@@ -243,6 +257,13 @@ public:
 private:
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;
+    void FinishUpload()
+    {
+        if (mTextureLocked && mTexture)
+            SDL_UnlockTexture(mTexture);
+        mTextureLocked = false;
+    }
+
     static uint32_t SdlFormatOf(FrameFormat format)
     {
         switch (format) {
@@ -257,6 +278,7 @@ private:
     int mTextureHeight = 0;
     uint32_t mTextureFormat = 0;
     const void* mOrigin = nullptr;
+    bool mTextureLocked = false;
     int mWidth;
     int mHeight;
 };
