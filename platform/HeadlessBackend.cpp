@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <deque>
 #include <map>
 #include <mutex>
@@ -127,7 +131,8 @@ private:
         case FrameFormat::R5G6B5:
         case FrameFormat::X1R5G5B5: {
             const uint32_t* widen = WidenTable(format);
-            for (int x = 0; x < width; ++x) {
+            int x = WidenSixteen(row, format == FrameFormat::R5G6B5, width, out);
+            for (; x < width; ++x) {
                 uint16_t v;
                 std::memcpy(&v, row + static_cast<size_t>(x) * 2, 2);
                 out[x] = widen[v];
@@ -135,6 +140,34 @@ private:
             break;
         }
         }
+    }
+    // Eight pixels at a time, the same widening as the table's; returns how many pixels it did.
+    static int WidenSixteen(const uint8_t* row, bool is565, int width, uint32_t* out)
+    {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i five = _mm_set1_epi16(0x1F);
+        const __m128i greenMask = _mm_set1_epi16(is565 ? 0x3F : 0x1F);
+        for (; x + 8 <= width; x += 8) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<size_t>(x) * 2));
+            __m128i r = is565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
+            __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), greenMask);
+            __m128i b = _mm_and_si128(p, five);
+            r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+            g = is565 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
+                      : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+            b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+            const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(gb, r));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(gb, r));
+        }
+#else
+        (void)row;
+        (void)is565;
+        (void)width;
+        (void)out;
+#endif
+        return x;
     }
     // 16-bit pixel to 0x00RRGGBB, each channel widened by repeating its top bits.
     static const uint32_t* WidenTable(FrameFormat format)

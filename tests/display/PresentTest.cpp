@@ -245,6 +245,34 @@ TEST_F(Present, LaterFramesKeepTheWholePictureWhenOnlyPartsChange)
     }
 }
 
+// Every 16-bit pixel value, in both layouts, reaches the window widened by repeating each channel's top
+// bits; rows of every length around the eight-pixel steps.
+TEST_F(Present, EverySixteenBitValueIsWidenedExactly)
+{
+    for (const bool is565 : {true, false}) {
+        const int greenBits = is565 ? 6 : 5;
+        const auto widen = [](std::uint32_t v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); };
+        for (const int width : {800, 7, 8, 9, 15, 17}) {
+            const int height = (65536 + width - 1) / width;
+            std::vector<std::uint16_t> rows(static_cast<std::size_t>(width) * height);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                rows[i] = static_cast<std::uint16_t>(i);
+            ASSERT_TRUE(window->Present(FrameView{rows.data(), width, height, width * 2,
+                                                  is565 ? FrameFormat::R5G6B5 : FrameFormat::X1R5G5B5}));
+            const Headless::FrameCopy frame = Headless::LastFrame(window.get());
+            ASSERT_EQ(frame.pixels.size(), rows.size());
+            int wrong = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::uint32_t v = rows[i];
+                const std::uint32_t r = (v >> (5 + greenBits)) & 0x1F, g = (v >> 5) & ((1u << greenBits) - 1),
+                                    b = v & 0x1F;
+                wrong += frame.pixels[i] != (widen(r, 5) << 16 | widen(g, greenBits) << 8 | widen(b, 5)) ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0) << (is565 ? "565 " : "555 ") << width;
+        }
+    }
+}
+
 // A window resized from outside keeps the whole picture and its shape, with bars on two sides, and the
 // mouse maps back into the picture through the same rectangle.
 TEST_F(Present, AWindowResizedFromOutsideShowsTheWholePictureLetterboxed)
