@@ -178,6 +178,7 @@ public:
             return true;
         if (!frame.pixels)
             return true;
+        mShownByGl = false;
         const uint32_t format = SdlFormatOf(frame.format);
         const bool same = mTexture && frame.width == mTextureWidth && frame.height == mTextureHeight &&
                           format == mTextureFormat;
@@ -246,6 +247,12 @@ public:
         if (mWindow)
             SDL_GetWindowSize(mWindow, &width, &height);
     }
+    void* GlWindow() const override
+    {
+        return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL) != 0 ? mWindow : nullptr;
+    }
+    void ShownByGl() override { mShownByGl = true; }
+    bool ShownByGlLast() const { return mShownByGl; }
     bool IsMinimised() const override
     {
         return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
@@ -279,6 +286,7 @@ private:
     uint32_t mTextureFormat = 0;
     const void* mOrigin = nullptr;
     bool mTextureLocked = false;
+    bool mShownByGl = false;
     int mWidth;
     int mHeight;
 };
@@ -635,7 +643,7 @@ private:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // Resized from outside (a tiling window manager ignores the fixed size): the kept frame is
             // shown again at once, fitted to the new size; mouse positions map through the same fit.
-            if (SdlWindow* native = NativeOf(w))
+            if (SdlWindow* native = NativeOf(w); native && !native->ShownByGlLast())
                 native->ShowUploaded();
             break;
         default: break;

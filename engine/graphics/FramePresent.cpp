@@ -278,6 +278,16 @@ bool DDInterface::Redraw(const Rect* rect)
             cursorDrawnX = cursorX;
             cursorDrawnY = cursorY;
             DrawCursor(drawSurface, false);
+            // A 3D frame goes to the window straight from the GPU where the window can take it; the
+            // draw surface's memory is read back only when someone reads it (a screenshot).
+            if (is3D && !aspectCorrected && rect == nullptr && d3d->PresentToWindow(hwnd)) {
+                if (cursorShown) {
+                    RestoreCursorArea(drawSurface, false);
+                    cursorShown = true;
+                }
+                redrawing = false;
+                return true;
+            }
             if (splitPresent) {
                 PresentTearFree(dest, src, fx);
                 hr = primarySurface->IsLost();

@@ -32,6 +32,10 @@ public:
     // messages is told through SetShownSize.
     virtual void ShownSize(int& width, int& height) const = 0;
     virtual void SetShownSize(int, int) {}
+    // The window system's window a GL context can draw into and swap (null: none); a frame shown that
+    // way is told afterwards, so that the kept copy is not shown over it.
+    virtual void* GlWindow() const { return nullptr; }
+    virtual void ShownByGl() {}
     // Minimised by the user through the window system.
     virtual bool IsMinimised() const { return false; }
     // The window system gives the window the keyboard focus: it is the active window.
