@@ -311,6 +311,7 @@ HRESULT Palette3D::SetEntries(const std::uint32_t* entries256)
 struct Device3D::Impl : SurfaceRenderLink {
     GlContext gl;
     const void* swapIntervalSetFor = nullptr;  // the shown window the swap interval was set on
+    int swapInterval = -1;
     std::thread::id owner = std::this_thread::get_id();
     GLuint framebuffer = 0;
     GLuint colour = 0;
@@ -859,7 +860,7 @@ HRESULT Device3D::ReadBack()
     return DD_OK;
 }
 
-HRESULT Device3D::PresentToWindow(Window* window)
+HRESULT Device3D::PresentToWindow(Window* window, bool waitForRefresh)
 {
     Impl& d = *mImpl;
     if (d.target == nullptr)
@@ -876,10 +877,13 @@ HRESULT Device3D::PresentToWindow(Window* window)
         d.MakeCurrent();
         return DDERR_UNSUPPORTED;
     }
-    // The swap waits for no refresh: the program paces its frames itself, as with the software display.
-    if (d.swapIntervalSetFor != shown) {
-        SDL_GL_SetSwapInterval(0);
+    // The program paces its frames itself; the swap waits for the refresh only where the program asks
+    // for frames without tearing.
+    const int interval = waitForRefresh ? 1 : 0;
+    if (d.swapIntervalSetFor != shown || d.swapInterval != interval) {
+        SDL_GL_SetSwapInterval(interval);
         d.swapIntervalSetFor = shown;
+        d.swapInterval = interval;
     }
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(shown, &width, &height);
