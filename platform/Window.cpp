@@ -306,7 +306,53 @@ void Window::KillTimer(uint32_t id)
         mTimerPeriod = 0;
 }
 
-bool Window::Present(const FrameView& frame) { return mNative->Present(frame); }
+bool Window::Present(const FrameView& frame) { return mNative->Upload(frame) && mNative->ShowUploaded(); }
+bool Window::Upload(const FrameView& frame) { return mNative->Upload(frame); }
+bool Window::ShowUploaded() { return mNative->ShowUploaded(); }
+
+Rect32 FitFrameInside(int areaWidth, int areaHeight, int frameWidth, int frameHeight)
+{
+    if (areaWidth <= 0 || areaHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return {0, 0, std::max(areaWidth, 0), std::max(areaHeight, 0)};
+    // Whichever side fills the area decides the scale; the other gets the bars.
+    const int64_t byWidth = static_cast<int64_t>(areaWidth) * frameHeight;
+    const int64_t byHeight = static_cast<int64_t>(areaHeight) * frameWidth;
+    Rect32 r;
+    if (byWidth <= byHeight) {
+        r.width = areaWidth;
+        r.height = static_cast<int>((byWidth + frameWidth / 2) / frameWidth);
+    } else {
+        r.height = areaHeight;
+        r.width = static_cast<int>((byHeight + frameHeight / 2) / frameHeight);
+    }
+    r.x = (areaWidth - r.width) / 2;
+    r.y = (areaHeight - r.height) / 2;
+    return r;
+}
+
+Rect32 Window::ShownFrameRect() const
+{
+    int width = mDesc.width, height = mDesc.height;
+    mNative->ShownSize(width, height);
+    return FitFrameInside(width, height, mDesc.width, mDesc.height);
+}
+
+void Window::ShownToFramePoint(int& x, int& y) const
+{
+    const Rect32 shown = ShownFrameRect();
+    if (shown.width <= 0 || shown.height <= 0 || (shown.width == mDesc.width && shown.height == mDesc.height &&
+                                                  shown.x == 0 && shown.y == 0))
+        return;
+    const auto map = [](int v, int offset, int shownSize, int frameSize) {
+        // The frame pixel under the shown pixel's centre; rounded toward minus infinity, so that points
+        // left of or above the picture stay outside it.
+        const int64_t scaled = (static_cast<int64_t>(v - offset) * 2 + 1) * frameSize;
+        const int64_t divisor = static_cast<int64_t>(shownSize) * 2;
+        return static_cast<int>(scaled >= 0 ? scaled / divisor : -((-scaled + divisor - 1) / divisor));
+    };
+    x = map(x, shown.x, shown.width, mDesc.width);
+    y = map(y, shown.y, shown.height, mDesc.height);
+}
 
 // ---- messages ----
 
@@ -335,6 +381,36 @@ std::vector<CursorReading> ReadCursorPositions(PumpState& pump)
     return readings;
 }
 
+// A message as the window system sent it, in the coordinates of the window as it is shown: a new size
+// is the window's own business (false: nothing to queue), positions map into the frame's coordinates.
+bool FromWindowSystem(Message& m)
+{
+    switch (m.message) {
+    case Msg::Size:
+        if (m.wParam == SizeKind::Restored && m.lParam != 0) {
+            m.window->Native()->SetShownSize(PointParamX(m.lParam), PointParamY(m.lParam));
+            return false;
+        }
+        return true;
+    case Msg::MouseMove:
+    case Msg::LButtonDown:
+    case Msg::LButtonUp:
+    case Msg::LButtonDblClk:
+    case Msg::RButtonDown:
+    case Msg::RButtonUp:
+    case Msg::RButtonDblClk:
+    case Msg::MButtonDown:
+    case Msg::MButtonUp: {
+        int x = PointParamX(m.lParam), y = PointParamY(m.lParam);
+        m.window->ShownToFramePoint(x, y);
+        m.lParam = MakePointParam(x, y);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 bool PeekMessage(Message& out)
@@ -361,8 +437,11 @@ bool PeekMessage(Message& out)
         reading.window->mPublishedCursorX = reading.x;
         reading.window->mPublishedCursorY = reading.y;
     }
-    for (const Message& m : input)
+    for (Message m : input) {
+        if (m.window && IsLive(pump, m.window) && !FromWindowSystem(m))
+            continue;
         EnqueueForWindow(pump, m.window, m.message, m.wParam, m.lParam);
+    }
     if (gEndSessionRequested) {
         gEndSessionRequested = 0;
         EnqueueForWindow(pump, nullptr, Msg::EndSession, 1, 0);

@@ -56,6 +56,10 @@ public:
     virtual std::string ErrorText() const { return "no 3D renderer"; }
     virtual bool HasPendingError() const { return false; }
     virtual void Flush() {}
+    // Shows the finished frame in the window straight from the renderer, waiting for the refresh when
+    // asked; false: it cannot, and the frame goes the software way (read back into the draw surface and
+    // presented from there).
+    virtual bool PresentToWindow(Platform::Window*, bool /*waitForRefresh*/) { return false; }
     virtual bool HasTransform() const { return false; }
     virtual void RemoveImage(MemoryImage*) {}
     virtual void FillRect(const Rect&, const Color&, int) {}
