@@ -89,8 +89,13 @@ void CompositeWhiteSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
         if (_mm_movemask_epi8(uncovered) == 0xFFFF)
             continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i na, w;
-        AlphaAndWeight(_mm_srli_epi32(d, 24), f, &na, &w);
+        const __m128i da = _mm_srli_epi32(d, 24);
+        const __m128i full = _mm_set1_epi32(255);
+        // Full coverage or a full destination: alpha 255 and the coverage as the weight, without the division.
+        const __m128i settled = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(f, full), _mm_cmpeq_epi32(da, full)), uncovered);
+        __m128i na = full, w = f;
+        if (_mm_movemask_epi8(settled) != 0xFFFF)
+            AlphaAndWeight(da, f, &na, &w);
         const __m128i wPairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
         const __m128i lo = PairColour(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero),
                                       _mm_unpacklo_epi32(wPairs, wPairs));
@@ -202,13 +207,21 @@ __attribute__((target("avx2"), always_inline)) inline void CompositeWhiteAvx2(st
             continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i da = _mm256_srli_epi32(d, 24);
-        const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), f);
-        const __m256i byDiv255 = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
-        const __m256i na = _mm256_add_epi32(da, byDiv255);
-        const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(f, _mm256_set1_epi32(255)));
-        const __m256i divisor = _mm256_or_si256(na, _mm256_srli_epi32(_mm256_cmpeq_epi32(na, zero), 31));
-        const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(divisor)));
+        const __m256i full = _mm256_set1_epi32(255);
+        // Full coverage or a full destination: the new alpha is 255 and the weight the coverage itself,
+        // as the division below gives too; runs of such pixels (a sprite's body) skip it.
+        const __m256i settled = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(f, full), _mm256_cmpeq_epi32(da, full)),
+                                                uncovered);
+        __m256i na = full, w = f;
+        if (_mm256_movemask_epi8(settled) != -1) {
+            const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(full, da), f);
+            const __m256i byDiv255 = _mm256_srli_epi32(
+                _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
+            na = _mm256_add_epi32(da, byDiv255);
+            const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(f, full));
+            const __m256i divisor = _mm256_or_si256(na, _mm256_srli_epi32(_mm256_cmpeq_epi32(na, zero), 31));
+            w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(divisor)));
+        }
         const __m256i wPairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
         const __m256i lo = PairColour8(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
                                        _mm256_unpacklo_epi32(wPairs, wPairs));

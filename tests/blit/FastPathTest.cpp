@@ -114,6 +114,37 @@ TEST(FastComposite, WidthsAndOffsetsAroundTheVectorWidth)
     }
 }
 
+// Sprite bodies: runs of full and of no coverage (some longer than a vector, some shorter, unaligned)
+// over destinations of every alpha, where the vector bodies skip the division.
+TEST(FastComposite, RunsOfFullCoverageOverPartialAlpha)
+{
+    constexpr int kW = 97, kH = 6;
+    Words src = RandomWords(kW * kH, 7), frame = RandomWords(kW * kH, 8);
+    int run = 0, length = 5;
+    std::uint32_t alpha = 255;
+    for (int i = 0; i < kW * kH; ++i) {
+        if (++run > length) {
+            run = 0;
+            length = 3 + (length * 7) % 17;
+            alpha = alpha == 255 ? (i % 3 == 0 ? 0 : 255) : 255;
+            if (i % 5 == 0)
+                alpha = 128;
+        }
+        src[i] = alpha << 24 | (src[i] & 0xFFFFFF);
+        if (i / kW == 2)
+            frame[i] |= 0xFF000000u;  // a row of full destination under partial coverage
+    }
+    const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
+    Words expected = frame;
+    CompositeBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), kW, kW, kH}, 0, 0, sv,
+                                                      Rect(0, 0, kW, kH), WhiteTint{}, 255);
+    ForEachVectorLevel([&](int level) {
+        Words out = frame;
+        NormalBlit(ArgbView{out.data(), kW, kW, kH}, 0, 0, sv, Rect(0, 0, kW, kH), Color::White, false, nullptr);
+        EXPECT_EQ(out, expected) << "level " << level;
+    });
+}
+
 // ---- display surfaces ------------------------------------------------------------------------------------
 
 struct SurfaceFormat {
