@@ -274,7 +274,6 @@ __attribute__((target("avx2"), always_inline)) inline void AddWhiteAvx2(std::uin
     const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
     int i = 0;
     if (withAlpha) {
-        const __m256i redBlueMask = _mm256_set1_epi32(0x00FF00FF);
         const __m256i greenMask = _mm256_set1_epi32(0x0000FF00);
         // Each pixel's alpha byte into the low byte of both its 16-bit lanes, zeros above.
         const __m256i alphaToPairs = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3,
@@ -282,8 +281,9 @@ __attribute__((target("avx2"), always_inline)) inline void AddWhiteAvx2(std::uin
         for (; i + 8 <= count; i += 8) {
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             const __m256i alphaPairs = _mm256_shuffle_epi8(s, alphaToPairs);
-            const __m256i redBlue =
-                _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, redBlueMask), alphaPairs), 8);
+            // Blue and red moved to the high byte of their 16-bit lanes: the high half of the product
+            // with alpha is the amount, already in its own byte.
+            const __m256i redBlue = _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), alphaPairs);
             const __m256i green =
                 _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), alphaPairs), greenMask);
             __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
