@@ -1,6 +1,7 @@
 // The backend of automated runs: no window system at all. Windows keep their state and the
 // last presented frame in memory; message-box answers and the clipboard are scripted.
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -59,6 +60,11 @@ public:
         mBounds.y = y;
     }
     Rect32 Bounds() const override { return mBounds; }
+    // No frame around a headless window.
+    void SetClientArea(const Rect32& area) override
+    {
+        mBounds = {std::max(area.x, 0), std::max(area.y, 0), area.width, area.height};
+    }
     bool HasFocus() const override
     {
         std::lock_guard lock(State().mutex);

@@ -24,6 +24,8 @@ public:
     virtual void SetTitle(const std::wstring& title) = 0;
     virtual void SetPosition(int x, int y) = 0;
     virtual Rect32 Bounds() const = 0;
+    // The client area becomes the rectangle; the frame stays on the desktop's left and top.
+    virtual void SetClientArea(const Rect32& area) { SetPosition(area.x, area.y); }
     virtual bool Present(const FrameView& frame) = 0;
     // Minimised by the user through the window system.
     virtual bool IsMinimised() const { return false; }
