@@ -153,7 +153,10 @@ VORN_RAW_STACK_READ uintptr_t FindOnStack(const MapsTable& maps, uintptr_t curso
     }
     if (!entry->writable)
         return 0;
-    for (uintptr_t at = cursor; at + sizeof(uintptr_t) <= entry->end; at += sizeof(uintptr_t))
+    // A frame lies within this reach of the one below it; a search never walks a whole large stack.
+    constexpr uintptr_t kFrameReach = 1024 * 1024;
+    const uintptr_t end = entry->end - cursor > kFrameReach ? cursor + kFrameReach : entry->end;
+    for (uintptr_t at = cursor; at + sizeof(uintptr_t) <= end; at += sizeof(uintptr_t))
         if (*reinterpret_cast<const volatile uintptr_t*>(at) == value)
             return at;
     return 0;
@@ -652,8 +655,8 @@ bool CrashReporter::AttachDemo()
 #include "LeakSuppressions.h"
 
 // The leak checker of the sanitizer build asks the program for its suppressions; this object is in
-// every program that links the engine.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
+// every program that links the engine. Weak, so that a test program may name its own.
+extern "C" __attribute__((weak, visibility("default"), used)) const char* __lsan_default_suppressions()
 {
     return kLeakSuppressions;
 }
