@@ -17,6 +17,7 @@ struct HeadlessScreenSaver {
     ScreenSaverSettings settings;
     std::optional<uint32_t> idle;
     bool running = false;
+    bool allowed = false;
 };
 
 HeadlessScreenSaver& HeadlessState()
@@ -134,7 +135,30 @@ bool ScreenSaverRunning()
     return XScreenSaverQuery::Get().Query(idle, running) && running;
 }
 
+void AllowDesktopScreenSaver(bool allowed)
+{
+    if (ActiveBackend() == BackendKind::Headless) {
+        HeadlessScreenSaver& state = HeadlessState();
+        const std::lock_guard<std::mutex> hold(state.lock);
+        state.allowed = allowed;
+        return;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 namespace Headless {
+
+bool DesktopScreenSaverAllowed()
+{
+    HeadlessScreenSaver& state = HeadlessState();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    return state.allowed;
+}
 
 void SetScreenSaver(const ScreenSaverSettings& settings)
 {
@@ -164,6 +188,7 @@ void ResetScreenSaver()
     state.settings = ScreenSaverSettings{};
     state.idle.reset();
     state.running = false;
+    state.allowed = false;
 }
 
 } // namespace Headless

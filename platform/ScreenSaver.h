@@ -21,6 +21,9 @@ ScreenSaverSettings ReadScreenSaverSettings();
 std::optional<uint32_t> DesktopIdleMilliseconds();
 // The desktop's screen saver is showing now.
 bool ScreenSaverRunning();
+// Lets the desktop's screen saver start while the program runs, or holds it off (the window library
+// holds it off until told otherwise).
+void AllowDesktopScreenSaver(bool allowed);
 
 namespace Headless {
 
@@ -28,6 +31,8 @@ namespace Headless {
 void SetScreenSaver(const ScreenSaverSettings& settings);
 void SetDesktopIdle(std::optional<uint32_t> idleMilliseconds);
 void SetScreenSaverRunning(bool running);
+// What the program last said about the desktop's screen saver (false until it said anything).
+bool DesktopScreenSaverAllowed();
 void ResetScreenSaver();
 
 } // namespace Headless

@@ -7,6 +7,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Common.h"
 #include "platform/Clock.h"
+#include "platform/ScreenSaver.h"
 #include "platform/Threads.h"
 
 namespace Vorn {
@@ -423,6 +424,13 @@ bool VornAppBase::Redraw()
 
 void VornAppBase::WatchScreenSaver(uint32_t now)
 {
+    // The desktop's saver may start over a loaded game in a window, never over a loading screen or
+    // full screen.
+    const bool allowSaver = mWindowedWindow && !mScreenSaver && mLoadingCompleted;
+    if (allowSaver != mDesktopSaverAllowed) {
+        mDesktopSaverAllowed = allowSaver;
+        Platform::AllowDesktopScreenSaver(allowSaver);
+    }
     // Only a game in a window waits for the desktop's saver; full screen and the screen-saver mode
     // never engage, and a watch engaged before a switch to full screen lets go at once.
     if (mScreenSaver || !mWindowedWindow) {

@@ -331,6 +331,7 @@ public:
     uint32_t mLastInputTick = 0;
     ScreenSaverWatch mScreenSaverWatch;
     uint32_t mLastScreenSaverCheck = 0;
+    bool mDesktopSaverAllowed = false;  // as last told to the desktop
     int mSleepCount = 0;
     std::atomic<int> mDrawCount{0};
     int mUpdateCount = 0;

@@ -183,6 +183,8 @@ TEST_F(ScreenSaverWatchTest, NeverEngagesInFullScreenInScreenSaverModeOrWithoutA
         RunFor(*app, 2000);
         EXPECT_FALSE(app->mScreenSaverWatch.Engaged());
         EXPECT_GT(app->mUpdateCount, updates + 150);
+        // The desktop's saver itself may start only over a loaded game in a window.
+        EXPECT_EQ(Platform::Headless::DesktopScreenSaverAllowed(), c.windowed && !c.screenSaverMode);
     }
 }
 
@@ -193,9 +195,11 @@ TEST_F(ScreenSaverWatchTest, SwitchingToFullScreenLetsGo)
     auto app = MakeApp();
     RunFor(*app, 3000);
     ASSERT_TRUE(app->mScreenSaverWatch.Engaged());
+    EXPECT_TRUE(Platform::Headless::DesktopScreenSaverAllowed());
     app->mWindowedWindow = false;
     RunFor(*app, 1100);
     EXPECT_FALSE(app->mScreenSaverWatch.Engaged());
+    EXPECT_FALSE(Platform::Headless::DesktopScreenSaverAllowed());
 }
 
 } // namespace
