@@ -65,6 +65,11 @@ public:
         mBounds.y = y;
     }
     Rect32 Bounds() const override { return mBounds; }
+    // No frame around a headless window.
+    void SetClientArea(const Rect32& area) override
+    {
+        mBounds = {std::max(area.x, 0), std::max(area.y, 0), area.width, area.height};
+    }
     bool HasFocus() const override
     {
         std::lock_guard lock(State().mutex);

@@ -257,6 +257,17 @@ public:
     {
         return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
     }
+    void SetClientArea(const Rect32& area) override
+    {
+        if (!mWindow)
+            return;
+        // Positions here are the client area's; the frame's borders stay on the desktop.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0)
+            top = left = 0;
+        SDL_SetWindowSize(mWindow, area.width, area.height);
+        SDL_SetWindowPosition(mWindow, std::max(area.x - left, 0) + left, std::max(area.y - top, 0) + top);
+    }
     bool HasFocus() const override { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0; }
     SDL_Window* Handle() const { return mWindow; }
     SDL_Renderer* Renderer() const { return mRenderer; }

@@ -289,6 +289,7 @@ void Window::SetTitle(const std::wstring& title)
 
 void Window::SetPosition(int x, int y) { mNative->SetPosition(x, y); }
 Rect32 Window::Bounds() const { return mNative->Bounds(); }
+void Window::SetClientArea(const Rect32& area) { mNative->SetClientArea(area); }
 WindowStyle Window::Style() const { return mDesc.style; }
 
 void Window::SetTimer(uint32_t id, uint32_t periodMs)

@@ -81,6 +81,9 @@ public:
     void SetTitle(const std::wstring& title);
     void SetPosition(int x, int y);
     Rect32 Bounds() const;
+    // Moves and sizes the window so that its client area is the given rectangle (desktop
+    // coordinates); the frame around it is kept from starting left of or above the desktop.
+    void SetClientArea(const Rect32& area);
     WindowStyle Style() const;
 
     // A Msg::Timer with wParam = id arrives every periodMs (repeats are merged while one waits).

@@ -40,6 +40,9 @@ struct DisplayHost {
     bool want3DTest = false;
     bool want3DByChoice = false;
     std::function<void()> setVSyncUnusable;
+    // Runs the application's 3D self test when it is wanted and has not run yet; true when it ran now
+    // and came to a fresh result (then on3DTestFirstRun follows). Null: no self test.
+    std::function<bool()> run3DTest;
     std::function<void()> on3DTestFirstRun;
     std::function<void(const Rect&)> setPresentRect;
     // Draws the cursor image on a cursor area or the screen; null uses a plain drawing context.

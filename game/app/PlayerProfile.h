@@ -128,6 +128,18 @@ public:
     int thirdStockIdleStreak = 0;
     int thirdStockReminders = 0;
     int autoReminders = 0;
+    // One-time marks. Besides the boards' own tutorial pages, these indices are read by other screens
+    // and must never be given a second meaning:
+    //   26, 27, 28  the balloon board's first, second and third item introduced
+    //   29, 30, 31  the cake board's first, second and third item introduced
+    //   32, 33, 34  the circus board's first, second and third item introduced (large gloves, golden
+    //               gloves, power punch)
+    //   35          tickets introduced (any board)
+    //   36          auto-shoot introduced (any board); the contest's aim items need it
+    //   37          the circus board's endless mode introduced
+    //   44          the contest has announced its night price
+    // The contest offers its second and third item once the board's first (26, 29, 32) and second
+    // (27, 30, 33) item has been introduced, and the mini games grant their extra items on the same marks.
     bool onceFlags[kOnceFlagCount] = {};
     int accuracyRun = 0;
     int accuracyRuns = 0;

@@ -36,6 +36,8 @@ public:
     // way is told afterwards, so that the kept copy is not shown over it.
     virtual void* GlWindow() const { return nullptr; }
     virtual void ShownByGl() {}
+    // The client area becomes the rectangle; the frame stays on the desktop's left and top.
+    virtual void SetClientArea(const Rect32& area) { SetPosition(area.x, area.y); }
     // Minimised by the user through the window system.
     virtual bool IsMinimised() const { return false; }
     // The window system gives the window the keyboard focus: it is the active window.
