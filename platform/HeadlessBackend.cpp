@@ -1,6 +1,7 @@
 // The backend of automated runs: no window system at all. Windows keep their state and the
 // last presented frame in memory; message-box answers and the clipboard are scripted.
 
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -103,6 +104,20 @@ int FirstButton(uint32_t flags)
     }
 }
 
+// The button that closing the box stands for.
+int EscapeButton(uint32_t flags)
+{
+    switch (flags & 0x0F) {
+    case MessageBoxFlag::YesNo:
+        return MessageBoxAnswer::No;
+    case MessageBoxFlag::YesNoCancel:
+    case MessageBoxFlag::OkCancel:
+        return MessageBoxAnswer::Cancel;
+    default:
+        return MessageBoxAnswer::Ok;
+    }
+}
+
 class HeadlessBackend : public BackendImpl {
 public:
     bool Init(std::string&) override { return true; }
@@ -147,11 +162,18 @@ public:
     int MessageBox(Window*, const std::wstring& text, const std::wstring& caption, uint32_t flags) override
     {
         HeadlessState& state = State();
-        std::lock_guard lock(state.mutex);
+        std::unique_lock lock(state.mutex);
         int answer = FirstButton(flags);
         if (!state.answers.empty()) {
             answer = state.answers.front();
             state.answers.pop_front();
+        }
+        if (answer == Headless::kTerminatedWhileShown) {
+            // As a session ending while the box waits: the signal arrives, and the box is gone.
+            lock.unlock();
+            std::raise(SIGTERM);
+            lock.lock();
+            answer = EscapeButton(flags);
         }
         state.shown.push_back({text, caption, flags, answer});
         return answer;
