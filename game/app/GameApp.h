@@ -116,6 +116,7 @@ public:
     void AddProfileNotice(const std::wstring& text);
     std::wstring TakeProfileNotice();
     void TellSaveFailure();
+    void TellSaveFolderUnwritable();
     std::wstring profileNotice;
     bool profileSaveFailureTold = false;
 

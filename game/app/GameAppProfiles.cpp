@@ -229,10 +229,25 @@ void GameApp::LoadProfiles()
     int saveFailed = 0;
     profileSaveFailureMarked = RegistryReadInteger(kSaveFailedSetting, saveFailed) && saveFailed != 0;
     profileSaveFailedBefore = profileSaveFailureMarked;
+
+    // Without a data folder the saves would land in the program's folder: nothing is read or written.
+    if (GetAppDataFolder().empty()) {
+        DebugOutput("Profiles: there is no folder for the saved games; progress is not saved\n");
+        TellSaveFolderUnwritable();
+        SelectProfile(currentProfile);
+        return;
+    }
+    if (!Platform::CanWriteFolder(GetAppDataFolder())) {
+        DebugOutput("Profiles: \"" + GetAppDataFolder() + "\" cannot be written; progress is not saved\n");
+        TellSaveFolderUnwritable();
+    }
     if (profileSaveFailedBefore)
         TellSaveFailure();
 
     const std::string path = ProfileFilePath();
+    // What interrupted saves of earlier runs left beside the file goes.
+    if (!playingDemo)
+        Platform::RemoveStaleTempFiles(path);
     if (FileExists(path)) {
         Buffer buffer;
         ProfileFileContents contents;
@@ -283,6 +298,14 @@ std::wstring GameApp::TakeProfileNotice()
     return notice;
 }
 
+void GameApp::TellSaveFolderUnwritable()
+{
+    if (profileSaveFailureTold || playingDemo)
+        return;
+    profileSaveFailureTold = true;
+    AddProfileNotice(L"Your progress cannot be saved:\nthe save folder cannot be written.");
+}
+
 void GameApp::TellSaveFailure()
 {
     if (profileSaveFailureTold)
@@ -297,6 +320,10 @@ bool GameApp::SaveProfiles()
     for (const PlayerProfile* profile : profiles)
         if (!profile)
             return false;
+
+    // Never into the program's folder, which is where a path without a data folder would lead.
+    if (GetAppDataFolder().empty())
+        return false;
 
     ProfileFileContents contents;
     contents.currentProfile = currentProfile;
