@@ -35,26 +35,50 @@ void AddNoticeLine(std::wstring& notice, const std::wstring& line)
     notice += line;
 }
 
-// Keeps a damaged file's bytes as "<file>.damaged" (or "-2" and on beside earlier copies, which are
-// never replaced) before the next save overwrites them. The same bytes are kept only once, so a
-// file that is found damaged again (the mended one could not be saved) adds no copies.
-bool KeepDamagedCopy(const std::string& path, const std::vector<unsigned char>& bytes)
+// "<file>.damaged", or "-2" and on beside earlier copies, which are never replaced; empty when
+// every name is taken. With bytes given, a copy holding the same bytes is taken as already kept.
+std::string DamagedCopyName(const std::string& path, const std::vector<unsigned char>* bytes, bool& alreadyKept)
 {
+    alreadyKept = false;
     for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
         const std::string candidate = path + kDamagedSuffix + (copy == 1 ? std::string() : StrFormat("-%d", copy));
-        if (Platform::FileExists(candidate)) {
-            std::vector<unsigned char> kept;
-            if (Platform::ReadWholeFile(candidate, kept) && kept == bytes)
-                return true;
-            continue;
+        if (!Platform::FileExists(candidate))
+            return candidate;
+        std::vector<unsigned char> kept;
+        if (bytes && Platform::ReadWholeFile(candidate, kept) && kept == *bytes) {
+            alreadyKept = true;
+            return candidate;
         }
-        if (Platform::WriteFileAtomic(candidate, bytes.data(), bytes.size(), 0600)) {
-            DebugOutput("Profiles: the damaged file is kept as \"" + candidate + "\"\n");
-            return true;
-        }
-        break;
+    }
+    return {};
+}
+
+// Keeps a damaged file's bytes aside before the next save overwrites them. The same bytes are kept
+// only once, so a file that is found damaged again (the mended one could not be saved) adds no copies.
+bool KeepDamagedCopy(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    bool alreadyKept = false;
+    const std::string aside = DamagedCopyName(path, &bytes, alreadyKept);
+    if (alreadyKept)
+        return true;
+    if (!aside.empty() && Platform::WriteFileAtomic(aside, bytes.data(), bytes.size(), 0600)) {
+        DebugOutput("Profiles: the damaged file is kept as \"" + aside + "\"\n");
+        return true;
     }
     DebugOutput("Profiles: the damaged file could not be kept aside\n");
+    return false;
+}
+
+// A file that cannot even be read into memory is moved out of the way of the next save whole.
+bool MoveUnreadableFileAside(const std::string& path)
+{
+    bool alreadyKept = false;
+    const std::string aside = DamagedCopyName(path, nullptr, alreadyKept);
+    if (!aside.empty() && std::rename(Platform::NativePath(path).c_str(), Platform::NativePath(aside).c_str()) == 0) {
+        DebugOutput("Profiles: the unreadable file is kept as \"" + aside + "\"\n");
+        return true;
+    }
+    DebugOutput("Profiles: the unreadable file could not be moved aside\n");
     return false;
 }
 
@@ -253,9 +277,14 @@ void GameApp::LoadProfiles()
         ProfileFileContents contents;
         ProfileFileSalvage salvage;
         if (!ReadBufferFromFile(path, buffer)) {
-            // Unreadable (no permission, or past the size any profile file has): left alone, as nothing
-            // was taken from it, and the next save replaces it only if the folder allows.
+            // Unreadable (no permission, or past the size any profile file has): nothing is taken from
+            // it, and it is moved aside whole so that the next save does not replace it.
             DebugOutput("Profiles: \"" + path + "\" cannot be read; the game starts with fresh profiles\n");
+            if (!playingDemo) {
+                ProfileFileSalvage nothing;
+                nothing.unusable = true;
+                AddProfileNotice(DamageNotice(nothing, MoveUnreadableFileAside(path)));
+            }
         } else if (ReadProfileFile(buffer, contents, &salvage)) {
             currentProfile = contents.currentProfile;
             for (int i = 0; i < kProfileCount; ++i)

@@ -11,6 +11,7 @@
 #include "engine/util/Common.h"
 #include "game/app/MainMenu.h"
 #include "game/app/StandardDialogs.h"
+#include "platform/Files.h"
 #include "profiles/ProfileFixtures.h"
 
 namespace Vorn {
@@ -301,6 +302,22 @@ TEST(ProfileFileInTheGame, AFileWithNothingUsableIsKeptAsideAndTheGameStartsFres
         EXPECT_EQ(Contents(Damaged(driver)), bytes);
         EXPECT_EQ(driver.Start().GetProfile(0)->name, L"New");
     }
+}
+
+// Larger than any profile file can be, it is not even read: it is moved aside whole, so that the next
+// save does not replace it.
+TEST_F(ProfilesInTheGame, AFileTooLargeToReadIsMovedAsideWhole)
+{
+    fs::create_directories(driver.AppDataFolder());
+    std::ofstream(ProfileFile()) << "x";
+    fs::resize_file(ProfileFile(), Platform::kWholeFileBytesMax + 1);
+    GameApp& app = driver.Start();
+    ExpectFreshDefaults(app);
+    EXPECT_NE(app.profileNotice.find(L"could not be read"), std::wstring::npos);
+    EXPECT_FALSE(fs::exists(ProfileFile()));
+    ASSERT_TRUE(fs::exists(Damaged()));
+    EXPECT_EQ(fs::file_size(Damaged()), Platform::kWholeFileBytesMax + 1);
+    fs::remove(Damaged());
 }
 
 TEST_F(ProfilesInTheGame, ASecondDamagedFileDoesNotReplaceTheFirst)
