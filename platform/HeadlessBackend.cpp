@@ -1,11 +1,11 @@
 // The backend of automated runs: no window system at all. Windows keep their state and the
 // last presented frame in memory; message-box answers and the clipboard are scripted.
 
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <csignal>
 
 #include "platform/Dialogs.h"
 #include "platform/Headless.h"
