@@ -82,6 +82,13 @@ bool MoveUnreadableFileAside(const std::string& path)
     return false;
 }
 
+// A name as the small notice box can show it.
+std::wstring ShortName(const std::wstring& name)
+{
+    constexpr size_t kMaxNameShown = 20;
+    return name.size() <= kMaxNameShown ? name : name.substr(0, kMaxNameShown - 3) + L"...";
+}
+
 std::wstring JoinNames(const std::vector<std::wstring>& names)
 {
     constexpr size_t kMaxNamesTold = 3;
@@ -96,7 +103,7 @@ std::wstring JoinNames(const std::vector<std::wstring>& names)
         }
         if (told > 0)
             joined += L", ";
-        joined += name;
+        joined += ShortName(name);
         ++told;
     }
     return joined;
@@ -116,7 +123,7 @@ std::wstring DamageNotice(const ProfileFileSalvage& salvage, bool keptAside)
         else if (!salvage.playersMended.empty())
             AddNoticeLine(notice, L"Some progress was reset.");
         if (salvage.recordsLost > 0 && !salvage.firstLostName.empty())
-            AddNoticeLine(notice, salvage.firstLostName + L" and the players after were lost.");
+            AddNoticeLine(notice, ShortName(salvage.firstLostName) + L" and the players after were lost.");
         else if (salvage.recordsLost > 0)
             AddNoticeLine(notice, L"Some players may be lost.");
         if (salvage.hiscoresMended || salvage.levelTopScoresMended || salvage.miniTopsMended)
