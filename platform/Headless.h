@@ -18,6 +18,9 @@ struct ShownMessageBox {
     int answer = 0;
 };
 
+// A scripted answer that answers nothing: the process gets SIGTERM while the box is up, and the box
+// then returns the button that closing it stands for.
+constexpr int kTerminatedWhileShown = -1000;
 void PushMessageBoxAnswer(int answer);
 std::vector<ShownMessageBox> TakeShownMessageBoxes();
 

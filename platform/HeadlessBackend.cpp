@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <csignal>
 
 #include "platform/Dialogs.h"
 #include "platform/Headless.h"
@@ -215,6 +216,20 @@ int FirstButton(uint32_t flags)
     }
 }
 
+// The button that closing the box stands for.
+int EscapeButton(uint32_t flags)
+{
+    switch (flags & 0x0F) {
+    case MessageBoxFlag::YesNo:
+        return MessageBoxAnswer::No;
+    case MessageBoxFlag::YesNoCancel:
+    case MessageBoxFlag::OkCancel:
+        return MessageBoxAnswer::Cancel;
+    default:
+        return MessageBoxAnswer::Ok;
+    }
+}
+
 class HeadlessBackend : public BackendImpl {
 public:
     bool Init(std::string&) override { return true; }
@@ -270,11 +285,18 @@ public:
     int MessageBox(Window*, const std::wstring& text, const std::wstring& caption, uint32_t flags) override
     {
         HeadlessState& state = State();
-        std::lock_guard lock(state.mutex);
+        std::unique_lock lock(state.mutex);
         int answer = FirstButton(flags);
         if (!state.answers.empty()) {
             answer = state.answers.front();
             state.answers.pop_front();
+        }
+        if (answer == Headless::kTerminatedWhileShown) {
+            // As a session ending while the box waits: the signal arrives, and the box is gone.
+            lock.unlock();
+            std::raise(SIGTERM);
+            lock.lock();
+            answer = EscapeButton(flags);
         }
         state.shown.push_back({text, caption, flags, answer});
         return answer;

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
 #include "platform/internal/BackendImpl.h"
+#include "platform/internal/BoxProcess.h"
 
 namespace Vorn::Platform {
 
@@ -536,9 +537,12 @@ public:
         SDL_MessageBoxData data{kind, native ? native->Handle() : nullptr, title.c_str(), message.c_str(),
                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
         int answer = buttons.back().buttonid;
+        const BoxProcessWatch watch(SdlDisplayConnectionFd(data.window));
         if (SDL_ShowMessageBox(&data, &answer) != 0) {
-            // No box could be shown (no window system): the text still has to reach someone.
-            std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+            // Closed by a termination request: as if by the escape button. Otherwise no box could be
+            // shown (no window system), and the text still has to reach someone.
+            if (!watch.ClosedByTermination())
+                std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
             answer = buttons.back().buttonid;
         } else if (answer < 0) {
             answer = buttons.back().buttonid;

@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/internal/BoxProcess.h"
 #include "platform/internal/BackendImpl.h"
 
 namespace Vorn::Platform {
@@ -61,6 +62,7 @@ void OnEndSessionSignal(int)
     if (gExitCodeOnTermination >= 0)
         ::_exit(gExitCodeOnTermination);
     gEndSessionRequested = 1;
+    CloseShownBox();
 }
 
 void InstallEndSessionSignals()
@@ -91,9 +93,7 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction gHandlersBeforeGuard[std::size(kTerminationSignals)];
 int gGuardDepth = 0;
 
-} // namespace
-
-TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCodeOnTermination)
+void TakeOverTerminationSignals()
 {
     InstallEndSessionSignals();
     if (gGuardDepth++ == 0) {
@@ -104,16 +104,40 @@ TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCo
         for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
             sigaction(kTerminationSignals[i], &action, &gHandlersBeforeGuard[i]);
     }
+}
+
+void GiveBackTerminationSignals()
+{
+    if (--gGuardDepth == 0) {
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &gHandlersBeforeGuard[i], nullptr);
+    }
+}
+
+} // namespace
+
+TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCodeOnTermination)
+{
+    TakeOverTerminationSignals();
     gExitCodeOnTermination = exitCode;
 }
 
 TerminationEndsProcess::~TerminationEndsProcess()
 {
     gExitCodeOnTermination = mPrevious;
-    if (--gGuardDepth == 0) {
-        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
-            sigaction(kTerminationSignals[i], &gHandlersBeforeGuard[i], nullptr);
-    }
+    GiveBackTerminationSignals();
+}
+
+TerminationClosesBox::TerminationClosesBox() : mPrevious(gExitCodeOnTermination)
+{
+    TakeOverTerminationSignals();
+    gExitCodeOnTermination = -1;
+}
+
+TerminationClosesBox::~TerminationClosesBox()
+{
+    gExitCodeOnTermination = mPrevious;
+    GiveBackTerminationSignals();
 }
 
 namespace {
