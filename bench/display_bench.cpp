@@ -89,6 +89,43 @@ void PresentUnchangedFrame(benchmark::State& state)
 }
 BENCHMARK(PresentUnchangedFrame)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
+// A frame where one small widget changed (40 x 30 pixels drawn): only its rectangle goes out. Timed by
+// hand around the present alone, the drawing left out as in PresentFrame.
+void PresentSmallChange(benchmark::State& state)
+{
+    Display d(static_cast<int>(state.range(0)));
+    DDImage* screen = d.display->GetScreenImage();
+    screen->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
+    d.display->Redraw(nullptr);
+    const Rect widget(380, 290, 40, 30);
+    int shade = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        shade = (shade + 1) & 255;
+        screen->FillRect(widget, Color(shade, 255 - shade, 90), DRAWMODE_NORMAL);
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(d.display->Redraw(&widget));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(PresentSmallChange)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The main loop's present of a still screen after partial frames: nothing drawn since, nothing copied.
+void PresentStillAfterSmallChange(benchmark::State& state)
+{
+    Display d(static_cast<int>(state.range(0)));
+    DDImage* screen = d.display->GetScreenImage();
+    screen->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
+    d.display->Redraw(nullptr);
+    const Rect widget(380, 290, 40, 30);
+    screen->FillRect(widget, Color(200, 10, 90), DRAWMODE_NORMAL);
+    d.display->Redraw(&widget);
+    const Rect nothing;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.display->Redraw(&nothing));
+}
+BENCHMARK(PresentStillAfterSmallChange)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+
 // Presenting against the plainest thing it must at least do, copying the frame once, timed in turns in
 // one loop: the counter is present time over copy time.
 void PresentOverCopy(benchmark::State& state)
