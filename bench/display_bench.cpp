@@ -11,6 +11,9 @@
 
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/widgets/WidgetAppServices.h"
+#include "engine/widgets/WidgetManager.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
 #include "platform/display/DirectDraw.h"
@@ -88,6 +91,102 @@ void PresentUnchangedFrame(benchmark::State& state)
         benchmark::DoNotOptimize(d.display->Redraw(nullptr));
 }
 BENCHMARK(PresentUnchangedFrame)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// A frame where one small widget changed (40 x 30 pixels drawn): only its rectangle goes out. Timed by
+// hand around the present alone, the drawing left out as in PresentFrame.
+void PresentSmallChange(benchmark::State& state)
+{
+    Display d(static_cast<int>(state.range(0)));
+    DDImage* screen = d.display->GetScreenImage();
+    screen->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
+    d.display->Redraw(nullptr);
+    const Rect widget(380, 290, 40, 30);
+    int shade = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        shade = (shade + 1) & 255;
+        screen->FillRect(widget, Color(shade, 255 - shade, 90), DRAWMODE_NORMAL);
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(d.display->Redraw(&widget));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(PresentSmallChange)->Arg(16)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The main loop's present of a still screen after partial frames: nothing drawn since, nothing copied.
+void PresentStillAfterSmallChange(benchmark::State& state)
+{
+    Display d(static_cast<int>(state.range(0)));
+    DDImage* screen = d.display->GetScreenImage();
+    screen->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
+    d.display->Redraw(nullptr);
+    const Rect widget(380, 290, 40, 30);
+    screen->FillRect(widget, Color(200, 10, 90), DRAWMODE_NORMAL);
+    d.display->Redraw(&widget);
+    const Rect nothing;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.display->Redraw(&nothing));
+}
+BENCHMARK(PresentStillAfterSmallChange)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// A widget that fills its rectangle, in another colour each time it draws.
+class FillWidget : public Widget {
+public:
+    FillWidget(int atX, int atY, int w, int h)
+    {
+        x = atX;
+        y = atY;
+        width = w;
+        height = h;
+    }
+    void Draw(Graphics* g) override
+    {
+        shade = (shade + 1) & 255;
+        g->SetColor(Color(shade, 255 - shade, 90));
+        g->FillRect(0, 0, width, height);
+    }
+    int shade = 0;
+};
+
+// A main-loop frame as the application draws and presents it: the widget manager's pass over a screen with
+// a full-screen board and one small widget, then the present of what the pass drew. Arg 1: the small widget
+// changed; 0: a still screen (the loop's once-a-second present); 2: the small widget changed and the whole
+// frame presented, the way every frame went before the drawn area was known.
+void WidgetFrame(benchmark::State& state)
+{
+    Display d(32);
+    WidgetAppServices services;
+    services.lockScreenImage = [](Image* screen) { return static_cast<DDImage*>(screen)->LockSurface(); };
+    services.unlockScreenImage = [](Image* screen) { static_cast<DDImage*>(screen)->UnlockSurface(); };
+    SetWidgetAppServices(services);
+    {
+        WidgetManager manager(nullptr);
+        manager.SetScreenMapping(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600));
+        manager.screenImage = d.display->GetScreenImage();
+        FillWidget board(0, 0, 800, 600), small(380, 290, 40, 30);
+        manager.AddWidget(&board);
+        manager.AddWidget(&small);
+        const bool changing = state.range(0) != 0;
+        const bool whole = state.range(0) == 2;
+        const auto frame = [&] {
+            if (changing)
+                small.MarkDirty();
+            manager.DrawScreen();
+            Rect area;
+            const bool known = manager.TakeDrawnArea(&area) && !whole;
+            return d.display->Redraw(known ? &area : nullptr);
+        };
+        board.MarkDirty();
+        frame();
+        frame();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(frame());
+        manager.RemoveWidget(&small);
+        manager.RemoveWidget(&board);
+    }
+    SetWidgetAppServices(WidgetAppServices());
+}
+BENCHMARK(WidgetFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Presenting against the plainest thing it must at least do, copying the frame once, timed in turns in
 // one loop: the counter is present time over copy time.

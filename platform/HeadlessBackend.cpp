@@ -95,6 +95,7 @@ public:
         }
         const int top = same ? std::max(frame.changedTop, 0) : 0;
         const int bottom = same ? std::min(frame.changedBottom, frame.height) : frame.height;
+        copy.rowsTaken += std::max(bottom - top, 0);
         // One pass from the source's rows into the kept copy: every test frame passes through here.
         for (int y = top; y < bottom; ++y) {
             const auto* row = static_cast<const uint8_t*>(frame.pixels) +

@@ -65,6 +65,8 @@ public:
     virtual void UpdateFrameFraction(float) {}
     // True when something was drawn.
     virtual bool DrawScreen() { return false; }
+    // The screen area drawn since the last call (empty: nothing); false when it is not known.
+    virtual bool TakeDrawnArea(Rect*) { return false; }
     virtual void KeyDown(int) {}
     virtual void KeyUp(int) {}
     virtual void KeyChar(wchar_t) {}

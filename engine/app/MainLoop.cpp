@@ -402,7 +402,11 @@ bool VornAppBase::Redraw()
         }
         const uint32_t t1 = Platform::GetTicks();
         mLastPresentTime = t1;
-        PresentScreen(nullptr);
+        // Only what the widgets drew since the last present need go out; the frame rate overlay draws
+        // outside their areas.
+        Rect drawnArea;
+        const bool areaKnown = mWidgetRoot->TakeDrawnArea(&drawnArea) && !(showFps && mDebugTools);
+        PresentScreen(areaKnown ? &drawnArea : nullptr);
         AddElapsedTime();
         const uint32_t t2 = Platform::GetTicks();
         mLastPresentDuration = static_cast<int>(t2 - t1);

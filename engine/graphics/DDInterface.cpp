@@ -131,6 +131,7 @@ void DDInterface::Cleanup()
 {
     ScopedCriticalSection lock(critSect);
     initialized = false;
+    primaryInSync = false;
     d3d->Cleanup();
     delete oldCursorAreaImage;
     oldCursorAreaImage = nullptr;
@@ -431,6 +432,7 @@ void DDInterface::SetVideoOnlyDraw(bool videoOnly)
 {
     ScopedCriticalSection lock(critSect);
     videoOnlyDraw = videoOnly;
+    primaryInSync = false;
     if (secondarySurface == nullptr && directDraw != nullptr) {
         SurfaceDesc desc;
         desc.size = kSurfaceDescSize;

@@ -145,6 +145,10 @@ public:
     int cursorDrawnY = 0;
     Image* cursorImage = nullptr;
     bool cursorShown = false;
+    // The primary surface shows the draw surface's pixels as they were at the last present, nothing else
+    // (no cursor, no other mode's frame): the next present may then copy only what changed since.
+    bool primaryInSync = false;
+    Platform::RectL lastPresentSrc{};
     Surface* oldCursorArea = nullptr;
     Surface* newCursorArea = nullptr;
     DDImage* oldCursorAreaImage = nullptr;
@@ -177,7 +181,9 @@ public:
     // True when hr is a failure; errorText then becomes "<what>: <name of hr>".
     bool CheckResult(Platform::HRESULT hr, const char* what);
 
-    // Presentation and the software cursor.
+    // Presentation and the software cursor. A rectangle says that only the pixels in it changed since the
+    // last present (an empty one: none did); null, or a frame that cannot be presented in part, presents
+    // everything.
     bool Redraw(const Rect* rect);
     void DrawCursor(Surface* surface, bool screenCoords);
     void RestoreCursorArea(Surface* surface, bool screenCoords);

@@ -252,12 +252,21 @@ bool DDInterface::Redraw(const Rect* rect)
         }
         d3d->Flush();
     }
+    const bool splitPresent = host->waitForVSync && !host->softVSyncWhenWindowed;
+    // Only the plain windowed copy can take part of a frame: the primary keeps the rest from the last
+    // present. Anything else there (a software cursor, a 3D frame, a new mode or surface, another way of
+    // presenting) makes the whole frame go.
+    const bool partial = rect != nullptr && primaryInSync && windowed && !videoOnlyDraw && !is3D &&
+                         !aspectCorrected && !splitPresent && cursorImage == nullptr && !cursorShown;
     RectL dest, src;
-    if (rect == nullptr || aspectCorrected) {
+    if (!partial) {
         dest = ToRectL(presentRect);
         src = RectL{0, 0, width, height};
     } else {
-        dest = src = ToRectL(*rect);
+        const Rect changed = rect->Intersection(Rect(0, 0, width, height));
+        // Nothing changed: the last copy again, which the primary skips as its source is unchanged since.
+        src = changed.width > 0 && changed.height > 0 ? ToRectL(changed) : lastPresentSrc;
+        dest = src;
     }
     if (aspectCorrected)
         fx.flags |= DDBLTFX_ARITHSTRETCHY;
@@ -267,14 +276,14 @@ bool DDInterface::Redraw(const Rect* rect)
     dest.top += origin.y;
     dest.bottom += origin.y;
 
-    const bool splitPresent = host->waitForVSync && !host->softVSyncWhenWindowed;
     // A 3D frame goes to the window straight from the GPU where the window can take it (the swap waiting
     // for the refresh in place of the split present); the draw surface's memory is read back only when
     // someone reads it (a screenshot). A cursor drawn by the display itself is drawn on the primary
     // surface between frames, so it keeps the software way.
-    if (windowed && !videoOnlyDraw && is3D && cursorImage == nullptr && !aspectCorrected && rect == nullptr &&
+    if (windowed && !videoOnlyDraw && is3D && cursorImage == nullptr && !aspectCorrected && !partial &&
         d3d->PresentToWindow(hwnd, splitPresent)) {
         cursorShown = false;
+        primaryInSync = false;
         redrawing = false;
         return true;
     }
@@ -299,6 +308,9 @@ bool DDInterface::Redraw(const Rect* rect)
                 RestoreCursorArea(drawSurface, false);
                 cursorShown = true;
             }
+            primaryInSync = !splitPresent && !is3D && !aspectCorrected && cursorImage == nullptr && !cursorShown &&
+                            Succeeded(hr);
+            lastPresentSrc = src;
         } else {
             if (splitPresent)
                 directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
@@ -306,10 +318,12 @@ bool DDInterface::Redraw(const Rect* rect)
             cursorDrawnY = cursorY;
             DrawCursor(secondarySurface, true);
             hr = primarySurface->Blt(&dest, secondarySurface, &src, DDBLT_WAIT, &fx);
+            primaryInSync = false;
         }
         redrawing = false;
         return !CheckResult(hr, "Redraw Windowed");
     }
+    primaryInSync = false;
     if (!host->systemDialogShowing && host->pageFlippingAllowed) {
         if (!videoOnlyDraw)
             secondarySurface->Blt(&dest, drawSurface, &src, DDBLT_WAIT, &fx);

@@ -1,5 +1,6 @@
 #include "engine/graphics/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -32,6 +33,21 @@ bool Inside(const Rect& inner, const Rect& outer)
 Rect WholeImage(const Image* image)
 {
     return Rect(0, 0, image->width, image->height);
+}
+
+void AddToReach(Rect* reach, const Rect& clip)
+{
+    if (reach == nullptr || clip.width <= 0 || clip.height <= 0)
+        return;
+    if (reach->width <= 0 || reach->height <= 0) {
+        *reach = clip;
+        return;
+    }
+    const int left = std::min(reach->x, clip.x);
+    const int top = std::min(reach->y, clip.y);
+    const int right = std::max(reach->x + reach->width, clip.x + clip.width);
+    const int bottom = std::max(reach->y + reach->height, clip.y + clip.height);
+    *reach = Rect(left, top, right - left, bottom - top);
 }
 
 }  // namespace
@@ -86,11 +102,13 @@ void Graphics::SetScale(float sx, float sy, float originX, float originY)
 void Graphics::ClearClipRect()
 {
     clipRect = WholeImage(destImage);
+    AddToReach(clipReach, clipRect);
 }
 
 void Graphics::SetClipRect(int x, int y, int w, int h)
 {
     clipRect = Translated(x, y, w, h).Intersection(WholeImage(destImage));
+    AddToReach(clipReach, clipRect);
 }
 
 void Graphics::ClipRect(int x, int y, int w, int h)

@@ -32,6 +32,9 @@ public:
     bool writeColoredString = true;
     bool linearBlend = false;
     bool is3D = false;
+    // When set, every clip rectangle set later (SetClipRect, ClearClipRect) is added to it: with the clip
+    // in place when it was set, it bounds everything the context can draw.
+    Rect* clipReach = nullptr;
 
     void CopyStateFrom(const GraphicsState& other) { *this = other; }
 };

@@ -432,40 +432,81 @@ bool WidgetManager::DrawScreen() {
     const auto dirtyCount = std::count_if(children.begin(), children.end(), [](const Widget* c) { return c->dirty; });
     lowestOverlayPriority = NO_OVERLAY;
     deferredOverlays.clear();
+    // Nothing to draw: the screen is not even locked, since a lock for writing counts as a change of
+    // every pixel to whoever presents the screen.
+    if (dirtyCount == 0) {
+        return false;
+    }
 
+    const size_t overlaysBefore = overlaysDrawn;
     Graphics screen(screenImage);
     currentGraphics = &screen;
     // One lock for the whole pass instead of one per drawing operation.
     const bool locked = LockScreenImage(screenImage);
 
     bool drewSomething = false;
-    if (dirtyCount > 0) {
-        Graphics logical(screen);
-        logical.Translate(-logicalRect.x, -logicalRect.y);
-        const bool is3D = AppIs3DAccelerated(app);
-        for (Widget* child : children) {
-            if (child == baseModalWidget) {
-                flags.atOrAboveModal = true;
-            }
-            if (!child->dirty || !child->visible || !child->managerDraws) {
-                continue;
-            }
-            Graphics childGraphics(logical);
-            childGraphics.SetFastStretch(!is3D);
-            childGraphics.SetLinearBlend(is3D);
-            childGraphics.Translate(child->x, child->y);
-            child->DrawTree(&flags, &childGraphics);
-            drewSomething = true;
-            child->dirty = false;
+    const Rect whole(0, 0, screen.destImage->width, screen.destImage->height);
+    Graphics logical(screen);
+    logical.Translate(-logicalRect.x, -logicalRect.y);
+    const bool is3D = AppIs3DAccelerated(app);
+    for (Widget* child : children) {
+        if (child == baseModalWidget) {
+            flags.atOrAboveModal = true;
         }
+        if (!child->dirty || !child->visible || !child->managerDraws) {
+            continue;
+        }
+        Graphics childGraphics(logical);
+        childGraphics.SetFastStretch(!is3D);
+        childGraphics.SetLinearBlend(is3D);
+        childGraphics.Translate(child->x, child->y);
+        // What the child can reach: its own rectangle when its walk clips to it, widened by every clip
+        // rectangle set while it draws.
+        const bool clipped =
+            child->clipToBounds && (child->flagsMod.Apply(flags.GetActiveFlags()) & WidgetFlags::CLIP) != 0;
+        Rect reach = clipped ? Rect(child->x - logicalRect.x, child->y - logicalRect.y, child->width, child->height)
+                                   .Intersection(whole)
+                             : whole;
+        childGraphics.clipReach = &reach;
+        child->DrawTree(&flags, &childGraphics);
+        AddDrawnArea(reach.Intersection(whole));
+        drewSomething = true;
+        child->dirty = false;
     }
     FlushDeferredOverlays(NO_OVERLAY);
+    // Overlays draw on the whole screen, unclipped.
+    if (overlaysDrawn != overlaysBefore) {
+        drawnWhole = true;
+    }
 
     if (locked) {
         UnlockScreenImage(screenImage);
     }
     currentGraphics = nullptr;
     return drewSomething;
+}
+
+void WidgetManager::AddDrawnArea(const Rect& area) {
+    if (area.width <= 0 || area.height <= 0) {
+        return;
+    }
+    if (drawnArea.width <= 0 || drawnArea.height <= 0) {
+        drawnArea = area;
+        return;
+    }
+    const int left = std::min(drawnArea.x, area.x);
+    const int top = std::min(drawnArea.y, area.y);
+    const int right = std::max(drawnArea.x + drawnArea.width, area.x + area.width);
+    const int bottom = std::max(drawnArea.y + drawnArea.height, area.y + area.height);
+    drawnArea = Rect(left, top, right - left, bottom - top);
+}
+
+bool WidgetManager::TakeDrawnArea(Rect* area) {
+    const bool known = !drawnWhole;
+    *area = known ? drawnArea : Rect();
+    drawnArea = Rect();
+    drawnWhole = false;
+    return known;
 }
 
 void WidgetManager::AddDeferredOverlay(Widget* widget, int overlayPriority) {
@@ -480,6 +521,7 @@ void WidgetManager::DrawOverlayRequest(Widget* widget, int overlayPriority) {
     overlay.SetFastStretch(!overlay.is3D);
     overlay.SetLinearBlend(overlay.is3D);
     widget->DrawOverlayPriority(&overlay, overlayPriority);
+    ++overlaysDrawn;
 }
 
 void WidgetManager::FlushDeferredOverlays(int maxPriority) {

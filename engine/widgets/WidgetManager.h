@@ -107,6 +107,10 @@ public:
     bool UpdateFrame();
     bool UpdateFrameFraction(float fraction);
     bool DrawScreen();
+    // The bounding rectangle of the screen pixels drawn since the last call, in screen pixels (empty when
+    // nothing was drawn), and a new start. False when the pixels drawn are not known (the first frames,
+    // overlays, which draw anywhere): then the whole screen may have changed.
+    bool TakeDrawnArea(Rect* area);
     void AddDeferredOverlay(Widget* widget, int overlayPriority);
     void FlushDeferredOverlays(int maxPriority);
 
@@ -117,6 +121,11 @@ private:
     // Clears the pointer-over and tells the widget; the manager's state is settled before the hook runs.
     void DropOverWidget();
     void DrawOverlayRequest(Widget* widget, int overlayPriority);
+    void AddDrawnArea(const Rect& area);
+
+    Rect drawnArea;
+    bool drawnWhole = true;
+    size_t overlaysDrawn = 0;
 };
 
 }  // namespace Vorn

@@ -16,6 +16,7 @@ public:
     bool UpdateFrame() override { return manager_.UpdateFrame(); }
     void UpdateFrameFraction(float fraction) override { manager_.UpdateFrameFraction(fraction); }
     bool DrawScreen() override { return manager_.DrawScreen(); }
+    bool TakeDrawnArea(Rect* area) override { return manager_.TakeDrawnArea(area); }
     void KeyDown(int key) override { manager_.KeyDown(key); }
     void KeyUp(int key) override { manager_.KeyUp(key); }
     void KeyChar(wchar_t character) override { manager_.KeyChar(character); }

@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -350,6 +353,70 @@ TEST_F(WidgetManagerTest, ScreenDrawRedrawsDirtyTopLevelWidgetsWithTheirSubtree)
     EXPECT_EQ(manager.currentGraphics, nullptr);
 }
 
+// What the draw pass reports as drawn, for presenting only that: the rectangles of the widgets drawn, cut
+// to the screen, widened where a widget draws unclipped or sets a wider clip; unknown after overlays.
+TEST_F(WidgetManagerTest, DrawnAreaBoundsWhatThePassCouldReach) {
+    BlankScreen screenImage;
+    manager.screenImage = &screenImage;
+    RecordingWidget screen("screen", &log, 0, 0, 800, 600), badge("badge", &log, 700, 500, 50, 50),
+        tag("tag", &log, 100, 40, 30, 20), corner("corner", &log, 780, 590, 40, 40);
+    Add({&screen, &badge, &tag, &corner});
+    Rect area;
+    EXPECT_FALSE(manager.TakeDrawnArea(&area)) << "nothing known before the first pass";
+    manager.DrawScreen();
+    EXPECT_TRUE(manager.TakeDrawnArea(&area));
+    EXPECT_EQ(area, Rect(0, 0, 800, 600));
+
+    EXPECT_FALSE(manager.DrawScreen());
+    EXPECT_TRUE(manager.TakeDrawnArea(&area));
+    EXPECT_EQ(area.width * area.height, 0);
+
+    struct Case {
+        const char* what;
+        std::vector<RecordingWidget*> dirty;
+        std::function<void()> before;
+        Rect expected;
+    };
+    const std::vector<Case> cases = {
+        {"one widget", {&badge}, nullptr, Rect(700, 500, 50, 50)},
+        {"two widgets", {&badge, &tag}, nullptr, Rect(100, 40, 650, 510)},
+        {"cut to the screen", {&corner}, nullptr, Rect(780, 590, 20, 10)},
+        {"unclipped", {&tag}, [&] { tag.clipToBounds = false; }, Rect(0, 0, 800, 600)},
+        {"wider clip set while drawing",
+         {&tag},
+         [&] {
+             tag.clipToBounds = true;
+             tag.onDraw = [](Graphics* g) { g->SetClipRect(-10, 0, 50, 100); };
+         },
+         Rect(90, 40, 50, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before) {
+            c.before();
+        }
+        for (RecordingWidget* w : c.dirty) {
+            w->MarkDirty();
+        }
+        EXPECT_TRUE(manager.DrawScreen());
+        ASSERT_TRUE(manager.TakeDrawnArea(&area));
+        EXPECT_EQ(area, c.expected);
+    }
+
+    // Two passes before a present: the area covers both.
+    badge.MarkDirty();
+    manager.DrawScreen();
+    corner.MarkDirty();
+    manager.DrawScreen();
+    ASSERT_TRUE(manager.TakeDrawnArea(&area));
+    EXPECT_EQ(area, Rect(700, 500, 100, 100));
+
+    tag.onDraw = [&](Graphics*) { tag.DeferOverlay(3); };
+    tag.MarkDirty();
+    manager.DrawScreen();
+    EXPECT_FALSE(manager.TakeDrawnArea(&area)) << "an overlay draws anywhere";
+}
+
 TEST_F(WidgetManagerTest, OverlaysAreDrawnAtTheirPriority) {
     BlankScreen screenImage;
     manager.screenImage = &screenImage;
@@ -445,6 +512,10 @@ TEST(WidgetManagerServices, CursorScreenLockAnd3DComeFromTheApplication) {
     EXPECT_EQ(ServiceCalls::calls, (std::vector<std::string>{"cursor 1", "cursor 0", "lock", "draw", "unlock"}));
     EXPECT_FALSE(fastStretch);
     EXPECT_TRUE(linearBlend);
+    // With nothing dirty the screen is not locked: a lock for writing counts as a change of the screen.
+    ServiceCalls::calls.clear();
+    manager.DrawScreen();
+    EXPECT_TRUE(ServiceCalls::calls.empty());
 
     SetWidgetAppServices(WidgetAppServices());
     ServiceCalls::calls.clear();
