@@ -9,5 +9,7 @@ constexpr int CRAND_MAX = 32767;
 
 void CRandSeed(unsigned seed);
 int CRand();
+// The numbers CRand has drawn since the program started: replays compare it.
+unsigned long long CRandDraws();
 
 } // namespace Vorn
