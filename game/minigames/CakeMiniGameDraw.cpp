@@ -97,8 +97,7 @@ void CakeMiniGame::Draw(Graphics* g)
     DrawFramePart(g);
     if (shaking)
         g->PopState();
-    if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
-        DrawPauseCover(g, *this);
+    DrawPauseCoverWhenHeld(g);
 }
 
 void CakeMiniGame::DrawCells(Graphics* g)

@@ -20,7 +20,6 @@ namespace Vorn {
 namespace {
 
 const Color kWhite(255, 255, 255);
-constexpr float kExitSlide = 128.0f;
 
 const Color kArrowTints[CircusMiniGame::kKindCount] = {Color(255, 64, 64), Color(64, 128, 255), Color(255, 255, 64),
                                                        Color(64, 255, 64), Color(255, 64, 255)};
@@ -71,17 +70,10 @@ void CircusMiniGame::Draw(Graphics* g)
     g->SetFont(FONT_GREEN_SCORE);
     g->SetColor(kWhite);
     g->WriteString(NumberWithCommas(shownScore), 63, 580, -1, 0);
-    DrawOwnedButton(g, exitButton, static_cast<int>(kExitSlide * dimAmount * dimAmount));
-    if (readyBanner.active)
-        readyBanner.Draw(g);
-    if (failedEffect.active)
-        failedEffect.Draw(g);
-    if (completeEffect.active)
-        completeEffect.Draw(g);
+    DrawFramePart(g);
     if (shaking)
         g->PopState();
-    if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
-        DrawPauseCover(g, *this);
+    DrawPauseCoverWhenHeld(g);
 }
 
 void CircusMiniGame::DrawClowns(Graphics* g)
