@@ -289,15 +289,8 @@ void BalloonMiniGame::AskToLeave()
     UsePointerCursor(app);
 }
 
-void BalloonMiniGame::MouseDown(int x, int y, int clickCode)
+void BalloonMiniGame::PlayClick(int x, int y)
 {
-    Widget::MouseDown(x, y, clickCode);
-    if (IsHeld())
-        return;
-    if (!readyBanner.done) {
-        readyBanner.FadeAway();
-        return;
-    }
     const bool wipeRunning = app->transition != nullptr && !app->transition->IsIdle();
     if (failedEffect.active || completeEffect.active || wipeRunning || ballsLeft <= 0 || flightT >= 0.0f ||
         aimBlocked)

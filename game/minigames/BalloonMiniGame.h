@@ -65,7 +65,6 @@ public:
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void MouseDown(int x, int y, int clickCode) override;
     void TrailArrived(int count) override;
 
     // ---- the game ----
@@ -117,6 +116,7 @@ public:
     int lastClickY = 300;
 
 protected:
+    void PlayClick(int x, int y) override;
     void ForgetScreen() override;
     void OpenTutorial() override;
     bool MayAskToLeave(bool byKey) const override;

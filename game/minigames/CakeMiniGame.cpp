@@ -138,15 +138,8 @@ void CakeMiniGame::Continue()
 
 bool CakeMiniGame::MayAskToLeave(bool byKey) const { return byKey ? timeLeft != 0 : timeLeft > 0; }
 
-void CakeMiniGame::MouseDown(int x, int y, int clickCode)
+void CakeMiniGame::PlayClick(int, int)
 {
-    Widget::MouseDown(x, y, clickCode);
-    if (IsHeld())
-        return;
-    if (!readyBanner.done) {
-        readyBanner.FadeAway();
-        return;
-    }
     if (!failedEffect.active && !completeEffect.active && timeLeft > 0)
         PopAt(hoverCol, hoverRow);
 }

@@ -50,7 +50,6 @@ public:
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void MouseDown(int x, int y, int clickCode) override;
     void TrailArrived(int value) override;
 
     // ---- the game ----
@@ -110,6 +109,7 @@ public:
     float hourglassPhase = 0.0f;
 
 protected:
+    void PlayClick(int x, int y) override;
     void ForgetScreen() override;
     void OpenTutorial() override;
     bool MayAskToLeave(bool byKey) const override;

@@ -202,15 +202,10 @@ void CircusMiniGame::MouseMove(int x, int y)
     mouseY = std::min(y, kLowestAim);
 }
 
-void CircusMiniGame::MouseDown(int x, int y, int clickCode)
+bool CircusMiniGame::TakesClicks() const { return TransitionIdle(); }
+
+void CircusMiniGame::PlayClick(int, int)
 {
-    Widget::MouseDown(x, y, clickCode);
-    if (IsHeld() || !TransitionIdle())
-        return;
-    if (!readyBanner.done) {
-        readyBanner.FadeAway();
-        return;
-    }
     if (loadedKind == -1 || levelLost || !gridReady || completeEffect.active)
         return;
     Fire();

@@ -53,7 +53,6 @@ public:
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
-    void MouseDown(int x, int y, int clickCode) override;
     void OnTransitionFinished() override;
 
     // ---- the game ----
@@ -126,6 +125,8 @@ public:
     SoundInstance* allDownSound = nullptr;  // owned
 
 protected:
+    void PlayClick(int x, int y) override;
+    bool TakesClicks() const override;
     void ForgetScreen() override;
     void OpenTutorial() override;
     bool MayAskToLeave(bool byKey) const override;

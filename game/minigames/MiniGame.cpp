@@ -206,6 +206,18 @@ void MiniGame::MouseMove(int x, int y)
     mouseY = y;
 }
 
+void MiniGame::MouseDown(int x, int y, int clickCode)
+{
+    Widget::MouseDown(x, y, clickCode);
+    if (IsHeld() || !TakesClicks())
+        return;
+    if (!readyBanner.done) {
+        readyBanner.FadeAway();
+        return;
+    }
+    PlayClick(x, y);
+}
+
 void MiniGame::MouseDrag(int x, int y) { MouseMove(x, y); }
 
 void MiniGame::MouseUpAt(int, int) {}

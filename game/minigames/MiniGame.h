@@ -49,6 +49,7 @@ public:
     void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void KeyChar(wchar_t key) override;
     void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
     void MouseDrag(int x, int y) override;
     void MouseUpAt(int x, int y) override;
 
@@ -116,6 +117,11 @@ protected:
     void DrawPauseCoverWhenHeld(Graphics* g);
 
     // ---- the game's answers ----
+    // A click for the game's play: none comes while play is held, and the first one after the ready
+    // banner came sends the banner away.
+    virtual void PlayClick(int x, int y) = 0;
+    // Whether clicks count at all now (a game may ignore them while the wipe runs).
+    virtual bool TakesClicks() const { return true; }
     // The application's pointer to this game is cleared.
     virtual void ForgetScreen() = 0;
     virtual void OpenTutorial() = 0;
