@@ -43,14 +43,11 @@ void CircusMiniGame::Draw(Graphics* g)
 {
     const bool shaking = shakeT >= 0.0f;
     if (shaking) {
-        g->SetColor(Color(0, 0, 0));
-        g->FillRect(0, 0, width, height);
-        g->PushState();
         const float a = shakePhase;
         const float x = 20.0f * (std::cos(a) + std::sin(-1.43f * a));
         const float y = 15.0f * (std::cos(-1.74f * a) + std::sin(0.97f * a));
         const float e = shakeCurve.EvaluateX(shakeT);
-        g->Translate(static_cast<int>(x * e), static_cast<int>(y * e));
+        BeginShake(g, static_cast<int>(x * e), static_cast<int>(y * e));
     }
     g->SetColor(kWhite);
     if (IMAGE_CIM_BG != nullptr)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/Dialog.h"
@@ -301,6 +302,14 @@ void MiniGame::DrawFramePart(Graphics* g)
         failedEffect.Draw(g);
     if (completeEffect.active)
         completeEffect.Draw(g);
+}
+
+void MiniGame::BeginShake(Graphics* g, int dx, int dy)
+{
+    g->SetColor(Color(0, 0, 0));
+    g->FillRect(0, 0, width, height);
+    g->PushState();
+    g->Translate(dx, dy);
 }
 
 void MiniGame::DrawPauseCoverWhenHeld(Graphics* g)

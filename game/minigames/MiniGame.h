@@ -113,6 +113,9 @@ protected:
     void DrawPopups(Graphics* g);
     // The Exit button slid by the veil, the ready banner and the signs.
     void DrawFramePart(Graphics* g);
+    // The screen shaken: black behind it, and what is drawn moved by (dx, dy) until the caller pops the
+    // state it pushes.
+    void BeginShake(Graphics* g, int dx, int dy);
     // The pause cover while the window has lost the focus or play waits after its return.
     void DrawPauseCoverWhenHeld(Graphics* g);
 
