@@ -184,28 +184,6 @@ protected:
         return shots;
     }
 
-    static const CompleteEffect* CompletionOf(Widget* opened)
-    {
-        if (auto* balloon = dynamic_cast<BalloonMiniGame*>(opened))
-            return &balloon->completeEffect;
-        if (auto* cake = dynamic_cast<CakeMiniGame*>(opened))
-            return &cake->completeEffect;
-        if (auto* circus = dynamic_cast<CircusMiniGame*>(opened))
-            return &circus->completeEffect;
-        return nullptr;
-    }
-
-    static int ScoreOf(Widget* opened)
-    {
-        if (auto* balloon = dynamic_cast<BalloonMiniGame*>(opened))
-            return balloon->score;
-        if (auto* cake = dynamic_cast<CakeMiniGame*>(opened))
-            return cake->score;
-        if (auto* circus = dynamic_cast<CircusMiniGame*>(opened))
-            return circus->score;
-        return 0;
-    }
-
     // Plays the recording back, the clicks coming from it, update by update until the update the
     // recording was back on the map, watching the game on the way.
     MiniGameEnd PlayBack(int index, int startAt, int leftAt)
@@ -221,11 +199,11 @@ protected:
             game.Advance(1);
             Widget* const opened = Opened(index);
             end.shots += CountShot(opened, watch);
-            const CompleteEffect* completion = CompletionOf(opened);
-            if (end.wonAt < 0 && completion != nullptr && completion->active) {
+            const auto* const miniGame = dynamic_cast<MiniGame*>(opened);
+            if (end.wonAt < 0 && miniGame != nullptr && miniGame->completeEffect.active) {
                 end.wonAt = game.Updates();
-                end.score = ScoreOf(opened);
-                end.awardKind = completion->awardKind;
+                end.score = miniGame->score;
+                end.awardKind = miniGame->completeEffect.awardKind;
             }
         }
         end.leftAt = BackOnMap(index) ? game.Updates() : -1;

@@ -152,65 +152,6 @@ void MiniGameTest::PostToLoop(uint32_t message, uintptr_t flags, int x, int y)
     Platform::PostMessage(App().mMainWindow.get(), message, flags, Platform::MakePointParam(x, y));
 }
 
-bool MiniGameTest::PlayUntilWon(BalloonMiniGame* game, int maxUpdates)
-{
-    const int until = driver().Updates() + maxUpdates;
-    while (driver().Updates() < until) {
-        if (game->completeEffect.active)
-            return true;
-        if (game->failedEffect.active)
-            return false;
-        const Apex apex = ReadyToShoot(*game) ? BestApex(*game) : Apex();
-        if (apex.hits == 0) {
-            driver().Advance(5);
-            continue;
-        }
-        MoveMouseTo(apex.x, apex.y);
-        driver().Advance(2);
-        ClickAt(apex.x, apex.y);
-        driver().RunUntil([&] { return game->flightT < 0.0f; }, 300);
-    }
-    return game->completeEffect.active;
-}
-
-bool MiniGameTest::PlayUntilWon(CakeMiniGame* game, int maxUpdates)
-{
-    const int until = driver().Updates() + maxUpdates;
-    while (driver().Updates() < until) {
-        if (game->completeEffect.active)
-            return true;
-        if (game->failedEffect.active)
-            return false;
-        const CakePick pick = ChooseCakeClick(*game);
-        if (pick.size == 0) {
-            driver().Advance(4);
-            continue;
-        }
-        ClickAt(CakeMiniGame::CellCentreX(pick.c), CakeMiniGame::CellCentreY(pick.r));
-        driver().Advance(2);
-    }
-    return game->completeEffect.active;
-}
-
-bool MiniGameTest::PlayUntilWon(CircusMiniGame* game, int maxUpdates)
-{
-    const int until = driver().Updates() + maxUpdates;
-    while (driver().Updates() < until) {
-        if (game->completeEffect.active)
-            return true;
-        if (game->levelLost)
-            return false;
-        if (!ReadyToFire(*game)) {
-            driver().Advance(3);
-            continue;
-        }
-        const Shot shot = BestShot(*game);
-        ClickAt(static_cast<int>(shot.x), static_cast<int>(shot.y));
-        driver().RunUntil([&] { return game->flyingKind < 0; }, 300);
-    }
-    return game->completeEffect.active;
-}
-
 void MiniGameTest::ClickButton(const ButtonWidget* button)
 {
     ASSERT_NE(button, nullptr);
@@ -256,6 +197,62 @@ void MiniGameTest::ClickSignButton(ButtonWidget* const& button, int maxUpdates)
 {
     ASSERT_TRUE(driver().RunUntil([&] { return button != nullptr && !button->disabled; }, maxUpdates));
     ClickButton(button);
+}
+
+bool MiniGameTest::PlayUntilDecided(const CompleteEffect& completion, const std::function<bool()>& lost,
+                                    const std::function<bool()>& move, int idleUpdates, int maxUpdates)
+{
+    const int until = driver().Updates() + maxUpdates;
+    while (driver().Updates() < until) {
+        if (completion.active)
+            return true;
+        if (lost())
+            return false;
+        if (!move())
+            driver().Advance(idleUpdates);
+    }
+    return completion.active;
+}
+
+bool MiniGameTest::PlayUntilWon(BalloonMiniGame* game, int maxUpdates)
+{
+    const auto fire = [&] {
+        const Apex apex = ReadyToShoot(*game) ? BestApex(*game) : Apex();
+        if (apex.hits == 0)
+            return false;
+        MoveMouseTo(apex.x, apex.y);
+        driver().Advance(2);
+        ClickAt(apex.x, apex.y);
+        driver().RunUntil([&] { return game->flightT < 0.0f; }, 300);
+        return true;
+    };
+    return PlayUntilDecided(game->completeEffect, [&] { return game->failedEffect.active; }, fire, 5, maxUpdates);
+}
+
+bool MiniGameTest::PlayUntilWon(CakeMiniGame* game, int maxUpdates)
+{
+    const auto pick = [&] {
+        const CakePick pick = ChooseCakeClick(*game);
+        if (pick.size == 0)
+            return false;
+        ClickAt(CakeMiniGame::CellCentreX(pick.c), CakeMiniGame::CellCentreY(pick.r));
+        driver().Advance(2);
+        return true;
+    };
+    return PlayUntilDecided(game->completeEffect, [&] { return game->failedEffect.active; }, pick, 4, maxUpdates);
+}
+
+bool MiniGameTest::PlayUntilWon(CircusMiniGame* game, int maxUpdates)
+{
+    const auto fire = [&] {
+        if (!ReadyToFire(*game))
+            return false;
+        const Shot shot = BestShot(*game);
+        ClickAt(static_cast<int>(shot.x), static_cast<int>(shot.y));
+        driver().RunUntil([&] { return game->flyingKind < 0; }, 300);
+        return true;
+    };
+    return PlayUntilDecided(game->completeEffect, [&] { return game->levelLost; }, fire, 3, maxUpdates);
 }
 
 SubstituteProgramFolder::SubstituteProgramFolder(const std::string& replacedName, const std::string& contents)

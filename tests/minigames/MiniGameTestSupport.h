@@ -97,6 +97,10 @@ protected:
     bool PlayUntilWon(BalloonMiniGame* game, int maxUpdates);
     bool PlayUntilWon(CakeMiniGame* game, int maxUpdates);
     bool PlayUntilWon(CircusMiniGame* game, int maxUpdates);
+    // Until the sign of a won level is up (true) or the level is lost: each round the player makes its
+    // move, or the game runs on a few updates while it has none.
+    bool PlayUntilDecided(const CompleteEffect& completion, const std::function<bool()>& lost,
+                          const std::function<bool()>& move, int idleUpdates, int maxUpdates);
 
     // A mini game made without the map, out of the widget tree, for tests of its parts; the wipe is
     // left as it was.
