@@ -6,6 +6,7 @@
 #include <pixman.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -105,10 +106,19 @@ void BM_Ours_OpaqueFrame(benchmark::State& state) { Ours(state, true); }
 void BM_Ours_AlphaFrame(benchmark::State& state) { Ours(state, false); }
 
 // Ours, additive (the destination's alpha plays no part), and pixman's saturating ADD on the same pixels.
-void BM_Ours_Additive(benchmark::State& state)
+// Our source is not premultiplied, so each colour is first scaled by its alpha, which pixman's
+// premultiplied source has done beforehand; with an opaque source (second variant) both do the same work.
+Pixels Opaque(Pixels px)
+{
+    for (auto& p : px)
+        p |= 0xFF000000u;
+    return px;
+}
+
+void Additive(benchmark::State& state, bool opaqueSource)
 {
     const Size s = kSizes[state.range(0)];
-    const Pixels sprite = MakeSprite(s.w, s.h);
+    const Pixels sprite = opaqueSource ? Opaque(MakeSprite(s.w, s.h)) : MakeSprite(s.w, s.h);
     const Pixels frame = MakeBackground(true);
     Vorn::MemoryImage src, dst;
     src.SetBits(sprite.data(), s.w, s.h, true);
@@ -123,10 +133,13 @@ void BM_Ours_Additive(benchmark::State& state)
     SetItems(state, s);
 }
 
-void BM_Pixman_Add(benchmark::State& state)
+void BM_Ours_Additive(benchmark::State& state) { Additive(state, false); }
+void BM_Ours_AdditiveOpaque(benchmark::State& state) { Additive(state, true); }
+
+void PixmanAdd(benchmark::State& state, bool opaqueSource)
 {
     const Size s = kSizes[state.range(0)];
-    Pixels sprite = Premultiplied(MakeSprite(s.w, s.h));
+    Pixels sprite = Premultiplied(opaqueSource ? Opaque(MakeSprite(s.w, s.h)) : MakeSprite(s.w, s.h));
     Pixels frame = MakeBackground(true);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.w, s.h, sprite.data(), s.w * 4);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kFrameW, kFrameH, frame.data(), kFrameW * 4);
@@ -140,6 +153,9 @@ void BM_Pixman_Add(benchmark::State& state)
     pixman_image_unref(dst);
     SetItems(state, s);
 }
+
+void BM_Pixman_Add(benchmark::State& state) { PixmanAdd(state, false); }
+void BM_Pixman_AddOpaque(benchmark::State& state) { PixmanAdd(state, true); }
 
 // Stretches of a 64 x 64 sprite to 96 x 96 into the frame with alpha: arg 0 nearest pixel, 1 filtered.
 void BM_Ours_Stretch(benchmark::State& state)
@@ -206,19 +222,35 @@ BENCHMARK(BM_Pixman_Over)->Arg(0)->Arg(1);
 BENCHMARK(BM_SDL_Blend)->Arg(0)->Arg(1);
 BENCHMARK(BM_Ours_Additive)->Arg(0)->Arg(1);
 BENCHMARK(BM_Pixman_Add)->Arg(0)->Arg(1);
+BENCHMARK(BM_Ours_AdditiveOpaque)->Arg(0)->Arg(1);
+BENCHMARK(BM_Pixman_AddOpaque)->Arg(0)->Arg(1);
 BENCHMARK(BM_Ours_Stretch)->Arg(0)->Arg(1);
 
-// Keeps every run's pixel rate so that the ratios can be printed after the console report.
+// Keeps every run's pixel rate so that the ratios can be printed after the console report. With
+// --benchmark_repetitions (and --benchmark_enable_random_interleaving, which spreads each side's runs
+// over the same stretch of a busy machine) the median of the repetitions is used.
 class RateCollector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> rates;  // run name -> Mpixel/s
+    std::map<std::string, std::vector<double>> samples;  // run name -> Mpixel/s of each repetition
+    std::map<std::string, double> rates;                 // run name -> median Mpixel/s
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rates[run.benchmark_name()] = it->second.value / 1e6;
+            if (it == run.counters.end())
+                continue;
+            if (run.run_type == Run::RT_Aggregate) {
+                // Only aggregates reach a reporter with --benchmark_report_aggregates_only.
+                if (run.aggregate_name == "median")
+                    rates[run.run_name.str()] = it->second.value / 1e6;
+                continue;
+            }
+            std::vector<double>& v = samples[run.run_name.str()];
+            v.push_back(it->second.value / 1e6);
+            std::vector<double> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            rates[run.run_name.str()] = sorted[sorted.size() / 2];
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -245,6 +277,9 @@ void PrintRatios(const RateCollector& c)
         const double additive = rate("BM_Ours_Additive"), pixmanAdd = rate("BM_Pixman_Add");
         std::printf("%-9s additive %.1f, pixman ADD %.1f: %.2f\n", "", additive, pixmanAdd,
                     pixmanAdd > 0 ? additive / pixmanAdd : 0.0);
+        const double opaqueAdd = rate("BM_Ours_AdditiveOpaque"), pixmanOpaqueAdd = rate("BM_Pixman_AddOpaque");
+        std::printf("%-9s additive, opaque source %.1f, pixman ADD %.1f: %.2f\n", "", opaqueAdd, pixmanOpaqueAdd,
+                    pixmanOpaqueAdd > 0 ? opaqueAdd / pixmanOpaqueAdd : 0.0);
     }
 }
 

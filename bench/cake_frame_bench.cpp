@@ -92,6 +92,7 @@ void CakeBoardFrame(benchmark::State& state)
     }
     state.counters["people"] = busy.board->activePeepers;
     state.counters["hatches"] = static_cast<double>(busy.board->hatches.size());
+    state.counters["cake_sizes"] = busy.board->flyingCakePictures.KeptSizes();
 }
 BENCHMARK(CakeBoardFrame)->Arg(32)->Arg(16)->Iterations(500)->Unit(benchmark::kMicrosecond);
 

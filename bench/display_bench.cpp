@@ -56,15 +56,38 @@ std::vector<std::uint32_t> SpritePixels()
     return px;
 }
 
+// Marks the whole frame drawn, as a frame of the game does, without touching its pixels.
+void MarkFrameDrawn(Display& d)
+{
+    DDImage* screen = d.display->GetScreenImage();
+    screen->LockSurface();
+    screen->UnlockSurface();
+}
+
 void PresentFrame(benchmark::State& state)
 {
     Display d(static_cast<int>(state.range(0)));
     d.display->GetScreenImage()->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        MarkFrameDrawn(d);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(d.display->Redraw(nullptr));
+    }
     state.SetItemsProcessed(state.iterations() * 800 * 600);
 }
 BENCHMARK(PresentFrame)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// A present with nothing drawn since the last one (the once-a-second present of a still screen).
+void PresentUnchangedFrame(benchmark::State& state)
+{
+    Display d(static_cast<int>(state.range(0)));
+    d.display->GetScreenImage()->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
+    d.display->Redraw(nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.display->Redraw(nullptr));
+}
+BENCHMARK(PresentUnchangedFrame)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 // Presenting against the plainest thing it must at least do, copying the frame once, timed in turns in
 // one loop: the counter is present time over copy time.
@@ -76,6 +99,7 @@ void PresentOverCopy(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     double present = 0, copy = 0;
     for (auto _ : state) {
+        MarkFrameDrawn(d);
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(d.display->Redraw(nullptr));
         const auto t1 = Clock::now();

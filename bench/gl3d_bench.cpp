@@ -1,15 +1,18 @@
 // One busy frame, drawn and presented through the software display and through the 3D device, side by
 // side: a full-screen backdrop, translucent and additive sprites, stretched and rotated pictures, fills
 // and lines at 800 x 600 in 32 bits. Each iteration is a whole frame including the presentation (and,
-// for the 3D device, its read-back into the display surface); "fps" is frames per second.
+// for the 3D device, its read-back into the display surface); "fps" is frames per second, "main_cpu_ms" the
+// CPU time of the drawing thread per frame.
 //
 // Runs under a private Xvfb with Mesa, which it starts itself: the 3D figure here is Mesa's software
 // rasterizer, not a GPU's.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,9 +114,22 @@ struct Frame {
             screen.FillRect(Rect((i * 37) % 700, (i * 29) % 500, 100, 60), Color(0, 0, 0, 96), DRAWMODE_NORMAL);
         for (int i = 0; i < 50; ++i)
             screen.DrawLine(0, i * 12, kWidth - 1, kHeight - 1 - i * 12, Color(255, 255, 0), DRAWMODE_NORMAL);
+        const auto t0 = std::chrono::steady_clock::now();
         display->Redraw(nullptr);
+        presentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+
+    // Wall time spent in the presentation (for the 3D device: its flush, the read-back and the software
+    // display's way to the window).
+    double presentSeconds = 0;
 };
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BusyFrame(benchmark::State& state, bool threeD)
 {
@@ -135,9 +151,17 @@ void BusyFrame(benchmark::State& state, bool threeD)
     }
     frame.Draw(0);  // textures made and the first frame shown before timing
     int n = 1;
+    frame.presentSeconds = 0;
+    const double cpuBefore = ThreadCpuSeconds();
     for (auto _ : state)
         frame.Draw(n++);
+    const double cpu = ThreadCpuSeconds() - cpuBefore;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // What the frame costs the program's own (main) thread; a GL driver's worker threads are not in it.
+    state.counters["present_ms"] =
+        state.iterations() > 0 ? frame.presentSeconds * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["main_cpu_ms"] =
+        state.iterations() > 0 ? cpu * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
 }
 
 void BM_BusyFrameSoftware(benchmark::State& state) { BusyFrame(state, false); }

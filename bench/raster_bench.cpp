@@ -5,11 +5,12 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
+#include "engine/blit/VectorLevel.h"
 #include "engine/graphics/MemoryImage.h"
 #include "engine/raster/SwRaster.h"
 #include "engine/util/Matrix.h"
@@ -162,12 +163,23 @@ private:
     SDL_Vertex vertices_[4];
 };
 
-// Argument: 0 nearest, 1 bilinear. Times our matrix blit and SDL's geometry rendering of the same
-// quad alternately; the reported time is ours, and speedup_vs_sdl is SDL's time over ours.
+// CPU time of this thread: on a machine shared with other work, time spent waiting for the core is not
+// counted against either side.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Argument: 0 nearest, 1 bilinear, 2 bilinear with the vector lanes held to SSE2 (the per-pixel walk,
+// for comparison in the same run). Times our matrix blit and SDL's geometry rendering of the same
+// quad alternately (thread CPU time); the reported time is ours, and speedup_vs_sdl is SDL's time over ours.
 void BM_RotatedSpriteVsSdl(benchmark::State& state)
 {
     SwRasterInitTable();
     const bool linear = state.range(0) != 0;
+    Blit::CapVectorLevel(state.range(0) == 2 ? Blit::VectorLevel::kSse2 : Blit::VectorLevel::kAvx2);
     MemoryImage sprite;
     FillSprite(sprite, true);
     MemoryImage screen;
@@ -182,26 +194,25 @@ void BM_RotatedSpriteVsSdl(benchmark::State& state)
     const Rect whole(0, 0, kTextureSize, kTextureSize);
     const Color white(255, 255, 255, 255);
 
-    using Clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = ThreadSeconds();
         screen.BltMatrix(&sprite, quad.x, quad.y, quad.matrix, clip, white, DRAWMODE_NORMAL, whole, linear);
         benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
+        const double t1 = ThreadSeconds();
         sdl.Draw();
-        const auto t2 = Clock::now();
-        const double mine = std::chrono::duration<double>(t1 - t0).count();
-        ours += mine;
-        theirs += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(mine);
+        const double t2 = ThreadSeconds();
+        ours += t1 - t0;
+        theirs += t2 - t1;
+        state.SetIterationTime(t1 - t0);
     }
     const double frame = double(kScreenWidth) * kScreenHeight;
     state.counters["Mpixel/s"] = benchmark::Counter(frame * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["sdl_ms_per_frame"] = theirs * 1e3 / double(state.iterations());
     state.counters["speedup_vs_sdl"] = ours > 0 ? theirs / ours : 0;
-    state.SetLabel(linear ? "bilinear" : "nearest");
+    state.SetLabel(!linear ? "nearest" : state.range(0) == 2 ? "bilinear, per-pixel walk" : "bilinear");
+    Blit::CapVectorLevel(Blit::VectorLevel::kAvx2);
 }
-BENCHMARK(BM_RotatedSpriteVsSdl)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotatedSpriteVsSdl)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,3 +9,6 @@ pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+# The desktop's screen-saver settings and idle time on X11.
+pkg_check_modules(XLIB REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(XSCREENSAVER REQUIRED IMPORTED_TARGET xscrnsaver)

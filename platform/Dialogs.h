@@ -43,6 +43,21 @@ private:
     int mPrevious;
 };
 
+// While one exists, a termination request (SIGINT, SIGTERM, SIGHUP) closes the message box that is
+// up and reaches the program as the end of the session, which then ends as any ending does (saving
+// what it saves) instead of waiting for someone to answer the box. The window library's own
+// handlers, which only queue a quit event that nobody reads while a box waits, are set aside meanwhile.
+class TerminationClosesBox {
+public:
+    TerminationClosesBox();
+    ~TerminationClosesBox();
+    TerminationClosesBox(const TerminationClosesBox&) = delete;
+    TerminationClosesBox& operator=(const TerminationClosesBox&) = delete;
+
+private:
+    int mPrevious;
+};
+
 // Clipboard text as Latin-1 bytes (characters outside Latin-1 read back as '?').
 bool SetClipboardText(const std::string& text);
 std::string GetClipboardText();

@@ -1,6 +1,8 @@
 #include "platform/Files.h"
 
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,11 @@ bool MakeDirectories(const std::string& path, unsigned mode)
 bool FileExists(const std::string& path) { return access(NativePath(path).c_str(), F_OK) == 0; }
 bool ChangeDirectory(const std::string& path) { return chdir(NativePath(path).c_str()) == 0; }
 bool DeleteFile(const std::string& path) { return unlink(NativePath(path).c_str()) == 0; }
+bool CanWriteFolder(const std::string& folder)
+{
+    const std::string native = NativePath(folder);
+    return !native.empty() && IsDirectory(native) && access(native.c_str(), W_OK) == 0;
+}
 
 std::vector<std::string> ListFiles(const std::string& pattern)
 {
@@ -125,6 +132,38 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, uns
     if (!ok)
         unlink(temp.c_str());
     return ok;
+}
+
+int RemoveStaleTempFiles(const std::string& path)
+{
+    constexpr time_t kStaleSeconds = 60;
+    const std::string native = NativePath(path);
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? native : native.substr(slash + 1)) + ".";
+    if (prefix.size() < 2)
+        return 0;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    const time_t now = time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        bool ours = true;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            ours = ours && std::isalnum(static_cast<unsigned char>(name[i]));
+        struct stat info{};
+        if (!ours || fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != geteuid() || now - info.st_mtime < kStaleSeconds)
+            continue;
+        if (unlinkat(dirfd(dir), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out)

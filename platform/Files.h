@@ -20,6 +20,8 @@ bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool ChangeDirectory(const std::string& path);
 bool DeleteFile(const std::string& path);
+// Whether files can be made in the folder (false for a read-only disk or a folder without write access).
+bool CanWriteFolder(const std::string& folder);
 
 // Names (not paths) of the entries in the pattern's folder whose names match its last part;
 // '*' and '?' are wildcards, letter case counts. Sorted.
@@ -29,6 +31,12 @@ std::vector<std::string> ListFiles(const std::string& pattern);
 // flushed to the disk and renamed over the old file. On any failure the old file is untouched,
 // the temporary file removed, and false returned.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
+
+// Removes what interrupted writes of the file left: "<path>.XXXXXX" temporary files (six letters or
+// digits, as WriteFileAtomic makes them) that are plain files of this user and older than a minute,
+// so that a write going on in another copy of the program right now is never touched. Returns how
+// many were removed.
+int RemoveStaleTempFiles(const std::string& path);
 
 // Whole-file reads go into bit buffers, which count bits in an int: a file larger than this is
 // refused rather than read.

@@ -18,6 +18,9 @@ struct ShownMessageBox {
     int answer = 0;
 };
 
+// A scripted answer that answers nothing: the process gets SIGTERM while the box is up, and the box
+// then returns the button that closing it stands for.
+constexpr int kTerminatedWhileShown = -1000;
 void PushMessageBoxAnswer(int answer);
 std::vector<ShownMessageBox> TakeShownMessageBoxes();
 
@@ -27,12 +30,21 @@ void SetCursorPos(int x, int y, bool overWindow);
 void SetDesktop(const Rect32& size, const Rect32& workArea, int refreshRate);
 
 struct FrameCopy {
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
     int width = 0;
     int height = 0;
     int presentCount = 0;
+    // The window's size as last shown, and where the frame was shown in it.
+    int shownWidth = 0;
+    int shownHeight = 0;
+    Rect32 shown;
 };
 FrameCopy LastFrame(const Window* window);
+
+// A message as the window system would send it, read by the next message pump: Msg::Size with
+// SizeKind::Restored and the new size in lParam (a resize from outside), mouse messages in the
+// coordinates of the window as shown.
+void PushWindowSystemMessage(Window* window, uint32_t message, WParam wParam, LParam lParam);
 
 // Whether the windows have the keyboard focus (true until a test says otherwise): with it off, another
 // program is the active one.

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <mutex>
+
 namespace Vorn::Platform::Net {
 
 namespace {
@@ -54,6 +56,26 @@ void CloseSocket(int socket)
         ::close(socket);
 }
 
+namespace {
+
+std::mutex gResolverLock;
+HostResolver gResolver;
+
+// A copy: a lookup keeps its resolver alive while a test replaces it.
+HostResolver CurrentResolver()
+{
+    const std::lock_guard<std::mutex> lock(gResolverLock);
+    return gResolver;
+}
+
+} // namespace
+
+void SetHostResolver(HostResolver resolver)
+{
+    const std::lock_guard<std::mutex> lock(gResolverLock);
+    gResolver = std::move(resolver);
+}
+
 bool ResolveHost(const std::string& host, uint32_t& addressInNetworkOrder)
 {
     in_addr dotted{};
@@ -61,6 +83,10 @@ bool ResolveHost(const std::string& host, uint32_t& addressInNetworkOrder)
         addressInNetworkOrder = dotted.s_addr;
         return true;
     }
+    if (host.empty())
+        return false;
+    if (const HostResolver resolver = CurrentResolver())
+        return resolver(host, addressInNetworkOrder);
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Vorn::Platform::Net {
@@ -15,8 +16,15 @@ constexpr int kNoSocket = -1;
 int CreateStreamSocket();
 void CloseSocket(int socket);
 
-// The host as a dotted address, else the first IPv4 address the resolver gives for the name.
+// The host as a dotted address, else the first IPv4 address the resolver gives for the name. A name
+// lookup may block for as long as the system's resolver takes; callers that must stay abortable
+// run it on a thread of its own.
 bool ResolveHost(const std::string& host, uint32_t& addressInNetworkOrder);
+
+// For tests: names (not dotted addresses) are looked up by this function instead of the system's
+// resolver while one is set; an empty function puts the system's resolver back.
+using HostResolver = std::function<bool(const std::string& host, uint32_t& addressInNetworkOrder)>;
+void SetHostResolver(HostResolver resolver);
 
 enum class ConnectStart { Connected, InProgress, Failed };
 ConnectStart StartConnect(int socket, uint32_t addressInNetworkOrder, int port);

@@ -1,10 +1,12 @@
 // The real backend: windows, input, cursors, clipboard and message boxes through SDL2. Frames
-// reach the screen through a streaming texture scaled to the window keeping the aspect ratio.
+// reach the screen through a streaming texture scaled to the window keeping the aspect ratio (bars on
+// two sides); mouse positions map back through the same rectangle (Window::ShownToFramePoint).
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <dlfcn.h>
 
@@ -14,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
 #include "platform/internal/BackendImpl.h"
+#include "platform/internal/BoxProcess.h"
 
 namespace Vorn::Platform {
 
@@ -118,6 +121,7 @@ public:
     }
     ~SdlWindow() override
     {
+        FinishUpload();
         if (mTexture)
             SDL_DestroyTexture(mTexture);
         if (mRenderer)
@@ -169,31 +173,101 @@ public:
         }
         return r;
     }
-    bool Present(const FrameView& frame) override
+    bool Upload(const FrameView& frame) override
     {
         if (!mRenderer)
             return true;
-        if (frame.pixels && (!mTexture || frame.width != mTextureWidth || frame.height != mTextureHeight)) {
+        if (!frame.pixels)
+            return true;
+        mShownByGl = false;
+        const uint32_t format = SdlFormatOf(frame.format);
+        const bool same = mTexture && frame.width == mTextureWidth && frame.height == mTextureHeight &&
+                          format == mTextureFormat;
+        if (!same) {
+            FinishUpload();
             if (mTexture)
                 SDL_DestroyTexture(mTexture);
-            mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         frame.width, frame.height);
+            mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
             mTextureWidth = frame.width;
             mTextureHeight = frame.height;
+            mTextureFormat = format;
+            mOrigin = nullptr;
+            if (!mTexture)
+                return false;
         }
+        // The texture takes the source's rows as they are (the renderer converts 16-bit rows on the
+        // way); rows that did not change since the same source's last frame are not sent again.
+        int top = 0, bottom = frame.height;
+        if (frame.origin != nullptr && frame.origin == mOrigin) {
+            top = std::max(frame.changedTop, 0);
+            bottom = std::min(frame.changedBottom, frame.height);
+        }
+        mOrigin = frame.origin;
+        if (top >= bottom)
+            return true;
+        // Only memory is touched here (the caller may hold the surfaces' lock): the rows go into the
+        // texture's staging memory, which reaches the renderer when the texture is unlocked in
+        // ShowUploaded.
+        FinishUpload();
+        const SDL_Rect rows{0, top, frame.width, bottom - top};
+        void* staging = nullptr;
+        int stagingPitch = 0;
+        if (SDL_LockTexture(mTexture, &rows, &staging, &stagingPitch) != 0) {
+            mOrigin = nullptr;
+            return false;
+        }
+        const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.format == FrameFormat::X888 ? 4 : 2);
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(static_cast<uint8_t*>(staging) + static_cast<size_t>(y - top) * stagingPitch,
+                        static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes, rowBytes);
+        mTextureLocked = true;
+        return true;
+    }
+    bool ShowUploaded() override
+    {
+        if (!mRenderer)
+            return true;
+        FinishUpload();
         SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
         SDL_RenderClear(mRenderer);
-        if (frame.pixels && mTexture) {
-            if (SDL_UpdateTexture(mTexture, nullptr, frame.pixels, frame.pitchBytes) != 0)
-                return false;
-            SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+        if (mTexture) {
+            int outWidth = 0, outHeight = 0;
+            if (SDL_GetRendererOutputSize(mRenderer, &outWidth, &outHeight) != 0) {
+                outWidth = mTextureWidth;
+                outHeight = mTextureHeight;
+            }
+            const Rect32 fit = FitFrameInside(outWidth, outHeight, mTextureWidth, mTextureHeight);
+            const SDL_Rect to{fit.x, fit.y, fit.width, fit.height};
+            SDL_RenderCopy(mRenderer, mTexture, nullptr, &to);
         }
         SDL_RenderPresent(mRenderer);
         return true;
     }
+    void ShownSize(int& width, int& height) const override
+    {
+        if (mWindow)
+            SDL_GetWindowSize(mWindow, &width, &height);
+    }
+    void* GlWindow() const override
+    {
+        return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL) != 0 ? mWindow : nullptr;
+    }
+    void ShownByGl() override { mShownByGl = true; }
+    bool ShownByGlLast() const { return mShownByGl; }
     bool IsMinimised() const override
     {
         return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    }
+    void SetClientArea(const Rect32& area) override
+    {
+        if (!mWindow)
+            return;
+        // Positions here are the client area's; the frame's borders stay on the desktop.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0)
+            top = left = 0;
+        SDL_SetWindowSize(mWindow, area.width, area.height);
+        SDL_SetWindowPosition(mWindow, std::max(area.x - left, 0) + left, std::max(area.y - top, 0) + top);
     }
     bool HasFocus() const override { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0; }
     SDL_Window* Handle() const { return mWindow; }
@@ -202,9 +276,29 @@ public:
 private:
     SDL_Window* mWindow;
     SDL_Renderer* mRenderer;
+    void FinishUpload()
+    {
+        if (mTextureLocked && mTexture)
+            SDL_UnlockTexture(mTexture);
+        mTextureLocked = false;
+    }
+
+    static uint32_t SdlFormatOf(FrameFormat format)
+    {
+        switch (format) {
+        case FrameFormat::R5G6B5: return SDL_PIXELFORMAT_RGB565;
+        case FrameFormat::X1R5G5B5: return SDL_PIXELFORMAT_RGB555;
+        default: return SDL_PIXELFORMAT_RGB888;
+        }
+    }
+
     SDL_Texture* mTexture = nullptr;
     int mTextureWidth = 0;
     int mTextureHeight = 0;
+    uint32_t mTextureFormat = 0;
+    const void* mOrigin = nullptr;
+    bool mTextureLocked = false;
+    bool mShownByGl = false;
     int mWidth;
     int mHeight;
 };
@@ -316,7 +410,6 @@ public:
             SDL_DestroyWindow(window);
             return nullptr;
         }
-        SDL_RenderSetLogicalSize(renderer, desc.width, desc.height);
         mByWindowId[SDL_GetWindowID(window)] = owner;
         auto native = std::make_unique<SdlWindow>(window, renderer, desc.width, desc.height);
         mNatives[owner] = native.get();
@@ -344,10 +437,9 @@ public:
             return;
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(native->Handle(), &wx, &wy);
-        float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(native->Renderer(), gx - wx, gy - wy, &lx, &ly);
-        x = static_cast<int>(lx);
-        y = static_cast<int>(ly);
+        x = gx - wx;
+        y = gy - wy;
+        window->ShownToFramePoint(x, y);
     }
 
     bool IsCursorOver(const Window* window) override
@@ -445,9 +537,12 @@ public:
         SDL_MessageBoxData data{kind, native ? native->Handle() : nullptr, title.c_str(), message.c_str(),
                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
         int answer = buttons.back().buttonid;
+        const BoxProcessWatch watch(SdlDisplayConnectionFd(data.window));
         if (SDL_ShowMessageBox(&data, &answer) != 0) {
-            // No box could be shown (no window system): the text still has to reach someone.
-            std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+            // Closed by a termination request: as if by the escape button. Otherwise no box could be
+            // shown (no window system), and the text still has to reach someone.
+            if (!watch.ClosedByTermination())
+                std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
             answer = buttons.back().buttonid;
         } else if (answer < 0) {
             answer = buttons.back().buttonid;
@@ -560,6 +655,12 @@ private:
         case SDL_WINDOWEVENT_RESTORED: out.push_back({w, Msg::Size, SizeKind::Restored, 0}); break;
         case SDL_WINDOWEVENT_MOVED: out.push_back({w, Msg::Move, 0, MakePointParam(event.data1, event.data2)}); break;
         case SDL_WINDOWEVENT_EXPOSED: out.push_back({w, Msg::Paint, 0, 0}); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Resized from outside (a tiling window manager ignores the fixed size): the kept frame is
+            // shown again at once, fitted to the new size; mouse positions map through the same fit.
+            if (SdlWindow* native = NativeOf(w); native && !native->ShownByGlLast())
+                native->ShowUploaded();
+            break;
         default: break;
         }
     }

@@ -230,6 +230,8 @@ public:
         auto found = mCache.find(file);
         if (found != mCache.end())
             return found->second;
+        // What interrupted writes of earlier runs left beside the file goes, once per run.
+        RemoveStaleTempFiles(file);
         std::vector<unsigned char> bytes;
         KeyMap keys;
         if (ReadWholeFile(file, bytes))

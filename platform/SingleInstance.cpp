@@ -1,7 +1,10 @@
 #include "platform/SingleInstance.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -36,6 +39,35 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
     return true;
 }
 
+// A private folder of the user's, made if missing; empty when the path is taken by anything else.
+std::string PrivateFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & 077) != 0)
+        return {};
+    return path;
+}
+
+// Where the lock and the socket live: the settings folder, or, where that cannot be written (a
+// read-only disk), a private folder of the user's in the runtime folder (else the temporary folder)
+// named after it, so that the guard keeps working. Every copy of the program makes the same choice.
+std::string InstanceFolder(const std::string& folder)
+{
+    if (MakeDirectories(folder, 0700) && CanWriteFolder(folder))
+        return folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string base = runtime && runtime[0] == '/' ? std::string(runtime) : std::string("/tmp");
+    uint32_t hash = 2166136261u;
+    for (const char c : folder)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char name[64];
+    std::snprintf(name, sizeof name, "/vorn-%u-%08x", static_cast<unsigned>(geteuid()), static_cast<unsigned>(hash));
+    return PrivateFolder(base + name);
+}
+
 } // namespace
 
 InstanceGuard::~InstanceGuard() { Release(); }
@@ -44,9 +76,10 @@ InstanceGuard::AcquireResult InstanceGuard::Acquire(const std::string& folder, c
 {
     if (mLockFd >= 0)
         return AcquireResult::Acquired;
-    if (!MakeDirectories(folder, 0700))
+    const std::string where = InstanceFolder(folder);
+    if (where.empty())
         return AcquireResult::Failed;
-    const std::string path = Join(folder, name, ".lock");
+    const std::string path = Join(where, name, ".lock");
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return AcquireResult::Failed;
@@ -64,8 +97,9 @@ bool InstanceGuard::Listen(const std::string& folder, const std::string& name, u
     if (mListenFd >= 0)
         return true;
     sockaddr_un address{};
-    const std::string path = Join(folder, name, ".sock");
-    if (!FillAddress(path, address))
+    const std::string where = InstanceFolder(folder);
+    const std::string path = Join(where, name, ".sock");
+    if (where.empty() || !FillAddress(path, address))
         return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -111,7 +145,8 @@ void InstanceGuard::Release()
 bool InstanceGuard::NotifyRunning(const std::string& folder, const std::string& name)
 {
     sockaddr_un address{};
-    if (!FillAddress(Join(folder, name, ".sock"), address))
+    const std::string where = InstanceFolder(folder);
+    if (where.empty() || !FillAddress(Join(where, name, ".sock"), address))
         return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

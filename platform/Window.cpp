@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/internal/BoxProcess.h"
 #include "platform/internal/BackendImpl.h"
 
 namespace Vorn::Platform {
@@ -61,6 +62,7 @@ void OnEndSessionSignal(int)
     if (gExitCodeOnTermination >= 0)
         ::_exit(gExitCodeOnTermination);
     gEndSessionRequested = 1;
+    CloseShownBox();
 }
 
 void InstallEndSessionSignals()
@@ -91,9 +93,7 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction gHandlersBeforeGuard[std::size(kTerminationSignals)];
 int gGuardDepth = 0;
 
-} // namespace
-
-TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCodeOnTermination)
+void TakeOverTerminationSignals()
 {
     InstallEndSessionSignals();
     if (gGuardDepth++ == 0) {
@@ -104,16 +104,40 @@ TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCo
         for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
             sigaction(kTerminationSignals[i], &action, &gHandlersBeforeGuard[i]);
     }
+}
+
+void GiveBackTerminationSignals()
+{
+    if (--gGuardDepth == 0) {
+        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
+            sigaction(kTerminationSignals[i], &gHandlersBeforeGuard[i], nullptr);
+    }
+}
+
+} // namespace
+
+TerminationEndsProcess::TerminationEndsProcess(int exitCode) : mPrevious(gExitCodeOnTermination)
+{
+    TakeOverTerminationSignals();
     gExitCodeOnTermination = exitCode;
 }
 
 TerminationEndsProcess::~TerminationEndsProcess()
 {
     gExitCodeOnTermination = mPrevious;
-    if (--gGuardDepth == 0) {
-        for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
-            sigaction(kTerminationSignals[i], &gHandlersBeforeGuard[i], nullptr);
-    }
+    GiveBackTerminationSignals();
+}
+
+TerminationClosesBox::TerminationClosesBox() : mPrevious(gExitCodeOnTermination)
+{
+    TakeOverTerminationSignals();
+    gExitCodeOnTermination = -1;
+}
+
+TerminationClosesBox::~TerminationClosesBox()
+{
+    gExitCodeOnTermination = mPrevious;
+    GiveBackTerminationSignals();
 }
 
 namespace {
@@ -289,6 +313,7 @@ void Window::SetTitle(const std::wstring& title)
 
 void Window::SetPosition(int x, int y) { mNative->SetPosition(x, y); }
 Rect32 Window::Bounds() const { return mNative->Bounds(); }
+void Window::SetClientArea(const Rect32& area) { mNative->SetClientArea(area); }
 WindowStyle Window::Style() const { return mDesc.style; }
 
 void Window::SetTimer(uint32_t id, uint32_t periodMs)
@@ -306,7 +331,53 @@ void Window::KillTimer(uint32_t id)
         mTimerPeriod = 0;
 }
 
-bool Window::Present(const FrameView& frame) { return mNative->Present(frame); }
+bool Window::Present(const FrameView& frame) { return mNative->Upload(frame) && mNative->ShowUploaded(); }
+bool Window::Upload(const FrameView& frame) { return mNative->Upload(frame); }
+bool Window::ShowUploaded() { return mNative->ShowUploaded(); }
+
+Rect32 FitFrameInside(int areaWidth, int areaHeight, int frameWidth, int frameHeight)
+{
+    if (areaWidth <= 0 || areaHeight <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return {0, 0, std::max(areaWidth, 0), std::max(areaHeight, 0)};
+    // Whichever side fills the area decides the scale; the other gets the bars.
+    const int64_t byWidth = static_cast<int64_t>(areaWidth) * frameHeight;
+    const int64_t byHeight = static_cast<int64_t>(areaHeight) * frameWidth;
+    Rect32 r;
+    if (byWidth <= byHeight) {
+        r.width = areaWidth;
+        r.height = static_cast<int>((byWidth + frameWidth / 2) / frameWidth);
+    } else {
+        r.height = areaHeight;
+        r.width = static_cast<int>((byHeight + frameHeight / 2) / frameHeight);
+    }
+    r.x = (areaWidth - r.width) / 2;
+    r.y = (areaHeight - r.height) / 2;
+    return r;
+}
+
+Rect32 Window::ShownFrameRect() const
+{
+    int width = mDesc.width, height = mDesc.height;
+    mNative->ShownSize(width, height);
+    return FitFrameInside(width, height, mDesc.width, mDesc.height);
+}
+
+void Window::ShownToFramePoint(int& x, int& y) const
+{
+    const Rect32 shown = ShownFrameRect();
+    if (shown.width <= 0 || shown.height <= 0 || (shown.width == mDesc.width && shown.height == mDesc.height &&
+                                                  shown.x == 0 && shown.y == 0))
+        return;
+    const auto map = [](int v, int offset, int shownSize, int frameSize) {
+        // The frame pixel under the shown pixel's centre; rounded toward minus infinity, so that points
+        // left of or above the picture stay outside it.
+        const int64_t scaled = (static_cast<int64_t>(v - offset) * 2 + 1) * frameSize;
+        const int64_t divisor = static_cast<int64_t>(shownSize) * 2;
+        return static_cast<int>(scaled >= 0 ? scaled / divisor : -((-scaled + divisor - 1) / divisor));
+    };
+    x = map(x, shown.x, shown.width, mDesc.width);
+    y = map(y, shown.y, shown.height, mDesc.height);
+}
 
 // ---- messages ----
 
@@ -335,6 +406,36 @@ std::vector<CursorReading> ReadCursorPositions(PumpState& pump)
     return readings;
 }
 
+// A message as the window system sent it, in the coordinates of the window as it is shown: a new size
+// is the window's own business (false: nothing to queue), positions map into the frame's coordinates.
+bool FromWindowSystem(Message& m)
+{
+    switch (m.message) {
+    case Msg::Size:
+        if (m.wParam == SizeKind::Restored && m.lParam != 0) {
+            m.window->Native()->SetShownSize(PointParamX(m.lParam), PointParamY(m.lParam));
+            return false;
+        }
+        return true;
+    case Msg::MouseMove:
+    case Msg::LButtonDown:
+    case Msg::LButtonUp:
+    case Msg::LButtonDblClk:
+    case Msg::RButtonDown:
+    case Msg::RButtonUp:
+    case Msg::RButtonDblClk:
+    case Msg::MButtonDown:
+    case Msg::MButtonUp: {
+        int x = PointParamX(m.lParam), y = PointParamY(m.lParam);
+        m.window->ShownToFramePoint(x, y);
+        m.lParam = MakePointParam(x, y);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 bool PeekMessage(Message& out)
@@ -361,8 +462,11 @@ bool PeekMessage(Message& out)
         reading.window->mPublishedCursorX = reading.x;
         reading.window->mPublishedCursorY = reading.y;
     }
-    for (const Message& m : input)
+    for (Message m : input) {
+        if (m.window && IsLive(pump, m.window) && !FromWindowSystem(m))
+            continue;
         EnqueueForWindow(pump, m.window, m.message, m.wParam, m.lParam);
+    }
     if (gEndSessionRequested) {
         gEndSessionRequested = 0;
         EnqueueForWindow(pump, nullptr, Msg::EndSession, 1, 0);

@@ -34,13 +34,27 @@ struct Rect32 {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// A frame to show: 32-bit 0x00RRGGBB pixels, pitch in bytes.
+// How a frame's pixels are laid out: 32-bit 0x??RRGGBB (the top byte is ignored), 16-bit 5-6-5 or
+// 16-bit x-5-5-5.
+enum class FrameFormat { X888, R5G6B5, X1R5G5B5 };
+
+// A frame to show, pitch in bytes. A source that shows its frames again and again (the display's
+// primary surface) names itself as `origin` and says which rows changed since its last frame; a
+// window whose copy came from the same origin at the same size takes only those rows.
 struct FrameView {
-    const uint32_t* pixels = nullptr;
+    const void* pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitchBytes = 0;
+    FrameFormat format = FrameFormat::X888;
+    const void* origin = nullptr;
+    int changedTop = 0;
+    int changedBottom = 1 << 30;
 };
+
+// The largest rectangle of the frame's shape that fits the area, centred in it: how a frame is shown
+// in a window of another size, with bars on two sides.
+Rect32 FitFrameInside(int areaWidth, int areaHeight, int frameWidth, int frameHeight);
 
 class Window {
 public:
@@ -67,6 +81,9 @@ public:
     void SetTitle(const std::wstring& title);
     void SetPosition(int x, int y);
     Rect32 Bounds() const;
+    // Moves and sizes the window so that its client area is the given rectangle (desktop
+    // coordinates); the frame around it is kept from starting left of or above the desktop.
+    void SetClientArea(const Rect32& area);
     WindowStyle Style() const;
 
     // A Msg::Timer with wParam = id arrives every periodMs (repeats are merged while one waits).
@@ -75,6 +92,20 @@ public:
 
     // Shows a frame; it is scaled to the window's client area keeping the aspect ratio.
     bool Present(const FrameView& frame);
+    // Present in two steps: the window takes its copy of the frame's pixels, then shows its copy.
+    // Only the first reads the frame's memory; only the second waits on the window system.
+    bool Upload(const FrameView& frame);
+    bool ShowUploaded();
+
+    // The client size the program draws for (its frames' size). The window system may show the
+    // window at another size, set from outside (a tiling window manager, full screen): the frame is
+    // then scaled into FitFrameInside of that size, and mouse positions map back through it.
+    int FrameWidth() const { return mDesc.width; }
+    int FrameHeight() const { return mDesc.height; }
+    // Where the frame shows inside the window as the window system shows it now.
+    Rect32 ShownFrameRect() const;
+    // A point in the shown window's coordinates to the frame's.
+    void ShownToFramePoint(int& x, int& y) const;
 
     NativeWindow* Native() const { return mNative.get(); }
 

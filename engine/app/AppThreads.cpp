@@ -14,7 +14,7 @@ void VornAppBase::StartLoadingThread()
     mYieldToLoading = true;
     Platform::SetCurrentThreadPriority(Platform::ThreadPriority::AboveNormal);
     mLoadingStarted = true;
-    mLoadingThread = Platform::StartThread([this] {
+    mLoadingThread = Platform::StartThread("loading", [this] {
         LoadingThreadProc();
         DebugOutput(StrFormat("Resource Loading Time: %d\r\n", static_cast<int>(Platform::GetTicks() - mLoadTick)));
         mLoadingFinished = true;
@@ -46,7 +46,7 @@ void VornAppBase::StartCursorThread()
         return;
     mCursorThreadRunning = true;
     Platform::SetCurrentThreadPriority(Platform::ThreadPriority::AboveNormal);
-    mCursorThread = Platform::StartThread([this] { CursorThreadProc(); });
+    mCursorThread = Platform::StartThread("cursor", [this] { CursorThreadProc(); });
 }
 
 void VornAppBase::CursorThreadProc()

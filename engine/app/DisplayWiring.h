@@ -119,7 +119,9 @@ public:
         DisplayHost& host = Host();
         host.setVSyncUnusable = [this] { mApp.mVSyncUnusable = true; };
         host.setPresentRect = [this](const Rect& r) { mApp.mPresentationRect = r; };
-        // A first run of the 3D self test decides afresh, so the stored choice goes.
+        // The display asks for the self test as it initialises; a first run decides afresh, so the
+        // stored choice goes.
+        host.run3DTest = [this] { return Run3DTest() && mTester->freshResult; };
         host.on3DTestFirstRun = [this] { mApp.RegistryEraseValue(L"Is3D"); };
     }
 
@@ -137,8 +139,6 @@ public:
     int Init(Platform::Window* window, bool windowed) override
     {
         CopyAppSettings();
-        if (Run3DTest() && mTester->freshResult && Host().on3DTestFirstRun)
-            Host().on3DTestFirstRun();
         // Images drop what they built for the old screen format before the display changes.
         Images().DeleteExtraImageBuffers();
         const int result = DDDisplaySeam::Init(window, windowed);
@@ -306,6 +306,9 @@ private:
         DisplayHost& host = Host();
         host.fullscreenBits = mApp.mFullscreenBits;
         host.aspectCorrectFullscreen = mApp.mAspectCorrection;
+        host.windowedAspectCorrection = mApp.mWindowedAspectCorrection;
+        host.windowedAspect = mApp.mWindowedAspect;
+        host.stretchToAspect = mApp.mStretchToAspect;
         host.waitForVSync = mApp.mWaitForVSync;
         host.softVSyncWhenWindowed = mApp.mSoftVSyncWhenWindowed;
         host.systemDialogShowing = mApp.mSystemDialogShowing;

@@ -7,6 +7,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/util/Common.h"
 #include "platform/Clock.h"
+#include "platform/ScreenSaver.h"
 #include "platform/Threads.h"
 
 namespace Vorn {
@@ -270,6 +271,10 @@ bool VornAppBase::Process(bool allowSleep)
                     CheckVSync(now);
                 const bool ran = TryUpdateFrame();
                 mUpdatedSinceDraw = true;
+                // Nothing runs while the screen saver would show: the owed time is let go, so that
+                // the loop sleeps between its frames instead of asking again at once.
+                if (!ran && mScreenSaverWatch.Engaged())
+                    mTimeAccumulator = 0.0;
                 if (ran) {
                     mUpdateState = 2;
                     done = true;
@@ -315,6 +320,8 @@ bool VornAppBase::Process(bool allowSleep)
 
 bool VornAppBase::TryUpdateFrame()
 {
+    if (mScreenSaverWatch.Engaged())
+        return false;
     if (playingDemo) {
         if (mLoadingFinished && !mLoadingCompleted && demoLoadingCompleted) {
             mLoadingCompleted = true;
@@ -367,6 +374,15 @@ bool VornAppBase::Redraw()
     if (showFps && mDebugTools)
         mDebugTools->UpdateOverlays();
     const uint32_t now = Platform::GetTicks();
+    if (now - mLastScreenSaverCheck > 1000) {
+        mLastScreenSaverCheck = now;
+        WatchScreenSaver(now);
+    }
+    if (mScreenSaverWatch.Engaged()) {
+        mUpdatedSinceDraw = false;
+        mLastRedrawSkipped = true;
+        return false;
+    }
     mDrawing = true;
     const bool changed = mWidgetRoot->DrawScreen();
     mDrawing = false;
@@ -404,6 +420,27 @@ bool VornAppBase::Redraw()
     mUpdatedSinceDraw = false;
     mLastRedrawSkipped = true;
     return false;
+}
+
+void VornAppBase::WatchScreenSaver(uint32_t now)
+{
+    // The desktop's saver may start over a loaded game in a window, never over a loading screen or
+    // full screen.
+    const bool allowSaver = mWindowedWindow && !mScreenSaver && mLoadingCompleted;
+    if (allowSaver != mDesktopSaverAllowed) {
+        mDesktopSaverAllowed = allowSaver;
+        Platform::AllowDesktopScreenSaver(allowSaver);
+    }
+    // Only a game in a window waits for the desktop's saver; full screen and the screen-saver mode
+    // never engage, and a watch engaged before a switch to full screen lets go at once.
+    if (mScreenSaver || !mWindowedWindow) {
+        if (mScreenSaverWatch.Engaged()) {
+            mScreenSaverWatch = ScreenSaverWatch();
+            mWidgetRoot->MarkAllDirty();
+        }
+        return;
+    }
+    mScreenSaverWatch.Check(now, mLastInputTick, [this] { mWidgetRoot->MarkAllDirty(); });
 }
 
 void VornAppBase::DeferDeleteWidget(Widget* widget) { mDeferredDeletions.emplace_back(mLoopDepth, widget); }

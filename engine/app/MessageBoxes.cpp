@@ -77,6 +77,9 @@ int VornAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, 
         LogScreenError(WStringToString(text));
         return Platform::MessageBoxAnswer::Ok;
     }
+    // A session that ends while the box waits (the user logging out) closes it, and the program then
+    // ends as any ending does, instead of hanging until somebody answers.
+    const Platform::TerminationClosesBox terminationCloses;
     BeginPopup();
     const int answer = Platform::ShowMessageBox(mMainWindow.get(), text, caption, flags);
     EndPopup();
@@ -89,6 +92,7 @@ int VornAppBase::MsgBoxA(const std::string& text, const std::string& caption, ui
         LogScreenError(text);
         return Platform::MessageBoxAnswer::Ok;
     }
+    const Platform::TerminationClosesBox terminationCloses;
     BeginPopup();
     const int answer =
         Platform::ShowMessageBox(mMainWindow.get(), StringToWString(text), StringToWString(caption), flags);

@@ -213,7 +213,7 @@ void VornAppBase::Init()
         const std::wstring caption = GetString("YOU_NEED_DIRECTX", L"Display not available");
         const std::wstring text = GetString("APP_REQUIRES_DIRECTX", L"This program needs a graphical display to run: ") +
                                   StringToWString(Platform::LastBackendError());
-        std::fprintf(stderr, "%s\n", Platform::WideToUtf8(text).c_str());
+        // Where no box can be shown, the box itself writes the message to the terminal.
         Platform::ShowMessageBox(nullptr, text, caption, Platform::MessageBoxFlag::IconError);
         DoExit(kFatalExitCode);
     }

@@ -13,6 +13,7 @@
 
 #include "engine/app/AppSeams.h"
 #include "engine/app/Listeners.h"
+#include "engine/app/ScreenSaverWatch.h"
 #include "engine/debug/DebugToolsSeam.h"
 #include "engine/sound/VolumeControl.h"
 #include "engine/util/CriticalSection.h"
@@ -144,6 +145,8 @@ public:
     void ToggleDebugKeys();
     virtual void OnCloseRequest() {}
     virtual bool Redraw();
+    // The screen-saver watch, run by Redraw at most once a second.
+    void WatchScreenSaver(uint32_t now);
     virtual void PresentScreen(const Rect* clip);
     virtual void BeforeReadSettings() {}
     virtual void MainLoop();
@@ -326,6 +329,9 @@ public:
     double mTimeAccumulator = 0.0;
     uint32_t mLastTimingSample = 0;
     uint32_t mLastInputTick = 0;
+    ScreenSaverWatch mScreenSaverWatch;
+    uint32_t mLastScreenSaverCheck = 0;
+    bool mDesktopSaverAllowed = false;  // as last told to the desktop
     int mSleepCount = 0;
     std::atomic<int> mDrawCount{0};
     int mUpdateCount = 0;
@@ -399,6 +405,12 @@ public:
     bool mWaitForVSync = false;
     bool mSoftVSyncWhenWindowed = true;
     Rect mPresentationRect;
+    // The window's own aspect correction: the window is widened (or narrowed) to this ratio around
+    // the game's picture, which is stretched to it when stretch to aspect is on. Nothing in the
+    // game switches it on.
+    bool mWindowedAspectCorrection = false;
+    Ratio mWindowedAspect{4, 3};
+    bool mStretchToAspect = false;
     std::map<std::string, std::wstring> mStringTable;
     std::map<int, Dialog*> dialogMap;  // owned
     std::list<Dialog*> dialogList;     // the same dialogs in the order they were added

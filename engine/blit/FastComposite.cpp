@@ -2,6 +2,7 @@
 
 #include "engine/blit/ArgbMemoryFormat.h"
 #include "engine/blit/BlitKernels.h"
+#include "engine/blit/VectorLevel.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,8 +89,13 @@ void CompositeWhiteSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
         if (_mm_movemask_epi8(uncovered) == 0xFFFF)
             continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i na, w;
-        AlphaAndWeight(_mm_srli_epi32(d, 24), f, &na, &w);
+        const __m128i da = _mm_srli_epi32(d, 24);
+        const __m128i full = _mm_set1_epi32(255);
+        // Full coverage or a full destination: alpha 255 and the coverage as the weight, without the division.
+        const __m128i settled = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(f, full), _mm_cmpeq_epi32(da, full)), uncovered);
+        __m128i na = full, w = f;
+        if (_mm_movemask_epi8(settled) != 0xFFFF)
+            AlphaAndWeight(da, f, &na, &w);
         const __m128i wPairs = _mm_or_si128(w, _mm_slli_epi32(w, 16));
         const __m128i lo = PairColour(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero),
                                       _mm_unpacklo_epi32(wPairs, wPairs));
@@ -100,7 +106,8 @@ void CompositeWhiteSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
         const __m128i out = _mm_or_si128(_mm_and_si128(uncovered, d), _mm_andnot_si128(uncovered, mixed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
     }
-    CompositeWhiteScalar(dst + i, src + i, count - i);
+    if (i < count)
+        CompositeWhiteScalar(dst + i, src + i, count - i);
 }
 
 
@@ -132,33 +139,42 @@ void OverOpaqueSse2(std::uint32_t* dst, const std::uint32_t* src, int count)
         const __m128i kept = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
         _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(uncovered, d), _mm_andnot_si128(uncovered, kept)));
     }
-    OverOpaqueScalar(dst + i, src + i, count - i);
+    if (i < count)
+        OverOpaqueScalar(dst + i, src + i, count - i);
 }
 
-// A saturating byte add is the saturation table's lookup of the sum: every amount is at most 255.
-__m128i AddAmounts(__m128i d, __m128i s, bool withAlpha)
+// A saturating byte add is the saturation table's lookup of the sum: every amount is at most 255. The
+// amounts scaled by alpha come from two products per pixel: red and blue share one (each 16-bit lane
+// holds a channel times alpha, below 2^16, whose high byte is the amount), green takes the other.
+__m128i ScaledAmounts(__m128i s)
 {
-    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
-    if (!withAlpha)
-        return _mm_adds_epu8(d, _mm_and_si128(s, colourMask));
-    const __m128i zero = _mm_setzero_si128();
-    const auto scaled = [](__m128i px) {
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
-        return _mm_srli_epi16(_mm_mullo_epi16(px, alpha), 8);
-    };
-    const __m128i amounts = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(s, zero)), scaled(_mm_unpackhi_epi8(s, zero)));
-    return _mm_adds_epu8(d, _mm_and_si128(amounts, colourMask));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i alphaPairs = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i redBlue =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(s, _mm_set1_epi32(0x00FF00FF)), alphaPairs), 8);
+    const __m128i green = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(s, 8), alphaPairs), _mm_set1_epi32(0x0000FF00));
+    return _mm_or_si128(redBlue, green);
 }
 
 void AddWhiteSse2(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha)
 {
+    const __m128i colourMask = _mm_set1_epi32(0x00FFFFFF);
     int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i* const out = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(out, AddAmounts(_mm_loadu_si128(out), s, withAlpha));
+    if (withAlpha) {
+        for (; i + 4 <= count; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i* const out = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(out, _mm_adds_epu8(_mm_loadu_si128(out), ScaledAmounts(s)));
+        }
+    } else {
+        for (; i + 4 <= count; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i* const out = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(out, _mm_adds_epu8(_mm_loadu_si128(out), _mm_and_si128(s, colourMask)));
+        }
     }
-    AddWhiteScalar(dst + i, src + i, count - i, withAlpha);
+    if (i < count)
+        AddWhiteScalar(dst + i, src + i, count - i, withAlpha);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -178,7 +194,7 @@ __attribute__((target("avx2"))) __m256i PairColour8(__m256i d, __m256i s, __m256
     return _mm256_or_si256(_mm256_and_si256(blueLanes, split), _mm256_andnot_si256(blueLanes, exact));
 }
 
-__attribute__((target("avx2"))) void CompositeWhiteAvx2(std::uint32_t* dst, const std::uint32_t* src, int count)
+__attribute__((target("avx2"), always_inline)) inline void CompositeWhiteAvx2(std::uint32_t* dst, const std::uint32_t* src, int count)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
@@ -191,13 +207,21 @@ __attribute__((target("avx2"))) void CompositeWhiteAvx2(std::uint32_t* dst, cons
             continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i da = _mm256_srli_epi32(d, 24);
-        const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), f);
-        const __m256i byDiv255 = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
-        const __m256i na = _mm256_add_epi32(da, byDiv255);
-        const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(f, _mm256_set1_epi32(255)));
-        const __m256i divisor = _mm256_or_si256(na, _mm256_srli_epi32(_mm256_cmpeq_epi32(na, zero), 31));
-        const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(divisor)));
+        const __m256i full = _mm256_set1_epi32(255);
+        // Full coverage or a full destination: the new alpha is 255 and the weight the coverage itself,
+        // as the division below gives too; runs of such pixels (a sprite's body) skip it.
+        const __m256i settled = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(f, full), _mm256_cmpeq_epi32(da, full)),
+                                                uncovered);
+        __m256i na = full, w = f;
+        if (_mm256_movemask_epi8(settled) != -1) {
+            const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi32(full, da), f);
+            const __m256i byDiv255 = _mm256_srli_epi32(
+                _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
+            na = _mm256_add_epi32(da, byDiv255);
+            const __m256 numerator = _mm256_cvtepi32_ps(_mm256_mullo_epi16(f, full));
+            const __m256i divisor = _mm256_or_si256(na, _mm256_srli_epi32(_mm256_cmpeq_epi32(na, zero), 31));
+            w = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(divisor)));
+        }
         const __m256i wPairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
         const __m256i lo = PairColour8(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
                                        _mm256_unpacklo_epi32(wPairs, wPairs));
@@ -209,10 +233,11 @@ __attribute__((target("avx2"))) void CompositeWhiteAvx2(std::uint32_t* dst, cons
             _mm256_or_si256(_mm256_and_si256(uncovered, d), _mm256_andnot_si256(uncovered, mixed));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }
-    CompositeWhiteSse2(dst + i, src + i, count - i);
+    if (i < count)
+        CompositeWhiteSse2(dst + i, src + i, count - i);
 }
 
-__attribute__((target("avx2"))) void OverOpaqueAvx2(std::uint32_t* dst, const std::uint32_t* src, int count)
+__attribute__((target("avx2"), always_inline)) inline void OverOpaqueAvx2(std::uint32_t* dst, const std::uint32_t* src, int count)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -239,78 +264,145 @@ __attribute__((target("avx2"))) void OverOpaqueAvx2(std::uint32_t* dst, const st
         const __m256i kept = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, blended));
         _mm256_storeu_si256(out, _mm256_or_si256(_mm256_and_si256(uncovered, d), _mm256_andnot_si256(uncovered, kept)));
     }
-    OverOpaqueSse2(dst + i, src + i, count - i);
+    if (i < count)
+        OverOpaqueSse2(dst + i, src + i, count - i);
 }
 
-__attribute__((target("avx2"))) void AddWhiteAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
+__attribute__((target("avx2"), always_inline)) inline void AddWhiteAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
                                                    bool withAlpha)
 {
     const __m256i colourMask = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i zero = _mm256_setzero_si256();
-    const auto scaled = [](__m256i px) __attribute__((target("avx2"))) {
-        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, 0xFF), 0xFF);
-        return _mm256_srli_epi16(_mm256_mullo_epi16(px, alpha), 8);
-    };
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
-        const __m256i amounts =
-            withAlpha ? _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(s, zero)), scaled(_mm256_unpackhi_epi8(s, zero)))
-                      : s;
-        _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), _mm256_and_si256(amounts, colourMask)));
+    if (withAlpha) {
+        const __m256i greenMask = _mm256_set1_epi32(0x0000FF00);
+        // Each pixel's alpha byte into the low byte of both its 16-bit lanes, zeros above.
+        const __m256i alphaToPairs = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3,
+                                                      -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        for (; i + 8 <= count; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i alphaPairs = _mm256_shuffle_epi8(s, alphaToPairs);
+            // Blue and red moved to the high byte of their 16-bit lanes: the high half of the product
+            // with alpha is the amount, already in its own byte.
+            const __m256i redBlue = _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), alphaPairs);
+            const __m256i green =
+                _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), alphaPairs), greenMask);
+            __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), _mm256_or_si256(redBlue, green)));
+        }
+    } else {
+        for (; i + 8 <= count; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
+            _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), _mm256_and_si256(s, colourMask)));
+        }
     }
-    AddWhiteSse2(dst + i, src + i, count - i, withAlpha);
+    if (i < count)
+        AddWhiteSse2(dst + i, src + i, count - i, withAlpha);
 }
 
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
+#endif
+
+// Every body over a block of rows; the body's own code is inlined into its row loop.
+template <class Body>
+inline __attribute__((always_inline)) void EachRow(const RowBlock& b, const Body& body)
+{
+    std::uint32_t* dst = b.dst;
+    const std::uint32_t* src = b.src;
+    for (int j = 0; j < b.rows; ++j, dst += b.dstPitch, src += b.srcPitch)
+        body(dst, src, b.count);
+}
+
+void CompositeScalarRows(const RowBlock& b) { EachRow(b, CompositeWhiteScalar); }
+void OverOpaqueScalarRows(const RowBlock& b) { EachRow(b, OverOpaqueScalar); }
+void AddWhiteScalarRows(const RowBlock& b, bool withAlpha)
+{
+    EachRow(b, [withAlpha](std::uint32_t* d, const std::uint32_t* s, int n) { AddWhiteScalar(d, s, n, withAlpha); });
+}
+#if defined(__SSE2__)
+void CompositeSse2Rows(const RowBlock& b) { EachRow(b, CompositeWhiteSse2); }
+void OverOpaqueSse2Rows(const RowBlock& b) { EachRow(b, OverOpaqueSse2); }
+void AddWhiteSse2Rows(const RowBlock& b, bool withAlpha)
+{
+    EachRow(b, [withAlpha](std::uint32_t* d, const std::uint32_t* s, int n) { AddWhiteSse2(d, s, n, withAlpha); });
+}
+#endif
+#if defined(VORN_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) void CompositeAvx2Rows(const RowBlock& b) { EachRow(b, CompositeWhiteAvx2); }
+__attribute__((target("avx2"))) void OverOpaqueAvx2Rows(const RowBlock& b) { EachRow(b, OverOpaqueAvx2); }
+__attribute__((target("avx2"))) void AddWhiteAvx2Rows(const RowBlock& b, bool withAlpha)
+{
+    if (withAlpha)
+        EachRow(b, [](std::uint32_t* d, const std::uint32_t* s, int n)
+                       __attribute__((target("avx2"))) { AddWhiteAvx2(d, s, n, true); });
+    else
+        EachRow(b, [](std::uint32_t* d, const std::uint32_t* s, int n)
+                       __attribute__((target("avx2"))) { AddWhiteAvx2(d, s, n, false); });
+}
 #endif
 
 }  // namespace
 
-void CompositeWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count)
+// The widest body the machine runs (or the tests allow); each wider body ends its rows in the narrower one.
+void CompositeWhiteRows(const RowBlock& block)
 {
+    switch (ActiveVectorLevel()) {
 #if defined(VORN_HAVE_AVX2_PATH)
-    if (HasAvx2())
-        return CompositeWhiteAvx2(dst, src, count);
+    case VectorLevel::kAvx2:
+        return CompositeAvx2Rows(block);
 #endif
 #if defined(__SSE2__)
-    CompositeWhiteSse2(dst, src, count);
-#else
-    CompositeWhiteScalar(dst, src, count);
+    case VectorLevel::kSse2:
+        return CompositeSse2Rows(block);
 #endif
+    default:
+        return CompositeScalarRows(block);
+    }
 }
 
-void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count)
+void OverOpaqueRows(const RowBlock& block)
 {
+    switch (ActiveVectorLevel()) {
 #if defined(VORN_HAVE_AVX2_PATH)
-    if (HasAvx2())
-        return OverOpaqueAvx2(dst, src, count);
+    case VectorLevel::kAvx2:
+        return OverOpaqueAvx2Rows(block);
 #endif
 #if defined(__SSE2__)
-    OverOpaqueSse2(dst, src, count);
-#else
-    OverOpaqueScalar(dst, src, count);
+    case VectorLevel::kSse2:
+        return OverOpaqueSse2Rows(block);
 #endif
+    default:
+        return OverOpaqueScalarRows(block);
+    }
 }
+
+void AddWhiteRows(const RowBlock& block, bool withAlpha)
+{
+    switch (ActiveVectorLevel()) {
+#if defined(VORN_HAVE_AVX2_PATH)
+    case VectorLevel::kAvx2:
+        return AddWhiteAvx2Rows(block, withAlpha);
+#endif
+#if defined(__SSE2__)
+    case VectorLevel::kSse2:
+        return AddWhiteSse2Rows(block, withAlpha);
+#endif
+    default:
+        return AddWhiteScalarRows(block, withAlpha);
+    }
+}
+
+void CompositeWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count)
+{
+    CompositeWhiteRows({dst, 0, src, 0, count, 1});
+}
+
+void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count) { OverOpaqueRows({dst, 0, src, 0, count, 1}); }
 
 void AddWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha)
 {
-#if defined(VORN_HAVE_AVX2_PATH)
-    if (HasAvx2())
-        return AddWhiteAvx2(dst, src, count, withAlpha);
-#endif
-#if defined(__SSE2__)
-    AddWhiteSse2(dst, src, count, withAlpha);
-#else
-    AddWhiteScalar(dst, src, count, withAlpha);
-#endif
+    AddWhiteRows({dst, 0, src, 0, count, 1}, withAlpha);
 }
 
 }  // namespace Vorn::Blit

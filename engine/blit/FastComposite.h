@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vorn::Blit {
@@ -14,5 +15,19 @@ void OverOpaqueRow(std::uint32_t* dst, const std::uint32_t* src, int count);
 
 // One row of the unmodulated additive blit, with the source's colour scaled by its alpha or not.
 void AddWhiteRow(std::uint32_t* dst, const std::uint32_t* src, int count, bool withAlpha);
+
+// The same on a block of `rows` rows, each `count` pixels; the pitches are in pixels. One call per block
+// keeps the choice of body and the call out of small sprites' rows.
+struct RowBlock {
+    std::uint32_t* dst;
+    std::ptrdiff_t dstPitch;
+    const std::uint32_t* src;
+    std::ptrdiff_t srcPitch;
+    int count;
+    int rows;
+};
+void CompositeWhiteRows(const RowBlock& block);
+void OverOpaqueRows(const RowBlock& block);
+void AddWhiteRows(const RowBlock& block, bool withAlpha);
 
 }  // namespace Vorn::Blit

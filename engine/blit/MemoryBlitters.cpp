@@ -26,6 +26,13 @@ using FormTable = std::array<T, kSourceFormCount>;
 
 int FormIndex(const SourceView& src) { return static_cast<int>(FormOf(src)); }
 
+// The rectangle r of direct source words laid at (x, y).
+RowBlock BlockOf(const ArgbView& d, int x, int y, const SourceView& s, const Rect& r)
+{
+    return {d.Row(y) + x, d.pitch, s.bits + static_cast<std::ptrdiff_t>(r.y) * s.width + r.x, s.width, r.width,
+            r.height};
+}
+
 // ---- normal blit -----------------------------------------------------------------------------------
 
 using CompositeFn = void (*)(const ArgbView&, int, int, const SourceView&, const Rect&, const Color&);
@@ -34,8 +41,7 @@ template <class Source>
 void CompositeWhite(const ArgbView& d, int x, int y, const SourceView& s, const Rect& r, const Color& c)
 {
     if constexpr (std::is_same_v<Source, Bits32Source>) {
-        for (int j = 0; j < r.height; ++j)
-            CompositeWhiteRow(d.Row(y + j) + x, s.bits + static_cast<std::ptrdiff_t>(r.y + j) * s.width + r.x, r.width);
+        CompositeWhiteRows(BlockOf(d, x, y, s, r));
     } else {
         CompositeBlitLoop<Fmt, Source>(d, x, y, s, r, WhiteTint{}, U32(c.alpha));
     }
@@ -65,8 +71,7 @@ using RunStepFn = void (*)(const ArgbView&, int, int, const SourceView&, const R
 // Direct words need no run walk: every pixel is classed by its own alpha in vector lanes.
 void OverOpaqueBits32(const ArgbView& d, int x, int y, const SourceView& s, const Rect& r, const std::uint8_t*)
 {
-    for (int j = 0; j < r.height; ++j)
-        OverOpaqueRow(d.Row(y + j) + x, s.bits + static_cast<std::ptrdiff_t>(r.y + j) * s.width + r.x, r.width);
+    OverOpaqueRows(BlockOf(d, x, y, s, r));
 }
 
 constexpr FormTable<RunStepFn> kRunSteps = {OverOpaqueBits32, RunStepBlitLoop<Fmt, PaletteSource>};
@@ -98,9 +103,7 @@ void Additive(const ArgbView& d, int x, int y, const SourceView& s, const Rect& 
         AdditiveBlitLoop<Fmt, Source>(d, x, y, s, r, AddTintedIgnoringAlpha{k.r, k.g, k.b});
     } else if constexpr (std::is_same_v<Source, Bits32Source>) {
         const bool withAlpha = std::is_same_v<Amount, AddWhiteWithAlpha>;
-        for (int j = 0; j < r.height; ++j)
-            AddWhiteRow(d.Row(y + j) + x, s.bits + static_cast<std::ptrdiff_t>(r.y + j) * s.width + r.x, r.width,
-                        withAlpha);
+        AddWhiteRows(BlockOf(d, x, y, s, r), withAlpha);
     } else {
         AdditiveBlitLoop<Fmt, Source>(d, x, y, s, r, Amount{});
     }

@@ -10,6 +10,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <ucontext.h>
@@ -109,20 +110,87 @@ void AppendFrameLine(CrashText& out, const MapsTable& maps, uintptr_t pc)
                      FileNamePart(module));
 }
 
-bool AppendBacktrace(CrashText& out, const MapsTable& maps, uintptr_t address)
+// The words that follow a return address on the stack: where a caller's stacked arguments and its
+// own locals lie. Read only inside one writable mapping, so a damaged stack cannot fault the report.
+void AppendParams(CrashText& out, const uintptr_t* words)
+{
+    out.AppendFormat("Params: %016llX %016llX %016llX %016llX\r\n", Wide(words[0]), Wide(words[1]), Wide(words[2]),
+                     Wide(words[3]));
+}
+
+// Stack memory is read as it is, poisoned guard zones between locals included, so the address
+// checks of the test build stay out of these readers.
+#define VORN_RAW_STACK_READ __attribute__((no_sanitize("address"), noinline))
+
+VORN_RAW_STACK_READ bool ReadStackWords(const MapsTable& maps, uintptr_t address, uintptr_t* words)
+{
+    if (address % sizeof(uintptr_t) != 0 || !maps.Writable(address, 4 * sizeof(uintptr_t)))
+        return false;
+    const auto* stack = reinterpret_cast<const volatile uintptr_t*>(address);
+    for (int i = 0; i < 4; ++i)
+        words[i] = stack[i];
+    return true;
+}
+
+// Finds a frame's return address on the faulting thread's stack, searching upwards from `cursor`
+// inside the stack's mapping only; 0 when it is not there (a frame of the signal handler's own stack,
+// or a stack too damaged to hold it).
+VORN_RAW_STACK_READ uintptr_t FindOnStack(const MapsTable& maps, uintptr_t cursor, uintptr_t value)
+{
+    if (cursor == 0)
+        return 0;
+    cursor &= ~static_cast<uintptr_t>(sizeof(uintptr_t) - 1);
+    const MapsEntry* entry = maps.Find(cursor);
+    if (entry == nullptr) {
+        // A stack that overflowed leaves its pointer just below the mapping it grew out of.
+        constexpr uintptr_t kGuardReach = 64 * 1024;
+        for (size_t i = 0; i < maps.Count() && entry == nullptr; ++i)
+            if (maps.Entry(i).start > cursor && maps.Entry(i).start - cursor <= kGuardReach)
+                entry = &maps.Entry(i);
+        if (entry == nullptr)
+            return 0;
+        cursor = entry->start;
+    }
+    if (!entry->writable)
+        return 0;
+    // A frame lies within this reach of the one below it; a search never walks a whole large stack.
+    constexpr uintptr_t kFrameReach = 1024 * 1024;
+    const uintptr_t end = entry->end - cursor > kFrameReach ? cursor + kFrameReach : entry->end;
+    for (uintptr_t at = cursor; at + sizeof(uintptr_t) <= end; at += sizeof(uintptr_t))
+        if (*reinterpret_cast<const volatile uintptr_t*>(at) == value)
+            return at;
+    return 0;
+}
+
+// The first frame's parameters are still in the argument registers.
+void AppendRegisterParams(CrashText& out, const void* machineContext);
+uintptr_t StackPointer(const void* machineContext);
+
+bool AppendBacktrace(CrashText& out, const MapsTable& maps, uintptr_t address, const void* machineContext)
 {
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
     if (count <= 0)
         return false;
-    int first = FaultFrameIndex(frames, count, address);
-    if (first < 0) {
-        // The fault's own frame is not among them: it leads, followed by the whole trace.
-        AppendFrameLine(out, maps, address);
-        first = 0;
+    // The fault's frame leads; when it is not among the trace's frames, the whole trace follows it.
+    const int faultFrame = FaultFrameIndex(frames, count, address);
+    const int first = faultFrame < 0 ? 0 : faultFrame + 1;
+    AppendFrameLine(out, maps, address);
+    if (machineContext)
+        AppendRegisterParams(out, machineContext);
+    out.Append("\r\n");
+    uintptr_t cursor = StackPointer(machineContext);
+    for (int i = first; i < count; ++i) {
+        const uintptr_t pc = reinterpret_cast<uintptr_t>(frames[i]);
+        AppendFrameLine(out, maps, pc);
+        const uintptr_t slot = FindOnStack(maps, cursor, pc);
+        uintptr_t words[4];
+        if (slot != 0 && ReadStackWords(maps, slot + sizeof(uintptr_t), words)) {
+            AppendParams(out, words);
+            cursor = slot + sizeof(uintptr_t);
+        }
+        out.Append("\r\n");
     }
-    for (int i = first; i < count; ++i)
-        AppendFrameLine(out, maps, reinterpret_cast<uintptr_t>(frames[i]));
     return true;
 }
 
@@ -146,6 +214,12 @@ void AppendFramePointerWalk(CrashText& out, const MapsTable& maps, const void* m
         GetLogicalAddress(maps, pc, module, sizeof module, &section, &offset);
         out.AppendFormat("%016llX  %016llX  %04X:%08llX %s\r\n", Wide(pc), Wide(frame), static_cast<unsigned>(section),
                          Wide(offset), FileNamePart(module));
+        uintptr_t words[4];
+        if (depth == 0)
+            AppendRegisterParams(out, machineContext);
+        else if (ReadStackWords(maps, frame + 2 * sizeof(uintptr_t), words))
+            AppendParams(out, words);
+        out.Append("\r\n");
         if (frame % sizeof(uintptr_t) != 0 || !maps.Writable(frame, 2 * sizeof(uintptr_t)))
             break;
         const uintptr_t previous = frame;
@@ -179,11 +253,21 @@ uintptr_t StackPointer(const void* machineContext)
     return machineContext ? static_cast<uintptr_t>(Registers(machineContext)[REG_RSP]) : 0;
 }
 
+// The first four integer arguments of the System V calling convention.
+void AppendRegisterParams(CrashText& out, const void* machineContext)
+{
+    const greg_t* const r = Registers(machineContext);
+    const uintptr_t words[4] = {static_cast<uintptr_t>(r[REG_RDI]), static_cast<uintptr_t>(r[REG_RSI]),
+                                static_cast<uintptr_t>(r[REG_RDX]), static_cast<uintptr_t>(r[REG_RCX])};
+    AppendParams(out, words);
+}
+
 #else
 
 void AppendFramePointerWalk(CrashText&, const MapsTable&, const void*) {}
 void AppendRegisters(CrashText& out, const void*) { out.Append("Registers: not available\r\n"); }
 uintptr_t StackPointer(const void*) { return 0; }
+void AppendRegisterParams(CrashText&, const void*) {}
 
 #endif
 
@@ -315,6 +399,10 @@ void CrashReporter::SignalHandler(int signal, siginfo_t* info, void* machineCont
     context.signalCode = info ? info->si_code : 0;
     context.faultAddress = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
     context.threadId = static_cast<unsigned>(self);
+    // The program names each thread it starts; the main thread carries the program's name.
+    if (::prctl(PR_GET_NAME, context.threadName, 0, 0, 0) != 0)
+        context.threadName[0] = '\0';
+    context.threadName[sizeof context.threadName - 1] = '\0';
     context.machineContext = machineContext;
 #if defined(__x86_64__)
     context.address = machineContext ? static_cast<uintptr_t>(Registers(machineContext)[REG_RIP]) : 0;
@@ -349,10 +437,12 @@ void CrashReporter::BuildReport(const CrashContext& context, const MapsTable& ma
     report.Append(FileNamePart(module));
     report.Append("\r\n");
     report.AppendFormat("Logical Address: %04X:%08llX\r\n", static_cast<unsigned>(section), Wide(offset));
+    if (context.threadName[0] != '\0')
+        report.AppendFormat("Thread Name: %.15s\r\n", context.threadName);
     report.Append("\r\n");
     std::snprintf(title, titleSize, "Exception at %04X:%08llX", static_cast<unsigned>(section), Wide(offset));
 
-    if (!AppendBacktrace(report, maps, context.address) && context.machineContext)
+    if (!AppendBacktrace(report, maps, context.address, context.machineContext) && context.machineContext)
         AppendFramePointerWalk(report, maps, context.machineContext);
     report.Append("\r\n");
 
@@ -553,6 +643,24 @@ bool CrashReporter::AttachDemo()
 }
 
 } // namespace Vorn
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(VORN_LEAK_CHECKED)
+#include "LeakSuppressions.h"
+
+// The leak checker of the sanitizer build asks the program for its suppressions; this object is in
+// every program that links the engine. Weak, so that a test program may name its own.
+extern "C" __attribute__((weak, visibility("default"), used)) const char* __lsan_default_suppressions()
+{
+    return kLeakSuppressions;
+}
+#endif
 
 // The reporter is one object made with the program's globals. A program that links the engine asks
 // for this symbol (see engine/crash/CMakeLists.txt), which brings the object in with it.

@@ -26,6 +26,7 @@ struct CrashContext {
     uintptr_t address = 0;      // the faulting instruction
     uintptr_t faultAddress = 0; // the memory the instruction touched, where the signal tells it
     unsigned threadId = 0;
+    char threadName[16] = {};             // the kernel's name of the faulting thread; empty when unknown
     const void* machineContext = nullptr; // the signal's ucontext_t, null when there is none
 };
 

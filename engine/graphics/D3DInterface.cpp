@@ -222,6 +222,11 @@ void D3DInterface::Flush()
     errorText.clear();
 }
 
+bool D3DInterface::PresentToWindow(Platform::Window* window, bool waitForRefresh)
+{
+    return device != nullptr && Platform::Succeeded(device->PresentToWindow(window, waitForRefresh));
+}
+
 void D3DInterface::SetDrawMode(int drawMode)
 {
     device->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);

@@ -85,6 +85,7 @@ public:
     bool HasPendingError() const override { return !errorText.empty(); }
     bool BeginScene();
     void Flush() override;
+    bool PresentToWindow(Platform::Window* window, bool waitForRefresh) override;
     void SetDrawMode(int drawMode);
     void SetTextureFilter(Device* device, bool linear);
     bool HasTransform() const override { return !transformStack.empty(); }

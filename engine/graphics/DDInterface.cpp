@@ -116,8 +116,9 @@ void DDInterface::Remove3DData(MemoryImage* image) { d3d->RemoveImage(image); }
 
 bool DDInterface::Run3DTest(Window*)
 {
-    // The 3D self test belongs to the renderer, which this program does not have: nothing to run.
-    return false;
+    // The self test needs the application's settings and its stored results, so the application's
+    // display wiring runs it; the display only asks for it before it chooses its surfaces.
+    return host->run3DTest ? host->run3DTest() : false;
 }
 
 Rect DDInterface::ClientOrigin() const
@@ -284,6 +285,13 @@ int DDInterface::InitWindowed()
         displayWidth = height * r.numerator / r.denominator;
         displayHeight = height;
         displayAspect = r;
+        // The client area takes the new size around the same centre. Measured from the client's
+        // present size, so that a window already corrected by an earlier Init stays where it is.
+        if (hwnd != nullptr) {
+            const Rect32 client = hwnd->Bounds();
+            hwnd->SetClientArea({client.x - (displayWidth - client.width) / 2, client.y - (displayHeight - client.height) / 2,
+                                 displayWidth, displayHeight});
+        }
         if (host->stretchToAspect) {
             width = displayWidth;
             height = displayHeight;

@@ -40,6 +40,9 @@ struct DisplayHost {
     bool want3DTest = false;
     bool want3DByChoice = false;
     std::function<void()> setVSyncUnusable;
+    // Runs the application's 3D self test when it is wanted and has not run yet; true when it ran now
+    // and came to a fresh result (then on3DTestFirstRun follows). Null: no self test.
+    std::function<bool()> run3DTest;
     std::function<void()> on3DTestFirstRun;
     std::function<void(const Rect&)> setPresentRect;
     // Draws the cursor image on a cursor area or the screen; null uses a plain drawing context.
@@ -56,6 +59,10 @@ public:
     virtual std::string ErrorText() const { return "no 3D renderer"; }
     virtual bool HasPendingError() const { return false; }
     virtual void Flush() {}
+    // Shows the finished frame in the window straight from the renderer, waiting for the refresh when
+    // asked; false: it cannot, and the frame goes the software way (read back into the draw surface and
+    // presented from there).
+    virtual bool PresentToWindow(Platform::Window*, bool /*waitForRefresh*/) { return false; }
     virtual bool HasTransform() const { return false; }
     virtual void RemoveImage(MemoryImage*) {}
     virtual void FillRect(const Rect&, const Color&, int) {}

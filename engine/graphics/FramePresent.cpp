@@ -267,11 +267,22 @@ bool DDInterface::Redraw(const Rect* rect)
     dest.top += origin.y;
     dest.bottom += origin.y;
 
+    const bool splitPresent = host->waitForVSync && !host->softVSyncWhenWindowed;
+    // A 3D frame goes to the window straight from the GPU where the window can take it (the swap waiting
+    // for the refresh in place of the split present); the draw surface's memory is read back only when
+    // someone reads it (a screenshot). A cursor drawn by the display itself is drawn on the primary
+    // surface between frames, so it keeps the software way.
+    if (windowed && !videoOnlyDraw && is3D && cursorImage == nullptr && !aspectCorrected && rect == nullptr &&
+        d3d->PresentToWindow(hwnd, splitPresent)) {
+        cursorShown = false;
+        redrawing = false;
+        return true;
+    }
+
     SurfaceDesc waitDesc;
     if (Succeeded(drawSurface->Lock(nullptr, &waitDesc, DDLOCK_WAIT | DDLOCK_READONLY)))
         drawSurface->Unlock(nullptr);
 
-    const bool splitPresent = host->waitForVSync && !host->softVSyncWhenWindowed;
     HRESULT hr = DD_OK;
     if (windowed) {
         if (!videoOnlyDraw) {

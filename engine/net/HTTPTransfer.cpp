@@ -1,10 +1,14 @@
 #include "engine/net/HTTPTransfer.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 
 #include "engine/app/VornAppBase.h"
 #include "engine/net/HTTPResponseDecoder.h"
 #include "platform/Net.h"
+#include "platform/Threads.h"
 
 namespace Vorn {
 
@@ -18,6 +22,18 @@ constexpr int kSocketWaitMs = 100;
 constexpr size_t kReceiveChunk = 256;
 
 void SleepBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+// A name lookup on a thread of its own. The system's resolver cannot be interrupted, so a transfer
+// that is aborted or runs out of time leaves the lookup behind; the lookup's thread ends by itself
+// whenever the resolver returns, and this state lives until then.
+struct HostLookup {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool found = false;
+    uint32_t address = 0;
+};
+
 
 } // namespace
 
@@ -68,7 +84,7 @@ void HTTPTransfer::StartThread()
         return;
     JoinFinishedWorker();
     threadRunning = true;
-    mWorker = std::thread(&HTTPTransfer::ThreadEntry, this);
+    mWorker = Platform::StartThread("http", [this] { ThreadEntry(this); });
 }
 
 void HTTPTransfer::Abort()
@@ -203,8 +219,10 @@ void HTTPTransfer::ConnectToHost()
     if (stopRequested)
         return;
     uint32_t address = 0;
-    if (!Platform::Net::ResolveHost(hostName, address)) {
-        Fail(HTTPResult::HostNotFound);
+    if (!ResolveHostName(address)) {
+        // An abort keeps its own code; a lookup that failed or ran out of time found no host.
+        if (!stopRequested)
+            Fail(HTTPResult::HostNotFound);
         return;
     }
     const Platform::Net::ConnectStart start = Platform::Net::StartConnect(socket, address, hostPort);
@@ -214,6 +232,28 @@ void HTTPTransfer::ConnectToHost()
         Fail(HTTPResult::ConnectFailed);
     if (!WaitForSocket(false, true))
         Fail(HTTPResult::ConnectFailed);
+}
+
+bool HTTPTransfer::ResolveHostName(uint32_t& address)
+{
+    auto lookup = std::make_shared<HostLookup>();
+    Platform::StartThread("http-lookup", [lookup, host = hostName] {
+        uint32_t found = 0;
+        const bool ok = Platform::Net::ResolveHost(host, found);
+        const std::lock_guard<std::mutex> hold(lookup->lock);
+        lookup->found = ok;
+        lookup->address = found;
+        lookup->done = true;
+        lookup->finished.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(lookup->lock);
+    while (!lookup->done) {
+        if (stopRequested || std::chrono::steady_clock::now() >= mDeadline)
+            return false;
+        lookup->finished.wait_for(hold, std::chrono::milliseconds(kSocketWaitMs));
+    }
+    address = lookup->address;
+    return lookup->found;
 }
 
 void HTTPTransfer::SendRequestText()

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -75,6 +76,8 @@ private:
     // Playback: takes this transfer's result when the demo has it due now.
     bool TakePlayedResult();
     void ConnectToHost();
+    // Looks the host name up, giving up when the transfer is stopped or its time runs out.
+    bool ResolveHostName(uint32_t& address);
     void SendRequestText();
     void ReceiveResponse();
 

@@ -12,6 +12,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VORN_SWRASTER_AVX2 1
+#endif
+
+#include "engine/blit/VectorLevel.h"
 
 namespace Vorn::SwRasterKernel {
 
@@ -133,6 +139,59 @@ inline uint32_t FetchBilinear(const SwRasterTexture& texture, int32_t u, int32_t
 inline uint32_t FetchBilinear(const SwRasterTexture& texture, int32_t u, int32_t v)
 {
     return FetchBilinearScalar(texture, u, v);
+}
+#endif
+
+#if defined(VORN_SWRASTER_AVX2)
+// Eight bilinear fetches, at the positions u and v hold lane by lane: FetchBilinearScalar's sums in
+// lanes. Every area weight is the high half of a product of two 16-bit factors and every alpha-weighted
+// one below 256, so 16-bit multiplies give the same numbers; each channel sum stays within its 16-bit
+// lane as in the scalar word. False, with nothing fetched, when a texel of the eight footprints is not
+// safely inside the texture: the per-pixel fetch then decides, with its zeros for missing texels.
+__attribute__((target("avx2"))) inline bool FetchBilinear8(const SwRasterTexture& texture, __m256i u, __m256i v,
+                                                           __m256i* out)
+{
+    // Base indices up to texelCount - width - 2 keep all four texels inside without wrapping.
+    const int64_t lastBase = static_cast<int64_t>(texture.texelCount) - texture.width - 2;
+    if (lastBase < 0 || texture.width <= 0)
+        return false;
+    const __m256i half = _mm256_set1_epi32(0x8000);
+    const __m256i su = _mm256_sub_epi32(u, half);
+    const __m256i sv = _mm256_sub_epi32(v, half);
+    const __m256i base = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(sv, 16), _mm256_set1_epi32(texture.width)),
+                                          _mm256_srai_epi32(su, 16));
+    const __m256i limit = _mm256_set1_epi32(static_cast<int>(lastBase));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(base, limit), limit)) != -1)
+        return false;
+    const int* bits = reinterpret_cast<const int*>(texture.bits);
+    const __m256i t00 = _mm256_i32gather_epi32(bits, base, 4);
+    const __m256i t10 = _mm256_i32gather_epi32(bits + 1, base, 4);
+    const __m256i t01 = _mm256_i32gather_epi32(bits + texture.width, base, 4);
+    const __m256i t11 = _mm256_i32gather_epi32(bits + texture.width + 1, base, 4);
+
+    const __m256i fractionBits = _mm256_set1_epi32(0xFFFE);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i whole = _mm256_set1_epi32(0x10000);
+    const __m256i wu = _mm256_add_epi32(_mm256_and_si256(su, fractionBits), one);
+    const __m256i wv = _mm256_add_epi32(_mm256_and_si256(sv, fractionBits), one);
+    const __m256i iu = _mm256_sub_epi32(whole, wu);
+    const __m256i iv = _mm256_sub_epi32(whole, wv);
+    const auto weighted = [](__m256i texel, __m256i area, __m256i* redBlue, __m256i* green, __m256i* alpha)
+        __attribute__((target("avx2"))) {
+        const __m256i w = _mm256_mulhi_epu16(_mm256_srli_epi32(texel, 24), area);
+        const __m256i pairs = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        *redBlue = _mm256_add_epi16(*redBlue, _mm256_mullo_epi16(_mm256_and_si256(texel, _mm256_set1_epi32(0xFF00FF)), pairs));
+        *green = _mm256_add_epi16(*green, _mm256_mullo_epi16(_mm256_srli_epi16(texel, 8), pairs));
+        *alpha = _mm256_add_epi32(*alpha, w);
+    };
+    __m256i redBlue = _mm256_setzero_si256(), green = _mm256_setzero_si256(), alpha = _mm256_setzero_si256();
+    weighted(t00, _mm256_mulhi_epu16(iu, iv), &redBlue, &green, &alpha);
+    weighted(t10, _mm256_mulhi_epu16(iv, wu), &redBlue, &green, &alpha);
+    weighted(t01, _mm256_mulhi_epu16(iu, wv), &redBlue, &green, &alpha);
+    weighted(t11, _mm256_mulhi_epu16(wu, wv), &redBlue, &green, &alpha);
+    *out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_srli_epi16(redBlue, 8)),
+                           _mm256_and_si256(green, _mm256_set1_epi32(0xFF00)));
+    return true;
 }
 #endif
 
@@ -279,7 +338,12 @@ struct StepTextured {
     {
         const int32_t u = static_cast<int32_t>(c[kCount - 2]);
         const int32_t v = static_cast<int32_t>(c[kCount - 1]);
-        const uint32_t t = kBilinear ? FetchBilinear(texture, u, v) : FetchNearest(texture, u, v);
+        Apply(p, kBilinear ? FetchBilinear(texture, u, v) : FetchNearest(texture, u, v), c);
+    }
+
+    // The pixel's step once its texel t is fetched.
+    void Apply(typename Fmt::Pixel* p, uint32_t t, const uint32_t* c) const
+    {
         const uint32_t ta = t >> 24;
         if constexpr (kAlpha) {
             if (ta <= 8)
@@ -306,6 +370,61 @@ struct StepTextured {
             Fmt::Blend(p, s, ma);
         }
     }
+
+#if defined(VORN_SWRASTER_AVX2)
+    // A run of `count` pixels whose only interpolated fields are u and v: the walk's per-pixel steps,
+    // with the filtered texels fetched eight at a time. Eight texels that are all left alone, or all
+    // stored as they are into a 32-bit pixel, are handled as one.
+    static constexpr bool kHasSpan = kBilinear && !kVertex;
+    __attribute__((target("avx2"))) void Span(typename Fmt::Pixel* p, int64_t count, uint32_t u, uint32_t v,
+                                              uint32_t du, uint32_t dv) const
+        requires kHasSpan
+    {
+        constexpr bool kStoresWords = !kModulated && sizeof(typename Fmt::Pixel) == 4;
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)),
+                                      _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(du))));
+        __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)),
+                                      _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(dv))));
+        const __m256i uStep = _mm256_set1_epi32(static_cast<int>(du * 8u));
+        const __m256i vStep = _mm256_set1_epi32(static_cast<int>(dv * 8u));
+        uint32_t c[2] = {u, v};
+        for (; count >= 8; count -= 8, p += 8) {
+            __m256i texels;
+            if (FetchBilinear8(texture, uu, vv, &texels)) {
+                const __m256i alpha = _mm256_srli_epi32(texels, 24);
+                bool done = false;
+                if constexpr (kAlpha)
+                    done = _mm256_movemask_epi8(_mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(8))) == 0;
+                if constexpr (kStoresWords) {
+                    if (!done && _mm256_movemask_epi8(_mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239))) == -1) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                                            _mm256_or_si256(texels, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
+                        done = true;
+                    }
+                }
+                if (!done) {
+                    alignas(32) uint32_t words[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(words), texels);
+                    for (int i = 0; i < 8; ++i)
+                        Apply(p + i, words[i], c);
+                }
+            } else {
+                uint32_t at[2] = {c[0], c[1]};
+                for (int i = 0; i < 8; ++i, at[0] += du, at[1] += dv)
+                    (*this)(p + i, at);
+            }
+            uu = _mm256_add_epi32(uu, uStep);
+            vv = _mm256_add_epi32(vv, vStep);
+            c[0] += du * 8u;
+            c[1] += dv * 8u;
+        }
+        for (; count > 0; --count, ++p, c[0] += du, c[1] += dv)
+            (*this)(p, c);
+    }
+#else
+    static constexpr bool kHasSpan = false;
+#endif
 
 private:
     uint32_t RecordChannel(int channel) const
@@ -406,6 +525,13 @@ void Walk(const SwRasterVertex* triangle, void* destBits, int destPitchBytes, co
     const int64_t firstColumn = FloorFix(std::min({T[0], M[0], B[0]}));
     const int64_t endColumn = CeilFix(std::max({T[0], M[0], B[0]})) + 0x10000;
 
+    // Runs of filtered texels go eight at a time where the machine has the lanes.
+    bool useSpan = false;
+    if constexpr (requires { Step::kHasSpan; }) {
+        if constexpr (Step::kHasSpan)
+            useSpan = Blit::ActiveVectorLevel() == Blit::VectorLevel::kAvx2;
+    }
+
     int32_t shortX = 0;
     int32_t slopeShort = 0;
     auto drawRows = [&](int32_t rows) {
@@ -420,7 +546,16 @@ void Walk(const SwRasterVertex* triangle, void* destBits, int destPitchBytes, co
                 for (int k = 0; k < N; ++k)
                     value[k] = static_cast<uint32_t>(Add(longK[k], MulShift(static_cast<int32_t>(gradient[k]), fromLong, 16)));
                 Pixel* px = rowPtr + (start >> 16);
-                for (int64_t count = (end - start) >> 16; count > 0; --count, ++px) {
+                int64_t count = (end - start) >> 16;
+                if constexpr (requires { Step::kHasSpan; }) {
+                    if constexpr (Step::kHasSpan && N == 2) {
+                        if (useSpan) {
+                            step.Span(px, count, value[0], value[1], gradient[0], gradient[1]);
+                            count = 0;
+                        }
+                    }
+                }
+                for (; count > 0; --count, ++px) {
                     step(px, value);
                     for (int k = 0; k < N; ++k)
                         value[k] += gradient[k];

@@ -1,4 +1,5 @@
 #include "engine/sound/DSoundManager.h"
+#include "engine/sound/FModMusicInterface.h"
 
 #include "engine/resources/PakFile.h"
 #include "engine/sound/DSoundInstance.h"
@@ -253,16 +254,32 @@ DSoundManager::DSoundManager(Platform::Window* window, bool fmodMode) : mFModMod
         // Without an output device the manager simply stays silent.
         mMixer = Platform::AcquireSharedMixer();
     }
+    StartSecondLibrary();
 }
 
-DSoundManager::DSoundManager(std::shared_ptr<Platform::AudioMixer> mixer) : mMixer(std::move(mixer)) {
+DSoundManager::DSoundManager(std::shared_ptr<Platform::AudioMixer> mixer, bool fmodMode)
+    : mMixer(std::move(mixer)), mFModMode(fmodMode) {
     mDefaultVolumes.fill(1.0);
+    StartSecondLibrary();
 }
 
 DSoundManager::~DSoundManager() {
     DeleteAllInstances();
     UnloadAllSounds();
+    // The second library closes before the output goes.
+    if (mFModStarted) {
+        ReleaseFMOD();
+    }
     mMixer.reset();
+}
+
+void DSoundManager::StartSecondLibrary() {
+    // Only with sound: a silent manager loads nothing and so decodes nothing.
+    if (!mFModMode || !mMixer) {
+        return;
+    }
+    AcquireFMOD(mMixer);
+    mFModStarted = true;
 }
 
 bool DSoundManager::IsReady() {
@@ -623,9 +640,39 @@ bool DSoundManager::LoadAU(unsigned int id, const std::string& fileName) {
     return unlocked && read >= 0 && static_cast<uint32_t>(read) == dataSize;
 }
 
-bool DSoundManager::LoadWithFMod(unsigned int, const std::string&) {
-    // No MP3 decoder is part of this program; the option is never switched on.
-    return false;
+bool DSoundManager::LoadWithFMod(unsigned int id, const std::string& fileName) {
+    if (!mFModStarted || gFMod == nullptr) {
+        return false;
+    }
+    // The library reads the file itself, from the file system rather than the pack.
+    Platform::SampleLibrary& library = gFMod->Library();
+    Platform::LibrarySample* sample = library.SampleLoad(Platform::kFreeIndex, fileName, 0, 0);
+    if (sample == nullptr) {
+        return false;
+    }
+    const unsigned mode = library.SampleGetMode(sample);
+    int rate = 0;
+    library.SampleGetDefaults(sample, &rate, nullptr, nullptr, nullptr);
+    const Platform::PcmFormat format{static_cast<uint32_t>(rate), static_cast<uint16_t>((mode & Platform::kSample8Bits) != 0 ? 8 : 16),
+                                     static_cast<uint16_t>((mode & Platform::kSampleMono) != 0 ? 1 : 2)};
+    const uint32_t length = library.SampleGetLength(sample) * format.BlockAlign();
+    void* data = nullptr;
+    uint32_t size = 0;
+    if (!CreateSoundBuffer(id, format, length) || Platform::AudioFailed(mSoundBuffers[id]->Lock(&data, &size))) {
+        library.SampleFree(sample);
+        return false;
+    }
+    void* part1 = nullptr;
+    void* part2 = nullptr;
+    unsigned length1 = 0;
+    unsigned length2 = 0;
+    if (library.SampleLock(sample, 0, static_cast<int>(length), &part1, &part2, &length1, &length2)) {
+        std::memcpy(data, part1, std::min<size_t>(length1, size));
+        library.SampleUnlock(sample, part1, part2, length1, length2);
+    }
+    const bool unlocked = !Platform::AudioFailed(mSoundBuffers[id]->Unlock());
+    library.SampleFree(sample);
+    return unlocked;
 }
 
 uint64_t DSoundManager::GetSourceFileTime(const std::string& fileName) {

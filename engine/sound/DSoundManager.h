@@ -20,8 +20,10 @@ public:
     // A null window leaves the manager silent: loads succeed without loading and instances
     // never sound. So does an audio output that cannot be opened.
     DSoundManager(Platform::Window* window, bool fmodMode);
-    // Plays through the given mixer (tests pull its frames); null makes a silent manager.
-    explicit DSoundManager(std::shared_ptr<Platform::AudioMixer> mixer);
+    // Plays through the given mixer (tests pull its frames); null makes a silent manager. In the
+    // second library's mode, MP3 files load too, decoded by that library (started on this mixer
+    // unless it already runs).
+    explicit DSoundManager(std::shared_ptr<Platform::AudioMixer> mixer, bool fmodMode = false);
     ~DSoundManager() override;
     DSoundManager(const DSoundManager&) = delete;
     DSoundManager& operator=(const DSoundManager&) = delete;
@@ -65,6 +67,7 @@ private:
     bool CreateSoundBuffer(unsigned int id, const Platform::PcmFormat& format, uint32_t bytes);
     bool FillFromFile(unsigned int id, PakFile* file, uint32_t bytes, uint8_t scrambleKey);
     int FindFreeInstanceSlot();
+    void StartSecondLibrary();
     void ReleaseDiscardedInstances();
 
     std::array<std::unique_ptr<Platform::SoundBuffer>, kMaxSoundIds> mSoundBuffers;
@@ -77,6 +80,7 @@ private:
     uint32_t mLastReleaseTick = 0;
     std::shared_ptr<Platform::AudioMixer> mMixer;  // null when sound is off
     bool mFModMode = false;
+    bool mFModStarted = false;  // this manager holds the second library
 };
 
 }  // namespace Vorn

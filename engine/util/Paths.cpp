@@ -72,17 +72,27 @@ std::string LastComponent(const std::string& base, size_t* componentStart) {
     return base.substr(*componentStart, end - *componentStart);
 }
 
+// The folder may be a symbolic link (players move their data to another disk that way); it is
+// followed when the folder it leads to belongs to the user, never to someone else's folder. Made
+// private where it can be; on a read-only disk it is still used, to read the saves from.
 bool MakePrivateDirectory(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
+        struct stat existing;
+        if (stat(path.c_str(), &existing) != 0 || !S_ISDIR(existing.st_mode)) {
+            return false;
+        }
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    const bool ok = fchmod(fd, 0700) == 0;
+    struct stat info;
+    const bool ours = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+    if (ours && (info.st_mode & 077) != 0) {
+        (void)fchmod(fd, 0700);
+    }
     close(fd);
-    return ok;
+    return ours;
 }
 
 } // namespace

@@ -103,13 +103,22 @@ public:
     int GetCurrentArea() const;
     static int GetGameOfLevel(int level);
     static bool IsLastLevelOfArea(int level);
-    // Reads "profileskt.bin"; a file that is refused is renamed aside and the defaults stay.
+    // Reads "profileskt.bin", mending what is damaged; a damaged file is kept aside once as
+    // "profileskt.bin.damaged" and the player is told at the next main menu.
     void LoadProfiles();
     // False when nothing was written (the old file stays whole); the failure is marked in the
     // settings, so that the next start can tell the player (profileSaveFailedBefore).
     bool SaveProfiles();
     // Whether the settings hold the mark of a failed save.
     bool profileSaveFailureMarked = false;
+    // What the player is told once, at the next main menu, about the saved games (a damaged file, a
+    // failed save, a folder that cannot be written); empty when there is nothing to tell.
+    void AddProfileNotice(const std::wstring& text);
+    std::wstring TakeProfileNotice();
+    void TellSaveFailure();
+    void TellSaveFolderUnwritable();
+    std::wstring profileNotice;
+    bool profileSaveFailureTold = false;
 
     // ---- hiscores and level table (GameAppHiscores.cpp) ----
     void ResetHiscores(int table);
@@ -118,7 +127,7 @@ public:
     std::wstring GetHiscoreName(int table, int rank) const;
     HiscoreEntry* GetHiscoreEntry(int rank, int table) const;
     int InsertHiscore(int table, int score);
-    // False, with the tables unchanged, when the entries are short or out of range.
+    // Takes every row read whole with its values in range; false when a row was not (it stays as it was).
     bool ReadHiscores(Buffer& buffer);
     void WriteHiscores(Buffer& buffer) const;
     int GetLevelTopScore(int level) const;

@@ -140,20 +140,20 @@ int GameApp::InsertHiscore(int table, int score)
 bool GameApp::ReadHiscores(Buffer& buffer)
 {
     ProfileFieldReader reader(buffer);
-    HiscoreEntry read[kHiscoreTables][kHiscoreRanks];
-    for (auto& table : read)
-        for (HiscoreEntry& entry : table)
-            ReadHiscoreEntry(reader, entry);
-    if (!reader.Ok())
-        return false;
+    bool allRead = true;
     for (int table = 0; table < kHiscoreTables; ++table) {
         for (int rank = 0; rank < kHiscoreRanks; ++rank) {
+            HiscoreEntry entry;
+            if (!ReadHiscoreEntry(reader, entry)) {
+                allRead = false;
+                continue;
+            }
             if (!hiscores[table][rank])
                 hiscores[table][rank] = new HiscoreEntry;
-            *hiscores[table][rank] = read[table][rank];
+            *hiscores[table][rank] = entry;
         }
     }
-    return true;
+    return allRead;
 }
 
 void GameApp::WriteHiscores(Buffer& buffer) const

@@ -21,44 +21,117 @@ namespace {
 constexpr const char* kProfileFileName = "profileskt.bin";
 // Settings value set while the last save of the profiles failed.
 constexpr const char* kSaveFailedSetting = "ProfileSaveFailed";
-constexpr const char* kRefusedSuffix = ".refused";
-constexpr int kMaxRefusedCopies = 100;
+constexpr const char* kDamagedSuffix = ".damaged";
+constexpr int kMaxDamagedCopies = 100;
 
 std::string ProfileFilePath() { return GetAppDataFolder() + kProfileFileName; }
 
 bool IsProfileIndex(int i) { return i >= 0 && i < kProfileCount; }
 
-// "<file>.refused", or "<file>.refused-2" and on when earlier refused files are still there, so
-// that none of them is ever overwritten.
-std::string FreeRefusedName(const std::string& path)
+void AddNoticeLine(std::wstring& notice, const std::wstring& line)
 {
-    for (int copy = 1; copy <= kMaxRefusedCopies; ++copy) {
-        const std::string candidate = path + kRefusedSuffix + (copy == 1 ? std::string() : StrFormat("-%d", copy));
+    if (!notice.empty())
+        notice += L"\n";
+    notice += line;
+}
+
+// "<file>.damaged", or "-2" and on beside earlier copies, which are never replaced; empty when
+// every name is taken. With bytes given, a copy holding the same bytes is taken as already kept.
+std::string DamagedCopyName(const std::string& path, const std::vector<unsigned char>* bytes, bool& alreadyKept)
+{
+    alreadyKept = false;
+    for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
+        const std::string candidate = path + kDamagedSuffix + (copy == 1 ? std::string() : StrFormat("-%d", copy));
         if (!Platform::FileExists(candidate))
             return candidate;
+        std::vector<unsigned char> kept;
+        if (bytes && Platform::ReadWholeFile(candidate, kept) && kept == *bytes) {
+            alreadyKept = true;
+            return candidate;
+        }
     }
     return {};
 }
 
-// Moves a refused profile file out of the way of the next save, so that what a player might still
-// recover from it survives; falls back to a copy when it cannot be renamed.
-void KeepRefusedFile(const std::string& path)
+// Keeps a damaged file's bytes aside before the next save overwrites them. The same bytes are kept
+// only once, so a file that is found damaged again (the mended one could not be saved) adds no copies.
+bool KeepDamagedCopy(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    const std::string aside = FreeRefusedName(path);
-    if (aside.empty()) {
-        DebugOutput("Profiles: no free name to keep the refused file under; it will be replaced\n");
-        return;
+    bool alreadyKept = false;
+    const std::string aside = DamagedCopyName(path, &bytes, alreadyKept);
+    if (alreadyKept)
+        return true;
+    if (!aside.empty() && Platform::WriteFileAtomic(aside, bytes.data(), bytes.size(), 0600)) {
+        DebugOutput("Profiles: the damaged file is kept as \"" + aside + "\"\n");
+        return true;
     }
-    if (std::rename(Platform::NativePath(path).c_str(), Platform::NativePath(aside).c_str()) == 0) {
-        DebugOutput("Profiles: the refused file is kept as \"" + aside + "\"\n");
-        return;
+    DebugOutput("Profiles: the damaged file could not be kept aside\n");
+    return false;
+}
+
+// A file that cannot even be read into memory is moved out of the way of the next save whole.
+bool MoveUnreadableFileAside(const std::string& path)
+{
+    bool alreadyKept = false;
+    const std::string aside = DamagedCopyName(path, nullptr, alreadyKept);
+    if (!aside.empty() && std::rename(Platform::NativePath(path).c_str(), Platform::NativePath(aside).c_str()) == 0) {
+        DebugOutput("Profiles: the unreadable file is kept as \"" + aside + "\"\n");
+        return true;
     }
-    std::vector<unsigned char> bytes;
-    if (Platform::ReadWholeFile(path, bytes) && Platform::WriteFileAtomic(aside, bytes.data(), bytes.size())) {
-        DebugOutput("Profiles: a copy of the refused file is kept as \"" + aside + "\"\n");
-        return;
+    DebugOutput("Profiles: the unreadable file could not be moved aside\n");
+    return false;
+}
+
+// A name as the small notice box can show it.
+std::wstring ShortName(const std::wstring& name)
+{
+    constexpr size_t kMaxNameShown = 20;
+    return name.size() <= kMaxNameShown ? name : name.substr(0, kMaxNameShown - 3) + L"...";
+}
+
+std::wstring JoinNames(const std::vector<std::wstring>& names)
+{
+    constexpr size_t kMaxNamesTold = 3;
+    std::wstring joined;
+    size_t told = 0;
+    for (const std::wstring& name : names) {
+        if (name.empty())
+            continue;
+        if (told == kMaxNamesTold) {
+            joined += L" and others";
+            break;
+        }
+        if (told > 0)
+            joined += L", ";
+        joined += ShortName(name);
+        ++told;
     }
-    DebugOutput("Profiles: the refused file could not be kept aside; it will be replaced\n");
+    return joined;
+}
+
+// What the player is told about a damaged file: which players and tables were reset.
+std::wstring DamageNotice(const ProfileFileSalvage& salvage, bool keptAside)
+{
+    std::wstring notice;
+    if (salvage.unusable) {
+        AddNoticeLine(notice, L"Your saved games could not be read.\nThe game starts afresh.");
+    } else {
+        AddNoticeLine(notice, L"Your saved games were damaged.");
+        const std::wstring mended = JoinNames(salvage.playersMended);
+        if (!mended.empty())
+            AddNoticeLine(notice, L"Some progress of " + mended + L" was reset.");
+        else if (!salvage.playersMended.empty())
+            AddNoticeLine(notice, L"Some progress was reset.");
+        if (salvage.recordsLost > 0 && !salvage.firstLostName.empty())
+            AddNoticeLine(notice, ShortName(salvage.firstLostName) + L" and the players after were lost.");
+        else if (salvage.recordsLost > 0)
+            AddNoticeLine(notice, L"Some players may be lost.");
+        if (salvage.hiscoresMended || salvage.levelTopScoresMended || salvage.miniTopsMended)
+            AddNoticeLine(notice, L"Some hiscores were reset.");
+    }
+    if (keptAside)
+        AddNoticeLine(notice, L"A copy of the old file was kept.");
+    return notice;
 }
 
 } // namespace
@@ -93,7 +166,7 @@ void GameApp::SelectProfileByPointer(PlayerProfile* profile)
 
 void GameApp::SetDifficulty(int difficulty)
 {
-    // Only the three difficulties exist; another value would be refused when the file is read.
+    // Only the three difficulties exist; another value would be reset when the file is read.
     if (difficulty < 0 || difficulty > 2)
         return;
     if (PlayerProfile* current = GetCurrentProfile())
@@ -188,30 +261,93 @@ void GameApp::LoadProfiles()
     profileSaveFailureMarked = RegistryReadInteger(kSaveFailedSetting, saveFailed) && saveFailed != 0;
     profileSaveFailedBefore = profileSaveFailureMarked;
 
+    // Without a data folder the saves would land in the program's folder: nothing is read or written.
+    if (GetAppDataFolder().empty()) {
+        DebugOutput("Profiles: there is no folder for the saved games; progress is not saved\n");
+        TellSaveFolderUnwritable();
+        SelectProfile(currentProfile);
+        return;
+    }
+    if (!Platform::CanWriteFolder(GetAppDataFolder())) {
+        DebugOutput("Profiles: \"" + GetAppDataFolder() + "\" cannot be written; progress is not saved\n");
+        TellSaveFolderUnwritable();
+    }
+    if (profileSaveFailedBefore)
+        TellSaveFailure();
+
     const std::string path = ProfileFilePath();
+    // What interrupted saves of earlier runs left beside the file goes.
+    if (!playingDemo)
+        Platform::RemoveStaleTempFiles(path);
     if (FileExists(path)) {
         Buffer buffer;
         ProfileFileContents contents;
-        std::string problem = "it cannot be read";
-        if (ReadBufferFromFile(path, buffer) && ReadProfileFile(buffer, contents, &problem)) {
+        ProfileFileSalvage salvage;
+        if (!ReadBufferFromFile(path, buffer)) {
+            // Unreadable (no permission, or past the size any profile file has): nothing is taken from
+            // it, and it is moved aside whole so that the next save does not replace it.
+            DebugOutput("Profiles: \"" + path + "\" cannot be read; the game starts with fresh profiles\n");
+            if (!playingDemo) {
+                ProfileFileSalvage nothing;
+                nothing.unusable = true;
+                AddProfileNotice(DamageNotice(nothing, MoveUnreadableFileAside(path)));
+            }
+        } else if (ReadProfileFile(buffer, contents, &salvage)) {
             currentProfile = contents.currentProfile;
             for (int i = 0; i < kProfileCount; ++i)
                 *profiles[i] = contents.profiles[static_cast<size_t>(i)];
-            for (int table = 0; table < kHiscoreTables; ++table)
+            for (int table = 0; table < kHiscoreTables; ++table) {
                 for (int rank = 0; rank < kHiscoreRanks; ++rank)
-                    *hiscores[table][rank] = contents.hiscores[table][rank];
+                    if (salvage.hiscoreRowRead[table][rank])
+                        *hiscores[table][rank] = contents.hiscores[table][rank];
+                // Rows back at their defaults may stand out of order among the kept ones.
+                std::stable_sort(std::begin(hiscores[table]), std::end(hiscores[table]),
+                                 [](const HiscoreEntry* a, const HiscoreEntry* b) { return a->score > b->score; });
+            }
             std::copy(std::begin(contents.levelTopScores), std::end(contents.levelTopScores), levelTopScores);
-            cakeMiniTop = contents.cakeMiniTop;
-            balloonMiniTop = contents.balloonMiniTop;
-            circusMiniTop = contents.circusMiniTop;
-        } else {
-            DebugOutput("Profiles: \"" + path + "\" is refused (" + problem + "); the game starts with fresh profiles\n");
+            MiniGameTopScore* const tops[3] = {&cakeMiniTop, &balloonMiniTop, &circusMiniTop};
+            const MiniGameTopScore* const read[3] = {&contents.cakeMiniTop, &contents.balloonMiniTop,
+                                                     &contents.circusMiniTop};
+            for (int i = 0; i < 3; ++i)
+                if (salvage.miniTopRead[i])
+                    *tops[i] = *read[i];
+        }
+        if (salvage.damaged) {
+            DebugOutput("Profiles: \"" + path + "\" is damaged (" + salvage.problem + "); " +
+                        (salvage.unusable ? "the game starts with fresh profiles\n" : "what could be read is kept\n"));
             // A replayed run reads the recorded file; the player's own files stay as they are.
-            if (!playingDemo)
-                KeepRefusedFile(path);
+            if (!playingDemo) {
+                const bool keptAside = KeepDamagedCopy(path, buffer.data);
+                AddProfileNotice(DamageNotice(salvage, keptAside));
+            }
         }
     }
     SelectProfile(currentProfile);
+}
+
+void GameApp::AddProfileNotice(const std::wstring& text) { AddNoticeLine(profileNotice, text); }
+
+std::wstring GameApp::TakeProfileNotice()
+{
+    std::wstring notice;
+    notice.swap(profileNotice);
+    return notice;
+}
+
+void GameApp::TellSaveFolderUnwritable()
+{
+    if (profileSaveFailureTold || playingDemo)
+        return;
+    profileSaveFailureTold = true;
+    AddProfileNotice(L"Your progress cannot be saved:\nthe save folder cannot be written.");
+}
+
+void GameApp::TellSaveFailure()
+{
+    if (profileSaveFailureTold)
+        return;
+    profileSaveFailureTold = true;
+    AddProfileNotice(L"Your progress could not be saved.\nThe last saved game is kept.");
 }
 
 bool GameApp::SaveProfiles()
@@ -220,6 +356,10 @@ bool GameApp::SaveProfiles()
     for (const PlayerProfile* profile : profiles)
         if (!profile)
             return false;
+
+    // Never into the program's folder, which is where a path without a data folder would lead.
+    if (GetAppDataFolder().empty())
+        return false;
 
     ProfileFileContents contents;
     contents.currentProfile = currentProfile;
@@ -237,20 +377,22 @@ bool GameApp::SaveProfiles()
     Buffer buffer;
     WriteProfileFile(buffer, contents);
 
-    // A file that the next start would refuse is not written: the last good one is worth more.
+    // A file that the next start would have to mend is not written: the last good one is worth more.
     Buffer check;
     check.SetData(buffer.GetDataPtr(), buffer.GetDataLen());
     ProfileFileContents readBack;
-    std::string problem;
+    ProfileFileSalvage salvage;
     const std::string path = ProfileFilePath();
     bool saved = false;
-    if (!ReadProfileFile(check, readBack, &problem))
-        DebugOutput("Profiles: not saved, as they would not read back (" + problem + ")\n");
+    if (!ReadProfileFile(check, readBack, &salvage) || salvage.damaged)
+        DebugOutput("Profiles: not saved, as they would not read back (" + salvage.problem + ")\n");
     else if (!WriteBufferToFile(path, buffer))
         DebugOutput("Profiles: \"" + path + "\" could not be written; the previous file is unchanged\n");
     else
         saved = true;
 
+    if (!saved && !playingDemo)
+        TellSaveFailure();
     if (saved == profileSaveFailureMarked && RegistryWriteInteger(kSaveFailedSetting, saved ? 0 : 1))
         profileSaveFailureMarked = !saved;
     return saved;

@@ -18,7 +18,8 @@ struct HiscoreEntry {
 
 // String name, int32 score, int32 difficulty.
 void WriteHiscoreEntry(Buffer& buffer, const HiscoreEntry& entry);
-// Refuses a negative score, a difficulty outside 0..2 and an over-long name.
+// True when the row was read whole with a score of at least 0, a difficulty in 0..2 and a name the
+// game could have written; else the row is left as a new entry.
 bool ReadHiscoreEntry(ProfileFieldReader& reader, HiscoreEntry& entry);
 
 } // namespace Vorn

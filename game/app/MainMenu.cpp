@@ -494,6 +494,22 @@ void MainMenu::OpenOptionsDialog()
     app->widgetManager->SetFocus(options);
 }
 
+bool MainMenu::OpenProfileNotice()
+{
+    // A replayed run must meet only the dialogs its recording met; the notice waits for a played one.
+    if (profileNoticeChecked || app->playingDemo || app->recordingDemo || TransitionRunning())
+        return false;
+    profileNoticeChecked = true;
+    const std::wstring notice = app->TakeProfileNotice();
+    if (notice.empty())
+        return false;
+    Pause();
+    auto* dialog = new StandardDialog(kProfileNoticeDialog, this, this, true, L"Sorry", notice, L"OK", L"", true);
+    app->AddDialog(dialog);
+    app->widgetManager->SetFocus(dialog);
+    return true;
+}
+
 void MainMenu::OpenPlayerDialog()
 {
     Pause();
@@ -587,7 +603,7 @@ void MainMenu::UpdateFraction(float fraction)
 void MainMenu::Update()
 {
     Widget::Update();
-    if (blockCount > 0)
+    if (blockCount > 0 || OpenProfileNotice())
         return;
 
     const bool buttonHeld = app->widgetManager != nullptr && app->widgetManager->heldButtons != 0;

@@ -36,6 +36,8 @@ public:
     static constexpr int kManiaLockedDialog = 3;
     static constexpr int kOptionsDialog = 7;
     static constexpr int kExitDialog = 8;
+    // What happened to the saved games, told once when the menu first stands still.
+    static constexpr int kProfileNoticeDialog = 10;
 
     // The mode says where the menu was opened from (0 start-up or a screen, 1 a board); it is not used.
     MainMenu(GameApp* application, int mode);
@@ -96,6 +98,7 @@ private:
     void OpenExitQuestion();
     void OpenOptionsDialog();
     void OpenPlayerDialog();
+    bool OpenProfileNotice();
     bool ManiaUnlocked() const;
 
     void UpdateHintDelay();
@@ -134,6 +137,7 @@ private:
     std::wstring hintText;
     bool hintDismissed = true;
     bool noPlayerAtStart = false;
+    bool profileNoticeChecked = false;
     int layerOffsets[5] = {};
     float balloonPhase = 0.0f;
     float slideProgress = 0.0f;

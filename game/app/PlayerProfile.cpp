@@ -40,7 +40,7 @@ void ReadBooleans(ProfileFieldReader& reader, bool* flags, int count, const char
 void ReadCounts(ProfileFieldReader& reader, int* values, int count, const char* what)
 {
     for (int i = 0; i < count; ++i)
-        values[i] = reader.LongAtLeast(0, what);
+        values[i] = reader.LongAtLeast(0, 0, what);
 }
 
 void WriteTopScore(Buffer& buffer, const MiniGameTopScore& top)
@@ -49,10 +49,16 @@ void WriteTopScore(Buffer& buffer, const MiniGameTopScore& top)
     buffer.WriteString(NameToFileBytes(top.name));
 }
 
-void ReadTopScore(ProfileFieldReader& reader, MiniGameTopScore& top)
+// True when the score and name were read whole and the score is not negative.
+bool ReadTopScore(ProfileFieldReader& reader, MiniGameTopScore& top)
 {
-    top.score = reader.LongAtLeast(0, "mini-game top score");
+    const int mendedBefore = reader.Mended();
+    top.score = reader.LongAtLeast(0, 0, "mini-game top score");
     top.name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "mini-game top score name"));
+    const bool intact = !reader.Cut() && reader.Mended() == mendedBefore;
+    if (!intact)
+        top = MiniGameTopScore();
+    return intact;
 }
 
 } // namespace
@@ -65,20 +71,19 @@ int ProfileFieldReader::RemainingBytes() const
     return bits > 0 ? static_cast<int>(bits / 8) : 0;
 }
 
-void ProfileFieldReader::Refuse(const std::string& reason)
+void ProfileFieldReader::Note(const std::string& problem)
 {
-    if (!mOk)
-        return;
-    mOk = false;
-    mProblem = reason;
+    if (mProblem.empty())
+        mProblem = problem;
 }
 
 bool ProfileFieldReader::Take(int bytes, const char* what)
 {
-    if (!mOk)
+    if (mCut)
         return false;
     if (RemainingBytes() < bytes) {
-        Refuse(StrFormat("the file ends inside %s", what));
+        mCut = true;
+        Note(StrFormat("the file ends inside %s", what));
         return false;
     }
     return true;
@@ -89,24 +94,30 @@ int ProfileFieldReader::Long(const char* what)
     return Take(4, what) ? mBuffer.ReadLong() : 0;
 }
 
-int ProfileFieldReader::LongIn(int low, int high, const char* what)
+int ProfileFieldReader::LongIn(int low, int high, int fallback, const char* what)
 {
     const int value = Long(what);
-    if (mOk && (value < low || value > high)) {
-        Refuse(StrFormat("%s is %d, outside %d..%d", what, value, low, high));
+    if (mCut)
         return 0;
+    if (value < low || value > high) {
+        ++mMended;
+        Note(StrFormat("%s is %d, outside %d..%d", what, value, low, high));
+        return fallback;
     }
-    return mOk ? value : 0;
+    return value;
 }
 
-int ProfileFieldReader::LongAtLeast(int low, const char* what)
+int ProfileFieldReader::LongAtLeast(int low, int fallback, const char* what)
 {
     const int value = Long(what);
-    if (mOk && value < low) {
-        Refuse(StrFormat("%s is %d, below %d", what, value, low));
+    if (mCut)
         return 0;
+    if (value < low) {
+        ++mMended;
+        Note(StrFormat("%s is %d, below %d", what, value, low));
+        return fallback;
     }
-    return mOk ? value : 0;
+    return value;
 }
 
 bool ProfileFieldReader::Boolean(const char* what)
@@ -115,10 +126,10 @@ bool ProfileFieldReader::Boolean(const char* what)
         return false;
     const unsigned char value = mBuffer.ReadByte();
     if (value > 1) {
-        Refuse(StrFormat("%s holds the byte %d, not a boolean", what, value));
-        return false;
+        ++mOdd;
+        Note(StrFormat("%s holds the byte %d", what, value));
     }
-    return value == 1;
+    return value != 0;
 }
 
 std::string ProfileFieldReader::String(int maxLength, const char* what)
@@ -126,14 +137,20 @@ std::string ProfileFieldReader::String(int maxLength, const char* what)
     if (!Take(2, what))
         return {};
     const int length = mBuffer.ReadShort();
-    if (length < 0 || length > maxLength) {
-        Refuse(StrFormat("%s has the length %d, outside 0..%d", what, length, maxLength));
+    if (length < 0) {
+        ++mMended;
+        Note(StrFormat("%s has the length %d", what, length & 0xFFFF));
         return {};
     }
     if (!Take(length, what))
         return {};
     std::string text(static_cast<size_t>(length), '\0');
     mBuffer.ReadBytes(reinterpret_cast<unsigned char*>(text.data()), length);
+    if (length > maxLength) {
+        ++mMended;
+        Note(StrFormat("%s has the length %d, above %d", what, length, maxLength));
+        text.resize(static_cast<size_t>(maxLength));
+    }
     return text;
 }
 
@@ -171,10 +188,14 @@ void WriteHiscoreEntry(Buffer& buffer, const HiscoreEntry& entry)
 
 bool ReadHiscoreEntry(ProfileFieldReader& reader, HiscoreEntry& entry)
 {
+    const int mendedBefore = reader.Mended();
     entry.name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "hiscore name"));
-    entry.score = reader.LongAtLeast(0, "hiscore score");
-    entry.difficulty = reader.LongIn(0, 2, "hiscore difficulty");
-    return reader.Ok();
+    entry.score = reader.LongAtLeast(0, 0, "hiscore score");
+    entry.difficulty = reader.LongIn(0, 2, 0, "hiscore difficulty");
+    const bool intact = !reader.Cut() && reader.Mended() == mendedBefore;
+    if (!intact)
+        entry = HiscoreEntry();
+    return intact;
 }
 
 // ---- the record ----
@@ -421,22 +442,25 @@ void PlayerProfile::Write(Buffer& buffer) const
 bool PlayerProfile::Read(Buffer& buffer)
 {
     ProfileFieldReader reader(buffer);
-    return Read(reader);
+    return Read(reader) && reader.Ok();
 }
 
 bool PlayerProfile::Read(ProfileFieldReader& reader)
 {
-    id = reader.LongIn(0, kMaxProfileId, "profile id");
+    // A value out of range falls back to what a fresh record holds (the id to 0, which draws nothing
+    // from the shared generator: a replayed run must draw what the recorded one drew).
+    id = reader.LongIn(0, kMaxProfileId, 0, "profile id");
     name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "profile name"));
-    score = reader.LongAtLeast(0, "score");
-    lives = reader.LongAtLeast(0, "lives");
-    completedLevels = reader.LongIn(0, kLevelCount, "completed levels");
-    tokens = reader.LongAtLeast(0, "tokens");
-    difficulty = reader.LongIn(0, 2, "difficulty");
-    difficultyFactor = DecodeDifficultyFactor(reader.LongIn(kMinStoredFactor, kMaxStoredFactor, "difficulty factor"));
-    expertStreak = reader.LongAtLeast(0, "expert streak");
-    goalStreak = reader.LongAtLeast(0, "goal streak");
-    songChoice = reader.LongIn(0, 2, "song choice");
+    score = reader.LongAtLeast(0, 0, "score");
+    lives = reader.LongAtLeast(0, 3, "lives");
+    completedLevels = reader.LongIn(0, kLevelCount, 0, "completed levels");
+    tokens = reader.LongAtLeast(0, 0, "tokens");
+    difficulty = reader.LongIn(0, 2, 1, "difficulty");
+    difficultyFactor = DecodeDifficultyFactor(
+        reader.LongIn(kMinStoredFactor, kMaxStoredFactor, EncodeDifficultyFactor(1.0f), "difficulty factor"));
+    expertStreak = reader.LongAtLeast(0, 0, "expert streak");
+    goalStreak = reader.LongAtLeast(0, 0, "goal streak");
+    songChoice = reader.LongIn(0, 2, 0, "song choice");
     ReadCounts(reader, balloonStocks, 3, "balloon stock");
     ReadCounts(reader, cakeStocks, 3, "cake stock");
     ReadCounts(reader, circusStocks, 3, "circus stock");
@@ -444,33 +468,33 @@ bool PlayerProfile::Read(ProfileFieldReader& reader)
     ReadCounts(reader, tickets, 3, "tickets");
     ReadCounts(reader, miniGameCounters, 3, "mini-game counter");
     ReadCounts(reader, miniGameLastScores, 3, "mini-game last score");
-    latestTrophy = reader.LongIn(-1, kTrophyCount - 1, "latest trophy");
-    contestsPlayed = reader.LongAtLeast(0, "contests played");
-    mapVisitsSinceContest = reader.LongAtLeast(0, "map visits since the contest");
+    latestTrophy = reader.LongIn(-1, kTrophyCount - 1, -1, "latest trophy");
+    contestsPlayed = reader.LongAtLeast(0, 0, "contests played");
+    mapVisitsSinceContest = reader.LongAtLeast(0, 0, "map visits since the contest");
     playedFlag = reader.Boolean("played flag");
     endlessPlayed = reader.Boolean("endless played flag");
     ReadBooleans(reader, dialogueFlags, 3, "dialogue flag");
     ReadBooleans(reader, ticketHintShown, 3, "ticket hint flag");
     ReadBooleans(reader, trophies, kTrophyCount, "trophy flag");
     for (int level = 0; level < kLevelCount; ++level) {
-        bestScore[level] = reader.LongAtLeast(0, "best level score");
+        bestScore[level] = reader.LongAtLeast(0, 0, "best level score");
         expertReached[level] = reader.Boolean("expert reached flag");
         tokenCounted[level] = reader.Boolean("token counted flag");
     }
     lastAttemptFailed = reader.Boolean("last attempt failed flag");
     for (int* counter : {&accuracyRun, &accuracyRuns, &expertCount, &firstTryCount, &fastRun, &fastRuns,
                          &tokenLevelCount, &friendlyFreeCount})
-        *counter = reader.LongAtLeast(0, "trophy counter");
+        *counter = reader.LongAtLeast(0, 0, "trophy counter");
     showTutorials = reader.Boolean("tutorials flag");
     ReadBooleans(reader, onceFlags, kOnceFlagCount, "one-time flag");
     for (int* count : {&autoIdleStreak, &thirdStockIdleStreak, &thirdStockReminders, &autoReminders})
-        *count = reader.LongAtLeast(0, "reminder count");
-    starSlot = reader.LongIn(0, 2, "star slot");
-    helpCount = reader.LongAtLeast(0, "help count");
-    helpSeenA = reader.LongIn(0, kMaxHelpSeenBits, "help seen bits");
-    helpSeenB = reader.LongIn(0, kMaxHelpSeenBits, "help seen bits");
+        *count = reader.LongAtLeast(0, 0, "reminder count");
+    starSlot = reader.LongIn(0, 2, 0, "star slot");
+    helpCount = reader.LongAtLeast(0, 0, "help count");
+    helpSeenA = reader.LongIn(0, kMaxHelpSeenBits, 0, "help seen bits");
+    helpSeenB = reader.LongIn(0, kMaxHelpSeenBits, 0, "help seen bits");
     reader.Long("reserved field");
-    return reader.Ok();
+    return !reader.Cut();
 }
 
 // ---- the whole file ----
@@ -489,26 +513,78 @@ void WriteProfileFile(Buffer& buffer, const ProfileFileContents& contents)
     WriteTopScore(buffer, contents.circusMiniTop);
 }
 
-bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, std::string* problem)
+bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, ProfileFileSalvage* salvage)
 {
+    ProfileFileSalvage found;
     ProfileFieldReader reader(buffer);
-    contents.currentProfile = reader.LongIn(0, kProfileCount - 1, "current player");
-    contents.profiles.resize(kProfileCount, PlayerProfile(PlayerProfile::Blank{}));
-    for (PlayerProfile& profile : contents.profiles)
-        profile.Read(reader);
-    for (auto& table : contents.hiscores)
-        for (HiscoreEntry& entry : table)
-            ReadHiscoreEntry(reader, entry);
+    const int storedCurrent = reader.Long("current player");
+
+    contents.profiles.assign(kProfileCount, PlayerProfile(PlayerProfile::Blank{}));
+    int recordsRead = 0;
+    for (PlayerProfile& profile : contents.profiles) {
+        if (reader.Cut())
+            break;
+        const int mendedBefore = reader.Mended();
+        if (!profile.Read(reader)) {
+            found.firstLostName = profile.name;
+            profile = PlayerProfile(PlayerProfile::Blank{});
+            break;
+        }
+        if (reader.Mended() != mendedBefore)
+            found.playersMended.push_back(profile.name);
+        ++recordsRead;
+    }
+    found.recordsLost = kProfileCount - recordsRead;
+    found.unusable = recordsRead == 0;
+
+    for (int table = 0; table < kHiscoreTables; ++table) {
+        for (int rank = 0; rank < kHiscoreRanks; ++rank) {
+            found.hiscoreRowRead[table][rank] = ReadHiscoreEntry(reader, contents.hiscores[table][rank]);
+            found.hiscoresMended |= !found.hiscoreRowRead[table][rank];
+        }
+    }
+    const int mendedBeforeTops = reader.Mended();
     ReadCounts(reader, contents.levelTopScores, kLevelCount, "level top score");
-    ReadTopScore(reader, contents.cakeMiniTop);
-    ReadTopScore(reader, contents.balloonMiniTop);
-    ReadTopScore(reader, contents.circusMiniTop);
-    // A file of another layout can read through without an error; its leftover bytes give it away.
-    if (reader.Ok() && reader.RemainingBytes() > 0)
-        reader.Refuse(StrFormat("%d bytes are left after the last field", reader.RemainingBytes()));
-    if (problem)
-        *problem = reader.Problem();
-    return reader.Ok();
+    found.levelTopScoresMended = reader.Cut() || reader.Mended() != mendedBeforeTops;
+    MiniGameTopScore* const tops[3] = {&contents.cakeMiniTop, &contents.balloonMiniTop, &contents.circusMiniTop};
+    for (int i = 0; i < 3; ++i) {
+        found.miniTopRead[i] = ReadTopScore(reader, *tops[i]);
+        found.miniTopsMended |= !found.miniTopRead[i];
+    }
+    // Bytes after the last field (a file of another layout, or appended to) are passed over.
+    const int leftOver = reader.RemainingBytes();
+
+    // Free slots go to the end, as creating and deleting players keeps them; the current player
+    // follows its record.
+    int current = storedCurrent >= 0 && storedCurrent < kProfileCount ? storedCurrent : -1;
+    found.currentReset = current < 0;
+    std::vector<PlayerProfile> ordered;
+    ordered.reserve(kProfileCount);
+    int newCurrent = -1;
+    for (const bool named : {true, false}) {
+        for (int i = 0; i < kProfileCount; ++i) {
+            PlayerProfile& profile = contents.profiles[static_cast<size_t>(i)];
+            if (profile.name.empty() == named)
+                continue;
+            if (named && i == current)
+                newCurrent = static_cast<int>(ordered.size());
+            ordered.push_back(profile);
+        }
+    }
+    contents.profiles = std::move(ordered);
+    contents.currentProfile = newCurrent >= 0 ? newCurrent : 0;
+
+    found.damaged = found.unusable || found.currentReset || found.recordsLost > 0 || found.hiscoresMended ||
+                    found.levelTopScoresMended || found.miniTopsMended || reader.Mended() > 0 ||
+                    reader.OddBytes() > 0 || leftOver > 0;
+    found.problem = reader.Problem();
+    if (found.problem.empty() && found.currentReset)
+        found.problem = StrFormat("the current player is %d", storedCurrent);
+    if (found.problem.empty() && leftOver > 0)
+        found.problem = StrFormat("%d bytes are left after the last field", leftOver);
+    if (salvage)
+        *salvage = std::move(found);
+    return !(salvage ? salvage->unusable : found.unusable);
 }
 
 } // namespace Vorn

@@ -1,8 +1,9 @@
 #pragma once
 
 // A player's record and the profile file "profileskt.bin" that keeps all seven records with the
-// hiscore tables and top scores. Reading never trusts the file: a record or a file that is short,
-// holds a value outside its range or has bytes left over is refused whole.
+// hiscore tables and top scores. Reading never trusts the file, and saves what it can of a damaged
+// one: a value outside its range is reset to its default, a record cut by the end of the file and
+// every record after it become free slots, and bytes after the last field are passed over.
 
 #include <string>
 #include <vector>
@@ -17,34 +18,42 @@ class Buffer;
 constexpr int kTrophyCount = 15;
 constexpr int kOnceFlagCount = 48;
 // Longest name kept in the file, in bytes. Far wider than the name field lets anyone type; longer
-// names are cut to it on writing, so a written file is never refused for a name.
+// names are cut to it on writing, so a written file never needs mending for a name.
 constexpr int kMaxStoredNameLength = 255;
 
-// Field-by-field reader of the profile file over a buffer. A read that would pass the end of the
-// data, or a value outside its range, fails the reader; from then on every read yields 0, false or
-// an empty string and the first reason is kept.
+// Field-by-field reader of the profile file over a buffer. It never reads past the end of the data:
+// a read that would is "cut", and from then on every read yields 0, false or an empty string. A value
+// outside its range is replaced by the fallback the caller gives and counted as mended. The first
+// thing found is kept as a reason for the log.
 class ProfileFieldReader {
 public:
     explicit ProfileFieldReader(Buffer& buffer) : mBuffer(buffer) {}
 
     int Long(const char* what);
-    int LongIn(int low, int high, const char* what);
-    int LongAtLeast(int low, const char* what);
-    // A byte that must be 0 or 1, as the writer stores booleans.
+    int LongIn(int low, int high, int fallback, const char* what);
+    int LongAtLeast(int low, int fallback, const char* what);
+    // True when not 0; a byte other than 0 and 1 (never written so) is counted as odd.
     bool Boolean(const char* what);
-    // A 16-bit length (at most maxLength) and that many bytes.
+    // A 16-bit length and that many bytes. Of a longer string the first maxLength bytes are kept;
+    // a length of 0x8000 or more reads as an empty string without taking any bytes.
     std::string String(int maxLength, const char* what);
 
-    void Refuse(const std::string& reason);
-    bool Ok() const { return mOk; }
+    bool Cut() const { return mCut; }
+    int Mended() const { return mMended; }
+    int OddBytes() const { return mOdd; }
+    // Nothing cut, mended or odd so far.
+    bool Ok() const { return !mCut && mMended == 0 && mOdd == 0; }
     const std::string& Problem() const { return mProblem; }
     int RemainingBytes() const;
 
 private:
     bool Take(int bytes, const char* what);
+    void Note(const std::string& problem);
 
     Buffer& mBuffer;
-    bool mOk = true;
+    bool mCut = false;
+    int mMended = 0;
+    int mOdd = 0;
     std::string mProblem;
 };
 
@@ -89,8 +98,10 @@ public:
     int CountTokenLevel();
     int CountFriendlyFreeLevel();
 
-    // One record of the profile file. A refused read leaves the record partly overwritten; the
-    // caller throws it away.
+    // One record of the profile file. With a reader: true when the record was read to its end (values
+    // out of range reset to their defaults); a record cut by the end of the data is left partly
+    // overwritten for the caller to throw away. With a buffer: true only for a record read whole with
+    // nothing to mend.
     bool Read(Buffer& buffer);
     bool Read(ProfileFieldReader& reader);
     void Write(Buffer& buffer) const;
@@ -128,6 +139,18 @@ public:
     int thirdStockIdleStreak = 0;
     int thirdStockReminders = 0;
     int autoReminders = 0;
+    // One-time marks. Besides the boards' own tutorial pages, these indices are read by other screens
+    // and must never be given a second meaning:
+    //   26, 27, 28  the balloon board's first, second and third item introduced
+    //   29, 30, 31  the cake board's first, second and third item introduced
+    //   32, 33, 34  the circus board's first, second and third item introduced (large gloves, golden
+    //               gloves, power punch)
+    //   35          tickets introduced (any board)
+    //   36          auto-shoot introduced (any board); the contest's aim items need it
+    //   37          the circus board's endless mode introduced
+    //   44          the contest has announced its night price
+    // The contest offers its second and third item once the board's first (26, 29, 32) and second
+    // (27, 30, 33) item has been introduced, and the mini games grant their extra items on the same marks.
     bool onceFlags[kOnceFlagCount] = {};
     int accuracyRun = 0;
     int accuracyRuns = 0;
@@ -156,9 +179,35 @@ struct ProfileFileContents {
     MiniGameTopScore circusMiniTop;
 };
 
+// What a read of the profile file found and mended.
+struct ProfileFileSalvage {
+    // Too short for the current index and one whole record: nothing in it is usable.
+    bool unusable = false;
+    // Anything read differently from how the game writes it: a value reset, a record or row lost,
+    // a byte of a boolean other than 0 and 1, bytes after the last field.
+    bool damaged = false;
+    bool currentReset = false;
+    // Players kept with some of their values reset (names as read).
+    std::vector<std::wstring> playersMended;
+    // Records cut by the end of the file, counting those after it that were never reached. The cut
+    // record's name when it was read whole.
+    int recordsLost = 0;
+    std::wstring firstLostName;
+    // Rows read whole with every value in range; the others keep the game's defaults.
+    bool hiscoreRowRead[kHiscoreTables][kHiscoreRanks] = {};
+    bool hiscoresMended = false;
+    bool levelTopScoresMended = false;
+    // Cake, balloon, circus mini game.
+    bool miniTopRead[3] = {};
+    bool miniTopsMended = false;
+    // The first thing found, for the log.
+    std::string problem;
+};
+
 void WriteProfileFile(Buffer& buffer, const ProfileFileContents& contents);
-// False when the file is refused (the reason goes to problem); the contents are then partly
-// overwritten and must not be used.
-bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, std::string* problem = nullptr);
+// Reads what can be saved of the file; false when nothing is usable. Players whose records were lost
+// become free slots, and the named players come first in the order they were stored. A current index
+// outside the slots selects slot 0; one that names a free slot selects the first player.
+bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, ProfileFileSalvage* salvage = nullptr);
 
 } // namespace Vorn

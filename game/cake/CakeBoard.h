@@ -20,6 +20,7 @@
 #include "engine/widgets/Widget.h"
 #include "game/cake/Cameraman.h"
 #include "game/cake/CakeLevel.h"
+#include "game/cake/CakeThrow.h"
 #include "game/cake/PeeperListener.h"
 #include "game/kit/Banners.h"
 #include "game/kit/Curves.h"
@@ -270,6 +271,7 @@ public:
     ParticleList* hudParticles = nullptr;     // owned
     ParticleList* topParticles = nullptr;     // owned
     QuadBezier3D* cakeCurve = nullptr;        // owned
+    CakeStretchCache flyingCakePictures;
     float cakeProgress = 0.0f;
     int normalCakes = 0;
     int largeCakes = 0;

@@ -124,9 +124,7 @@ void CakeBoard::DrawFlyingCake(Graphics* g)
     cakeCurve->Evaluate(cakeProgress, &x, &y, &scale);
     g->PushState();
     g->Translate(-static_cast<int>(scrollX), 0);
-    Transform2D transform;
-    transform.Scale(scale, scale);
-    g->DrawImageTransform(IMAGE_CAKE, transform, x, y);
+    flyingCakePictures.Draw(g, IMAGE_CAKE, scale, x, y);
     g->PopState();
 }
 

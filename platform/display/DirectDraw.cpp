@@ -173,8 +173,11 @@ HRESULT DrawSurface::Lock(const RectL* rect, SurfaceDesc* out, std::uint32_t fla
         mRenderLink->BeforeMemoryAccess(*this);
     GetSurfaceDesc(out);
     out->surface = mPixels.data();
-    if ((flags & DDLOCK_READONLY) == 0)
+    if ((flags & DDLOCK_READONLY) == 0) {
         mLockWrites = true;
+        std::lock_guard lock(mShared->pixels);
+        MarkChanged(0, mHeight);
+    }
     ++mLockCount;
     return DD_OK;
 }
@@ -185,6 +188,11 @@ HRESULT DrawSurface::Unlock(const RectL*)
         return DDERR_NOTLOCKED;
     if (--mLockCount == 0 && mLockWrites) {
         mLockWrites = false;
+        {
+            // Written through the pointer while locked: changed again after any copy made meanwhile.
+            std::lock_guard lock(mShared->pixels);
+            MarkChanged(0, mHeight);
+        }
         if (mRenderLink != nullptr)
             mRenderLink->AfterMemoryWrite(*this);
     }
@@ -268,8 +276,16 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
         const DrawSurface* from = src;
         if (src == this)
             snapshot = mPixels;
-        // A plain copy between two surfaces moves whole rows: every frame's presentation is one.
+        // A plain copy between two surfaces moves whole rows: every frame's presentation is one. The
+        // same copy again, from a source unchanged since and onto rows unchanged since, is skipped.
         const bool plainCopy = !keyed && src != this && dw == sw && dh == sh;
+        const CopyRecord record{src, src->mGeneration, s.left, s.top, d.left, d.top, dw, dh};
+        if (plainCopy && src->mRenderLink == nullptr && mRenderLink == nullptr && mLastCopy == record &&
+            mGeneration == mGenerationAfterCopy) {
+            if (IsPrimary())
+                PresentSurface(this);
+            return DD_OK;
+        }
         const std::size_t rowBytes = static_cast<std::size_t>(dw) * (mFormat.bitCount / 8);
         for (int y = 0; plainCopy && y < dh; ++y) {
             std::memcpy(Row(d.top + y) + static_cast<std::size_t>(d.left) * (mFormat.bitCount / 8),
@@ -294,12 +310,22 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
                 SetPixel(d.left + x, d.top + y, v);
             }
         }
+        MarkChanged(d.top, d.bottom);
+        mLastCopy = plainCopy ? record : CopyRecord{};
+        mGenerationAfterCopy = mGeneration;
     }
     if (mRenderLink != nullptr)
         mRenderLink->AfterMemoryWrite(*this);
     if (IsPrimary())
         PresentSurface(this);
     return DD_OK;
+}
+
+void DrawSurface::MarkChanged(int top, int bottom)
+{
+    ++mGeneration;
+    mChangedTop = std::min(mChangedTop, top);
+    mChangedBottom = std::max(mChangedBottom, bottom);
 }
 
 HRESULT DrawSurface::Flip(DrawSurface*, std::uint32_t)
@@ -313,6 +339,8 @@ HRESULT DrawSurface::Flip(DrawSurface*, std::uint32_t)
     {
         std::lock_guard lock(mShared->pixels);
         mPixels.swap(mBackBuffer->mPixels);
+        MarkChanged(0, mHeight);
+        mBackBuffer->MarkChanged(0, mHeight);
     }
     PresentSurface(this);
     return DD_OK;
@@ -352,9 +380,13 @@ HRESULT DrawSurface::IsLost() const { return mLost ? DDERR_SURFACELOST : DD_OK; 
 
 HRESULT DrawSurface::Restore()
 {
+    std::lock_guard lock(mShared->pixels);
     mLost = false;
-    if (mBackBuffer != nullptr)
+    MarkChanged(0, mHeight);
+    if (mBackBuffer != nullptr) {
         mBackBuffer->mLost = false;
+        mBackBuffer->MarkChanged(0, mHeight);
+    }
     return DD_OK;
 }
 
@@ -394,45 +426,36 @@ void DrawSurface::PresentNow(Shared& shared)
     int w = primary->mWidth;
     int h = primary->mHeight;
     if (!shared.exclusive) {
-        // A windowed primary spans the desktop; the window shows its client-sized corner.
-        const Rect32 bounds = window->Bounds();
-        if (bounds.width > 0 && bounds.height > 0) {
-            w = std::min(w, bounds.width);
-            h = std::min(h, bounds.height);
-        }
+        // A windowed primary spans the desktop; the window shows its client-sized corner, the size
+        // the program draws for, whatever size the window system shows the window at.
+        w = std::min(w, window->FrameWidth());
+        h = std::min(h, window->FrameHeight());
     }
-    shared.frame.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     const PixelFormat& f = primary->mFormat;
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = primary->Row(y);
-        std::uint32_t* out = shared.frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        if (f.bitCount == 32) {
-            // One block copy and a masking pass the compiler vectorises: a pixel-by-pixel copy was
-            // the most expensive part of every frame in the tests, which present each one.
-            std::memcpy(out, row, static_cast<std::size_t>(w) * 4);
+    FrameView frame{primary->mPixels.data(), w, h, primary->mPitch, FrameFormat::X888, &shared,
+                    primary->mChangedTop, primary->mChangedBottom};
+    if (f.bitCount == 16) {
+        frame.format = f.greenMask == PixelFormat555().greenMask ? FrameFormat::X1R5G5B5 : FrameFormat::R5G6B5;
+    } else if (f.bitCount != 32) {
+        // Formats no window takes as they are (never a primary's here) are widened in a copy.
+        shared.frame.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                out[x] &= 0xFFFFFFu;
-        } else if (f.bitCount == 16) {
-            if (shared.widen.empty() || !(shared.widenFormat == f)) {
-                shared.widen.resize(65536);
-                for (std::uint32_t v = 0; v < 65536; ++v)
-                    shared.widen[v] = ToX888(v, f);
-                shared.widenFormat = f;
-            }
-            for (int x = 0; x < w; ++x) {
-                std::uint16_t v;
-                std::memcpy(&v, row + x * 2, 2);
-                out[x] = shared.widen[v];
-            }
-        } else {
-            std::fill(out, out + w, 0u);
-        }
+                shared.frame[static_cast<std::size_t>(y) * w + x] = ToX888(primary->PixelAt(x, y), f);
+        frame = FrameView{shared.frame.data(), w, h, w * 4};
     }
-    // The frame is this thread's own copy: the window system is called without the surfaces' lock, so
-    // that a window system that fails inside the call (the display's connection lost) finds every
-    // surface free for the program's ending.
+    // The window copies the primary's rows as they are, and only those changed since its last frame,
+    // while the lock keeps other threads' writes out. The window system is then called without the
+    // lock, so that a window system that fails inside the call (the display's connection lost) finds
+    // every surface free for the program's ending.
+    const bool taken = window->Upload(frame);
+    if (taken) {
+        primary->mChangedTop = h;
+        primary->mChangedBottom = 0;
+    }
     lock.unlock();
-    window->Present(FrameView{shared.frame.data(), w, h, w * 4});
+    if (taken)
+        window->ShowUploaded();
 }
 
 void PresentSurface(DrawSurface* primary)

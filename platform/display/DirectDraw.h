@@ -207,6 +207,9 @@ private:
         return mPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mPitch);
     }
     std::uint32_t PixelAt(int x, int y) const;
+    // Rows top..bottom changed (under the shared lock): counts a new generation and widens the band of
+    // rows the window has not taken yet.
+    void MarkChanged(int top, int bottom);
     void SetPixel(int x, int y, std::uint32_t value);
     bool InColorKey(std::uint32_t pixel) const { return pixel >= mColorKey.low && pixel <= mColorKey.high; }
 
@@ -224,6 +227,20 @@ private:
     bool mLost = false;
     bool mHasColorKey = false;
     ColorKey mColorKey;
+    // Every change of the pixels counts one; the last plain copy into this surface, to skip the same
+    // copy from an unchanged source onto unchanged rows.
+    struct CopyRecord {
+        const DrawSurface* source = nullptr;
+        std::uint64_t sourceGeneration = 0;
+        int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
+        bool operator==(const CopyRecord&) const = default;
+    };
+    std::uint64_t mGeneration = 0;
+    std::uint64_t mGenerationAfterCopy = 0;
+    CopyRecord mLastCopy;
+    // Rows changed since the window last took them (top >= bottom: none).
+    int mChangedTop = 0;
+    int mChangedBottom = 1 << 30;
     DrawSurface* mBackBuffer = nullptr;  // owned reference, primary of a flipping chain only
     DrawSurface* mFrontOf = nullptr;     // the back buffer's primary (not a reference)
 };

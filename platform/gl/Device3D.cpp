@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/internal/BackendImpl.h"
 
 namespace Vorn::Platform {
 
@@ -309,6 +310,8 @@ HRESULT Palette3D::SetEntries(const std::uint32_t* entries256)
 
 struct Device3D::Impl : SurfaceRenderLink {
     GlContext gl;
+    const void* swapIntervalSetFor = nullptr;  // the shown window the swap interval was set on
+    int swapInterval = -1;
     std::thread::id owner = std::this_thread::get_id();
     GLuint framebuffer = 0;
     GLuint colour = 0;
@@ -854,6 +857,58 @@ HRESULT Device3D::ReadBack()
     if (mImpl->target == nullptr)
         return D3DERR_DEVICELOST;
     mImpl->GiveMemory();
+    return DD_OK;
+}
+
+HRESULT Device3D::PresentToWindow(Window* window, bool waitForRefresh)
+{
+    Impl& d = *mImpl;
+    if (d.target == nullptr)
+        return D3DERR_DEVICELOST;
+    if (window == nullptr || window->Native() == nullptr || !d.OnOwnerThread())
+        return DDERR_UNSUPPORTED;
+    auto* shown = static_cast<SDL_Window*>(window->Native()->GlWindow());
+    if (shown == nullptr)
+        return DDERR_UNSUPPORTED;
+    d.MakeCurrent();
+    // What the CPU drew into the surface since the last draw (a cursor) goes into the picture first.
+    d.TakeMemory();
+    if (SDL_GL_MakeCurrent(shown, d.gl.context) != 0) {
+        d.MakeCurrent();
+        return DDERR_UNSUPPORTED;
+    }
+    // The program paces its frames itself; the swap waits for the refresh only where the program asks
+    // for frames without tearing.
+    const int interval = waitForRefresh ? 1 : 0;
+    if (d.swapIntervalSetFor != shown || d.swapInterval != interval) {
+        SDL_GL_SetSwapInterval(interval);
+        d.swapIntervalSetFor = shown;
+        d.swapInterval = interval;
+    }
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(shown, &width, &height);
+    const Rect32 fit = FitFrameInside(width, height, d.targetWidth, d.targetHeight);
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The target's first row is the picture's top; the window's first GL row is its bottom.
+    const int top = height - fit.y;
+    glBlitFramebuffer(0, 0, d.targetWidth, d.targetHeight, fit.x, top, fit.x + fit.width, top - fit.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(shown);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    d.applied.viewport = false;
+    d.MakeCurrent();
+    window->Native()->ShownByGl();
     return DD_OK;
 }
 

@@ -220,6 +220,11 @@ public:
     HRESULT CreatePalette(const std::uint32_t* entries256, Palette3D** out);
     // Waits for the drawing so far and copies the render target into its surface's memory.
     HRESULT ReadBack();
+    // Shows the render target in the window straight from the GPU, fitted to the window's size keeping
+    // its shape; the swap waits for the next refresh when asked to (a frame without tearing). Returns
+    // DDERR_UNSUPPORTED when the window cannot take GL drawing (the caller then shows the surface's
+    // memory, read back, the usual way).
+    HRESULT PresentToWindow(Window* window, bool waitForRefresh);
 
     struct Impl;
 

@@ -24,7 +24,20 @@ public:
     virtual void SetTitle(const std::wstring& title) = 0;
     virtual void SetPosition(int x, int y) = 0;
     virtual Rect32 Bounds() const = 0;
-    virtual bool Present(const FrameView& frame) = 0;
+    // Takes a copy of the frame (the rows that changed, when the copy came from the same origin),
+    // then shows the copy.
+    virtual bool Upload(const FrameView& frame) = 0;
+    virtual bool ShowUploaded() = 0;
+    // The window's size as the window system shows it; a backend that learns it from resize
+    // messages is told through SetShownSize.
+    virtual void ShownSize(int& width, int& height) const = 0;
+    virtual void SetShownSize(int, int) {}
+    // The window system's window a GL context can draw into and swap (null: none); a frame shown that
+    // way is told afterwards, so that the kept copy is not shown over it.
+    virtual void* GlWindow() const { return nullptr; }
+    virtual void ShownByGl() {}
+    // The client area becomes the rectangle; the frame stays on the desktop's left and top.
+    virtual void SetClientArea(const Rect32& area) { SetPosition(area.x, area.y); }
     // Minimised by the user through the window system.
     virtual bool IsMinimised() const { return false; }
     // The window system gives the window the keyboard focus: it is the active window.

@@ -13,6 +13,7 @@
 #include "engine/blit/RotatedKernels.h"
 #include "engine/blit/StretchKernels.h"
 #include "engine/blit/SurfaceBlitters.h"
+#include "engine/blit/VectorLevel.h"
 
 namespace {
 
@@ -20,6 +21,18 @@ using Vorn::Color;
 using Vorn::Rect;
 using namespace Vorn::Blit;
 using Words = std::vector<std::uint32_t>;
+
+// Runs `check` once per vector body (plain loop, SSE2, AVX2 where the machine has it), the level given
+// for the messages, and leaves the widest body in place afterwards.
+template <class Check>
+void ForEachVectorLevel(const Check& check)
+{
+    for (const VectorLevel level : {VectorLevel::kScalar, VectorLevel::kSse2, VectorLevel::kAvx2}) {
+        CapVectorLevel(level);
+        check(static_cast<int>(level));
+    }
+    CapVectorLevel(VectorLevel::kAvx2);
+}
 
 Words RandomWords(std::size_t n, unsigned seed)
 {
@@ -65,9 +78,13 @@ TEST(FastComposite, EveryAlphaPairGivesTheReferenceBytes)
     const SourceView sv{src.data(), nullptr, nullptr, 256, 256};
     CompositeBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), 256, 256, 256}, 0, 0, sv,
                                                       Rect(0, 0, 256, 256), WhiteTint{}, 255);
-    NormalBlit(ArgbView{dst.data(), 256, 256, 256}, 0, 0, sv, Rect(0, 0, 256, 256), Color::White, false, nullptr);
-    for (std::uint32_t i = 0; i < 65536; ++i)
-        ASSERT_EQ(dst[i], expected[i]) << "destination alpha " << (i >> 8) << ", source alpha " << (i & 0xFF);
+    ForEachVectorLevel([&](int level) {
+        Words out = dst;
+        NormalBlit(ArgbView{out.data(), 256, 256, 256}, 0, 0, sv, Rect(0, 0, 256, 256), Color::White, false, nullptr);
+        for (std::uint32_t i = 0; i < 65536; ++i)
+            ASSERT_EQ(out[i], expected[i]) << "level " << level << ", destination alpha " << (i >> 8)
+                                           << ", source alpha " << (i & 0xFF);
+    });
 }
 
 TEST(FastComposite, WidthsAndOffsetsAroundTheVectorWidth)
@@ -87,10 +104,45 @@ TEST(FastComposite, WidthsAndOffsetsAroundTheVectorWidth)
             const int x = 30 - r.width - 1, y = 12 - r.height;
             CompositeBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), 30, 30, 12}, x, y, sv, r,
                                                               WhiteTint{}, 255);
-            NormalBlit(ArgbView{frame.data(), 30, 30, 12}, x, y, sv, r, Color::White, false, nullptr);
-            EXPECT_EQ(frame, expected) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            ForEachVectorLevel([&](int level) {
+                Words out = frame;
+                NormalBlit(ArgbView{out.data(), 30, 30, 12}, x, y, sv, r, Color::White, false, nullptr);
+                EXPECT_EQ(out, expected) << "level " << level << " " << r.x << "," << r.y << " " << r.width << "x"
+                                         << r.height;
+            });
         }
     }
+}
+
+// Sprite bodies: runs of full and of no coverage (some longer than a vector, some shorter, unaligned)
+// over destinations of every alpha, where the vector bodies skip the division.
+TEST(FastComposite, RunsOfFullCoverageOverPartialAlpha)
+{
+    constexpr int kW = 97, kH = 6;
+    Words src = RandomWords(kW * kH, 7), frame = RandomWords(kW * kH, 8);
+    int run = 0, length = 5;
+    std::uint32_t alpha = 255;
+    for (int i = 0; i < kW * kH; ++i) {
+        if (++run > length) {
+            run = 0;
+            length = 3 + (length * 7) % 17;
+            alpha = alpha == 255 ? (i % 3 == 0 ? 0 : 255) : 255;
+            if (i % 5 == 0)
+                alpha = 128;
+        }
+        src[i] = alpha << 24 | (src[i] & 0xFFFFFF);
+        if (i / kW == 2)
+            frame[i] |= 0xFF000000u;  // a row of full destination under partial coverage
+    }
+    const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
+    Words expected = frame;
+    CompositeBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), kW, kW, kH}, 0, 0, sv,
+                                                      Rect(0, 0, kW, kH), WhiteTint{}, 255);
+    ForEachVectorLevel([&](int level) {
+        Words out = frame;
+        NormalBlit(ArgbView{out.data(), kW, kW, kH}, 0, 0, sv, Rect(0, 0, kW, kH), Color::White, false, nullptr);
+        EXPECT_EQ(out, expected) << "level " << level;
+    });
 }
 
 // ---- display surfaces ------------------------------------------------------------------------------------
@@ -242,8 +294,13 @@ TEST(FastComposite, OpaqueFrameMatchesTheRunWalk)
         const ArgbView fast{frame.data(), kW + 3, kW + 3, kH + 2}, ref{expected.data(), kW + 3, kW + 3, kH + 2};
         const int x = kW + 3 - r.width, y = kH + 2 - r.height;
         RunStepBlitLoop<ArgbMemoryFormat, Bits32Source>(ref, x, y, sv, r, runs.data());
-        NormalBlit(fast, x, y, sv, r, Color::White, true, runs.data());
-        EXPECT_EQ(frame, expected) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        const Words before = frame;
+        ForEachVectorLevel([&](int level) {
+            frame = before;
+            NormalBlit(fast, x, y, sv, r, Color::White, true, runs.data());
+            EXPECT_EQ(frame, expected) << "level " << level << " " << r.x << "," << r.y << " " << r.width << "x"
+                                       << r.height;
+        });
     }
 }
 
@@ -287,8 +344,12 @@ TEST(FastAdditive, MatchesThePerPixelSums)
     Words src = RandomWords(kW * kH, 80);
     for (int i = 0; i < 256; ++i)
         src[i] = static_cast<std::uint32_t>(i) << 24 | (i % 2 == 0 ? 0xFFFEFD : 0x010203);
+    // A stretch of transparent pixels longer than two vectors, not aligned to them, with colour in it.
+    for (int i = kW + 5; i < kW + 30; ++i)
+        src[i] &= 0x00FFFFFF;
     const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
-    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1}, {3, 1, 5, 2}, {250, 0, 13, 3}, {1, 2, 8, 1}};
+    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1}, {3, 1, 5, 2}, {250, 0, 13, 3}, {1, 2, 8, 1},
+                          {0, 1, 40, 1}, {6, 1, 31, 2}};
     for (const bool withAlpha : {false, true})
         for (const Rect& r : cases) {
             Words frame = RandomWords(static_cast<std::size_t>(kW) * kH, 81);
@@ -299,9 +360,13 @@ TEST(FastAdditive, MatchesThePerPixelSums)
                 AdditiveBlitLoop<ArgbMemoryFormat, Bits32Source>(ref, x, y, sv, r, AddWhiteWithAlpha{});
             else
                 AdditiveBlitLoop<ArgbMemoryFormat, Bits32Source>(ref, x, y, sv, r, AddWhiteIgnoringAlpha{});
-            AdditiveBlit(fast, x, y, sv, r, Color::White, withAlpha);
-            EXPECT_EQ(frame, expected) << "alpha " << withAlpha << " " << r.x << "," << r.y << " " << r.width << "x"
-                                       << r.height;
+            const Words before = frame;
+            ForEachVectorLevel([&](int level) {
+                frame = before;
+                AdditiveBlit(fast, x, y, sv, r, Color::White, withAlpha);
+                EXPECT_EQ(frame, expected) << "level " << level << " alpha " << withAlpha << " " << r.x << ","
+                                           << r.y << " " << r.width << "x" << r.height;
+            });
         }
 }
 
@@ -334,9 +399,13 @@ TEST(FastStretch, NearestMatchesThePerPixelLoop)
                 StretchFastLoop<ArgbMemoryFormat, PaletteSource>(ArgbView{expected.data(), 30, 30, 20}, sv, c.dest, c.part);
             else
                 StretchFastLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), 30, 30, 20}, sv, c.dest, c.part);
-            StretchFast(ArgbView{frame.data(), 30, 30, 20}, sv, c.dest, c.part);
-            EXPECT_EQ(frame, expected) << "palette " << sv.IsPalettized() << " dest " << c.dest.x << "," << c.dest.y
+            const Words before = frame;
+            ForEachVectorLevel([&](int level) {
+                frame = before;
+                StretchFast(ArgbView{frame.data(), 30, 30, 20}, sv, c.dest, c.part);
+                EXPECT_EQ(frame, expected) << "level " << level << " palette " << sv.IsPalettized() << " dest " << c.dest.x << "," << c.dest.y
                                        << " " << c.dest.width << "x" << c.dest.height;
+            });
         }
 }
 

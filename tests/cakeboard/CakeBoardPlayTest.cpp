@@ -81,12 +81,20 @@ protected:
         if (Hatch* const hatch = BucketOverPerson(board)) {
             const int x = static_cast<int>(hatch->bucket->x) + CelWidth(IMAGE_BUCKET) / 2 - scroll;
             const int y = static_cast<int>(hatch->bucket->y) + CelHeight(IMAGE_BUCKET) / 2;
-            Peeper* const person = hatch->peeper;
             ClickAt(x, y);
             if (hatch->bucket != nullptr && hatch->bucket->IsBusy()) {
                 ++log.bucketsTipped;
-                driver().RunUntil([&] { return hatch->peeper != person || person->finished; }, 200);
-                log.drenched += hatch->peeper == person && person->finished ? 1 : 0;
+                // Watched through the hatch, never through a pointer kept from before: the person under
+                // the bucket is either drenched, or leaves (the hatch empty, or somebody new rising in it).
+                bool drenched = false;
+                driver().RunUntil(
+                    [&] {
+                        const Peeper* const now = hatch->peeper;
+                        drenched = now != nullptr && now->finished;
+                        return now == nullptr || now->finished || now->state != Peeper::kStateOut;
+                    },
+                    200);
+                log.drenched += drenched ? 1 : 0;
             }
             return;
         }

@@ -138,11 +138,15 @@ TEST_F(CircusBoardTest, ThePowerPunchSweepsEveryStandingClownAndCountsAsOneMiss)
     EXPECT_EQ(board->gloves.size(), 1u);
     EXPECT_GE(board->shakeT, 0.0f);
 
+    // No newcomer may take a swept prop, so that each prop holds its swept clown or nothing.
+    board->timeline.clear();
     ASSERT_TRUE(driver().RunUntil([&] { return board->gloves.empty(); }, 200));
-    for (const auto& [obstacle, clown] : hit) {
-        // Either still falling apart on its prop, or already gone after the knock-out.
-        if (obstacle->target == clown)
-            EXPECT_LE(clown->GetHitsLeft(), 0);
+    for (const auto& entry : hit) {
+        // Either still falling apart on its prop, or already gone after the knock-out: looked at
+        // through the prop, never through the clown, which may have been deleted.
+        const SpringClown* const now = entry.first->target;
+        if (now != nullptr)
+            EXPECT_LE(now->GetHitsLeft(), 0);
     }
     EXPECT_GE(board->goalHits, static_cast<int>(hit.size()));
     EXPECT_EQ(board->misses, 1);

@@ -40,7 +40,7 @@ TEST_F(ContestTest, EscapeAnswersTheBalloonAndPausesOnlyWithoutOneAndAClickOnlyR
     driver().TypeText(L"\x1b");
     driver().Advance(1);
     EXPECT_FALSE(board->IsPaused());
-    ASSERT_TRUE(driver().RunUntil([&] { return board->salesmanBalloon != greeting; }, 200));
+    ASSERT_TRUE(WaitForAnsweredBalloonGone(200));
     TextBalloon* goodbye = WaitForBalloon();
     ASSERT_NE(goodbye, nullptr);
     EXPECT_EQ(goodbye->GetId(), SaucerBoard::kFarewellBalloon) << "Escape gave the greeting's second answer";

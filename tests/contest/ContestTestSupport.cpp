@@ -193,8 +193,28 @@ int ContestTest::Answer(bool firstAnswer)
         driver().Advance(1);
     }
     driver().TypeText(firstAnswer ? L"\r" : L"\x1b");
-    EXPECT_TRUE(driver().RunUntil([&] { return Board() == nullptr || Board()->salesmanBalloon != balloon; }, 400));
+    EXPECT_TRUE(WaitForAnsweredBalloonGone(400));
     return id;
+}
+
+bool ContestTest::WaitForAnsweredBalloonGone(int maxUpdates)
+{
+    // The answered balloon is the only one that hides; the next one, which may be built at the freed
+    // one's address, starts out waiting or growing. So the balloon is gone once a hiding balloon has
+    // been seen and the board no longer holds one that hides.
+    bool sawHiding = false;
+    return driver().RunUntil(
+        [&] {
+            if (Board() == nullptr)
+                return true;
+            const TextBalloon* const shown = Board()->salesmanBalloon;
+            if (shown != nullptr && shown->GetState() == TextBalloon::kHiding) {
+                sawHiding = true;
+                return false;
+            }
+            return sawHiding;
+        },
+        maxUpdates);
 }
 
 void ContestTest::ClickAt(int x, int y)

@@ -63,6 +63,8 @@ protected:
     // Answers the salesman's balloon with Enter (pages on, then the first answer) or, on its last page,
     // Escape (the second answer), then runs until the balloon has gone. The id of the answered balloon.
     int Answer(bool firstAnswer);
+    // Runs until the balloon just answered has hidden and been deleted (whatever balloon follows it).
+    bool WaitForAnsweredBalloonGone(int maxUpdates);
     // Clicks the centre of a widget as a player would: over it, down, up.
     void ClickWidget(const Widget& widget);
     void ClickAt(int x, int y);

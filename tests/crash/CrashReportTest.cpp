@@ -119,16 +119,19 @@ struct CrashCase {
     int signal;
     const char* firstLine;
     bool mainThread;
+    const char* threadName;
 };
 
 TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
 {
     const CrashCase cases[] = {
-        {"access", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address ", true},
-        {"divide", SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address ", true},
-        {"overflow", SIGSEGV, "Exception: Stack Overflow (code 0xc00000fd) at address ", true},
-        {"abort", SIGABRT, "Unknown exception: (code 0x40000015) at address ", true},
-        {"thread", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address ", false},
+        {"access", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address ", true, "crash_child"},
+        {"divide", SIGFPE, "Exception: Integer Divide by Zero (code 0xc0000094) at address ", true, "crash_child"},
+        {"overflow", SIGSEGV, "Exception: Stack Overflow (code 0xc00000fd) at address ", true, "crash_child"},
+        {"abort", SIGABRT, "Unknown exception: (code 0x40000015) at address ", true, "crash_child"},
+        {"thread", SIGSEGV, "Exception: Access Violation (code 0xc0000005) at address ", false, "crash_child"},
+        // A thread the program started overflows its own stack: its own alternate stack carries the report.
+        {"thread-overflow", SIGSEGV, "Exception: Stack Overflow (code 0xc00000fd) at address ", false, "deep-thread"},
     };
     for (const CrashCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -148,6 +151,7 @@ TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
                       lines[0].compare(lines[0].size() - suffix.size(), std::string::npos, suffix) == 0,
                   c.mainThread)
             << lines[0];
+        EXPECT_EQ(lines[3], std::string("Thread Name: ") + c.threadName);
         // Without a display the crash window's texts go to the error stream.
         EXPECT_NE(outcome.errors.find("Fatal Error!\nAn unexpected error has occured!"), std::string::npos);
         EXPECT_NE(outcome.errors.find(lines[0]), std::string::npos);
@@ -173,25 +177,55 @@ TEST_F(CrashChildTest, AccessViolationReportHasItsSectionsInOrder)
     const std::string faultAddress = first[1];
     EXPECT_EQ(lines[1], "Module: crash_child");
     EXPECT_TRUE(std::regex_match(lines[2], std::regex("Logical Address: [0-9A-F]{4}:[0-9A-F]{8,16}"))) << lines[2];
-    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[3], "Thread Name: crash_child");
+    EXPECT_EQ(lines[4], "");
 
-    // The stack starts at the fault, in the function that wrote through the null pointer.
-    size_t line = 4;
+    // The stack starts at the fault, in the function that wrote through the null pointer. Each frame is
+    // its line, the four words after its return address on the stack, and an empty line; the first
+    // frame's words are the argument registers. An empty line on its own ends the stack.
+    const std::regex params("Params: ([0-9A-F]{16}) ([0-9A-F]{16}) ([0-9A-F]{16}) ([0-9A-F]{16})");
+    size_t line = 5;
     ASSERT_EQ(lines[line].rfind(std::string(16 - faultAddress.size(), '0') + faultAddress, 0), 0u) << lines[line];
     EXPECT_NE(lines[line].find("Vorn::Testing::WriteThroughNull()+0x"), std::string::npos) << lines[line];
+    std::smatch faultParams;
+    ASSERT_TRUE(std::regex_match(lines[line + 1], faultParams, params)) << lines[line + 1];
     bool mainSeen = false;
-    for (; line < lines.size() && !lines[line].empty(); ++line)
-        mainSeen = mainSeen || lines[line].find(" main+0x") != std::string::npos;
+    bool mainHasParams = false;
+    int frames = 0;
+    while (line < lines.size() && !lines[line].empty()) {
+        const bool isMain = lines[line].find(" main+0x") != std::string::npos;
+        ++line;
+        const bool hasParams = line < lines.size() && std::regex_match(lines[line], params);
+        if (hasParams)
+            ++line;
+        ASSERT_LT(line, lines.size());
+        EXPECT_EQ(lines[line], "") << "frame " << frames;
+        ++line;
+        ++frames;
+        mainSeen = mainSeen || isMain;
+        mainHasParams = mainHasParams || (isMain && hasParams);
+    }
+    EXPECT_GE(frames, 2);
     EXPECT_TRUE(mainSeen);
+    // The caller's frame lies on the mapped stack, so its words are there to read.
+    EXPECT_TRUE(mainHasParams);
 
     // Registers, with the faulting instruction's address in RIP.
-    ASSERT_LT(line + 8, lines.size());
+    ASSERT_LT(line + 9, lines.size());
+    ++line;
     const char* const registerLines[] = {"RAX:", "RDX:", "R8:", "R12:", "RIP:", "CS:", "Flags:"};
     for (const char* prefix : registerLines)
-        EXPECT_EQ(lines[++line].rfind(prefix, 0), 0u) << prefix << " / " << lines[line];
-    const std::string& rip = lines[line - 2];
+        EXPECT_EQ(lines[line++].rfind(prefix, 0), 0u) << prefix << " / " << lines[line - 1];
+    const std::string& rip = lines[line - 3];
     EXPECT_EQ(rip.substr(4, 16), std::string(16 - faultAddress.size(), '0') + faultAddress);
-    EXPECT_EQ(lines[++line], "");
+    // The first frame's words are RDI, RSI, RDX and RCX as the register lines show them.
+    const std::string& rcxLine = lines[line - 7];
+    const std::string& rdxLine = lines[line - 6];
+    EXPECT_NE(rdxLine.find("RDI:" + faultParams[1].str()), std::string::npos) << rdxLine;
+    EXPECT_NE(rdxLine.find("RSI:" + faultParams[2].str()), std::string::npos) << rdxLine;
+    EXPECT_EQ(rdxLine.rfind("RDX:" + faultParams[3].str(), 0), 0u) << rdxLine;
+    EXPECT_NE(rcxLine.find("RCX:" + faultParams[4].str()), std::string::npos) << rcxLine;
+    EXPECT_EQ(lines[line], "");
     EXPECT_EQ(lines[++line].rfind("System Ver: Linux ", 0), 0u) << lines[line];
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -447,6 +449,31 @@ TEST(DebugThumbnail, SamplesTheMiddleOfEachCell)
             ASSERT_EQ(thumb[static_cast<size_t>(y) * 64 + x], expected) << x << "," << y;
         }
     }
+}
+
+// A session that ends while the statistics box waits (the user logging out) closes the box and ends
+// the program as any ending does, also when the window library holds the signal, whose handler only
+// queues a quit event that nobody reads while a box waits.
+TEST_F(DebugKeysTest, TerminationWhileTheStatisticsBoxIsUpEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static volatile std::sig_atomic_t quitQueued = 0;
+    EXPECT_EXIT(
+        {
+            struct sigaction action{};
+            action.sa_handler = [](int) { quitQueued = 1; };
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGTERM, &action, nullptr);
+            SwitchDebugKeysOn();
+            Platform::Headless::PushMessageBoxAnswer(Platform::Headless::kTerminatedWhileShown);
+            Press(kF8);
+            const bool boxShown = Platform::Headless::TakeShownMessageBoxes().size() == 1;
+            Platform::Message message;
+            while (Platform::PeekMessage(message))
+                Platform::DispatchMessage(message);
+            std::exit(!boxShown ? 5 : app->mShutDown ? 0 : quitQueued ? 6 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -217,6 +217,105 @@ TEST_F(Present, CursorWhileRedrawingOnlyRecordsThePosition)
     display->redrawing = false;
 }
 
+// Frames after the first send only the rows that changed; what the window holds must still be the whole
+// picture, in both depths and after the picture stood still for a frame.
+TEST_F(Present, LaterFramesKeepTheWholePictureWhenOnlyPartsChange)
+{
+    for (const int bits : {32, 16}) {
+        ASSERT_EQ(Start(bits), RESULT_OK);
+        FillScreen(Color(0, 0, 255));
+        const int before = PresentCount();
+        ASSERT_TRUE(display->Redraw(nullptr));
+        display->GetScreenImage()->FillRect(Rect(100, 300, 50, 20), Color(255, 0, 0), DRAWMODE_NORMAL);
+        ASSERT_TRUE(display->Redraw(nullptr));
+        ASSERT_TRUE(display->Redraw(nullptr));  // nothing changed in between: shown again all the same
+        EXPECT_EQ(PresentCount(), before + 3) << bits;
+        EXPECT_EQ(FramePixel(120, 310), Shown(Color(255, 0, 0))) << bits;
+        EXPECT_EQ(FramePixel(10, 10), Shown(Color(0, 0, 255))) << bits;
+        EXPECT_EQ(FramePixel(120, 599), Shown(Color(0, 0, 255))) << bits;
+        EXPECT_EQ(FramePixel(99, 310), Shown(Color(0, 0, 255))) << bits;
+        // Another source shown in between (a plain frame) does not leave its rows behind.
+        const std::vector<std::uint32_t> black(800 * 600, 0);
+        ASSERT_TRUE(window->Present(FrameView{black.data(), 800, 600, 800 * 4}));
+        display->GetScreenImage()->FillRect(Rect(0, 0, 10, 10), Color(0, 255, 0), DRAWMODE_NORMAL);
+        ASSERT_TRUE(display->Redraw(nullptr));
+        EXPECT_EQ(FramePixel(5, 5), Shown(Color(0, 255, 0))) << bits;
+        EXPECT_EQ(FramePixel(400, 500), Shown(Color(0, 0, 255))) << bits;
+        display.reset();
+    }
+}
+
+// Every 16-bit pixel value, in both layouts, reaches the window widened by repeating each channel's top
+// bits; rows of every length around the eight-pixel steps.
+TEST_F(Present, EverySixteenBitValueIsWidenedExactly)
+{
+    for (const bool is565 : {true, false}) {
+        const int greenBits = is565 ? 6 : 5;
+        const auto widen = [](std::uint32_t v, int bits) { return (v << (8 - bits)) | (v >> (2 * bits - 8)); };
+        for (const int width : {800, 7, 8, 9, 15, 17}) {
+            const int height = (65536 + width - 1) / width;
+            std::vector<std::uint16_t> rows(static_cast<std::size_t>(width) * height);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                rows[i] = static_cast<std::uint16_t>(i);
+            ASSERT_TRUE(window->Present(FrameView{rows.data(), width, height, width * 2,
+                                                  is565 ? FrameFormat::R5G6B5 : FrameFormat::X1R5G5B5}));
+            const Headless::FrameCopy frame = Headless::LastFrame(window.get());
+            ASSERT_EQ(frame.pixels.size(), rows.size());
+            int wrong = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::uint32_t v = rows[i];
+                const std::uint32_t r = (v >> (5 + greenBits)) & 0x1F, g = (v >> 5) & ((1u << greenBits) - 1),
+                                    b = v & 0x1F;
+                wrong += frame.pixels[i] != (widen(r, 5) << 16 | widen(g, greenBits) << 8 | widen(b, 5)) ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0) << (is565 ? "565 " : "555 ") << width;
+        }
+    }
+}
+
+// A window resized from outside keeps the whole picture and its shape, with bars on two sides, and the
+// mouse maps back into the picture through the same rectangle.
+TEST_F(Present, AWindowResizedFromOutsideShowsTheWholePictureLetterboxed)
+{
+    ASSERT_EQ(Start(32), RESULT_OK);
+    FillScreen(Color(0, 0, 255));
+    struct Case {
+        int width, height;
+        Rect32 shown;
+    };
+    for (const Case& c : {Case{1000, 700, {33, 0, 933, 700}}, Case{500, 400, {0, 12, 500, 375}},
+                          Case{800, 600, {0, 0, 800, 600}}, Case{1920, 1080, {240, 0, 1440, 1080}}}) {
+        Headless::PushWindowSystemMessage(window.get(), Msg::Size, SizeKind::Restored,
+                                          MakePointParam(c.width, c.height));
+        // The corners of the shown picture, its centre and a point on a bar, in the window's coordinates.
+        const int right = c.shown.x + c.shown.width - 1, bottom = c.shown.y + c.shown.height - 1;
+        for (const auto& [x, y] : {std::pair{c.shown.x, c.shown.y}, std::pair{right, bottom},
+                                   std::pair{c.shown.x + c.shown.width / 2, c.shown.y + c.shown.height / 2}})
+            Headless::PushWindowSystemMessage(window.get(), Msg::LButtonDown, 0, MakePointParam(x, y));
+        std::vector<std::pair<int, int>> clicks;
+        bool sizeSeen = false;
+        Message m;
+        while (PeekMessage(m)) {
+            sizeSeen |= m.message == Msg::Size;
+            if (m.message == Msg::LButtonDown)
+                clicks.emplace_back(PointParamX(m.lParam), PointParamY(m.lParam));
+        }
+        EXPECT_FALSE(sizeSeen) << c.width;  // the window's own business, not the program's
+        ASSERT_TRUE(display->Redraw(nullptr));
+        const Headless::FrameCopy frame = Headless::LastFrame(window.get());
+        EXPECT_EQ(frame.width, 800) << c.width;
+        EXPECT_EQ(frame.height, 600) << c.width;
+        EXPECT_EQ(frame.shownWidth, c.width);
+        EXPECT_EQ(frame.shownHeight, c.height);
+        EXPECT_EQ(frame.shown.x, c.shown.x) << c.width;
+        EXPECT_EQ(frame.shown.y, c.shown.y) << c.width;
+        EXPECT_EQ(frame.shown.width, c.shown.width) << c.width;
+        EXPECT_EQ(frame.shown.height, c.shown.height) << c.width;
+        EXPECT_EQ(FramePixel(799, 599), Shown(Color(0, 0, 255)));
+        EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{0, 0}, {799, 599}, {400, 300}})) << c.width;
+    }
+}
+
 class TearFree : public Present {
 protected:
     void SetUp() override

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -184,6 +187,84 @@ TEST(HTTPTransferTest, AConnectThatHangsEndsByAbortOrTimeLimit)
     transfer.timeLimitMs = 200;
     transfer.SendRequest(server.Url(), kRequest);
     EXPECT_EQ(PollToEnd(transfer), HTTPResult::ConnectFailed);
+}
+
+// A name server that never answers: every lookup waits until the test lets it go, which it does
+// only after the transfers have given up on it.
+class UnansweredLookups {
+public:
+    UnansweredLookups()
+    {
+        Platform::Net::SetHostResolver([this](const std::string&, uint32_t&) {
+            std::unique_lock<std::mutex> hold(mLock);
+            ++mWaiting;
+            mChanged.notify_all();
+            mChanged.wait(hold, [this] { return mReleased; });
+            --mWaiting;
+            mChanged.notify_all();
+            return false;
+        });
+    }
+    ~UnansweredLookups()
+    {
+        Platform::Net::SetHostResolver({});
+        std::unique_lock<std::mutex> hold(mLock);
+        mReleased = true;
+        mChanged.notify_all();
+        mChanged.wait(hold, [this] { return mWaiting == 0; });
+    }
+    bool SomeoneWaits()
+    {
+        std::unique_lock<std::mutex> hold(mLock);
+        return mChanged.wait_for(hold, std::chrono::seconds(30), [this] { return mWaiting > 0; });
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    int mWaiting = 0;
+    bool mReleased = false;
+};
+
+TEST(HTTPTransferTest, ALookupThatNeverAnswersEndsByAbortTimeLimitOrDestruction)
+{
+    UnansweredLookups nameServer;
+    {
+        HTTPTransfer transfer;
+        transfer.SendRequest("http://reports.example:80/", kRequest);
+        ASSERT_TRUE(nameServer.SomeoneWaits());
+        EXPECT_EQ(transfer.GetResultCode(), HTTPResult::InProgress);
+        transfer.Abort();
+        EXPECT_EQ(PollToEnd(transfer), HTTPResult::Aborted);
+    }
+    {
+        HTTPTransfer transfer;
+        transfer.timeLimitMs = 200;
+        transfer.SendRequest("http://reports.example/", kRequest);
+        EXPECT_EQ(PollToEnd(transfer), HTTPResult::HostNotFound);
+    }
+    // Quitting in the middle of a lookup: the transfer goes without waiting for the name server.
+    auto transfer = std::make_unique<HTTPTransfer>();
+    transfer->SendRequest("http://reports.example/", kRequest);
+    ASSERT_TRUE(nameServer.SomeoneWaits());
+    transfer.reset();
+}
+
+TEST(HTTPTransferTest, ANameTheResolverKnowsIsConnected)
+{
+    LoopbackServer server({{"HTTP/1.0 200 OK\r\n\r\nhello"}});
+    server.Start();
+    Platform::Net::SetHostResolver([](const std::string& host, uint32_t& address) {
+        address = htonl(INADDR_LOOPBACK);
+        return host == "reports.example";
+    });
+    HTTPTransfer transfer;
+    transfer.SendRequest("http://reports.example:" + std::to_string(server.Port()) + "/", kRequest);
+    EXPECT_EQ(PollToEnd(transfer), HTTPResult::Done);
+    EXPECT_EQ(transfer.content, "hello");
+    transfer.SendRequest("http://elsewhere.example/", kRequest);
+    EXPECT_EQ(PollToEnd(transfer), HTTPResult::HostNotFound);
+    Platform::Net::SetHostResolver({});
 }
 
 TEST(HTTPTransferTest, ResetAbortsAndReturnsToIdleWithANewNumber)

@@ -168,7 +168,7 @@ TEST_F(Hiscores, LookupsOutsideTheTablesGiveNothing)
     EXPECT_EQ(app->GetLevelTopScore(-1), 0);
 }
 
-TEST_F(Hiscores, TheTablesReadBackFromTheirFileFormAndAShortOneChangesNothing)
+TEST_F(Hiscores, TheTablesReadBackFromTheirFileFormAndAShortOneKeepsTheWholeRows)
 {
     UseStepTable();
     Buffer buffer;
@@ -179,12 +179,14 @@ TEST_F(Hiscores, TheTablesReadBackFromTheirFileFormAndAShortOneChangesNothing)
     EXPECT_EQ(app->GetHiscoreName(1, 3), L"R3");
     EXPECT_EQ(app->GetHiscoreEntry(5, 1)->difficulty, 2);
 
+    // Cut inside the last row: that row stays as it was, every whole row is taken.
     Buffer shortened;
     shortened.SetData(buffer.GetDataPtr(), buffer.GetDataLen() - 3);
-    app->ResetHiscores(1);
-    const std::vector<int> before = Scores(1);
+    app->ResetHiscores(-1);
+    const int lastBefore = app->GetHiscoreScore(9, 3);
     EXPECT_FALSE(app->ReadHiscores(shortened));
-    EXPECT_EQ(Scores(1), before);
+    EXPECT_EQ(app->GetHiscoreScore(3, 1), 700);
+    EXPECT_EQ(app->GetHiscoreScore(9, 3), lastBefore);
 }
 
 // The level table that the loading procedure reads from the program folder.

@@ -1,5 +1,5 @@
 // The profiles as the running game keeps them: the slots, the difficulty, the park areas and the
-// profile file with its refusals and failed saves.
+// profile file with its damages and failed saves.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,10 @@
 #include <iterator>
 
 #include "driver/GameDriver.h"
+#include "engine/util/Common.h"
+#include "game/app/MainMenu.h"
+#include "game/app/StandardDialogs.h"
+#include "platform/Files.h"
 #include "profiles/ProfileFixtures.h"
 
 namespace Vorn {
@@ -18,10 +22,10 @@ using namespace Testing;
 
 fs::path ProfileFile(const GameDriver& driver) { return driver.AppDataFolder() / "profileskt.bin"; }
 
-fs::path Refused(const GameDriver& driver, int copy = 1)
+fs::path Damaged(const GameDriver& driver, int copy = 1)
 {
     return driver.AppDataFolder() /
-           (copy == 1 ? "profileskt.bin.refused" : "profileskt.bin.refused-" + std::to_string(copy));
+           (copy == 1 ? "profileskt.bin.damaged" : "profileskt.bin.damaged-" + std::to_string(copy));
 }
 
 void PlaceProfileFile(const GameDriver& driver, const std::vector<unsigned char>& bytes)
@@ -55,7 +59,7 @@ void ExpectFreshDefaults(const GameApp& app)
 class ProfilesInTheGame : public ::testing::Test {
 protected:
     fs::path ProfileFile() const { return Vorn::ProfileFile(driver); }
-    fs::path Refused(int copy = 1) const { return Vorn::Refused(driver, copy); }
+    fs::path Damaged(int copy = 1) const { return Vorn::Damaged(driver, copy); }
     void PlaceProfileFile(const std::vector<unsigned char>& bytes) const { Vorn::PlaceProfileFile(driver, bytes); }
 
     GameDriver driver;
@@ -69,7 +73,8 @@ TEST_F(ProfilesInTheGame, WithoutAFileSevenFreeSlotsAndTheNormalDifficulty)
     EXPECT_EQ(app.GetProfile(7), nullptr);
     EXPECT_EQ(app.GetProfile(-1), nullptr);
     EXPECT_FALSE(app.profileSaveFailedBefore);
-    EXPECT_FALSE(fs::exists(Refused()));
+    EXPECT_FALSE(fs::exists(Damaged()));
+    EXPECT_TRUE(app.TakeProfileNotice().empty());
 }
 
 TEST_F(ProfilesInTheGame, PlayersAreCreatedInTheFirstFreeSlotAndDeletionClosesTheGap)
@@ -217,42 +222,105 @@ TEST_F(ProfilesInTheGame, WhatIsSavedComesBackOnTheNextStart)
     EXPECT_FALSE(again.profileSaveFailedBefore);
 }
 
-TEST(ProfileFileInTheGame, ADamagedFileIsKeptAsideAndTheGameStartsFresh)
+ProfileFileContents SevenPlayerFile()
+{
+    ProfileFileContents file = DistinctFile();
+    const wchar_t* names[kProfileCount] = {L"Ann", L"Bj\u00f6rn", L"Cleo", L"Dan", L"Eve", L"Finn", L"Gus"};
+    for (int i = 0; i < kProfileCount; ++i)
+        file.profiles[static_cast<size_t>(i)] = DistinctProfile(names[i], i);
+    file.currentProfile = 3;
+    return file;
+}
+
+// The damages that once cost every player their progress: the intact players stay with all they had,
+// the damaged bytes are kept aside once, the player is told once, and the mended file is saved.
+TEST(ProfileFileInTheGame, ADamagedFileKeepsItsIntactPlayersAndIsKeptAsideOnce)
 {
     struct Case {
         const char* what;
         void (*damage)(std::vector<unsigned char>&, const ProfileFileContents&);
+        int intact;
+        const wchar_t* told;
     };
     const Case cases[] = {
-        {"cut in the fourth record", [](auto& b, const auto& f) { b.resize(RecordStart(f, 3) + 100); }},
-        {"cut after the current index", [](auto& b, auto&) { b.resize(4); }},
-        {"current player 9", [](auto& b, auto&) { SetLongAt(b, 0, 9); }},
-        {"completed levels out of range", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 1) + 8, 500); }},
-        {"lives far below zero", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 4, -100000); }},
-        {"another layout", [](auto& b, auto&) { b.insert(b.end(), 12, 0); }},
+        {"cut 20 bytes into the fourth record", [](auto& b, const auto& f) { b.resize(RecordStart(f, 3) + 20); }, 3,
+         L"Dan and the players after were lost."},
+        {"current player 7", [](auto& b, auto&) { SetLongAt(b, 0, 7); }, 7, L"damaged"},
+        {"a boolean byte holding 2", [](auto& b, const auto& f) { b.at(RecordFieldsStart(f, 2) + 137) = 2; }, 7,
+         L"damaged"},
+        {"five bytes appended", [](auto& b, auto&) { b.insert(b.end(), 5, 0xAB); }, 7, L"damaged"},
+        {"lives far below zero", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 4) + 4, -100000); },
+         4, L"Some progress of Eve was reset."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameDriver driver;
-        const ProfileFileContents file = DistinctFile();
+        const ProfileFileContents file = SevenPlayerFile();
         std::vector<unsigned char> bytes = FileBytes(file);
         c.damage(bytes, file);
         PlaceProfileFile(driver, bytes);
 
         GameApp& app = driver.Start();
-        ExpectFreshDefaults(app);
-        EXPECT_EQ(Contents(Refused(driver)), bytes);
-        EXPECT_FALSE(fs::exists(ProfileFile(driver)));
+        for (int i = 0; i < c.intact; ++i)
+            ExpectSameProfile(*app.GetProfile(i), file.profiles[static_cast<size_t>(i)]);
+        EXPECT_EQ(Contents(Damaged(driver)), bytes);
+        EXPECT_NE(app.profileNotice.find(c.told), std::wstring::npos) << WStringToString(app.profileNotice);
 
-        // The next save writes a fresh file beside the refused one.
-        app.CreateProfile(L"New");
+        // Told at the main menu, in the game's own box, once.
+        ASSERT_TRUE(driver.RunToMainMenu());
+        ASSERT_TRUE(driver.RunUntil([&] { return app.GetDialog(MainMenu::kProfileNoticeDialog) != nullptr; }, 600));
+        auto* notice = dynamic_cast<StandardDialog*>(app.GetDialog(MainMenu::kProfileNoticeDialog));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->GetLines().find(L"A copy of the old file was kept."), std::wstring::npos);
+        EXPECT_TRUE(app.TakeProfileNotice().empty());
+
+        // The mended file is saved at the end; the next start finds nothing to mend or keep.
         driver.Stop();
-        EXPECT_TRUE(fs::exists(ProfileFile(driver)));
-        EXPECT_EQ(Contents(Refused(driver)), bytes);
+        GameApp& again = driver.Start();
+        EXPECT_TRUE(again.profileNotice.empty()) << WStringToString(again.profileNotice);
+        for (int i = 0; i < c.intact; ++i)
+            ExpectSameProfile(*again.GetProfile(i), file.profiles[static_cast<size_t>(i)]);
+        EXPECT_FALSE(fs::exists(Damaged(driver, 2)));
+        driver.Stop();
     }
 }
 
-TEST_F(ProfilesInTheGame, ASecondRefusedFileDoesNotReplaceTheFirst)
+TEST(ProfileFileInTheGame, AFileWithNothingUsableIsKeptAsideAndTheGameStartsFresh)
+{
+    for (const size_t size : {size_t{0}, size_t{4}, size_t{40}}) {
+        SCOPED_TRACE(size);
+        GameDriver driver;
+        std::vector<unsigned char> bytes = FileBytes(DistinctFile());
+        bytes.resize(size);
+        PlaceProfileFile(driver, bytes);
+        GameApp& app = driver.Start();
+        ExpectFreshDefaults(app);
+        EXPECT_EQ(Contents(Damaged(driver)), bytes);
+        EXPECT_NE(app.profileNotice.find(L"could not be read"), std::wstring::npos);
+        app.CreateProfile(L"New");
+        driver.Stop();
+        EXPECT_EQ(Contents(Damaged(driver)), bytes);
+        EXPECT_EQ(driver.Start().GetProfile(0)->name, L"New");
+    }
+}
+
+// Larger than any profile file can be, it is not even read: it is moved aside whole, so that the next
+// save does not replace it.
+TEST_F(ProfilesInTheGame, AFileTooLargeToReadIsMovedAsideWhole)
+{
+    fs::create_directories(driver.AppDataFolder());
+    std::ofstream(ProfileFile()) << "x";
+    fs::resize_file(ProfileFile(), Platform::kWholeFileBytesMax + 1);
+    GameApp& app = driver.Start();
+    ExpectFreshDefaults(app);
+    EXPECT_NE(app.profileNotice.find(L"could not be read"), std::wstring::npos);
+    EXPECT_FALSE(fs::exists(ProfileFile()));
+    ASSERT_TRUE(fs::exists(Damaged()));
+    EXPECT_EQ(fs::file_size(Damaged()), Platform::kWholeFileBytesMax + 1);
+    fs::remove(Damaged());
+}
+
+TEST_F(ProfilesInTheGame, ASecondDamagedFileDoesNotReplaceTheFirst)
 {
     const std::vector<unsigned char> first = {1, 2, 3};
     const std::vector<unsigned char> second = {4, 5, 6, 7};
@@ -261,8 +329,8 @@ TEST_F(ProfilesInTheGame, ASecondRefusedFileDoesNotReplaceTheFirst)
     driver.Stop();
     PlaceProfileFile(second);
     driver.Start();
-    EXPECT_EQ(Contents(Refused(1)), first);
-    EXPECT_EQ(Contents(Refused(2)), second);
+    EXPECT_EQ(Contents(Damaged(1)), first);
+    EXPECT_EQ(Contents(Damaged(2)), second);
 }
 
 TEST_F(ProfilesInTheGame, ARecordThatWouldNotReadBackIsNotSavedAndTheNextStartIsTold)
@@ -280,6 +348,7 @@ TEST_F(ProfilesInTheGame, ARecordThatWouldNotReadBackIsNotSavedAndTheNextStartIs
     // The shutdown save fails the same way; the next start reads the last good file and knows.
     GameApp& second = driver.Restart();
     EXPECT_TRUE(second.profileSaveFailedBefore);
+    EXPECT_EQ(second.TakeProfileNotice(), L"Your progress could not be saved.\nThe last saved game is kept.");
     EXPECT_EQ(second.GetProfile(0)->name, L"Ann");
     EXPECT_EQ(second.GetProfile(0)->lives, 3);
 
@@ -296,6 +365,10 @@ TEST_F(ProfilesInTheGame, AFileThatCannotBeWrittenLeavesNothingHalfWritten)
     fs::create_directories(ProfileFile() / "in-the-way");
     EXPECT_FALSE(app.SaveProfiles());
     EXPECT_TRUE(app.profileSaveFailureMarked);
+    // Told at the next main menu of this run already, and only once.
+    EXPECT_EQ(app.TakeProfileNotice(), L"Your progress could not be saved.\nThe last saved game is kept.");
+    EXPECT_FALSE(app.SaveProfiles());
+    EXPECT_TRUE(app.TakeProfileNotice().empty());
     for (const fs::directory_entry& entry : fs::directory_iterator(driver.AppDataFolder()))
         EXPECT_EQ(entry.path().filename(), "profileskt.bin") << "left behind: " << entry.path();
     // The shutdown save fails as well; then the way is cleared.

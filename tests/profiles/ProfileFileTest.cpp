@@ -1,4 +1,4 @@
-// The whole profile file: round trip and the damaged files that must be refused whole.
+// The whole profile file: round trip, and what is saved of a damaged one.
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,9 @@ TEST(ProfileFile, EverythingSurvivesWriteAndRead)
     EXPECT_EQ(static_cast<size_t>(buffer.GetDataLen()), 4 + 7 * 719 + 3 + 5 + hiscoreBytes + 296 + 3 * 6 + 4 + 7 + 6);
 
     ProfileFileContents read;
-    std::string problem;
-    ASSERT_TRUE(ReadProfileFile(buffer, read, &problem)) << problem;
+    ProfileFileSalvage salvage;
+    ASSERT_TRUE(ReadProfileFile(buffer, read, &salvage));
+    EXPECT_FALSE(salvage.damaged) << salvage.problem;
     EXPECT_EQ(read.currentProfile, 1);
     for (size_t i = 0; i < 7; ++i)
         ExpectSameProfile(read.profiles[i], original.profiles[i]);
@@ -61,79 +62,100 @@ TEST(ProfileFile, TheSharedRecordsFollowTheSevenProfiles)
     EXPECT_EQ(LongAt(bytes, topScores + 296), 24110);
 }
 
-// A way to damage a good file, and where.
-struct Damage {
-    const char* what;
-    std::function<void(std::vector<unsigned char>&, const ProfileFileContents&)> apply;
-};
+// Seven players, the fourth of them current, as a file the game wrote.
+ProfileFileContents SevenPlayerFile()
+{
+    ProfileFileContents file = DistinctFile();
+    const wchar_t* names[kProfileCount] = {L"Ann", L"Bj\u00f6rn", L"Cleo", L"Dan", L"Eve", L"Finn", L"Gus"};
+    for (int i = 0; i < kProfileCount; ++i)
+        file.profiles[static_cast<size_t>(i)] = DistinctProfile(names[i], i);
+    file.currentProfile = 3;
+    return file;
+}
+
+ProfileFileContents ReadBytes(const std::vector<unsigned char>& bytes, ProfileFileSalvage& salvage, bool* usable = nullptr)
+{
+    Buffer buffer = BufferOf(bytes);
+    ProfileFileContents read;
+    const bool ok = ReadProfileFile(buffer, read, &salvage);
+    if (usable)
+        *usable = ok;
+    return read;
+}
+
+void ExpectFreeSlots(const ProfileFileContents& read, size_t from)
+{
+    for (size_t i = from; i < kProfileCount; ++i) {
+        EXPECT_TRUE(read.profiles[i].name.empty()) << i;
+        // A free slot is a fresh record, not a player with nothing left.
+        EXPECT_EQ(read.profiles[i].lives, 3) << i;
+        EXPECT_EQ(read.profiles[i].difficultyFactor, 1.0f) << i;
+    }
+}
 
 void Truncate(std::vector<unsigned char>& bytes, size_t size) { bytes.resize(std::min(bytes.size(), size)); }
 
+using DamageFunction = std::function<void(std::vector<unsigned char>&, const ProfileFileContents&)>;
+
+// A damage, the players that must come back exactly as written (the first `intact`), the players
+// kept with some values reset, and whether the shared tables survive.
+struct Damage {
+    const char* what;
+    DamageFunction apply;
+    int intact;
+    int lost;
+    int current;
+    bool hiscoresKept;
+};
+
 const Damage kDamages[] = {
-    {"empty", [](auto& b, auto&) { b.clear(); }},
-    {"three bytes", [](auto& b, auto&) { Truncate(b, 3); }},
-    {"only the current index", [](auto& b, auto&) { Truncate(b, 4); }},
-    {"inside the first name", [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 0) + 7); }},
-    {"middle of the fourth record", [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 3) + 300); }},
-    {"inside the hiscores", [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 7) + 5); }},
-    {"last byte missing", [](auto& b, auto&) { b.pop_back(); }},
-    {"current player 7", [](auto& b, auto&) { SetLongAt(b, 0, 7); }},
-    {"current player -1", [](auto& b, auto&) { SetLongAt(b, 0, -1); }},
-    {"profile id above 32767", [](auto& b, const auto& f) { SetLongAt(b, RecordStart(f, 2), 40000); }},
-    {"negative score", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0), -5); }},
-    {"negative lives", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 1) + 4, -1); }},
-    {"completed levels 75", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 8, 75); }},
-    {"completed levels far out", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 6) + 8, 1 << 30); }},
-    {"tokens INT_MIN", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 12, INT_MIN); }},
-    {"difficulty 3", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 16, 3); }},
-    {"difficulty factor 0", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 20, 0); }},
-    {"difficulty factor huge", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 20, INT_MAX); }},
-    {"song choice 3", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 32, 3); }},
-    {"negative stock", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 60, -1000); }},
-    {"latest trophy 15", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 116, 15); }},
-    {"latest trophy -2", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 1) + 116, -2); }},
-    {"boolean byte 2", [](auto& b, const auto& f) { b.at(RecordFieldsStart(f, 0) + 136) = 2; }},
-    {"negative best score", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 151 + 6 * 40, -1); }},
-    {"star slot 3", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 693, 3); }},
-    {"help bits beyond the six", [](auto& b, const auto& f) { SetLongAt(b, RecordFieldsStart(f, 0) + 701, 64); }},
-    {"name length 32767",
-     [](auto& b, const auto& f) {
-         b.at(RecordStart(f, 0) + 4) = 0xFF;
-         b.at(RecordStart(f, 0) + 5) = 0x7F;
-     }},
-    {"last name running past the end", [](auto& b, auto&) { b.at(b.size() - 8) = 200; }},
-    {"name length negative", [](auto& b, const auto& f) { b.at(RecordStart(f, 1) + 5) = 0x80; }},
-    {"name longer than a name", [](auto& b, const auto& f) { b.at(RecordStart(f, 0) + 5) = 0x01; }},
-    {"hiscore difficulty 3", [](auto& b, const auto& f) { SetLongAt(b, RecordStart(f, 7) + 2 + 2 + 4, 3); }},
-    {"negative hiscore", [](auto& b, const auto& f) { SetLongAt(b, RecordStart(f, 7) + 2 + 2, -1); }},
-    {"negative level top score", [](auto& b, auto&) { SetLongAt(b, b.size() - 35 - 296 + 40, -7); }},
-    {"bytes after the last field", [](auto& b, auto&) { b.insert(b.end(), 4, 0); }},
-    {"records of another layout, four bytes longer",
-     [](auto& b, const auto& f) {
-         for (int record = 6; record >= 0; --record)
-             b.insert(b.begin() + static_cast<long>(RecordStart(f, record + 1)), 4, 0);
-     }},
-    {"records of another layout, the reserved field missing",
-     [](auto& b, const auto& f) {
-         for (int record = 6; record >= 0; --record) {
-             const auto end = b.begin() + static_cast<long>(RecordStart(f, record + 1));
-             b.erase(end - 4, end);
-         }
-     }},
+    // The four damages that once cost every player their progress.
+    {"cut 20 bytes into the fourth record", [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 3) + 20); }, 3, 4,
+     0, false},
+    {"current player 7", [](auto& b, auto&) { SetLongAt(b, 0, 7); }, 7, 0, 0, true},
+    {"a boolean byte holding 2", [](auto& b, const auto& f) { b.at(RecordFieldsStart(f, 2) + 136 + 1) = 2; }, 7, 0, 3,
+     true},
+    {"five bytes appended", [](auto& b, auto&) { b.insert(b.end(), 5, 0xAB); }, 7, 0, 3, true},
+    // Cut at the ends of the sections.
+    {"cut at the end of the third record", [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 3)); }, 3, 4, 0,
+     false},
+    {"cut at the end of the records", [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 7)); }, 7, 0, 3, false},
+    {"cut in the hiscores", [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 7) + 300); }, 7, 0, 3, false},
+    {"last byte missing", [](auto& b, auto&) { b.pop_back(); }, 7, 0, 3, true},
+    {"current player -1", [](auto& b, auto&) { SetLongAt(b, 0, -1); }, 7, 0, 0, true},
+    {"a name running past the end", [](auto& b, const auto& f) {
+         b.at(RecordStart(f, 5) + 4) = 0xFF;
+         b.at(RecordStart(f, 5) + 5) = 0x7F;
+     }, 5, 2, 3, false},
 };
 
 class DamagedProfileFile : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedProfileFile, IsRefusedWholeWithAReason)
+TEST_P(DamagedProfileFile, KeepsTheIntactPlayersAndSaysWhatWasLost)
 {
-    const ProfileFileContents file = DistinctFile();
+    const Damage& damage = GetParam();
+    const ProfileFileContents file = SevenPlayerFile();
     std::vector<unsigned char> bytes = FileBytes(file);
-    GetParam().apply(bytes, file);
-    Buffer buffer = BufferOf(bytes);
-    ProfileFileContents read;
-    std::string problem;
-    EXPECT_FALSE(ReadProfileFile(buffer, read, &problem));
-    EXPECT_FALSE(problem.empty());
+    damage.apply(bytes, file);
+    ProfileFileSalvage salvage;
+    bool usable = false;
+    const ProfileFileContents read = ReadBytes(bytes, salvage, &usable);
+
+    ASSERT_TRUE(usable);
+    EXPECT_TRUE(salvage.damaged);
+    EXPECT_FALSE(salvage.problem.empty());
+    EXPECT_TRUE(salvage.playersMended.empty());
+    for (int i = 0; i < damage.intact; ++i)
+        ExpectSameProfile(read.profiles[static_cast<size_t>(i)], file.profiles[static_cast<size_t>(i)]);
+    ExpectFreeSlots(read, static_cast<size_t>(damage.intact));
+    EXPECT_EQ(salvage.recordsLost, damage.lost);
+    EXPECT_EQ(read.currentProfile, damage.current);
+    EXPECT_EQ(salvage.hiscoresMended, !damage.hiscoresKept);
+    if (damage.hiscoresKept) {
+        EXPECT_EQ(read.hiscores[3][9].name, file.hiscores[3][9].name);
+        EXPECT_EQ(read.levelTopScores[73], file.levelTopScores[73]);
+        EXPECT_EQ(read.cakeMiniTop.name, file.cakeMiniTop.name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedProfileFile, ::testing::ValuesIn(kDamages),
@@ -145,10 +167,209 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedProfileFile, ::testing::ValuesIn(kDamages
                              return name;
                          });
 
+// Wherever a record is cut, at a field boundary or inside a field, the records before it stay and it
+// and the later ones become free slots; its name is told when it was read whole.
+TEST(ProfileFile, ARecordCutAnywhereLosesItselfAndTheLaterOnesOnly)
+{
+    const ProfileFileContents file = SevenPlayerFile();
+    const std::vector<unsigned char> whole = FileBytes(file);
+    const size_t start = RecordStart(file, 3);
+    const size_t fields = RecordFieldsStart(file, 3);
+    for (size_t cut = start; cut < RecordStart(file, 4); ++cut) {
+        SCOPED_TRACE(cut - start);
+        std::vector<unsigned char> bytes(whole.begin(), whole.begin() + static_cast<long>(cut));
+        ProfileFileSalvage salvage;
+        const ProfileFileContents read = ReadBytes(bytes, salvage);
+        ExpectSameProfile(read.profiles[2], file.profiles[2]);
+        ASSERT_TRUE(read.profiles[3].name.empty());
+        EXPECT_EQ(salvage.recordsLost, 4);
+        EXPECT_EQ(salvage.firstLostName, cut >= fields ? L"Dan" : L"");
+        EXPECT_EQ(read.currentProfile, 0);
+    }
+}
+
+// A value out of range costs that value only: it goes back to what a fresh player has.
+TEST(ProfileFile, AFieldOutOfRangeIsResetAndTheRestOfThePlayerKept)
+{
+    struct Case {
+        const char* what;
+        size_t offset;  // from the first byte after the name
+        int32_t value;
+        std::function<void(PlayerProfile&)> expectedReset;
+    };
+    const Case cases[] = {
+        {"negative score", 0, -5, [](PlayerProfile& p) { p.score = 0; }},
+        {"negative lives", 4, -1, [](PlayerProfile& p) { p.lives = 3; }},
+        {"completed levels 75", 8, 75, [](PlayerProfile& p) { p.completedLevels = 0; }},
+        {"tokens INT_MIN", 12, INT_MIN, [](PlayerProfile& p) { p.tokens = 0; }},
+        {"difficulty 3", 16, 3, [](PlayerProfile& p) { p.difficulty = 1; }},
+        {"difficulty factor 0", 20, 0, [](PlayerProfile& p) { p.difficultyFactor = 1.0f; }},
+        {"difficulty factor huge", 20, INT_MAX, [](PlayerProfile& p) { p.difficultyFactor = 1.0f; }},
+        {"song choice 3", 32, 3, [](PlayerProfile& p) { p.songChoice = 0; }},
+        {"negative stock", 60, -1000, [](PlayerProfile& p) { p.circusStocks[0] = 0; }},
+        {"latest trophy 15", 116, 15, [](PlayerProfile& p) { p.latestTrophy = -1; }},
+        {"latest trophy -2", 116, -2, [](PlayerProfile& p) { p.latestTrophy = -1; }},
+        {"negative best score", 151 + 6 * 40, -1, [](PlayerProfile& p) { p.bestScore[40] = 0; }},
+        {"negative trophy counter", 596 + 8, -3, [](PlayerProfile& p) { p.expertCount = 0; }},
+        {"star slot 3", 693, 3, [](PlayerProfile& p) { p.starSlot = 0; }},
+        {"help bits beyond the six", 701, 64, [](PlayerProfile& p) { p.helpSeenA = 0; }},
+    };
+    const ProfileFileContents file = SevenPlayerFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = FileBytes(file);
+        SetLongAt(bytes, RecordFieldsStart(file, 4) + c.offset, c.value);
+        ProfileFileSalvage salvage;
+        const ProfileFileContents read = ReadBytes(bytes, salvage);
+        PlayerProfile expected = file.profiles[4];
+        c.expectedReset(expected);
+        ExpectSameProfile(read.profiles[4], expected);
+        for (size_t other : {0u, 3u, 5u, 6u})
+            ExpectSameProfile(read.profiles[other], file.profiles[other]);
+        EXPECT_EQ(salvage.playersMended, std::vector<std::wstring>{L"Eve"});
+        EXPECT_EQ(salvage.recordsLost, 0);
+        EXPECT_FALSE(salvage.hiscoresMended);
+        EXPECT_EQ(read.currentProfile, 3);
+    }
+
+    // An id out of range is reset without drawing a new one.
+    std::vector<unsigned char> bytes = FileBytes(file);
+    SetLongAt(bytes, RecordStart(file, 2), 40000);
+    ProfileFileSalvage salvage;
+    EXPECT_EQ(ReadBytes(bytes, salvage).profiles[2].id, 0);
+    EXPECT_EQ(salvage.playersMended, std::vector<std::wstring>{L"Cleo"});
+}
+
+TEST(ProfileFile, ABadHiscoreRowGetsItsDefaultAndTheOthersStay)
+{
+    const ProfileFileContents file = SevenPlayerFile();
+    const size_t hiscores = RecordStart(file, 7);
+    struct Case {
+        const char* what;
+        size_t offset;
+        int32_t value;
+    };
+    // Row 0 of table 0 is "H0" (2 length bytes and 2 name bytes), then score and difficulty.
+    for (const Case& c : {Case{"difficulty 3", hiscores + 8, 3}, Case{"negative score", hiscores + 4, -1}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = FileBytes(file);
+        SetLongAt(bytes, c.offset, c.value);
+        ProfileFileSalvage salvage;
+        const ProfileFileContents read = ReadBytes(bytes, salvage);
+        EXPECT_TRUE(salvage.hiscoresMended);
+        EXPECT_FALSE(salvage.hiscoreRowRead[0][0]);
+        EXPECT_TRUE(salvage.hiscoreRowRead[0][1]);
+        EXPECT_EQ(read.hiscores[0][1].name, L"H1");
+        EXPECT_EQ(read.hiscores[3][9].name, L"H39");
+        EXPECT_EQ(read.currentProfile, 3);
+        EXPECT_TRUE(salvage.playersMended.empty());
+    }
+
+    std::vector<unsigned char> bytes = FileBytes(file);
+    SetLongAt(bytes, bytes.size() - 35 - 296 + 40, -7);  // level 10's top score
+    ProfileFileSalvage salvage;
+    const ProfileFileContents read = ReadBytes(bytes, salvage);
+    EXPECT_TRUE(salvage.levelTopScoresMended);
+    EXPECT_EQ(read.levelTopScores[10], 0);
+    EXPECT_EQ(read.levelTopScores[11], 7011);
+    EXPECT_TRUE(salvage.miniTopRead[0] && salvage.miniTopRead[1] && salvage.miniTopRead[2]);
+}
+
+// Too short for the index and one whole record: nothing usable, treated as a missing file.
+TEST(ProfileFile, AFileWithNothingUsableIsSaid)
+{
+    const ProfileFileContents file = SevenPlayerFile();
+    const DamageFunction damages[] = {
+        [](auto& b, auto&) { b.clear(); },
+        [](auto& b, auto&) { Truncate(b, 3); },
+        [](auto& b, auto&) { Truncate(b, 4); },
+        [](auto& b, const auto& f) { Truncate(b, RecordStart(f, 0) + 7); },
+        [](auto& b, const auto& f) {  // a name length far beyond the file
+            b.at(RecordStart(f, 0) + 4) = 0xFF;
+            b.at(RecordStart(f, 0) + 5) = 0x7F;
+        },
+    };
+    for (const DamageFunction& damage : damages) {
+        std::vector<unsigned char> bytes = FileBytes(file);
+        damage(bytes, file);
+        SCOPED_TRACE(bytes.size());
+        ProfileFileSalvage salvage;
+        bool usable = true;
+        const ProfileFileContents read = ReadBytes(bytes, salvage, &usable);
+        EXPECT_FALSE(usable);
+        EXPECT_TRUE(salvage.unusable && salvage.damaged);
+        ExpectFreeSlots(read, 0);
+        EXPECT_EQ(read.currentProfile, 0);
+    }
+}
+
+// Damage that shifts everything after it (another layout, a name length gone wrong) gives whatever it
+// gives, but never a read outside the data, always seven records, and a state that a save keeps.
+TEST(ProfileFile, ShiftedDataReadsToAStableState)
+{
+    const ProfileFileContents file = SevenPlayerFile();
+    const DamageFunction damages[] = {
+        [](auto& b, const auto& f) { b.at(RecordStart(f, 1) + 5) = 0x80; },  // length 0x8000 and more
+        [](auto& b, const auto& f) { b.at(RecordStart(f, 0) + 5) = 0x01; },  // 256 bytes longer
+        [](auto& b, const auto& f) {
+            for (int record = 6; record >= 0; --record)
+                b.insert(b.begin() + static_cast<long>(RecordStart(f, record + 1)), 4, 0);
+        },
+        [](auto& b, const auto& f) {
+            for (int record = 6; record >= 0; --record) {
+                const auto end = b.begin() + static_cast<long>(RecordStart(f, record + 1));
+                b.erase(end - 4, end);
+            }
+        },
+    };
+    for (const DamageFunction& damage : damages) {
+        std::vector<unsigned char> bytes = FileBytes(file);
+        damage(bytes, file);
+        ProfileFileSalvage salvage;
+        const ProfileFileContents read = ReadBytes(bytes, salvage);
+        EXPECT_TRUE(salvage.damaged);
+        ASSERT_EQ(read.profiles.size(), 7u);
+        // Named players first, the free slots after them.
+        bool freeSeen = false;
+        for (const PlayerProfile& profile : read.profiles) {
+            EXPECT_FALSE(freeSeen && !profile.name.empty());
+            freeSeen = freeSeen || profile.name.empty();
+        }
+        ProfileFileSalvage again;
+        const ProfileFileContents reread = ReadBytes(FileBytes(read), again);
+        EXPECT_FALSE(again.damaged) << again.problem;
+        for (size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(reread.profiles[i].name, read.profiles[i].name);
+            EXPECT_EQ(reread.profiles[i].completedLevels, read.profiles[i].completedLevels);
+        }
+    }
+}
+
+TEST(ProfileFile, ANameLongerThanAnyWrittenIsCutAndTheRecordKept)
+{
+    const ProfileFileContents file = SevenPlayerFile();
+    // A writer of another build that kept longer names: 300 bytes.
+    PlayerProfile longName = file.profiles[0];
+    Buffer record;
+    longName.Write(record);
+    std::vector<unsigned char> bytes(record.data.begin(), record.data.begin() + record.GetDataLen());
+    bytes.erase(bytes.begin() + 6, bytes.begin() + 9);  // "Ann"
+    bytes[4] = 300 & 0xFF;
+    bytes[5] = 300 >> 8;
+    bytes.insert(bytes.begin() + 6, 300, 'x');
+    Buffer input = BufferOf(bytes);
+    ProfileFieldReader reader(input);
+    PlayerProfile read{PlayerProfile::Blank{}};
+    EXPECT_TRUE(read.Read(reader));
+    EXPECT_EQ(read.name, std::wstring(kMaxStoredNameLength, L'x'));
+    EXPECT_EQ(read.completedLevels, longName.completedLevels);
+    EXPECT_EQ(reader.Mended(), 1);
+}
+
 TEST(ProfileFile, ValuesAtTheEdgesOfTheirRangesAreAccepted)
 {
     ProfileFileContents file = DistinctFile();
-    file.currentProfile = 6;
+    file.currentProfile = 1;
     PlayerProfile& edge = file.profiles[0];
     edge.name = std::wstring(kMaxStoredNameLength, L'\u00e9');
     edge.id = 32767;
@@ -165,10 +386,22 @@ TEST(ProfileFile, ValuesAtTheEdgesOfTheirRangesAreAccepted)
     Buffer buffer;
     WriteProfileFile(buffer, file);
     ProfileFileContents read;
-    std::string problem;
-    ASSERT_TRUE(ReadProfileFile(buffer, read, &problem)) << problem;
+    ProfileFileSalvage salvage;
+    ASSERT_TRUE(ReadProfileFile(buffer, read, &salvage));
+    EXPECT_FALSE(salvage.damaged) << salvage.problem;
     ExpectSameProfile(read.profiles[0], edge);
-    EXPECT_EQ(read.currentProfile, 6);
+    EXPECT_EQ(read.currentProfile, 1);
+}
+
+// A current index that names a free slot (the current player was deleted) is no damage.
+TEST(ProfileFile, ACurrentIndexOnAFreeSlotSelectsTheFirstPlayer)
+{
+    ProfileFileContents file = DistinctFile();
+    file.currentProfile = 5;
+    ProfileFileSalvage salvage;
+    const ProfileFileContents read = ReadBytes(FileBytes(file), salvage);
+    EXPECT_EQ(read.currentProfile, 0);
+    EXPECT_FALSE(salvage.damaged);
 }
 
 } // namespace

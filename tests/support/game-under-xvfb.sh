@@ -3,6 +3,9 @@
 #   game_pid    to be set by the test to the game it starts; the game and the server are killed on exit
 #   fail TEXT   prints TEXT and the game's output, and ends the test
 #   start_xvfb  starts the server on a display number it picks itself; sets display and xvfb_pid
+# and leaves the environment asking the window library for X11 (x11-environment.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/x11-environment.sh"
+use_x11_environment
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=

@@ -1037,11 +1037,11 @@ const std::map<std::string, CelPainter>& Painters() {
         {"IMAGE_MAP_ENTRE_OVERLAY", PaintMapOverlay},
         {"IMAGE_MAP_TENT_OVERLAY", PaintMapOverlay},
         {"IMAGE_MAP_START_SMASH_MANIA",
-         [](const ResourceRow&, int, Canvas& c) {
-             Label(c, "Pick an area!", 2, 2, float(c.Width() - 4), float(c.Height() - 4), MakeRgb(255, 235, 110), 26);
+         [](const ResourceRow& row, int cel, Canvas& c) {
+             Label(c, WordsFor(row, cel), 2, 2, float(c.Width() - 4), float(c.Height() - 4), MakeRgb(255, 235, 110), 26);
          }},
-        {"IMAGE_MAP_SMASHING_SAUCER_SIGN", [](const ResourceRow&, int, Canvas& c) { WordSign(c, "Rezuzodu Rerezo"); }},
-        {"IMAGE_MAP_TROPHY_TENT_SIGN", [](const ResourceRow&, int, Canvas& c) { WordSign(c, "Trophy Tent"); }},
+        {"IMAGE_MAP_SMASHING_SAUCER_SIGN", [](const ResourceRow& row, int cel, Canvas& c) { WordSign(c, WordsFor(row, cel)); }},
+        {"IMAGE_MAP_TROPHY_TENT_SIGN", [](const ResourceRow& row, int cel, Canvas& c) { WordSign(c, WordsFor(row, cel)); }},
     };
     return painters;
 }

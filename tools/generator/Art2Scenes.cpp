@@ -374,10 +374,13 @@ void PaintSaucerStallScene(Canvas& canvas) {
         canvas.FillEllipseShaded(630, row, 10, 40, MakeRgb(150, 150, 160));
     }
     // Prize board: a chalk board in a wooden frame, one line per prize row.
-    canvas.FillRoundRect(-2, 222, 178, 222, 8, wood);
-    canvas.FillRoundRect(6, 230, 162, 206, 6, MakeRgb(40, 70, 55));
+    // The slots of the rows start at x -2 (off the screen's edge) and reach y 228..437, the amounts
+    // end near x 172: the board runs on past the left edge, so only its top, right and bottom frame
+    // show.
+    canvas.FillRoundRect(-20, 212, 200, 242, 8, wood);
+    canvas.FillRoundRect(-12, 220, 184, 226, 6, MakeRgb(40, 70, 55));
     for (int i = 1; i < 6; ++i)
-        canvas.FillRect(12, 221.0f + i * 37, 150, 1.5f, MakeRgb(120, 150, 130));
+        canvas.FillRect(0, 221.0f + i * 37, 166, 1.5f, MakeRgb(70, 105, 85));
     // Counter at the right, with the salesman behind it.
     canvas.FillRect(620, 440, 180, 160, wood);
     canvas.FillRect(620, 432, 180, 12, darkWood);

@@ -458,8 +458,21 @@ void TextPainter::DrawLine(Canvas& canvas, const std::string& text, float x, flo
     drawPass(0, 0, colour);
 }
 
+namespace {
+std::function<void(const std::string&)>& TextObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+}  // namespace
+
+void SetTextObserver(std::function<void(const std::string&)> observer) {
+    TextObserver() = std::move(observer);
+}
+
 void TextPainter::DrawFitted(Canvas& canvas, const std::string& text, float x, float y, float w, float h, Face face,
                              const Rgba& colour, const Rgba& outlineColour, int outline, int maxPixelSize) {
+    if (TextObserver())
+        TextObserver()(text);
     if (!mReady || text.empty() || w <= 2 || h <= 2)
         return;
     // Candidate layouts: the whole text on one line, or split at the space nearest the middle.

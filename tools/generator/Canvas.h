@@ -78,6 +78,10 @@ private:
     std::vector<Rgba> mPixels;
 };
 
+// Called with the words of every text drawn by TextPainter::DrawFitted while set (null: none): lets
+// checks see what the pictures say.
+void SetTextObserver(std::function<void(const std::string&)> observer);
+
 // The TrueType faces text is drawn with.
 enum class Face { Regular, Bold, Condensed };
 

@@ -3,6 +3,7 @@
 // a picture's description, the words a picture shows, and fitted labels.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 

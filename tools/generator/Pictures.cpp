@@ -186,6 +186,26 @@ const std::vector<TutorialSubjects>& TutorialPictures() {
     return pictures;
 }
 
+struct HelpIconSpan {
+    int left = 0;
+    int right = 0;
+};
+
+// Columns of a guide icon's cel that no text covers. The text beside an icon on the right reaches
+// into its cel by the row's extra text width less the icon's offset; the text after an icon on the
+// left starts inside it by the icon's offset less the text's. A few pixels of air either side.
+HelpIconSpan HelpIconFreeColumns(int cel, int celWidth) {
+    static constexpr int kTextIntoFromLeft[12] = {0, 25, 0, 20, 0, 20, 26, 0, 28, 28, 0, 28};
+    static constexpr int kTextIntoFromRight[12] = {0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0};
+    const int index = cel >= 0 && cel < 12 ? cel : 0;
+    HelpIconSpan span{0, celWidth};
+    if (kTextIntoFromLeft[index] > 0)
+        span.left = kTextIntoFromLeft[index] + 3;
+    if (kTextIntoFromRight[index] > 0)
+        span.right = celWidth - kTextIntoFromRight[index] - 3;
+    return span;
+}
+
 }  // namespace
 
 const Canvas& PicturePainter::Picture(const ResourceRow& row) {
@@ -306,7 +326,14 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintTopHat(canvas);
     } else if (EndsWith(id, "PEEPER_HL") || EndsWith(id, "PEEPER_HR")) {
         PaintLollipopHand(canvas);
-    } else if (id == "IMAGE_MG_PRICES" || id == "IMAGE_HELP_OBJECTS") {
+    } else if (id == "IMAGE_HELP_OBJECTS") {
+        // The guide's text boxes overlap some icons' cels: the subject keeps to the columns the text
+        // leaves free.
+        const HelpIconSpan span = HelpIconFreeColumns(cel, canvas.Width());
+        Canvas subject(span.right - span.left, canvas.Height());
+        PaintPrize(row, cel, subject);
+        canvas.Draw(subject, span.left, 0);
+    } else if (id == "IMAGE_MG_PRICES") {
         PaintPrize(row, cel, canvas);
     } else if (id == "IMAGE_INFINITY") {
         PaintInfinity(canvas);
@@ -613,10 +640,7 @@ Canvas PicturePainter::PaintTutorial(const ResourceRow& row) {
         const Canvas scaled = subjects[i].ScaledToFit(slotWidth - 4, int(h) - 16);
         canvas.Draw(scaled, 8 + int(i) * slotWidth + (slotWidth - scaled.Width()) / 2, (int(h) - scaled.Height()) / 2);
     }
-    std::string words = IdWords(row.id);
-    if (words.rfind("Tut ", 0) == 0)
-        words = words.substr(4);
-    Label(canvas, words, pictureWidth + 6, 10, w - pictureWidth - 16, h - 20, kWhite, 28);
+    Label(canvas, WordsFor(row, 0), pictureWidth + 6, 10, w - pictureWidth - 16, h - 20, kWhite, 28);
     return canvas;
 }
 

@@ -164,8 +164,36 @@ void PaintCastle(const ResourceRow& row, Canvas& canvas) {
     canvas.FillRoundRect(w * 0.42f, h * 0.7f, w * 0.16f, h * 0.3f, w * 0.08f, MakeRgb(90, 60, 40));
 }
 
+// The main menu's palm at the right edge stands in front of the Options and Exit signs (its
+// picture's x 4..134, y 190..290 where the menu draws it): the trunk hugs the picture's right
+// edge and the crown spreads above the signs, so the palm frames the scene and the signs stay
+// readable.
+void PaintEdgePalm(Canvas& canvas) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const Rgba bark = MakeRgb(120, 80, 45);
+    canvas.FillPolygon({{w - 9, 70}, {w, 70}, {w, h}, {w - 26, h}, {w - 14, h * 0.82f}, {w - 11, 180}},
+                       bark);
+    for (float y = 90; y < h; y += 22)
+        canvas.StrokeLine(w - 11 - (y > 300 ? (y - 300) * 0.2f : 0), y, w, y + 4, 1.5f, Shade(bark, 0.7f));
+    const Rgba leaves = MakeRgb(60, 165, 60);
+    const float cx = w - 6, cy = 62;
+    for (int i = 0; i < 7; ++i) {
+        const float angle = 3.3f - i * 0.42f;
+        const float reach = i < 2 ? w * 0.85f : w * 0.6f;
+        const float tipX = cx + std::cos(angle) * reach, tipY = cy - std::sin(angle) * 46 + 40;
+        canvas.StrokeLine(cx, cy, (cx + tipX) / 2, std::min(tipY, cy) - 16, 9, Shade(leaves, 1.0f + i * 0.03f));
+        canvas.StrokeLine((cx + tipX) / 2, std::min(tipY, cy) - 16, tipX, std::min(tipY, 150.0f), 7,
+                          Shade(leaves, 1.0f + i * 0.03f));
+    }
+    canvas.FillEllipseShaded(cx - 4, cy, 12, 10, MakeRgb(110, 70, 35));
+}
+
 void PaintTree(const ResourceRow& row, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
+    if (row.id == "IMAGE_MM_LEFT_PALM") {
+        PaintEdgePalm(canvas);
+        return;
+    }
     const bool palm = Has(row.id, "PALM");
     canvas.FillPolygon({{w * 0.44f, h}, {w * 0.47f, h * 0.35f}, {w * 0.53f, h * 0.35f}, {w * 0.56f, h}},
                        MakeRgb(120, 80, 45));

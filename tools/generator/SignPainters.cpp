@@ -202,9 +202,12 @@ void PaintSpeechBalloonWithTail(const ResourceRow& row, Canvas& canvas) {
     const Anchor* tip = row.FindAnchor("grow_point");
     const float tx = tip ? float(tip->x) : w * 0.8f, ty = tip ? float(tip->y) : h - 1;
     const float bodyH = std::max(h * 0.5f, ty - 40);
+    // The host on the park map stands 7 px nearer the left edge than the tail's tip lies from the
+    // picture's: the body leaves that margin, so its outline stays on the screen.
+    const float left = 8;
     canvas.FillPolygon({{tx - 50, bodyH - 20}, {tx - 10, bodyH - 20}, {tx, ty}}, MakeRgb(90, 70, 40));
-    canvas.FillRoundRect(0, 0, w, bodyH, 30, MakeRgb(90, 70, 40));
-    canvas.FillRoundRect(3, 3, w - 6, bodyH - 6, 27, MakeRgb(255, 252, 235));
+    canvas.FillRoundRect(left, 0, w - left, bodyH, 30, MakeRgb(90, 70, 40));
+    canvas.FillRoundRect(left + 3, 3, w - left - 6, bodyH - 6, 27, MakeRgb(255, 252, 235));
     canvas.FillPolygon({{tx - 46, bodyH - 24}, {tx - 13, bodyH - 24}, {tx - 2, ty - 6}}, MakeRgb(255, 252, 235));
 }
 

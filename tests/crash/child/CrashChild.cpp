@@ -1,6 +1,6 @@
 // A program that crashes on purpose, in the way its first argument names, so that the tests can
 // read what the crash reporter left behind.
-//   crash_child access | divide | abort | overflow | thread
+//   crash_child access | divide | abort | overflow | thread | thread-overflow
 //   crash_child app-demo <demo file> <data folder>   (an application object recording a demo)
 //   crash_child upload <host>          (with an application object and a report server)
 
@@ -14,6 +14,7 @@
 #include "engine/app/VornAppBase.h"
 #include "engine/crash/CrashReporter.h"
 #include "engine/util/Common.h"
+#include "platform/Threads.h"
 
 namespace Vorn::Testing {
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
         return RecurseForever(0);
     else if (mode == "thread")
         std::thread(WriteThroughNull).join();
+    else if (mode == "thread-overflow")
+        Vorn::Platform::StartThread("deep-thread", [] { RecurseForever(0); }).join();
     else if (mode == "app-demo" && argc > 3)
         return CrashWithRecordingApp(argv[2], argv[3]);
     else if (mode == "upload" && argc > 2)
