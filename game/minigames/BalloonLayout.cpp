@@ -60,7 +60,8 @@ bool ParseBalloonLayout(std::string_view text, int kindCount, BalloonLayout& lay
     layout = BalloonLayout();
     int count = 0;
     std::size_t at = 0;
-    while (true) {
+    // The 77 values are all the game reads: whatever a hand-edited file holds after them is left alone.
+    while (count < BalloonLayout::kCells) {
         while (at < text.size() && IsSpace(text[at]))
             ++at;
         if (at >= text.size())
@@ -70,8 +71,6 @@ bool ParseBalloonLayout(std::string_view text, int kindCount, BalloonLayout& lay
             ++end;
         const std::string_view token = text.substr(at, end - at);
         at = end;
-        if (count == BalloonLayout::kCells)
-            return Refuse(layout, problem, "it holds more than " + std::to_string(BalloonLayout::kCells) + " values");
         int value = 0;
         if (!ReadNumber(token, value))
             return Refuse(layout, problem, "the value at " + Where(count) + " is not a whole number");

@@ -3,8 +3,8 @@
 // "data/bm17.txt" in the program's working folder, each 7 rows of 11 whole numbers separated by white
 // space (line breaks carry no meaning): 0 an empty cell, n from 1 a balloon of kind n - 1.
 //
-// A file is taken only whole: exactly 77 numbers, nothing else but white space, every balloon of a
-// kind the game has a picture for. Anything else refuses the file with the reason.
+// A file is taken when its first 77 values are whole numbers, every balloon of a kind the game has a
+// picture for; what follows them is not read. Anything else refuses the file with the reason.
 
 #include <cstddef>
 #include <string>

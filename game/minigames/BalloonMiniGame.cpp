@@ -1,6 +1,5 @@
-// The frame of "Vivured Urave": opening with checked layouts, construction, pause and resume, the
-// update orders, the level's end with its signs and award, continuing or leaving, the Exit question and
-// the hand-over to the park map.
+// The frame of "Vivured Urave" as the game fills it in: opening with checked layouts, construction, the
+// update orders, the level's end with its signs and award, continuing, and the Exit question.
 
 #include "game/minigames/BalloonMiniGame.h"
 
@@ -31,13 +30,18 @@ namespace {
 
 constexpr int kGame = kBalloonMiniGameIndex;
 constexpr const char* kGroup = "BalloonMiniGame";
-constexpr const char* kSharedGroup = "MiniGames";
-constexpr int kExitButtonX = 662;
-constexpr int kExitButtonY = 547;
-constexpr float kExitSlide = 136.0f;
-constexpr float kDimStep = 0.05f;
 constexpr double kLeaveSongFade = 0.2;
 constexpr float kTwoPi = 6.2831855f;
+
+constexpr MiniGameFrame kFrame{kGame,
+                           kGroup,
+                           FetchBalloonMiniGameResources,
+                           662,
+                           547,
+                           false,
+                           136.0f,
+                           BalloonMiniGame::kReadyBannerY,
+                           BalloonMiniGame::kFailedSignY};
 
 int CelCount(const Image* image) { return image != nullptr ? image->numCols * image->numRows : 0; }
 
@@ -104,37 +108,19 @@ MiniGameBalloon::MiniGameBalloon(int balloonKind, float atX, float atY)
 }
 
 BalloonMiniGame::BalloonMiniGame(GameApp* application, const BalloonLayoutSet& checkedLayouts)
-    : app(application), layouts(checkedLayouts)
+    : MiniGame(application, kFrame), layouts(checkedLayouts)
 {
+    SetUpFrame(true);
     PlayerProfile& profile = Profile();
-    score = MiniGameBankedScore(profile, kGame);
-    LoadMiniGameGroup(app, kGroup, FetchBalloonMiniGameResources);
-    LoadMiniGameGroup(app, kSharedGroup, FetchMiniGamesResources);
-    UseAimCursor(app);
-    particles = new ParticleList();
-    readyBanner.SetParticleList(particles);
     wave = FirstWaveOfLevel(MiniGameLevels(profile, kGame));
     shownWave = wave;
     HitMask::Create(&hoverMask, IMAGE_BM_BALLOON_ALPHA);
     LoadLayout();
-    exitButton = MakeMiniGameButton(kMiniGameExitButtonId, this, IMAGE_SMALLER_BUTTON, L"Exit", kExitButtonX,
-                                    kExitButtonY);
-    levelOver = false;
-    dimAmount = 0.0f;
-    if (app->transition != nullptr)
-        app->transition->FadeIn(this);
-    FadeMiniGameSongIn(app, kMiniGameSongFirstFadeIn);
+    OpenScreen();
 }
 
 BalloonMiniGame::~BalloonMiniGame()
 {
-    UnloadMiniGameGroup(app, kGroup);
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
-    delete particles;
-    particles = nullptr;
-    delete exitButton;
-    exitButton = nullptr;
     DeleteBalloons();
     HitMask::Free(&hoverMask);
 }
@@ -146,49 +132,10 @@ void BalloonMiniGame::DeleteBalloons()
     balloons.Clear();
 }
 
-PlayerProfile& BalloonMiniGame::Profile() const { return *app->GetCurrentProfile(); }
-
-void BalloonMiniGame::OnAddedToManager(WidgetManager* widgetManager)
+void BalloonMiniGame::ForgetScreen()
 {
-    Widget::OnAddedToManager(widgetManager);
-    if (exitButton != nullptr)
-        widgetManager->AddWidget(exitButton);
-}
-
-void BalloonMiniGame::OnRemovedFromManager(WidgetManager* widgetManager)
-{
-    Widget::OnRemovedFromManager(widgetManager);
-    if (exitButton != nullptr)
-        widgetManager->RemoveWidget(exitButton);
-}
-
-// ---- pause and resume ----
-
-void BalloonMiniGame::Pause()
-{
-    MarkDirty();
-    ++pauseCount;
-}
-
-void BalloonMiniGame::Resume(bool afterFocusLoss)
-{
-    if (pauseCount <= 0)
-        return;
-    --pauseCount;
-    if (pauseCount <= 0) {
-        pauseCount = 0;
-        if (afterFocusLoss)
-            resumeCooldown = app->mWindowed ? 0 : -75;
-    }
-    MarkDirty();
-}
-
-void BalloonMiniGame::StepCooldown()
-{
-    if (pauseCount == 0 && resumeCooldown < kMiniGameCooldownDone) {
-        ++resumeCooldown;
-        MarkDirty();
-    }
+    if (app->balloonMiniGame == this)
+        app->balloonMiniGame = nullptr;
 }
 
 // ---- update ----
@@ -250,6 +197,7 @@ void BalloonMiniGame::StepCounters()
 
 void BalloonMiniGame::StepSigns()
 {
+    // While the failed sign is up, the balloons left pop one by one.
     if (failedEffect.active) {
         const int before = randomPopCountdown;
         --randomPopCountdown;
@@ -257,26 +205,15 @@ void BalloonMiniGame::StepSigns()
             PopRandomBalloon();
             randomPopCountdown = 10 + CRand() % 15;
         }
-        const int result = failedEffect.Update();
-        if (result == FailedEffect::kRetry)
-            Continuing(true);
-        else if (result == FailedEffect::kLeave)
-            Leave();
     }
-    if (completeEffect.active) {
-        const int result = completeEffect.Update();
-        if (result == CompleteEffect::kContinue)
-            Continuing(false);
-        else if (result == CompleteEffect::kLeave)
-            Leave();
-    }
+    MiniGame::StepSigns();
 }
 
 void BalloonMiniGame::UpdateFraction(float dt)
 {
     if (IsHeld())
         return;
-    dimAmount = std::clamp(dimAmount + (levelOver ? kDimStep : -kDimStep), 0.0f, 1.0f);
+    StepDim();
     UpdatePopups(dt);
     if (!readyBanner.done) {
         readyBanner.UpdateF(dt);
@@ -312,20 +249,7 @@ void BalloonMiniGame::WaveEnd()
 
 void BalloonMiniGame::Completion()
 {
-    PlayerProfile& profile = Profile();
-    int& levels = MiniGameLevels(profile, kGame);
-    const int levelsBefore = levels;
-    levels = wave / kWavesPerLevel;
-    MiniGameBankedScore(profile, kGame) = std::max(score, 0);
-    const int award = ChooseAward(profile, kGame, levelsBefore);
-    GrantAward(profile, award, app->GetCurrentArea());
-    completeEffect.Start(award, IMAGE_BM_AREA_COMPLETED, MiniGameTickets(profile, kGame));
-    UsePointerCursor(app);
-    FadeMiniGameSongOut(app, kMiniGameSongFade);
-    if (exitButton != nullptr)
-        exitButton->SetDisabled(true);
-    levelOver = true;
-    app->SaveProfiles();
+    CompleteLevel(MiniGameLevels(Profile(), kGame), wave / kWavesPerLevel, IMAGE_BM_AREA_COMPLETED);
 }
 
 void BalloonMiniGame::CheckFailure()
@@ -333,88 +257,40 @@ void BalloonMiniGame::CheckFailure()
     if (flightT >= 0.0f || failedEffect.active || completeEffect.active || ballsLeft > 0 || balloons.IsEmpty() ||
         ballsInFlight != 0)
         return;
-    PlayerProfile& profile = Profile();
-    app->SaveProfiles();
-    failedEffect.Start(kFailedSignY, MiniGameTickets(profile, kGame));
     UsePointerCursor(app);
-    if (exitButton != nullptr)
-        exitButton->SetDisabled(true);
-    levelOver = true;
-    score = MiniGameBankedScore(profile, kGame);
-    FadeMiniGameSongOut(app, kMiniGameSongFade);
+    FailLevel();
 }
+
+void BalloonMiniGame::NextLevel() { Continuing(false); }
+
+void BalloonMiniGame::RetryLevel() { Continuing(true); }
 
 void BalloonMiniGame::Continuing(bool retry)
 {
-    PlayerProfile& profile = Profile();
-    SpendTicket(profile, kGame);
+    ResumePlay();
     UseAimCursor(app);
-    if (exitButton != nullptr)
-        exitButton->SetDisabled(false);
-    levelOver = false;
     failedEffect.active = false;
     failedEffect.done = false;
     completeEffect.active = false;
     completeEffect.finished = false;
     if (retry)
-        wave = FirstWaveOfLevel(MiniGameLevels(profile, kGame));
+        wave = FirstWaveOfLevel(MiniGameLevels(Profile(), kGame));
     FadeMiniGameSongIn(app, kMiniGameSongFade);
     LoadLayout();
 }
 
-void BalloonMiniGame::Leave()
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(0, this, 0);
-}
-
 // ---- input ----
 
-void BalloonMiniGame::KeyChar(wchar_t key)
+bool BalloonMiniGame::MayAskToLeave(bool) const { return !failedEffect.active && !completeEffect.active; }
+
+void BalloonMiniGame::AskToLeave()
 {
-    Widget::KeyChar(key);
-    if (key != kEscapeKey || pauseCount > 0 || failedEffect.active || completeEffect.active)
-        return;
-    Pause();
-    OpenExitDialog(app, this, this);
+    MiniGame::AskToLeave();
     UsePointerCursor(app);
 }
 
-void BalloonMiniGame::OnButtonClick(int)
+void BalloonMiniGame::PlayClick(int x, int y)
 {
-    if (pauseCount > 0 || failedEffect.active || completeEffect.active)
-        return;
-    Pause();
-    OpenExitDialog(app, this, this);
-    UsePointerCursor(app);
-}
-
-void BalloonMiniGame::OnButtonPress(int)
-{
-    if (app->soundPlayer != nullptr)
-        app->soundPlayer->Play(SOUND_BUTTON, 0);
-}
-
-void BalloonMiniGame::MouseMove(int x, int y)
-{
-    Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
-}
-
-void BalloonMiniGame::MouseDrag(int x, int y) { MouseMove(x, y); }
-
-void BalloonMiniGame::MouseUpAt(int, int) {}
-
-void BalloonMiniGame::MouseDown(int x, int y, int clickCode)
-{
-    Widget::MouseDown(x, y, clickCode);
-    if (IsHeld())
-        return;
-    if (!readyBanner.done) {
-        readyBanner.FadeAway();
-        return;
-    }
     const bool wipeRunning = app->transition != nullptr && !app->transition->IsIdle();
     if (failedEffect.active || completeEffect.active || wipeRunning || ballsLeft <= 0 || flightT >= 0.0f ||
         aimBlocked)
@@ -424,51 +300,20 @@ void BalloonMiniGame::MouseDown(int x, int y, int clickCode)
 
 // ---- dialogs and the wipe ----
 
-void BalloonMiniGame::OnStandardDialogClosed(Dialog* dialog, int result)
+void BalloonMiniGame::BackToPlay() { UseAimCursor(app); }
+
+void BalloonMiniGame::FadeSongForLeaving()
 {
-    Resume(false);
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kMiniGameTutorialDialogId || result != 1) {
-        UseAimCursor(app);
-        return;
-    }
-    if (app->transition != nullptr)
-        app->transition->FadeOut(0, this, 0);
     if (app->mMusicInterface != nullptr && app->mMusicInterface->IsSongPlaying(kMiniGameSong))
         FadeMiniGameSongOut(app, kLeaveSongFade);
 }
 
-void BalloonMiniGame::OnTransitionCovered(int)
+void BalloonMiniGame::OpenTutorial()
 {
-    if (app->balloonMiniGame == this)
-        app->balloonMiniGame = nullptr;
-    ReplaceWithMap(app, this, exitButton);
-}
-
-void BalloonMiniGame::OnTransitionFinished()
-{
-    if (MiniGameLevels(Profile(), kGame) == 0) {
-        Pause();
-        OpenMiniGameTutorial(app, this, this, L"Vivured Urave",
-                             L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ Blast more than seven "
-                             L"balloons with a single shot to ^40ff40^obtain more ammunition.^oldclr^",
-                             IMAGE_TUT_MINI_BALLOON, 0, 0);
-    }
-    readyBanner.Start(kReadyBannerY);
-}
-
-void BalloonMiniGame::DrawFramePart(Graphics* g)
-{
-    const int slide = static_cast<int>(dimAmount * dimAmount * kExitSlide);
-    DrawOwnedButton(g, exitButton, slide);
-    if (readyBanner.active)
-        readyBanner.Draw(g);
-    if (failedEffect.active)
-        failedEffect.Draw(g);
-    if (completeEffect.active)
-        completeEffect.Draw(g);
-    if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
-        DrawPauseCover(g, *this);
+    OpenMiniGameTutorial(app, this, this, L"Vivured Urave",
+                         L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ Blast more than seven "
+                         L"balloons with a single shot to ^40ff40^obtain more ammunition.^oldclr^",
+                         IMAGE_TUT_MINI_BALLOON, 0, 0);
 }
 
 }  // namespace Vorn

@@ -4,35 +4,24 @@
 // (three layouts) with one stock of balls; shots that pop six balloons or more win balls back, and
 // the level is lost when the balls are gone and balloons are left.
 //
-// The frame around the game is the mini-game frame the three mini games share. The park map opens
-// the screen through Open, which refuses it (and tells the player) when a layout file is damaged.
+// The frame around the game is the mini-game frame the three mini games share (MiniGame). The park map
+// opens the screen through Open, which refuses it (and tells the player) when a layout file is damaged.
 
 #include <array>
 
 #include "engine/graphics/Color.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
-#include "game/kit/Banners.h"
 #include "game/kit/Curves.h"
-#include "game/kit/FailedEffect.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/HitMask.h"
 #include "game/kit/SList.h"
-#include "game/kit/ScorePopup.h"
 #include "game/minigames/BalloonLayout.h"
-#include "game/minigames/CompleteEffect.h"
-#include "game/minigames/MiniGameCommon.h"
+#include "game/minigames/MiniGame.h"
 
 namespace Vorn {
 
-class ButtonWidget;
 class GameApp;
 class Graphics;
 class Image;
-class ParticleList;
-class WidgetManager;
 
 using BalloonLayoutSet = std::array<BalloonLayout, kBalloonLayoutCount>;
 
@@ -53,11 +42,7 @@ struct MiniGameBalloon {
     float glow = 0.0f;
 };
 
-class BalloonMiniGame : public Widget,
-                        public ButtonListener,
-                        public StandardDialogListener,
-                        public TransitionListener,
-                        public TrailListener {
+class BalloonMiniGame : public MiniGame, public TrailListener {
 public:
     static constexpr float kPivotX = 64.0f;
     static constexpr float kPivotY = 411.0f;
@@ -77,37 +62,16 @@ public:
     BalloonMiniGame(GameApp* application, const BalloonLayoutSet& layouts);
     ~BalloonMiniGame() override;
 
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void KeyChar(wchar_t key) override;
-    void MouseMove(int x, int y) override;
-    void MouseDown(int x, int y, int clickCode) override;
-    void MouseUpAt(int x, int y) override;
-    void MouseDrag(int x, int y) override;
-
-    void OnButtonPress(int id) override;
-    void OnButtonClick(int id) override;
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
-    void OnTransitionCovered(int id) override;
-    void OnTransitionFinished() override;
     void TrailArrived(int count) override;
-
-    void Pause();
-    void Resume(bool afterFocusLoss);
-    bool IsHeld() const { return pauseCount > 0 || resumeCooldown < kMiniGameCooldownDone; }
 
     // ---- the game ----
     void LoadLayout();
     void PopBurst(int kind, float x, float y);
     void PopRandomBalloon();
-    void ShowPointsPopup(int points, float x, float y, int emphasis);
     void ShowShotBanner(Image* image, float x, float y, const Color& colour, Image* effectImage, int bonusBalls);
-    void UpdatePopups(float dt);
-    void SparklePopups();
-    void DrawPopups(Graphics* g);
     void Aim();
     void BuildAimCurve();
     // The ball's point on the flight arc at t (past its end it keeps falling).
@@ -120,26 +84,6 @@ public:
     // The pop centre of a balloon: the middle of its cel.
     static float PopCentreX(const MiniGameBalloon& balloon);
     static float PopCentreY(const MiniGameBalloon& balloon);
-
-    // ---- frame members ----
-    GameApp* app;
-    ParticleList* particles = nullptr;  // owned
-    int pauseCount = 0;
-    int resumeCooldown = kMiniGameCooldownDone;
-    int mouseX = 400;
-    int mouseY = 300;
-    int score = 0;
-    int shownScore = 0;
-    int shownTopScore = 0;
-    bool topScoreTaken = false;
-    ButtonWidget* exitButton = nullptr;  // owned
-    bool levelOver = false;
-    float dimAmount = 0.0f;
-    ReadyBanner readyBanner;
-    FailedEffect failedEffect;
-    CompleteEffect completeEffect;
-    ScorePopup scorePopups[kMiniGamePopupCount];
-    int nextPopup = 0;
 
     // ---- game members ----
     BalloonLayoutSet layouts;
@@ -171,16 +115,24 @@ public:
     int lastClickX = 400;
     int lastClickY = 300;
 
+protected:
+    void PlayClick(int x, int y) override;
+    void ForgetScreen() override;
+    void OpenTutorial() override;
+    bool MayAskToLeave(bool byKey) const override;
+    void NextLevel() override;
+    void RetryLevel() override;
+    void BackToPlay() override;
+    void AskToLeave() override;
+    void FadeSongForLeaving() override;
+
 private:
-    PlayerProfile& Profile() const;
-    void StepCooldown();
     void StepCounters();
     void StepSigns();
     void WaveEnd();
     void CheckFailure();
     void Completion();
     void Continuing(bool retry);
-    void Leave();
     void Fire(int x, int y);
     void HitBalloons(float bx, float by);
     void EndShot();
@@ -192,7 +144,6 @@ private:
     void DrawCannon(Graphics* g);
     void DrawWaveLabel(Graphics* g);
     void DrawBallCounter(Graphics* g);
-    void DrawFramePart(Graphics* g);
 };
 
 }  // namespace Vorn

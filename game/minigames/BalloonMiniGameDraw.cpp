@@ -95,6 +95,7 @@ void BalloonMiniGame::Draw(Graphics* g)
     DrawWaveLabel(g);
     DrawBallCounter(g);
     DrawFramePart(g);
+    DrawPauseCoverWhenHeld(g);
 }
 
 void BalloonMiniGame::DrawBalloons(Graphics* g)

@@ -387,19 +387,6 @@ void BalloonMiniGame::PopRandomBalloon()
 
 // ---- pop-ups ----
 
-void BalloonMiniGame::ShowPointsPopup(int points, float x, float y, int emphasis)
-{
-    ScorePopup& popup = TakePopup(scorePopups, nextPopup);
-    popup.StartText(emphasis > 1 ? FONT_FLYING_SCORE : FONT_SMALL_FLYING_SCORE, NumberWithCommas(points), x, y, 200,
-                    20, Color(255, 255, 255), false);
-    if (emphasis >= 10)
-        popup.StartPulse(2.0f, 0.025f);
-    else if (emphasis >= 4)
-        popup.StartPulse(1.5f, 0.025f);
-    else if (emphasis >= 2)
-        popup.StartPulse(1.25f, 0.025f);
-}
-
 void BalloonMiniGame::ShowShotBanner(Image* image, float x, float y, const Color& colour, Image* effectImage,
                                      int bonusBalls)
 {
@@ -411,30 +398,6 @@ void BalloonMiniGame::ShowShotBanner(Image* image, float x, float y, const Color
     popup.SetBurst(bonusBalls, colour);
     if (effectImage != nullptr)
         popup.ArmBurst(effectImage);
-}
-
-void BalloonMiniGame::UpdatePopups(float dt)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Update(dt);
-    }
-}
-
-void BalloonMiniGame::SparklePopups()
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
-}
-
-void BalloonMiniGame::DrawPopups(Graphics* g)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
 }
 
 }  // namespace Vorn

@@ -6,33 +6,19 @@
 //
 // The frame around the game (resources, ready banner, pause and resume, the signs, the award, the
 // Exit button and its question, the top score, leaving to the park map) is the mini-game frame that
-// the three mini games share; the park map creates the screen, sizes it, adds it and gives it the focus.
+// the three mini games share (MiniGame); the park map creates the screen, sizes it, adds it and gives it
+// the focus.
 
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
-#include "game/kit/Banners.h"
-#include "game/kit/FailedEffect.h"
 #include "game/kit/FlyingParticles.h"
-#include "game/kit/ScorePopup.h"
-#include "game/minigames/CompleteEffect.h"
-#include "game/minigames/MiniGameCommon.h"
+#include "game/minigames/MiniGame.h"
 
 namespace Vorn {
 
-class ButtonWidget;
 class GameApp;
 class Graphics;
 class Image;
-class ParticleList;
-class WidgetManager;
 
-class CakeMiniGame : public Widget,
-                     public ButtonListener,
-                     public StandardDialogListener,
-                     public TransitionListener,
-                     public TrailListener {
+class CakeMiniGame : public MiniGame, public TrailListener {
 public:
     static constexpr int kColumns = 17;
     static constexpr int kRows = 13;
@@ -61,27 +47,10 @@ public:
     explicit CakeMiniGame(GameApp* application);
     ~CakeMiniGame() override;
 
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void KeyChar(wchar_t key) override;
-    void MouseMove(int x, int y) override;
-    void MouseDown(int x, int y, int clickCode) override;
-    void MouseUpAt(int x, int y) override;
-    void MouseDrag(int x, int y) override;
-
-    void OnButtonPress(int id) override;
-    void OnButtonClick(int id) override;
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
-    void OnTransitionCovered(int id) override;
-    void OnTransitionFinished() override;
     void TrailArrived(int value) override;
-
-    void Pause();
-    void Resume(bool afterFocusLoss);
-    bool IsHeld() const { return pauseCount > 0 || resumeCooldown < kMiniGameCooldownDone; }
 
     // ---- the game ----
     void StartLevel();
@@ -105,27 +74,9 @@ public:
     static int CellCentreY(int r) { return 48 * r - 43; }
     static int GoalOfLevel(int levelsCompleted);
 
-    // ---- frame members ----
-    GameApp* app;
-    ParticleList* particles = nullptr;  // owned
-    int pauseCount = 0;
-    int resumeCooldown = kMiniGameCooldownDone;
-    int mouseX = 400;
-    int mouseY = 300;
-    int score = 0;
-    int shownScore = 0;
-    int shownTopScore = 0;
-    bool topScoreTaken = false;
+    // The completed levels when the screen opened and now.
     int levelsAtStart = 0;
     int levelsCompleted = 0;
-    ButtonWidget* exitButton = nullptr;  // owned
-    bool levelOver = false;
-    float dimAmount = 0.0f;
-    ReadyBanner readyBanner;
-    FailedEffect failedEffect;
-    CompleteEffect completeEffect;
-    ScorePopup scorePopups[kMiniGamePopupCount];
-    int nextPopup = 0;
 
     // ---- game members ----
     Cell grid[kColumns * kRows];
@@ -157,15 +108,20 @@ public:
     float timeWiggle = 0.0f;
     float hourglassPhase = 0.0f;
 
+protected:
+    void PlayClick(int x, int y) override;
+    void ForgetScreen() override;
+    void OpenTutorial() override;
+    bool MayAskToLeave(bool byKey) const override;
+    void NextLevel() override;
+    void RetryLevel() override;
+
 private:
-    PlayerProfile& Profile() const;
     bool TransitionOpening() const;
     // Frame steps.
-    void StepCooldown();
     void Completion();
     void Failure();
     void Continue();
-    void Leave();
     void StepSign();
     // Game steps.
     void PerTickAnimations();
@@ -193,7 +149,6 @@ private:
     void DrawLevelNumber(Graphics* g);
     void DrawClock(Graphics* g);
     void DrawGoalColumn(Graphics* g);
-    void DrawFramePart(Graphics* g);
 };
 
 }  // namespace Vorn

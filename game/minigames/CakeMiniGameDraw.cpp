@@ -60,14 +60,11 @@ void CakeMiniGame::Draw(Graphics* g)
 {
     const bool shaking = shakeTime >= 0.0f;
     if (shaking) {
-        g->SetColor(Color(0, 0, 0));
-        g->FillRect(0, 0, width, height);
-        g->PushState();
         const float e = ShakeEnvelope(shakeTime);
         const float p = shakePhase;
         const int dx = static_cast<int>(e * 20.0f * (std::cos(p) + std::sin(-1.43f * p)));
         const int dy = static_cast<int>(e * 15.0f * (std::cos(-1.74f * p) + std::sin(0.97f * p)));
-        g->Translate(dx, dy);
+        BeginShake(g, dx, dy);
     }
     g->SetColor(kWhite);
     if (IMAGE_CM_BACKGROUND != nullptr)
@@ -77,10 +74,7 @@ void CakeMiniGame::Draw(Graphics* g)
     DrawClock(g);
     DrawGoalColumn(g);
     particles->Draw(g);
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
+    DrawPopups(g);
     g->SetColor(kWhite);
     if (IMAGE_CM_BUSH_LEFT != nullptr)
         g->DrawImage(IMAGE_CM_BUSH_LEFT, 0, height - IMAGE_CM_BUSH_LEFT->GetHeight());
@@ -97,8 +91,7 @@ void CakeMiniGame::Draw(Graphics* g)
     DrawFramePart(g);
     if (shaking)
         g->PopState();
-    if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
-        DrawPauseCover(g, *this);
+    DrawPauseCoverWhenHeld(g);
 }
 
 void CakeMiniGame::DrawCells(Graphics* g)

@@ -1,5 +1,5 @@
-// The frame of "Vezad Ezeroz": construction, pause and resume, the update order, the signs, the
-// level's end and award, continuing or leaving, the Exit question and the hand-over to the park map.
+// The frame of "Vezad Ezeroz" as the game fills it in: construction, the update order, the signs' answers,
+// the level's end and award, and the Exit question.
 
 #include "game/minigames/CircusMiniGame.h"
 
@@ -26,21 +26,25 @@ namespace Vorn {
 namespace {
 
 constexpr int kGame = kCircusMiniGameIndex;
-constexpr const char* kGroup = "CircusMiniGame";
-constexpr const char* kSharedGroup = "MiniGames";
-constexpr int kExitButtonY = 550;
-constexpr float kExitSlide = 128.0f;
-constexpr float kDimStep = 0.05f;
+// The Exit button stands at the right edge.
+constexpr MiniGameFrame kFrame{kGame,
+                               "CircusMiniGame",
+                               FetchCircusMiniGameResources,
+                               803,
+                               550,
+                               true,
+                               128.0f,
+                               CircusMiniGame::kReadyBannerY,
+                               CircusMiniGame::kFailedSignY};
 
 }  // namespace
 
-CircusMiniGame::CircusMiniGame(GameApp* application) : app(application)
+CircusMiniGame::CircusMiniGame(GameApp* application) : MiniGame(application, kFrame)
 {
     loadCurve.SetStart(496.0f, 530.0f);
     loadCurve.SetControl(451.0f, 470.0f);
     loadCurve.SetEnd(kLauncherX, kLauncherY);
-    PlayerProfile& profile = Profile();
-    levelIndex = MiniGameLevels(profile, kGame);
+    levelIndex = MiniGameLevels(Profile(), kGame);
     loadedKind = CRand() % 4;
     nextKind = loadedKind;
     if (app->mSoundManager != nullptr)
@@ -49,82 +53,26 @@ CircusMiniGame::CircusMiniGame(GameApp* application) : app(application)
     shakeCurve.SetPoint(1, 1.0f, 0.0f);
     shakeCurve.SetPoint(2, 0.0f, 0.0f);
     shakeCurve.SetPoint(3, 0.0f, 0.0f);
-    score = MiniGameBankedScore(profile, kGame);
-    LoadMiniGameGroup(app, kGroup, FetchCircusMiniGameResources);
-    LoadMiniGameGroup(app, kSharedGroup, FetchMiniGamesResources);
-    UsePointerCursor(app);
-    particles = new ParticleList();
-    readyBanner.SetParticleList(particles);
-    const int celWidth = IMAGE_SMALLER_BUTTON != nullptr ? IMAGE_SMALLER_BUTTON->GetCelWidth() : 0;
-    exitButton = MakeMiniGameButton(kMiniGameExitButtonId, this, IMAGE_SMALLER_BUTTON, L"Exit", 803 - celWidth,
-                                    kExitButtonY);
+    SetUpFrame(false);
     StartLevel();
-    if (app->transition != nullptr)
-        app->transition->FadeIn(this);
-    FadeMiniGameSongIn(app, kMiniGameSongFirstFadeIn);
+    OpenScreen();
 }
 
 CircusMiniGame::~CircusMiniGame()
 {
-    UnloadMiniGameGroup(app, kGroup);
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
     if (allDownSound != nullptr) {
         allDownSound->Discard();
         allDownSound = nullptr;
     }
-    delete particles;
-    particles = nullptr;
-    delete exitButton;
-    exitButton = nullptr;
 }
 
-PlayerProfile& CircusMiniGame::Profile() const { return *app->GetCurrentProfile(); }
+void CircusMiniGame::ForgetScreen()
+{
+    if (app->circusMiniGame == this)
+        app->circusMiniGame = nullptr;
+}
 
 bool CircusMiniGame::TransitionIdle() const { return app->transition == nullptr || app->transition->IsIdle(); }
-
-void CircusMiniGame::OnAddedToManager(WidgetManager* widgetManager)
-{
-    Widget::OnAddedToManager(widgetManager);
-    if (exitButton != nullptr)
-        widgetManager->AddWidget(exitButton);
-}
-
-void CircusMiniGame::OnRemovedFromManager(WidgetManager* widgetManager)
-{
-    Widget::OnRemovedFromManager(widgetManager);
-    if (exitButton != nullptr)
-        widgetManager->RemoveWidget(exitButton);
-}
-
-// ---- pause and resume ----
-
-void CircusMiniGame::Pause()
-{
-    MarkDirty();
-    ++pauseCount;
-}
-
-void CircusMiniGame::Resume(bool afterFocusLoss)
-{
-    if (pauseCount <= 0)
-        return;
-    --pauseCount;
-    if (pauseCount <= 0) {
-        pauseCount = 0;
-        if (afterFocusLoss)
-            resumeCooldown = app->mWindowed ? 0 : -75;
-    }
-    MarkDirty();
-}
-
-void CircusMiniGame::StepCooldown()
-{
-    if (pauseCount == 0 && resumeCooldown < kMiniGameCooldownDone) {
-        ++resumeCooldown;
-        MarkDirty();
-    }
-}
 
 // ---- update ----
 
@@ -174,41 +122,25 @@ void CircusMiniGame::StepAnimations()
     arrowAlpha = std::min(arrowAlpha + 0.025f, 1.0f);
 }
 
-void CircusMiniGame::StepSigns()
+void CircusMiniGame::RetryLevel()
 {
-    if (failedEffect.active) {
-        const int result = failedEffect.Update();
-        if (result == FailedEffect::kRetry) {
-            SpendTicket(Profile(), kGame);
-            UseAimCursor(app);
-            if (exitButton != nullptr)
-                exitButton->SetDisabled(false);
-            // The crushed grid rises back before the level is dealt again.
-            ceilingDrops = 0;
-            if (app->soundPlayer != nullptr)
-                app->soundPlayer->Play(SOUND_CIM_UP, 0);
-            levelOver = false;
-        } else if (result == FailedEffect::kLeave) {
-            Leave();
-        }
-    }
-    if (completeEffect.active) {
-        const int result = completeEffect.Update();
-        if (result == CompleteEffect::kContinue) {
-            SpendTicket(Profile(), kGame);
-            levelZoom = 0.0f;
-            StartLevel();
-            UseAimCursor(app);
-            if (exitButton != nullptr)
-                exitButton->SetDisabled(false);
-            levelOver = false;
-            completeEffect.active = false;
-            completeEffect.finished = false;
-            FadeMiniGameSongIn(app, kMiniGameSongFade);
-        } else if (result == CompleteEffect::kLeave) {
-            Leave();
-        }
-    }
+    ResumePlay();
+    UseAimCursor(app);
+    // The crushed grid rises back before the level is dealt again.
+    ceilingDrops = 0;
+    if (app->soundPlayer != nullptr)
+        app->soundPlayer->Play(SOUND_CIM_UP, 0);
+}
+
+void CircusMiniGame::NextLevel()
+{
+    levelZoom = 0.0f;
+    StartLevel();
+    ResumePlay();
+    UseAimCursor(app);
+    completeEffect.active = false;
+    completeEffect.finished = false;
+    FadeMiniGameSongIn(app, kMiniGameSongFade);
 }
 
 void CircusMiniGame::StepAppearFades()
@@ -228,19 +160,7 @@ void CircusMiniGame::CheckCompletion()
 {
     if (completeEffect.active || completeEffect.finished || clownCount > 0 || gridTop != CeilingTarget())
         return;
-    PlayerProfile& profile = Profile();
-    const int award = ChooseAward(profile, kGame, levelIndex);
-    GrantAward(profile, award, app->GetCurrentArea());
-    int& levels = MiniGameLevels(profile, kGame);
-    levels = SaturatingAdd(levels, 1);
-    MiniGameBankedScore(profile, kGame) = std::max(score, 0);
-    completeEffect.Start(award, IMAGE_RESULT_LEVEL_COMPLETED, MiniGameTickets(profile, kGame));
-    UsePointerCursor(app);
-    if (exitButton != nullptr)
-        exitButton->SetDisabled(true);
-    levelOver = true;
-    FadeMiniGameSongOut(app, kMiniGameSongFade);
-    app->SaveProfiles();
+    CompleteLevel(levelIndex, SaturatingAdd(MiniGameLevels(Profile(), kGame), 1), IMAGE_RESULT_LEVEL_COMPLETED);
 }
 
 void CircusMiniGame::UpdateFraction(float dt)
@@ -248,7 +168,7 @@ void CircusMiniGame::UpdateFraction(float dt)
     Widget::UpdateFraction(dt);
     if (IsHeld() || !TransitionIdle())
         return;
-    dimAmount = std::clamp(dimAmount + (levelOver ? kDimStep : -kDimStep), 0.0f, 1.0f);
+    StepDim();
     if (readyBanner.active)
         readyBanner.UpdateF(dt);
     if (failedEffect.active) {
@@ -270,36 +190,9 @@ void CircusMiniGame::UpdateFraction(float dt)
         FlightSubStep(dt);
 }
 
-void CircusMiniGame::Leave()
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(0, this, 0);
-}
-
 // ---- input ----
 
-void CircusMiniGame::KeyChar(wchar_t key)
-{
-    Widget::KeyChar(key);
-    if (key != kEscapeKey || pauseCount > 0 || failedEffect.active || completeEffect.active || levelLost)
-        return;
-    Pause();
-    OpenExitDialog(app, this, this);
-}
-
-void CircusMiniGame::OnButtonClick(int)
-{
-    if (pauseCount > 0 || levelLost)
-        return;
-    Pause();
-    OpenExitDialog(app, this, this);
-}
-
-void CircusMiniGame::OnButtonPress(int)
-{
-    if (app->soundPlayer != nullptr)
-        app->soundPlayer->Play(SOUND_BUTTON, 0);
-}
+bool CircusMiniGame::MayAskToLeave(bool) const { return !levelLost; }
 
 void CircusMiniGame::MouseMove(int x, int y)
 {
@@ -309,19 +202,10 @@ void CircusMiniGame::MouseMove(int x, int y)
     mouseY = std::min(y, kLowestAim);
 }
 
-void CircusMiniGame::MouseDrag(int x, int y) { MouseMove(x, y); }
+bool CircusMiniGame::TakesClicks() const { return TransitionIdle(); }
 
-void CircusMiniGame::MouseUpAt(int, int) {}
-
-void CircusMiniGame::MouseDown(int x, int y, int clickCode)
+void CircusMiniGame::PlayClick(int, int)
 {
-    Widget::MouseDown(x, y, clickCode);
-    if (IsHeld() || !TransitionIdle())
-        return;
-    if (!readyBanner.done) {
-        readyBanner.FadeAway();
-        return;
-    }
     if (loadedKind == -1 || levelLost || !gridReady || completeEffect.active)
         return;
     Fire();
@@ -329,39 +213,22 @@ void CircusMiniGame::MouseDown(int x, int y, int clickCode)
 
 // ---- dialogs and the wipe ----
 
-void CircusMiniGame::OnStandardDialogClosed(Dialog* dialog, int result)
-{
-    Resume(false);
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kMiniGameTutorialDialogId || result != 1) {
-        UseAimCursor(app);
-        return;
-    }
-    if (app->transition != nullptr)
-        app->transition->FadeOut(0, this, 0);
-    FadeMiniGameSongOut(app, kMiniGameSongFade);
-}
-
-void CircusMiniGame::OnTransitionCovered(int)
-{
-    if (app->circusMiniGame == this)
-        app->circusMiniGame = nullptr;
-    ReplaceWithMap(app, this, exitButton);
-}
+void CircusMiniGame::BackToPlay() { UseAimCursor(app); }
 
 void CircusMiniGame::OnTransitionFinished()
 {
-    if (MiniGameLevels(Profile(), kGame) == 0) {
-        Pause();
-        OpenMiniGameTutorial(app, this, this, L"Vezad Ezeroz",
-                             L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ to make groups of "
-                             L"^40ff40^three or more similar clowns^oldclr^ disappear. Get rid of all the clowns to "
-                             L"finish the level.",
-                             IMAGE_TUT_MINI_CIRCUS, 0, 0);
-    } else {
+    MiniGame::OnTransitionFinished();
+    if (MiniGameLevels(Profile(), kGame) != 0)
         UseAimCursor(app);
-    }
-    readyBanner.Start(kReadyBannerY);
+}
+
+void CircusMiniGame::OpenTutorial()
+{
+    OpenMiniGameTutorial(app, this, this, L"Vezad Ezeroz",
+                         L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ to make groups of "
+                         L"^40ff40^three or more similar clowns^oldclr^ disappear. Get rid of all the clowns to "
+                         L"finish the level.",
+                         IMAGE_TUT_MINI_CIRCUS, 0, 0);
 }
 
 }  // namespace Vorn

@@ -6,30 +6,19 @@
 // hangs from the top row falls. Every fifth landing without a pop brings the ceiling down a row; a
 // clown left in the bottom row loses the level, an empty grid wins it.
 //
-// The frame around the game is the mini-game frame the three mini games share; the park map creates
-// the screen, sizes it, adds it and gives it the focus.
+// The frame around the game is the mini-game frame the three mini games share (MiniGame); the park
+// map creates the screen, sizes it, adds it and gives it the focus.
 
 #include "engine/graphics/Color.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
-#include "game/kit/Banners.h"
 #include "game/kit/Curves.h"
-#include "game/kit/FailedEffect.h"
-#include "game/kit/ScorePopup.h"
-#include "game/minigames/CompleteEffect.h"
-#include "game/minigames/MiniGameCommon.h"
+#include "game/minigames/MiniGame.h"
 
 namespace Vorn {
 
-class ButtonWidget;
 class GameApp;
 class Graphics;
 class Image;
-class ParticleList;
 class SoundInstance;
-class WidgetManager;
 
 struct ClownCell {
     int kind = 0;  // 0 empty, 1..5 the clown's kind
@@ -38,10 +27,7 @@ struct ClownCell {
     int fade = 0;  // at or below 0 not shown yet, 255 fully shown
 };
 
-class CircusMiniGame : public Widget,
-                       public ButtonListener,
-                       public StandardDialogListener,
-                       public TransitionListener {
+class CircusMiniGame : public MiniGame {
 public:
     static constexpr int kGridSize = 10;
     static constexpr int kKindCount = 5;
@@ -63,34 +49,16 @@ public:
     explicit CircusMiniGame(GameApp* application);
     ~CircusMiniGame() override;
 
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void KeyChar(wchar_t key) override;
     void MouseMove(int x, int y) override;
-    void MouseDown(int x, int y, int clickCode) override;
-    void MouseUpAt(int x, int y) override;
-    void MouseDrag(int x, int y) override;
-
-    void OnButtonPress(int id) override;
-    void OnButtonClick(int id) override;
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
-    void OnTransitionCovered(int id) override;
     void OnTransitionFinished() override;
-
-    void Pause();
-    void Resume(bool afterFocusLoss);
-    bool IsHeld() const { return pauseCount > 0 || resumeCooldown < kMiniGameCooldownDone; }
 
     // ---- the game ----
     void StartLevel();
     void StartCollapse();
-    void ShowPointsPopup(int points, int x, int y, int grade);
     void ShowShotBanner(Image* image, float x, float y, const Color& colour, Image* burstImage, int grade);
-    void UpdatePopups(float dt);
-    void DrawPopups(Graphics* g);
     void FlightSubStep(float dt);
     void Land();
 
@@ -119,26 +87,6 @@ public:
     int LosingRow() const { return 8 - ceilingDrops; }
     int CeilingTarget() const { return kCeilingRest + kRowHeight * ceilingDrops; }
     void RecountClowns();
-
-    // ---- frame members ----
-    GameApp* app;
-    ParticleList* particles = nullptr;  // owned
-    int pauseCount = 0;
-    int resumeCooldown = kMiniGameCooldownDone;
-    int mouseX = 400;
-    int mouseY = 300;
-    int score = 0;
-    int shownScore = 0;
-    int shownTopScore = 0;
-    bool topScoreTaken = false;
-    ButtonWidget* exitButton = nullptr;  // owned
-    bool levelOver = false;
-    float dimAmount = 0.0f;
-    ReadyBanner readyBanner;
-    FailedEffect failedEffect;
-    CompleteEffect completeEffect;
-    ScorePopup scorePopups[kMiniGamePopupCount];
-    int nextPopup = 0;
 
     // ---- game members ----
     ClownCell grid[kGridSize][kGridSize];  // [column][row]
@@ -176,19 +124,25 @@ public:
     int bounceSoundWait = 0;
     SoundInstance* allDownSound = nullptr;  // owned
 
+protected:
+    void PlayClick(int x, int y) override;
+    bool TakesClicks() const override;
+    void ForgetScreen() override;
+    void OpenTutorial() override;
+    bool MayAskToLeave(bool byKey) const override;
+    void NextLevel() override;
+    void RetryLevel() override;
+    void BackToPlay() override;
+
 private:
-    PlayerProfile& Profile() const;
     bool TransitionIdle() const;
-    void StepCooldown();
     void StepAnimations();
-    void StepSigns();
     void StepCeiling();
     void StepCollapse();
     void EndCollapse();
     void StepRise();
     void CheckCompletion();
     void StepAppearFades();
-    void Leave();
     void Fire();
     void PlayBounce();
     void CeilingSmoke(Image* image, float speed);

@@ -20,7 +20,6 @@ namespace Vorn {
 namespace {
 
 const Color kWhite(255, 255, 255);
-constexpr float kExitSlide = 128.0f;
 
 const Color kArrowTints[CircusMiniGame::kKindCount] = {Color(255, 64, 64), Color(64, 128, 255), Color(255, 255, 64),
                                                        Color(64, 255, 64), Color(255, 64, 255)};
@@ -44,14 +43,11 @@ void CircusMiniGame::Draw(Graphics* g)
 {
     const bool shaking = shakeT >= 0.0f;
     if (shaking) {
-        g->SetColor(Color(0, 0, 0));
-        g->FillRect(0, 0, width, height);
-        g->PushState();
         const float a = shakePhase;
         const float x = 20.0f * (std::cos(a) + std::sin(-1.43f * a));
         const float y = 15.0f * (std::cos(-1.74f * a) + std::sin(0.97f * a));
         const float e = shakeCurve.EvaluateX(shakeT);
-        g->Translate(static_cast<int>(x * e), static_cast<int>(y * e));
+        BeginShake(g, static_cast<int>(x * e), static_cast<int>(y * e));
     }
     g->SetColor(kWhite);
     if (IMAGE_CIM_BG != nullptr)
@@ -71,17 +67,10 @@ void CircusMiniGame::Draw(Graphics* g)
     g->SetFont(FONT_GREEN_SCORE);
     g->SetColor(kWhite);
     g->WriteString(NumberWithCommas(shownScore), 63, 580, -1, 0);
-    DrawOwnedButton(g, exitButton, static_cast<int>(kExitSlide * dimAmount * dimAmount));
-    if (readyBanner.active)
-        readyBanner.Draw(g);
-    if (failedEffect.active)
-        failedEffect.Draw(g);
-    if (completeEffect.active)
-        completeEffect.Draw(g);
+    DrawFramePart(g);
     if (shaking)
         g->PopState();
-    if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
-        DrawPauseCover(g, *this);
+    DrawPauseCoverWhenHeld(g);
 }
 
 void CircusMiniGame::DrawClowns(Graphics* g)

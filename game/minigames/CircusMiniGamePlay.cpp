@@ -222,7 +222,7 @@ void CircusMiniGame::ScorePop(int n)
     streak = SaturatingAdd(streak, 1);
     const Reward pop = RewardOfPop(n);
     const int points = SaturatingMultiply(pop.points, streak);
-    ShowPointsPopup(points, centreX, centreY, pop.grade);
+    ShowPointsPopup(points, static_cast<float>(centreX), static_cast<float>(centreY), pop.grade);
     score = SaturatingAdd(score, points);
     particles->AddRingBurst(flightX, flightY, IMAGE_CIM_BIG_SMOKE, 8, 1.0f, 0.0f, 0.0f);
     particles->AddRingBurst(flightX, flightY, IMAGE_CIM_SMALL_SMOKE, 8, 1.0f, 0.0f, 0.0f);
@@ -243,7 +243,7 @@ void CircusMiniGame::ScoreDrop(int m)
 {
     const Reward drop = RewardOfDrop(m);
     const int points = SaturatingMultiply(drop.points, streak);
-    ShowPointsPopup(points, groupSumX / m, groupSumY / m, drop.grade);
+    ShowPointsPopup(points, static_cast<float>(groupSumX / m), static_cast<float>(groupSumY / m), drop.grade);
     score = SaturatingAdd(score, points);
 }
 
@@ -344,8 +344,6 @@ void CircusMiniGame::StepCollapse()
 
 void CircusMiniGame::EndCollapse()
 {
-    PlayerProfile& profile = Profile();
-    failedEffect.Start(kFailedSignY, MiniGameTickets(profile, kCircusMiniGameIndex));
     if (app->soundPlayer != nullptr)
         app->soundPlayer->Play(SOUND_CIM_BOOM, 0);
     shakeT = 0.0f;
@@ -353,12 +351,7 @@ void CircusMiniGame::EndCollapse()
     if (allDownSound != nullptr)
         allDownSound->Halt();
     UsePointerCursor(app);
-    if (exitButton != nullptr)
-        exitButton->SetDisabled(true);
-    levelOver = true;
-    score = MiniGameBankedScore(profile, kCircusMiniGameIndex);
-    FadeMiniGameSongOut(app, kMiniGameSongFade);
-    app->SaveProfiles();
+    FailLevel();
 }
 
 void CircusMiniGame::StepRise()
@@ -382,19 +375,6 @@ void CircusMiniGame::StepRise()
 
 // ---- pop-ups ----
 
-void CircusMiniGame::ShowPointsPopup(int points, int x, int y, int grade)
-{
-    ScorePopup& popup = TakePopup(scorePopups, nextPopup);
-    popup.StartText(grade > 1 ? FONT_FLYING_SCORE : FONT_SMALL_FLYING_SCORE, NumberWithCommas(points),
-                    static_cast<float>(x), static_cast<float>(y), 200, 20, Color(255, 255, 255), false);
-    if (grade >= 10)
-        popup.StartPulse(2.0f, 0.025f);
-    else if (grade >= 4)
-        popup.StartPulse(1.5f, 0.025f);
-    else if (grade >= 2)
-        popup.StartPulse(1.25f, 0.025f);
-}
-
 void CircusMiniGame::ShowShotBanner(Image* image, float x, float y, const Color& colour, Image* burstImage, int grade)
 {
     ScorePopup& popup = TakePopup(scorePopups, nextPopup);
@@ -409,22 +389,6 @@ void CircusMiniGame::ShowShotBanner(Image* image, float x, float y, const Color&
     popup.SetBurst(grade, colour);
     if (burstImage != nullptr)
         popup.ArmBurst(burstImage);
-}
-
-void CircusMiniGame::UpdatePopups(float dt)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Update(dt);
-    }
-}
-
-void CircusMiniGame::DrawPopups(Graphics* g)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
 }
 
 }  // namespace Vorn

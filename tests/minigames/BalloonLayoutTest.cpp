@@ -1,4 +1,4 @@
-// The balloon field layouts: a file is taken only whole and with kinds the pictures have.
+// The balloon field layouts: a file's 77 values are taken only whole and with kinds the pictures have.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,10 @@ TEST(BalloonLayoutTest, ACompleteLayoutIsReadRowByRowWhateverItsLineBreaks)
     std::string crlfAndTabs = FullLayout();
     for (std::size_t at = crlfAndTabs.find('\n'); at != std::string::npos; at = crlfAndTabs.find('\n', at + 2))
         crlfAndTabs.replace(at, 1, "\r\n");
-    for (const std::string& text : {FullLayout(), oneLine, crlfAndTabs, "\n\n  " + FullLayout() + "   \n\n"}) {
+    // What follows the 77th value is not read: a hand-edited file with a number or a note after it opens.
+    const std::string trailing[] = {FullLayout() + "1", FullLayout() + " 9 9 -3", FullLayout() + "end of wave 2\n"};
+    for (const std::string& text :
+         {FullLayout(), oneLine, crlfAndTabs, "\n\n  " + FullLayout() + "   \n\n", trailing[0], trailing[1], trailing[2]}) {
         BalloonLayout layout;
         std::string problem;
         ASSERT_TRUE(ParseBalloonLayout(text, kKinds, layout, problem)) << problem;
@@ -60,7 +63,7 @@ TEST(BalloonLayoutTest, ADamagedLayoutIsRefusedWithItsReasonAndLeavesNothingBehi
     const Case cases[] = {
         {"empty", "", "only 0 of its 77"},
         {"one value short", lastDropped, "only 76 of its 77"},
-        {"one value more", full + " 1", "more than 77"},
+        {"a word among the 77", full.substr(0, full.size() - 2) + "x 1", "row 7, column 11 is not a whole number"},
         {"a word", "x " + full, "row 1, column 1 is not a whole number"},
         {"a number glued to a word", full.substr(0, 2) + "3a" + full.substr(3), "row 1, column 2 is not a whole number"},
         {"a lone sign", "- " + full, "not a whole number"},

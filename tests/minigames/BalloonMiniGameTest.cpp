@@ -19,87 +19,6 @@ namespace {
 constexpr float kPivotX = BalloonMiniGame::kPivotX;
 constexpr float kPivotY = BalloonMiniGame::kPivotY;
 
-// The aim a player takes: the arc through the apex, as the cannon fires it, and the balloons it meets
-// where they hang now. Null aim when the cannon refuses the apex.
-int BalloonsOnArc(const BalloonMiniGame& game, int apexX, int apexY)
-{
-    const float dx = static_cast<float>(apexX) - kPivotX;
-    const float dy = static_cast<float>(apexY) - kPivotY;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (dy >= 0.0f || length < BalloonMiniGame::kNearestAim)
-        return 0;
-    const float angle = 6.2831855f - std::acos(dx / length);
-    if (angle < BalloonMiniGame::kSteepestAim)
-        return 0;
-    QuadBezier2D arc;
-    const float sx = kPivotX + 64.0f * std::cos(angle);
-    const float sy = kPivotY + 64.0f * std::sin(angle);
-    arc.SetStart(sx, sy);
-    arc.SetControl(static_cast<float>(apexX), 2.0f * static_cast<float>(apexY) - sy);
-    arc.SetEnd(2.0f * static_cast<float>(apexX) - sx, sy);
-    float arcLength = 0.0f;
-    float px = sx;
-    float py = sy;
-    for (int i = 1; i < 100; ++i) {
-        float qx = 0.0f;
-        float qy = 0.0f;
-        arc.EvaluateLinearX(static_cast<float>(i) / 100.0f, &qx, &qy);
-        arcLength += std::hypot(qx - px, qy - py);
-        px = qx;
-        py = qy;
-    }
-    arcLength = std::clamp(arcLength, 200.0f, 800.0f);
-    const float w = static_cast<float>(IMAGE_MINI_GAME_BALLOONS->GetCelWidth());
-    const float h = static_cast<float>(IMAGE_MINI_GAME_BALLOONS->GetCelHeight());
-    std::vector<bool> hit(static_cast<std::size_t>(game.balloons.Count()), false);
-    int count = 0;
-    for (float t = 15.0f / arcLength;; t += 15.0f / arcLength) {
-        float bx = 0.0f;
-        float by = 0.0f;
-        arc.EvaluateLinearX(t, &bx, &by);
-        if (by > 620.0f || bx > 820.0f)
-            break;
-        int index = 0;
-        for (SList<MiniGameBalloon*>::Iterator it(game.balloons); it.Get() != nullptr; it.Next(), ++index) {
-            const MiniGameBalloon& b = *it.Get();
-            // A little inside the hit box, for the sway until the ball gets there.
-            if (!hit[index] && b.x - 1.0f < bx && bx < b.x + w + 1.0f && b.y - 1.0f < by && by < b.y + h + 1.0f) {
-                hit[index] = true;
-                ++count;
-            }
-        }
-    }
-    return count;
-}
-
-struct Apex {
-    int x = 0;
-    int y = 0;
-    int hits = 0;
-};
-
-Apex BestApex(const BalloonMiniGame& game)
-{
-    Apex best;
-    for (int y = 10; y <= 400; y += 8) {
-        for (int x = 150; x <= 790; x += 8) {
-            const int hits = BalloonsOnArc(game, x, y);
-            if (hits > best.hits)
-                best = {x, y, hits};
-        }
-    }
-    return best;
-}
-
-bool AllRisen(const BalloonMiniGame& game)
-{
-    for (SList<MiniGameBalloon*>::Iterator it(game.balloons); it.Get() != nullptr; it.Next()) {
-        if (it.Get()->rise < 1.0f)
-            return false;
-    }
-    return true;
-}
-
 class BalloonMiniGameTest : public MiniGameTest {
 protected:
     std::unique_ptr<BalloonMiniGame> MakeBareBalloon()
@@ -107,41 +26,7 @@ protected:
         return KeepWipe([this] { return std::unique_ptr<BalloonMiniGame>(BalloonMiniGame::Open(&App())); });
     }
 
-    BalloonMiniGame* Start()
-    {
-        Player().tickets[kBalloonMiniGameIndex] = 2;
-        auto* game = dynamic_cast<BalloonMiniGame*>(StartFromPanel(kBalloonMiniGameIndex));
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
-
-    // Fires at the apex that pops the most balloons, shot after shot, until the level is decided.
-    bool PlayUntilWon(BalloonMiniGame* game, int maxUpdates)
-    {
-        const int until = driver().Updates() + maxUpdates;
-        while (driver().Updates() < until) {
-            if (game->completeEffect.active)
-                return true;
-            if (game->failedEffect.active)
-                return false;
-            const bool ready = game->flightT < 0.0f && game->ballsInFlight == 0 && game->ballsLeft > 0 &&
-                               !game->balloons.IsEmpty() && AllRisen(*game);
-            if (!ready) {
-                driver().Advance(5);
-                continue;
-            }
-            const Apex apex = BestApex(*game);
-            if (apex.hits == 0) {
-                driver().Advance(5);
-                continue;
-            }
-            driver().MoveMouse(apex.x, apex.y);
-            driver().Advance(2);
-            ClickAt(apex.x, apex.y);
-            driver().RunUntil([&] { return game->flightT < 0.0f; }, 300);
-        }
-        return game->completeEffect.active;
-    }
+    BalloonMiniGame* Start() { return StartWithTickets<BalloonMiniGame>(kBalloonMiniGameIndex); }
 
     // Balloons hanging one on the other at a point, so that one ball there meets them all at once.
     static void HangBalloonsAt(BalloonMiniGame& game, int count, float x, float y)

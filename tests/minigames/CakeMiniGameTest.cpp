@@ -10,90 +10,9 @@
 namespace Vorn::Testing {
 namespace {
 
-// The best thing to click on the field: an hourglass or a bomb first, else the largest group of three
-// or more settled candies; size 0 when there is nothing worth a click.
-struct CakePick {
-    int c = 0;
-    int r = 0;
-    int size = 0;
-};
-
-int GroupSizeAt(const CakeMiniGame& game, int c, int r, std::vector<bool>& seen)
-{
-    const int kind = game.CellAt(c, r).kind;
-    std::vector<std::pair<int, int>> open{{c, r}};
-    seen[c * CakeMiniGame::kRows + r] = true;
-    int size = 0;
-    while (!open.empty()) {
-        const auto [oc, orow] = open.back();
-        open.pop_back();
-        ++size;
-        const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (const auto& step : steps) {
-            const int nc = oc + step[0];
-            const int nr = orow + step[1];
-            if (!CakeMiniGame::InGrid(nc, nr) || seen[nc * CakeMiniGame::kRows + nr])
-                continue;
-            const CakeMiniGame::Cell& cell = game.CellAt(nc, nr);
-            if (cell.kind != kind || cell.fallOffset != 0)
-                continue;
-            seen[nc * CakeMiniGame::kRows + nr] = true;
-            open.push_back({nc, nr});
-        }
-    }
-    return size;
-}
-
-CakePick ChooseCakeClick(const CakeMiniGame& game)
-{
-    CakePick best;
-    std::vector<bool> seen(CakeMiniGame::kColumns * CakeMiniGame::kRows, false);
-    for (int c = 0; c < CakeMiniGame::kColumns; ++c) {
-        for (int r = 1; r < CakeMiniGame::kRows; ++r) {
-            const CakeMiniGame::Cell& cell = game.CellAt(c, r);
-            if (cell.kind == 0 || cell.fallOffset != 0 || cell.alpha < 128)
-                continue;
-            if (cell.kind == CakeMiniGame::kBomb || cell.kind == CakeMiniGame::kHourglass)
-                return {c, r, 100};
-            if (seen[c * CakeMiniGame::kRows + r])
-                continue;
-            const int size = GroupSizeAt(game, c, r, seen);
-            if (size >= 3 && size > best.size)
-                best = {c, r, size};
-        }
-    }
-    return best;
-}
-
 class CakeMiniGameTest : public MiniGameTest {
 protected:
-    CakeMiniGame* Start()
-    {
-        Player().tickets[kCakeMiniGameIndex] = 2;
-        auto* game = dynamic_cast<CakeMiniGame*>(StartFromPanel(kCakeMiniGameIndex));
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
-
-    // Clicks the best pick until the level is won or the time has gone; false when neither happened.
-    bool PlayUntilWon(CakeMiniGame* game, int maxUpdates)
-    {
-        const int until = driver().Updates() + maxUpdates;
-        while (driver().Updates() < until) {
-            if (game->completeEffect.active)
-                return true;
-            if (game->failedEffect.active)
-                return false;
-            const CakePick pick = ChooseCakeClick(*game);
-            if (pick.size == 0) {
-                driver().Advance(4);
-                continue;
-            }
-            ClickAt(CakeMiniGame::CellCentreX(pick.c), CakeMiniGame::CellCentreY(pick.r));
-            driver().Advance(2);
-        }
-        return game->completeEffect.active;
-    }
+    CakeMiniGame* Start() { return StartWithTickets<CakeMiniGame>(kCakeMiniGameIndex); }
 
     // A field holding only these cells, all settled and shown.
     static void SetField(CakeMiniGame& game, const std::vector<std::tuple<int, int, int>>& cells)

@@ -17,22 +17,19 @@ namespace {
 constexpr wchar_t kEnter[] = L"\r";
 constexpr wchar_t kEscape[] = L"\x1b";
 
-// The three games by panel index, with what the frame tests need of each.
+// The three games by panel index.
 struct GameAccess {
     const char* name;
     int index;
-    std::function<int(Widget*)> pauseCount;
-    std::function<bool(Widget*)> levelOver;
 };
 
 const GameAccess kGames[] = {
-    {"Vivured Urave", kBalloonMiniGameIndex, [](Widget* w) { return static_cast<BalloonMiniGame*>(w)->pauseCount; },
-     [](Widget* w) { return static_cast<BalloonMiniGame*>(w)->levelOver; }},
-    {"Zavoz Oziv", kCakeMiniGameIndex, [](Widget* w) { return static_cast<CakeMiniGame*>(w)->pauseCount; },
-     [](Widget* w) { return static_cast<CakeMiniGame*>(w)->levelOver; }},
-    {"Vezad Ezeroz", kCircusMiniGameIndex, [](Widget* w) { return static_cast<CircusMiniGame*>(w)->pauseCount; },
-     [](Widget* w) { return static_cast<CircusMiniGame*>(w)->levelOver; }},
+    {"Vivured Urave", kBalloonMiniGameIndex},
+    {"Zavoz Oziv", kCakeMiniGameIndex},
+    {"Vezad Ezeroz", kCircusMiniGameIndex},
 };
+
+int PauseCount(Widget* game) { return dynamic_cast<MiniGame&>(*game).pauseCount; }
 
 class MiniGameFrameTest : public MiniGameTest {
 protected:
@@ -46,6 +43,15 @@ protected:
             },
             400);
         return shown != nullptr && shown->GetState() == GameDialog::STATE_SHOWN ? shown : nullptr;
+    }
+
+    // The game of that panel index opened afresh from the map with one ticket.
+    Widget* OpenWithOneTicket(int index)
+    {
+        ClearScreens();
+        OpenMap();
+        Player().tickets[index] = 1;
+        return StartFromPanel(index);
     }
 };
 
@@ -88,15 +94,12 @@ TEST_F(MiniGameFrameTest, EveryMiniGamePausesWithTheFocusAndResumesWithIt)
 {
     for (const GameAccess& access : kGames) {
         SCOPED_TRACE(access.name);
-        ClearScreens();
-        OpenMap();
-        Player().tickets[access.index] = 1;
-        Widget* game = StartFromPanel(access.index);
+        Widget* game = OpenWithOneTicket(access.index);
         ASSERT_NE(game, nullptr);
         driver().Deactivate();
-        EXPECT_EQ(access.pauseCount(game), 1);
+        EXPECT_EQ(PauseCount(game), 1);
         driver().Activate();
-        EXPECT_EQ(access.pauseCount(game), 0);
+        EXPECT_EQ(PauseCount(game), 0);
     }
 }
 
@@ -104,19 +107,16 @@ TEST_F(MiniGameFrameTest, TheExitQuestionAnsweredNoResumesAndYesLeavesForTheMap)
 {
     for (const GameAccess& access : kGames) {
         SCOPED_TRACE(access.name);
-        ClearScreens();
-        OpenMap();
-        Player().tickets[access.index] = 1;
-        Widget* game = StartFromPanel(access.index);
+        Widget* game = OpenWithOneTicket(access.index);
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(Player().tickets[access.index], 0);
         driver().TypeText(kEscape);
         GameDialog* question = WaitForShownDialog(kMiniGameExitDialogId);
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(access.pauseCount(game), 1);
+        EXPECT_EQ(PauseCount(game), 1);
         driver().TypeText(kEscape);  // "No"
         ASSERT_TRUE(driver().RunUntil([&] { return App().GetDialog(kMiniGameExitDialogId) == nullptr; }, 400));
-        EXPECT_EQ(access.pauseCount(game), 0);
+        EXPECT_EQ(PauseCount(game), 0);
         EXPECT_FALSE(WipeRunning());
 
         driver().TypeText(kEscape);
@@ -145,10 +145,10 @@ TEST_F(MiniGameFrameTest, TheFirstVisitExplainsTheGameBeforeTheReadyBanner)
         GameDialog* tutorial = WaitForShownDialog(kMiniGameTutorialDialogId);
         ASSERT_NE(tutorial, nullptr);
         EXPECT_EQ(tutorial->GetTitle(), title);
-        EXPECT_EQ(kGames[index].pauseCount(game), 1);
+        EXPECT_EQ(PauseCount(game), 1);
         driver().TypeText(kEnter);
         ASSERT_TRUE(driver().RunUntil([&] { return App().GetDialog(kMiniGameTutorialDialogId) == nullptr; }, 400));
-        EXPECT_EQ(kGames[index].pauseCount(game), 0);
+        EXPECT_EQ(PauseCount(game), 0);
     }
 }
 

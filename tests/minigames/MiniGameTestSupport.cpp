@@ -5,6 +5,9 @@
 
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
+#include "platform/Headless.h"
+#include "platform/Messages.h"
+#include "platform/Window.h"
 
 namespace Vorn::Testing {
 
@@ -36,11 +39,13 @@ GameDriver& MiniGameEnvironment::Game()
     return *driver;
 }
 
-void MiniGameEnvironment::TearDown()
+void MiniGameEnvironment::Stop()
 {
     delete driver;
     driver = nullptr;
 }
+
+void MiniGameEnvironment::TearDown() { Stop(); }
 
 void MiniGameTest::SetUp()
 {
@@ -118,12 +123,33 @@ Map* MiniGameTest::OpenMap()
 
 void MiniGameTest::ClickAt(int x, int y)
 {
-    driver().MoveMouse(x, y);
+    MoveMouseTo(x, y);
     driver().Advance(1);
-    driver().MouseDown(x, y);
+    if (mInputThroughTheLoop)
+        PostToLoop(Platform::Msg::LButtonDown, Platform::MouseFlag::Left, x, y);
+    else
+        driver().MouseDown(x, y);
     driver().Advance(1);
-    driver().MouseUp(x, y);
+    if (mInputThroughTheLoop)
+        PostToLoop(Platform::Msg::LButtonUp, 0, x, y);
+    else
+        driver().MouseUp(x, y);
     driver().Advance(1);
+}
+
+void MiniGameTest::MoveMouseTo(int x, int y)
+{
+    if (mInputThroughTheLoop)
+        PostToLoop(Platform::Msg::MouseMove, 0, x, y);
+    else
+        driver().MoveMouse(x, y);
+}
+
+// The windowed game's area is the window's client area.
+void MiniGameTest::PostToLoop(uint32_t message, uintptr_t flags, int x, int y)
+{
+    Platform::Headless::SetCursorPos(x, y, true);
+    Platform::PostMessage(App().mMainWindow.get(), message, flags, Platform::MakePointParam(x, y));
 }
 
 void MiniGameTest::ClickButton(const ButtonWidget* button)
@@ -171,6 +197,62 @@ void MiniGameTest::ClickSignButton(ButtonWidget* const& button, int maxUpdates)
 {
     ASSERT_TRUE(driver().RunUntil([&] { return button != nullptr && !button->disabled; }, maxUpdates));
     ClickButton(button);
+}
+
+bool MiniGameTest::PlayUntilDecided(const CompleteEffect& completion, const std::function<bool()>& lost,
+                                    const std::function<bool()>& move, int idleUpdates, int maxUpdates)
+{
+    const int until = driver().Updates() + maxUpdates;
+    while (driver().Updates() < until) {
+        if (completion.active)
+            return true;
+        if (lost())
+            return false;
+        if (!move())
+            driver().Advance(idleUpdates);
+    }
+    return completion.active;
+}
+
+bool MiniGameTest::PlayUntilWon(BalloonMiniGame* game, int maxUpdates)
+{
+    const auto fire = [&] {
+        const Apex apex = ReadyToShoot(*game) ? BestApex(*game) : Apex();
+        if (apex.hits == 0)
+            return false;
+        MoveMouseTo(apex.x, apex.y);
+        driver().Advance(2);
+        ClickAt(apex.x, apex.y);
+        driver().RunUntil([&] { return game->flightT < 0.0f; }, 300);
+        return true;
+    };
+    return PlayUntilDecided(game->completeEffect, [&] { return game->failedEffect.active; }, fire, 5, maxUpdates);
+}
+
+bool MiniGameTest::PlayUntilWon(CakeMiniGame* game, int maxUpdates)
+{
+    const auto pick = [&] {
+        const CakePick pick = ChooseCakeClick(*game);
+        if (pick.size == 0)
+            return false;
+        ClickAt(CakeMiniGame::CellCentreX(pick.c), CakeMiniGame::CellCentreY(pick.r));
+        driver().Advance(2);
+        return true;
+    };
+    return PlayUntilDecided(game->completeEffect, [&] { return game->failedEffect.active; }, pick, 4, maxUpdates);
+}
+
+bool MiniGameTest::PlayUntilWon(CircusMiniGame* game, int maxUpdates)
+{
+    const auto fire = [&] {
+        if (!ReadyToFire(*game))
+            return false;
+        const Shot shot = BestShot(*game);
+        ClickAt(static_cast<int>(shot.x), static_cast<int>(shot.y));
+        driver().RunUntil([&] { return game->flyingKind < 0; }, 300);
+        return true;
+    };
+    return PlayUntilDecided(game->completeEffect, [&] { return game->levelLost; }, fire, 3, maxUpdates);
 }
 
 SubstituteProgramFolder::SubstituteProgramFolder(const std::string& replacedName, const std::string& contents)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "game/minigames/BalloonMiniGame.h"
 #include "game/minigames/CakeMiniGame.h"
 #include "game/minigames/CircusMiniGame.h"
+#include "minigames/MiniGamePlayers.h"
 
 namespace Vorn::Testing {
 
@@ -33,6 +35,8 @@ namespace Vorn::Testing {
 class MiniGameEnvironment : public ::testing::Environment {
 public:
     static GameDriver& Game();
+    // Ends the game for a test that runs games of its own; the next test that needs it starts it anew.
+    static void Stop();
     void TearDown() override;
 
 private:
@@ -44,7 +48,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    GameDriver& driver() { return MiniGameEnvironment::Game(); }
+    GameDriver& driver() { return mOwnGame != nullptr ? *mOwnGame : MiniGameEnvironment::Game(); }
     GameApp& App() { return driver().App(); }
     PlayerProfile& Player() { return *App().GetCurrentProfile(); }
 
@@ -65,6 +69,7 @@ protected:
     Widget* OpenedMiniGame(int game);
     // A click at the point as a player makes it: move there, press, release.
     void ClickAt(int x, int y);
+    void MoveMouseTo(int x, int y);
     void ClickButton(const ButtonWidget* button);
     // Clicks the ready banner away and waits until it has gone.
     template <typename Game>
@@ -77,6 +82,25 @@ protected:
     }
     // Waits for a sign's buttons to become usable and clicks the one asked for.
     void ClickSignButton(ButtonWidget* const& button, int maxUpdates = 1500);
+
+    // The mini game of that panel index opened from the map with two tickets (one for the visit).
+    template <typename Game>
+    Game* StartWithTickets(int game)
+    {
+        Player().tickets[game] = 2;
+        auto* const opened = dynamic_cast<Game*>(StartFromPanel(game));
+        EXPECT_NE(opened, nullptr);
+        return opened;
+    }
+
+    // The test players, each shot after shot until the level is decided: true when it is won.
+    bool PlayUntilWon(BalloonMiniGame* game, int maxUpdates);
+    bool PlayUntilWon(CakeMiniGame* game, int maxUpdates);
+    bool PlayUntilWon(CircusMiniGame* game, int maxUpdates);
+    // Until the sign of a won level is up (true) or the level is lost: each round the player makes its
+    // move, or the game runs on a few updates while it has none.
+    bool PlayUntilDecided(const CompleteEffect& completion, const std::function<bool()>& lost,
+                          const std::function<bool()>& move, int idleUpdates, int maxUpdates);
 
     // A mini game made without the map, out of the widget tree, for tests of its parts; the wipe is
     // left as it was.
@@ -104,6 +128,15 @@ protected:
         }
         return game;
     }
+
+    // A game of the test's own in place of the shared one (the replays record and play their own).
+    GameDriver* mOwnGame = nullptr;
+    // Input goes to the main loop, which takes it in its message phase as the program gets it (and a
+    // recording holds it), instead of being handed to the game at once between updates.
+    bool mInputThroughTheLoop = false;
+
+private:
+    void PostToLoop(uint32_t message, uintptr_t flags, int x, int y);
 };
 
 // A folder that stands in for the program's working folder: everything of the data set, with some

@@ -1,0 +1,145 @@
+#pragma once
+// The frame the three mini games share: the screen with its Exit button, the game's resource groups
+// and the song, pausing with the window's focus and the wait after it, the Exit question, the first
+// visit's tutorial and the ready banner, the signs of a won and a lost level with the award, going on
+// for a ticket or leaving, the pop-up ring and the hand-over to the park map. Each game adds its own
+// play and drawing and answers the hooks at the end.
+
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/StandardDialogListener.h"
+#include "engine/widgets/TransitionListener.h"
+#include "engine/widgets/Widget.h"
+#include "game/kit/Banners.h"
+#include "game/kit/FailedEffect.h"
+#include "game/kit/ScorePopup.h"
+#include "game/minigames/CompleteEffect.h"
+#include "game/minigames/MiniGameCommon.h"
+
+namespace Vorn {
+
+class ButtonWidget;
+class GameApp;
+class Graphics;
+class Image;
+class ParticleList;
+class PlayerProfile;
+class ResourceManager;
+class WidgetManager;
+
+// What sets one game's frame apart from the others'.
+struct MiniGameFrame {
+    int game;  // its index in the profile's slots and the map's panel
+    const char* group;
+    bool (*fetch)(ResourceManager&);
+    // The Exit button's place; from the right, x is where the button ends.
+    int exitX;
+    int exitY;
+    bool exitFromRight;
+    // How far the Exit button slides away while a level is over; negative: to the left.
+    float exitSlide;
+    int readyBannerY;
+    int failedSignY;
+};
+
+class MiniGame : public Widget, public ButtonListener, public StandardDialogListener, public TransitionListener {
+public:
+    ~MiniGame() override;
+
+    void OnAddedToManager(WidgetManager* widgetManager) override;
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    void KeyChar(wchar_t key) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int clickCode) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUpAt(int x, int y) override;
+
+    void OnButtonPress(int id) override;
+    void OnButtonClick(int id) override;
+    void OnStandardDialogClosed(Dialog* dialog, int result) override;
+    void OnTransitionCovered(int id) override;
+    void OnTransitionFinished() override;
+
+    void Pause();
+    void Resume(bool afterFocusLoss);
+    bool IsHeld() const { return pauseCount > 0 || resumeCooldown < kMiniGameCooldownDone; }
+
+    // ---- frame members ----
+    GameApp* app;
+    ParticleList* particles = nullptr;  // owned
+    int pauseCount = 0;
+    int resumeCooldown = kMiniGameCooldownDone;
+    int mouseX = 400;
+    int mouseY = 300;
+    int score = 0;
+    int shownScore = 0;
+    int shownTopScore = 0;
+    bool topScoreTaken = false;
+    ButtonWidget* exitButton = nullptr;  // owned
+    bool levelOver = false;
+    float dimAmount = 0.0f;
+    ReadyBanner readyBanner;
+    FailedEffect failedEffect;
+    CompleteEffect completeEffect;
+    ScorePopup scorePopups[kMiniGamePopupCount];
+    int nextPopup = 0;
+
+protected:
+    MiniGame(GameApp* application, const MiniGameFrame& frame);
+
+    // Construction, in the game's constructor: SetUpFrame first (the banked score, the resource groups,
+    // the cursor, the particles and the Exit button), OpenScreen last (the wipe opens, the song comes).
+    void SetUpFrame(bool aimCursor);
+    void OpenScreen();
+
+    PlayerProfile& Profile() const;
+    void StepCooldown();
+    // The veil over the game while a level is over, a fractional step's worth.
+    void StepDim();
+    // The signs' ticks; their answers go to NextLevel, RetryLevel or the map.
+    void StepSigns();
+    // The level won: the award for a player who had completed levelsBefore levels chosen and granted,
+    // the completed levels and the banked score written, the sign up, the profiles saved. The award.
+    int CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage);
+    // The level lost: the sign up, the level's points gone, the profiles saved.
+    void FailLevel();
+    // A sign answered Continue or Retry: the ticket spent, the Exit button back.
+    void ResumePlay();
+    // The wipe closes and the map takes the screen's place.
+    void Leave();
+
+    void ShowPointsPopup(int points, float x, float y, int emphasis);
+    void UpdatePopups(float dt);
+    void SparklePopups();
+    void DrawPopups(Graphics* g);
+    // The Exit button slid by the veil, the ready banner and the signs.
+    void DrawFramePart(Graphics* g);
+    // The screen shaken: black behind it, and what is drawn moved by (dx, dy) until the caller pops the
+    // state it pushes.
+    void BeginShake(Graphics* g, int dx, int dy);
+    // The pause cover while the window has lost the focus or play waits after its return.
+    void DrawPauseCoverWhenHeld(Graphics* g);
+
+    // ---- the game's answers ----
+    // A click for the game's play: none comes while play is held, and the first one after the ready
+    // banner came sends the banner away.
+    virtual void PlayClick(int x, int y) = 0;
+    // Whether clicks count at all now (a game may ignore them while the wipe runs).
+    virtual bool TakesClicks() const { return true; }
+    // The application's pointer to this game is cleared.
+    virtual void ForgetScreen() = 0;
+    virtual void OpenTutorial() = 0;
+    // Whether the Exit question may open now, by the Escape key (no sign is up) or by the button.
+    virtual bool MayAskToLeave(bool byKey) const = 0;
+    // The completion sign answered Continue; the failed sign answered Retry.
+    virtual void NextLevel() = 0;
+    virtual void RetryLevel() = 0;
+    // Play goes on after the tutorial or an Exit question answered No.
+    virtual void BackToPlay() {}
+    // The Exit question opens, play held until it is answered.
+    virtual void AskToLeave();
+    virtual void FadeSongForLeaving();
+
+    const MiniGameFrame frame;
+};
+
+}  // namespace Vorn
