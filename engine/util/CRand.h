@@ -9,5 +9,8 @@ constexpr int CRAND_MAX = 32767;
 
 void CRandSeed(unsigned seed);
 int CRand();
+// How many numbers CRand has given since the program started: a replay that draws one number more
+// or less than its recording has gone another way, even where the score happens to agree.
+unsigned long long CRandDraws();
 
 } // namespace Vorn

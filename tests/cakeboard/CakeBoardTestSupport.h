@@ -146,6 +146,92 @@ private:
     std::filesystem::path mRoot;
 };
 
+// What the cake aimer did and saw while it played a board.
+struct CakeAimerLog {
+    int exitCode = 0;
+    int knocks = 0;
+    int bucketsTipped = 0;
+    int drenched = 0;
+    int throws = 0;
+    float widestScroll = 0.0f;
+};
+
+// A hatch on the screen whose closed door a click opens, or null.
+inline Hatch* ClosedDoorOnScreen(CakeBoard& board)
+{
+    for (Hatch* hatch : board.hatches) {
+        const float screenX = static_cast<float>(hatch->GetCentreX()) - board.scrollX;
+        if (hatch->doorState == Hatch::DOOR_CLOSED && screenX > 60.0f && screenX < 740.0f)
+            return hatch;
+    }
+    return nullptr;
+}
+
+// A hanging bucket over somebody who is out and not splashed yet.
+inline Hatch* BucketOverPerson(CakeBoard& board)
+{
+    for (Hatch* hatch : board.hatches) {
+        if (hatch->bucket == nullptr || hatch->bucket->IsBusy() || hatch->peeper == nullptr)
+            continue;
+        const Peeper& person = *hatch->peeper;
+        const float screenX = hatch->bucket->x - board.scrollX;
+        if (person.state == Peeper::kStateOut && !person.isManager && screenX > 20.0f && screenX < 720.0f)
+            return hatch;
+    }
+    return nullptr;
+}
+
+// The first person out of its hole whom a cake would splash, or null.
+inline Peeper* CakePersonToSplash(CakeBoard& board, bool managerToo = false)
+{
+    for (Hatch* hatch : board.hatches) {
+        Peeper* const person = hatch->peeper;
+        if (person == nullptr || person->state != Peeper::kStateOut || person->splashCount > 0 ||
+            person->finished || (person->isManager && !managerToo))
+            continue;
+        const float screenX = person->GetCentreX() - board.scrollX;
+        if (screenX > 40.0f && screenX < 760.0f)
+            return person;
+    }
+    return nullptr;
+}
+
+// One move of the cake aimer: knocks on a closed door, else tips a bucket over somebody (and waits
+// for the drenching), else throws at whoever is out, one cake at a time.
+inline void CakeAimerStep(CakeBoard& board, GameDriver& driver, const std::function<void(int, int)>& click,
+                          CakeAimerLog* log = nullptr)
+{
+    CakeAimerLog ignored;
+    CakeAimerLog& seen = log != nullptr ? *log : ignored;
+    const int scroll = static_cast<int>(board.scrollX);
+    if (Hatch* const hatch = ClosedDoorOnScreen(board)) {
+        click(hatch->GetCentreX() - scroll, hatch->GetCentreY());
+        seen.knocks += hatch->doorState == Hatch::DOOR_OPENING ? 1 : 0;
+        return;
+    }
+    if (Hatch* const hatch = BucketOverPerson(board)) {
+        const auto celWidth = [](const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; };
+        const auto celHeight = [](const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; };
+        const int x = static_cast<int>(hatch->bucket->x) + celWidth(IMAGE_BUCKET) / 2 - scroll;
+        const int y = static_cast<int>(hatch->bucket->y) + celHeight(IMAGE_BUCKET) / 2;
+        Peeper* const person = hatch->peeper;
+        click(x, y);
+        if (hatch->bucket != nullptr && hatch->bucket->IsBusy()) {
+            ++seen.bucketsTipped;
+            driver.RunUntil([&] { return hatch->peeper != person || person->finished; }, 200);
+            seen.drenched += hatch->peeper == person && person->finished ? 1 : 0;
+        }
+        return;
+    }
+    if (!board.cakes.empty())
+        return;
+    if (Peeper* const person = CakePersonToSplash(board)) {
+        const int before = board.cakesThrown;
+        click(static_cast<int>(person->GetCentreX() - board.scrollX), static_cast<int>(person->GetCentreY()));
+        seen.throws += board.cakesThrown - before;
+    }
+}
+
 // The one game of the test program, started by the first test that needs it and stopped at the end.
 class CakeGame : public ::testing::Environment {
 public:
@@ -283,16 +369,7 @@ protected:
     // The first person out of its hole whom a cake would splash, or null.
     static Peeper* PersonToSplash(CakeBoard& board, bool managerToo = false)
     {
-        for (Hatch* hatch : board.hatches) {
-            Peeper* const person = hatch->peeper;
-            if (person == nullptr || person->state != Peeper::kStateOut || person->splashCount > 0 ||
-                person->finished || (person->isManager && !managerToo))
-                continue;
-            const float screenX = person->GetCentreX() - board.scrollX;
-            if (screenX > 40.0f && screenX < 760.0f)
-                return person;
-        }
-        return nullptr;
+        return CakePersonToSplash(board, managerToo);
     }
 
     // The screen point of a person's face.
