@@ -155,8 +155,9 @@ BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endl
 
 BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame,
                            int difficulty, const BalloonLevelFile& file)
-    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+    : MainBoard(application, endlessGame, difficulty)
 {
+    comboWindow = 0;
     ConstructCommon(endlessGame);
     replay = isReplay;
     level = replay ? levelArgument : Profile().completedLevels;
@@ -283,26 +284,6 @@ void BalloonBoard::ClearLevelObjects()
     aimCandidates.clear();
 }
 
-// Nothing that outlives the board may call back into it: the wipe's listener and the board's own
-// dialogs are let go.
-void BalloonBoard::ForgetDialogsAndTransition()
-{
-    if (app == nullptr)
-        return;
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
-    for (int id : {kEscapeMenuId, kButtonMenuId, kLevelStartDialogId, kHelpDialogId}) {
-        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
-        if (dialog == nullptr)
-            continue;
-        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
-            dialog->GetFocusWidget() == static_cast<Widget*>(this))
-            app->KillDialog(id);
-    }
-    if (app->balloonBoard == this)
-        app->balloonBoard = nullptr;
-}
-
 // The pointer must not go on showing an aim picture of the group about to be unloaded.
 void BalloonBoard::ForgetGroupCursor()
 {
@@ -316,8 +297,6 @@ void BalloonBoard::ForgetGroupCursor()
         }
     }
 }
-
-PlayerProfile& BalloonBoard::Profile() const { return *app->GetCurrentProfile(); }
 
 // ---- static hit masks ----
 
@@ -400,15 +379,6 @@ void BalloonBoard::Update()
     MarkDirty();
 }
 
-void BalloonBoard::TickFrame()
-{
-    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
-        return;
-    hud->Update(fastBonusTimer / 100);
-    if (menuButton != nullptr)
-        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
-}
-
 void BalloonBoard::TickCounters()
 {
     if (batteryCooldown > 0)
@@ -474,35 +444,6 @@ void BalloonBoard::TickFastBonusSparkle()
     effectParticles->AddBehind(star);
 }
 
-void BalloonBoard::TickEndless()
-{
-    if (hiscoreBanner.active)
-        hiscoreBanner.SparkleNewHiscore();
-    if (!timesUpSign.Update() && exitCode == 0) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void BalloonBoard::TickLevel()
-{
-    if (goalBanner.active)
-        goalBanner.SparkleGoalReached();
-    if (expertBanner.active)
-        expertBanner.SparkleExpertGoal();
-    if (maxBanner.active)
-        maxBanner.SparkleMaxGoal();
-    if (trophyNotice.active) {
-        trophyNotice.Update();
-        if (result.active && result.particles != nullptr)
-            result.particles->Update();
-    } else if (result.active) {
-        ActOnResult(result.Update());
-    } else if (!result.finished) {
-        CheckLevelOver();
-    }
-}
-
 // ---- level end ----
 
 void BalloonBoard::CheckLevelOver()
@@ -525,52 +466,6 @@ void BalloonBoard::CheckLevelOver()
                  bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
     if (menuButton != nullptr)
         menuButton->SetDisabled(true);
-}
-
-void BalloonBoard::ActOnResult(int value)
-{
-    // The player may have left from the menu meanwhile; that wipe keeps its id.
-    if (value == 0 || exitCode != 0)
-        return;
-    PlayerProfile& profile = Profile();
-    const int outcome = result.GetOutcome();
-    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
-    if (value == ResultEffect::kRetryId) {
-        if (outcome == OUTCOME_LEVEL_FAILED) {
-            exitCode = kExitRetry;
-            CloseScreen(kExitRetry, 0);
-        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
-            exitCode = kExitNextLevel;
-            CloseScreen(kExitNextLevel, 0);
-            nextSong();
-        }
-        return;
-    }
-    if (value != ResultEffect::kMapId)
-        return;
-    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
-        exitCode = kExitWon;
-        CloseScreen(kExitWon, 0);
-        nextSong();
-    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
-        nextSong();
-        app->SaveProfiles();
-    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void BalloonBoard::CloseScreen(int code, int delay)
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(code, this, delay);
-}
-
-void BalloonBoard::FadeSongOut(double speed)
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
 }
 
 // ---- the fractional step ----

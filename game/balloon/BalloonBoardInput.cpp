@@ -67,26 +67,6 @@ bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
 
 // ---- pause and resume ----
 
-void BalloonBoard::Pause()
-{
-    ++pauseCount;
-    MarkDirty();
-}
-
-void BalloonBoard::Resume(bool withDelay)
-{
-    --pauseCount;
-    if (pauseCount > 0)
-        return;
-    pauseCount = 0;
-    if (app->widgetManager != nullptr) {
-        mouseX = app->widgetManager->lastMouseX;
-        mouseY = app->widgetManager->lastMouseY;
-    }
-    if (withDelay)
-        resumeDelay = app->mWindowed ? 0 : -75;
-}
-
 // ---- hover ----
 
 void BalloonBoard::MouseMove(int x, int y)
@@ -106,22 +86,6 @@ void BalloonBoard::MouseMove(int x, int y)
     }
     if (hoveredButton != nullptr)
         hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
-void BalloonBoard::MouseDrag(int x, int y)
-{
-    Widget::MouseDrag(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pressedButton == nullptr)
-        return;
-    if (pressedButton->HitTest(x, y)) {
-        hoveredButton = pressedButton;
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredButton = nullptr;
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
 }
 
 // ---- presses ----

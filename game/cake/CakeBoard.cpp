@@ -120,7 +120,7 @@ CakeBoard* CakeBoard::Open(GameApp* app, bool replay, int level, bool endless, i
 
 CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
                      const CakeLevelFile& file)
-    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+    : MainBoard(application, endlessGame, difficulty)
 {
     shakeCurve.SetPoint(0, 0.0f, 0.0f);
     shakeCurve.SetPoint(1, 1.0f, 0.0f);
@@ -259,28 +259,6 @@ void CakeBoard::ClearLevelObjects()
     cameraman.ForgetTarget();
 }
 
-// Nothing that outlives the board may call back into it: the wipe's listener and the board's own
-// dialogs are let go.
-void CakeBoard::ForgetDialogsAndTransition()
-{
-    if (app == nullptr)
-        return;
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
-    for (int id : {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}) {
-        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
-        if (dialog == nullptr)
-            continue;
-        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
-            dialog->GetFocusWidget() == static_cast<Widget*>(this))
-            app->KillDialog(id);
-    }
-    if (app->cakeBoard == this)
-        app->cakeBoard = nullptr;
-}
-
-PlayerProfile& CakeBoard::Profile() const { return *app->GetCurrentProfile(); }
-
 // ---- static hit masks ----
 
 void CakeBoard::CreateHitMasks()
@@ -340,15 +318,6 @@ void CakeBoard::Update()
     for (ParticleList* list : {splashParticles, effectParticles, hudParticles, topParticles})
         list->Update();
     MarkDirty();
-}
-
-void CakeBoard::TickFrame()
-{
-    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
-        return;
-    hud->Update(fastBonusTimer / 100);
-    if (menuButton != nullptr)
-        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
 }
 
 void CakeBoard::TickCounters()
@@ -434,35 +403,6 @@ void CakeBoard::TickEffects()
         TickLevel();
 }
 
-void CakeBoard::TickEndless()
-{
-    if (hiscoreBanner.active)
-        hiscoreBanner.SparkleNewHiscore();
-    if (!timesUpSign.Update() && exitCode == 0) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CakeBoard::TickLevel()
-{
-    if (goalBanner.active)
-        goalBanner.SparkleGoalReached();
-    if (expertBanner.active)
-        expertBanner.SparkleExpertGoal();
-    if (maxBanner.active)
-        maxBanner.SparkleMaxGoal();
-    if (trophyNotice.active) {
-        trophyNotice.Update();
-        if (result.active && result.particles != nullptr)
-            result.particles->Update();
-    } else if (result.active) {
-        ActOnResult(result.Update());
-    } else if (!result.finished) {
-        CheckLevelOver();
-    }
-}
-
 void CakeBoard::TickManagerAngry()
 {
     if (!managerAngry)
@@ -509,50 +449,6 @@ void CakeBoard::CheckLevelOver()
                  bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
     if (menuButton != nullptr)
         menuButton->SetDisabled(true);
-}
-
-void CakeBoard::ActOnResult(int value)
-{
-    if (value == 0)
-        return;
-    PlayerProfile& profile = Profile();
-    const int outcome = result.GetOutcome();
-    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
-    if (value == ResultEffect::kRetryId) {
-        if (outcome == OUTCOME_LEVEL_FAILED) {
-            exitCode = kExitRetry;
-            CloseScreen(kExitRetry, 0);
-        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
-            exitCode = kExitNextLevel;
-            CloseScreen(kExitNextLevel, 0);
-            nextSong();
-        }
-        return;
-    }
-    if (value != ResultEffect::kMapId)
-        return;
-    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
-        exitCode = kExitWon;
-        CloseScreen(kExitWon, 0);
-        nextSong();
-    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
-        nextSong();
-    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CakeBoard::CloseScreen(int code, int delay)
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(code, this, delay);
-}
-
-void CakeBoard::FadeSongOut(double speed)
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
 }
 
 // ---- the fractional step ----

@@ -58,26 +58,6 @@ int ScopeOf(int size)
 
 // ---- pause and resume ----
 
-void CakeBoard::Pause()
-{
-    ++pauseCount;
-    MarkDirty();
-}
-
-void CakeBoard::Resume(bool withDelay)
-{
-    --pauseCount;
-    if (pauseCount > 0)
-        return;
-    pauseCount = 0;
-    if (app->widgetManager != nullptr) {
-        mouseX = app->widgetManager->lastMouseX;
-        mouseY = app->widgetManager->lastMouseY;
-    }
-    if (withDelay)
-        resumeDelay = app->mWindowed ? 0 : -75;
-}
-
 // ---- hover ----
 
 void CakeBoard::MouseMove(int x, int y)
@@ -97,22 +77,6 @@ void CakeBoard::MouseMove(int x, int y)
     }
     if (hoveredButton != nullptr)
         hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
-void CakeBoard::MouseDrag(int x, int y)
-{
-    Widget::MouseDrag(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pressedButton == nullptr)
-        return;
-    if (pressedButton->HitTest(x, y)) {
-        hoveredButton = pressedButton;
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredButton = nullptr;
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
 }
 
 // ---- presses ----

@@ -113,24 +113,6 @@ void CakeBoard::CountFastHit()
     Profile().AwardTrophy(trophy);
 }
 
-// The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
-void CakeBoard::TellHiscoreChase(int rankBefore, int rankAfter)
-{
-    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
-    if (rankAfter == rankBefore)
-        return;
-    hud->SparkleAt(604.0f, 46.0f, false);
-    if (rankAfter == -1) {
-        hud->SetNextHiscore(score, score, Profile().GetName());
-        Play(app, SOUND_TROPHY);
-    } else {
-        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, kEndlessHiscoreTable),
-                            app->GetHiscoreName(kEndlessHiscoreTable, rankAfter));
-    }
-    hiscoreBanner.Start();
-    Play(app, SOUND_EXPERT_REACHED);
-}
-
 // ---- score pop-ups ----
 
 void CakeBoard::AddScorePopup(int points, float x, float y, int popupLevel, bool credit)
@@ -185,37 +167,6 @@ void CakeBoard::AddImagePopup(int kind, Image* image, float x, float y, int cel,
     if (burstImage != nullptr)
         popup.ArmBurst(burstImage);
     popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
-
-void CakeBoard::UpdateScorePopups(float dt)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (popup.done)
-            continue;
-        const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-        const int arrived = popup.Update(dt);
-        if (arrived == 0)
-            continue;
-        score += arrived;
-        if (endless)
-            TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
-    }
-}
-
-void CakeBoard::SparkleScorePopups()
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
-}
-
-void CakeBoard::DrawScorePopups(Graphics* g)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
 }
 
 // ---- the star burst of big scores ----

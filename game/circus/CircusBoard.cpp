@@ -114,7 +114,7 @@ SpringClown* CircusBoard::MakeClown(int kind, float stayFactor)
 
 CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
                          const CircusLevelFile& file)
-    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+    : MainBoard(application, endlessGame, difficulty)
 {
     shakeCurve.SetPoint(0, 0.0f, 0.0f);
     shakeCurve.SetPoint(1, 1.0f, 0.0f);
@@ -226,28 +226,6 @@ void CircusBoard::ClearLevelObjects()
     aimCandidates.clear();
 }
 
-// Nothing that outlives the board may call back into it: the wipe's listener and the board's own
-// dialogs are let go.
-void CircusBoard::ForgetDialogsAndTransition()
-{
-    if (app == nullptr)
-        return;
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
-    for (int id : {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}) {
-        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
-        if (dialog == nullptr)
-            continue;
-        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
-            dialog->GetFocusWidget() == static_cast<Widget*>(this))
-            app->KillDialog(id);
-    }
-    if (app->circusBoard == this)
-        app->circusBoard = nullptr;
-}
-
-PlayerProfile& CircusBoard::Profile() const { return *app->GetCurrentProfile(); }
-
 // ---- widget ----
 
 void CircusBoard::OnAddedToManager(WidgetManager* widgetManager) { Widget::OnAddedToManager(widgetManager); }
@@ -315,15 +293,6 @@ void CircusBoard::Update()
     MarkDirty();
 }
 
-void CircusBoard::TickFrame()
-{
-    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
-        return;
-    hud->Update(fastBonusTimer / 100);
-    if (menuButton != nullptr)
-        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
-}
-
 void CircusBoard::TickPowerPunchHint()
 {
     if (clownsOnScreen >= crowdThreshold && powerPunches > 0)
@@ -386,35 +355,6 @@ void CircusBoard::TickShake()
         shakeT = -1.0f;
 }
 
-void CircusBoard::TickEndless()
-{
-    if (hiscoreBanner.active)
-        hiscoreBanner.SparkleNewHiscore();
-    if (!timesUpSign.Update() && exitCode == 0) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CircusBoard::TickLevel()
-{
-    if (goalBanner.active)
-        goalBanner.SparkleGoalReached();
-    if (expertBanner.active)
-        expertBanner.SparkleExpertGoal();
-    if (maxBanner.active)
-        maxBanner.SparkleMaxGoal();
-    if (trophyNotice.active) {
-        trophyNotice.Update();
-        if (result.active && result.particles != nullptr)
-            result.particles->Update();
-    } else if (result.active) {
-        ActOnResult(result.Update());
-    } else if (!result.finished) {
-        CheckLevelOver();
-    }
-}
-
 // ---- level end ----
 
 void CircusBoard::CheckLevelOver()
@@ -437,50 +377,6 @@ void CircusBoard::CheckLevelOver()
                  bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
     if (menuButton != nullptr)
         menuButton->SetDisabled(true);
-}
-
-void CircusBoard::ActOnResult(int value)
-{
-    if (value == 0)
-        return;
-    PlayerProfile& profile = Profile();
-    const int outcome = result.GetOutcome();
-    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
-    if (value == ResultEffect::kRetryId) {
-        if (outcome == OUTCOME_LEVEL_FAILED) {
-            exitCode = kExitRetry;
-            CloseScreen(kExitRetry, 0);
-        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
-            exitCode = kExitNextLevel;
-            CloseScreen(kExitNextLevel, 0);
-            nextSong();
-        }
-        return;
-    }
-    if (value != ResultEffect::kMapId)
-        return;
-    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
-        exitCode = kExitWon;
-        CloseScreen(kExitWon, 0);
-        nextSong();
-    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
-        nextSong();
-    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CircusBoard::CloseScreen(int code, int delay)
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(code, this, delay);
-}
-
-void CircusBoard::FadeSongOut(double speed)
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
 }
 
 // ---- the fractional step ----

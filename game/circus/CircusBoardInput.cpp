@@ -35,26 +35,6 @@ enum AimResult { AIM_NOTHING = 0, AIM_CLOWN = 1, AIM_MANAGER = 2 };
 
 // ---- pause and resume ----
 
-void CircusBoard::Pause()
-{
-    ++pauseCount;
-    MarkDirty();
-}
-
-void CircusBoard::Resume(bool withDelay)
-{
-    --pauseCount;
-    if (pauseCount > 0)
-        return;
-    pauseCount = 0;
-    if (app->widgetManager != nullptr) {
-        mouseX = app->widgetManager->lastMouseX;
-        mouseY = app->widgetManager->lastMouseY;
-    }
-    if (withDelay)
-        resumeDelay = app->mWindowed ? 0 : -75;
-}
-
 // ---- hover ----
 
 void CircusBoard::MouseMove(int x, int y)
@@ -74,22 +54,6 @@ void CircusBoard::MouseMove(int x, int y)
     }
     if (hoveredButton != nullptr)
         hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
-void CircusBoard::MouseDrag(int x, int y)
-{
-    Widget::MouseDrag(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pressedButton == nullptr)
-        return;
-    if (pressedButton->HitTest(x, y)) {
-        hoveredButton = pressedButton;
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredButton = nullptr;
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
 }
 
 // ---- presses ----
@@ -239,12 +203,6 @@ void CircusBoard::OpenMenu()
     app->AddDialog(menu);
     if (app->widgetManager != nullptr)
         app->widgetManager->SetFocus(menu);
-}
-
-void CircusBoard::RestorePlainCursor()
-{
-    if (app->cursor != nullptr)
-        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
 }
 
 // ---- the strip's help ----

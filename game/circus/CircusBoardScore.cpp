@@ -119,25 +119,6 @@ void CircusBoard::AnnounceCombo(float x, float y, float& lowered)
         combo = 0;
 }
 
-// The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
-void CircusBoard::TellHiscoreChase(int rankBefore, int rankAfter)
-{
-    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
-    if (rankAfter == rankBefore)
-        return;
-    hud->SparkleAt(604.0f, 46.0f, false);
-    Play(app, SOUND_GOAL_REACHED);
-    if (rankAfter == -1) {
-        hud->SetNextHiscore(score, score, Profile().GetName());
-        Play(app, SOUND_TROPHY);
-    } else {
-        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, kEndlessHiscoreTable),
-                            app->GetHiscoreName(kEndlessHiscoreTable, rankAfter));
-    }
-    hiscoreBanner.Start();
-    Play(app, SOUND_EXPERT_REACHED);
-}
-
 void CircusBoard::AddAimCandidate(SpringClown* clown, float distanceSquared)
 {
     if (tearingDown || clown == nullptr)
@@ -203,37 +184,6 @@ void CircusBoard::ShowImagePopup(int pulseType, Image* image, float x, float y, 
     if (burstImage != nullptr)
         popup.ArmBurst(burstImage);
     popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
-
-void CircusBoard::UpdateScorePopups(float step)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (popup.done)
-            continue;
-        const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-        const int arrived = popup.Update(step);
-        if (arrived == 0)
-            continue;
-        score += arrived;
-        if (endless)
-            TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
-    }
-}
-
-void CircusBoard::SparkleScorePopups()
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
-}
-
-void CircusBoard::DrawScorePopups(Graphics* g)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
 }
 
 // ---- the fast bonus ----
