@@ -167,7 +167,7 @@ BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgumen
     result.owner = this;
     result.replay = replay;
     exitCode = 0;
-    CreateMenuButton();
+    CreateMenuButton(kMenuButtonId);
     hud = new BoardHud();
     hud->SetParticleList(hudParticles);
     hud->SetBalloonBoard(this);
@@ -212,17 +212,6 @@ void BalloonBoard::ConstructCommon(bool endlessGame)
         FetchBalloonBoardResources(*resources);
     }
     app->LoadGameMusic(profile.songChoice);
-}
-
-void BalloonBoard::CreateMenuButton()
-{
-    menuButton = new AlphaButton(kMenuButtonId);
-    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
-    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
-    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
-    menuButton->SetPosition(670, 23);
-    menuButton->CreateMenuButtonHitMask();
-    buttons.push_back(menuButton);
 }
 
 void BalloonBoard::StartScreen()
@@ -386,7 +375,7 @@ void BalloonBoard::TickCounters()
     if (bonusRainTicks > 0) {
         --bonusRainTicks;
         if (CRand() % 4 == 0)
-            SpawnConfetti();
+            SpawnConfetti(effectParticles);
     }
 }
 
@@ -414,10 +403,8 @@ void BalloonBoard::TickStarBursts()
     starBurstTimer = 30;
 }
 
-void BalloonBoard::TickFastBonusSparkle()
+float BalloonBoard::AimSparkleDistance() const
 {
-    if (!hud->fastBonus || result.active)
-        return;
     const bool heldFire = heldTicks > 20;
     float distance = 18.0f;
     if (aimMode == 2 && heldFire)
@@ -428,45 +415,23 @@ void BalloonBoard::TickFastBonusSparkle()
         distance = 35.0f;
     else if (longBlowpipes > 0)
         distance = 25.0f;
-    const int cel = CRand() % 5;
-    const float angle = RandomFloat(kTwoPi);
-    const int green = CRand() % 64;
-    const float dx = std::cos(angle);
-    const float dy = std::sin(angle);
-    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
-                                                static_cast<float>(mouseY) + dy * distance);
-    star->cel = cel;
-    star->SetColor(Color(255, green, 0));
-    star->SetFadeSpeed(2);
-    star->SetVelocity(dx, dy);
-    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
-    star->SetAdditive(true);
-    effectParticles->AddBehind(star);
+    return distance;
 }
 
 // ---- level end ----
 
-void BalloonBoard::CheckLevelOver()
+bool BalloonBoard::PlayAreaEmpty() const { return timeline.empty() && holders.empty() && liveBalloons == 0; }
+
+bool BalloonBoard::PickupsGone()
 {
-    const bool over = timeline.empty() && holders.empty() && hud->IsSettled() && !goalBanner.active &&
-                      !expertBanner.active && !maxBanner.active && liveBalloons == 0 && starsInFlight <= 0;
-    if (!over)
-        return;
     if (!pickupsFading) {
         ShortenPickupLifetimes();
-        return;
+        return false;
     }
-    if (!pickups.empty())
-        return;
-    RestorePlainCursor();
-    const int accuracy = shotsFired > 0 ? 100 - shotsMissed * 100 / shotsFired : 0;
-    const int bonusShare = bonusesDropped > 0 ? bonusesCollected * 100 / bonusesDropped : 100;
-    const int tokenShare = tokensDropped > 0 ? tokensCollected * 100 / tokensDropped : 100;
-    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
-                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
-    if (menuButton != nullptr)
-        menuButton->SetDisabled(true);
+    return pickups.empty();
 }
+
+MainBoard::LevelTally BalloonBoard::Tally() const { return {shotsFired, shotsMissed, bonusesDropped, bonusesCollected, tokensCollected}; }
 
 // ---- the fractional step ----
 

@@ -115,9 +115,6 @@ public:
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void KeyChar(wchar_t character) override;
-    void KeyDown(int key) override;
-    void MouseMove(int x, int y) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
@@ -179,15 +176,12 @@ public:
     void DrawBatteryPeas(Graphics* g);
     void LaunchStar(int x, int y);
     void AdaptBackdropToDisplay();
-    // One hundredth of a turn of the blowpipe selector toward its target.
-    static float TurnSelectorToward(float angle, float target);
 
     // ---- pickups (BalloonBoardPickups.cpp) ----
     void DropEndlessPickup(int x, int y);
     bool NoSpeedBonusOnBoard() const;
     void AddPickup(Pickup* pickup);
     void StartBonusRain();
-    void SpawnConfetti();
     void UpdatePickups(float step);
     void TickPickups();
     void DrawPickups(Graphics* g);
@@ -263,11 +257,17 @@ private:
     // ---- what the shared board asks of this one ----
     std::vector<int> DialogIds() const override { return {kEscapeMenuId, kButtonMenuId, kLevelStartDialogId, kHelpDialogId}; }
     void ForgetBoardSlot() override;
+    ParticleList* FrameParticles() override { return effectParticles; }
+    float AimSparkleDistance() const override;
+    bool PlayAreaEmpty() const override;
+    bool PickupsGone() override;
+    LevelTally Tally() const override;
+    int EscapeMenuId() const override { return kEscapeMenuId; }
+    void SpaceKeyAction() override { FireBatteryVolley(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
     bool SavesAfterLastLevel() const override { return true; }
 
     void ConstructCommon(bool endlessGame);
-    void CreateMenuButton();
     void StartScreen();
     void CommonReset();
     void TakeStocks();
@@ -285,8 +285,6 @@ private:
     void TickCounters();
     void TickBatteryHint();
     void TickStarBursts();
-    void TickFastBonusSparkle();
-    void CheckLevelOver() override;
 
     void ArriveShot(Smash* smash);
     void CountMiss(int x, int y, bool withSound);
@@ -301,7 +299,6 @@ private:
     // The filled star slots: the endless game's own, else the player's.
     int& StarSlotCounter();
 
-    void OpenMenu(int dialogId);
     void ShowFrameHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
                       bool continueButton, Image* secondPicture, const std::wstring& secondText);

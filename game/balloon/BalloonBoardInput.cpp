@@ -69,25 +69,6 @@ bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
 
 // ---- hover ----
 
-void BalloonBoard::MouseMove(int x, int y)
-{
-    Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pauseCount > 0 || buttons.empty())
-        return;
-    if (hoveredButton != nullptr) {
-        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
-        hoveredButton = nullptr;
-    }
-    for (AlphaButton* button : buttons) {
-        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
-            hoveredButton = button;
-    }
-    if (hoveredButton != nullptr)
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
 // ---- presses ----
 
 int BalloonBoard::CurrentBlowpipe() const
@@ -213,28 +194,6 @@ void BalloonBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     }
     hoveredButton = nullptr;
     pressedButton = nullptr;
-}
-
-void BalloonBoard::KeyChar(wchar_t character)
-{
-    if (pauseCount >= 1)
-        return;
-    if (character == 27)
-        OpenMenu(kEscapeMenuId);
-    else if (character == 32)
-        FireBatteryVolley();
-}
-
-void BalloonBoard::KeyDown(int) {}
-
-void BalloonBoard::OpenMenu(int dialogId)
-{
-    Pause();
-    RestorePlainCursor();
-    MenuDialog* const menu = new MenuDialog(dialogId, this, this, L"Menu");
-    app->AddDialog(menu);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(menu);
 }
 
 // ---- frame help ----

@@ -133,7 +133,7 @@ CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, boo
     tintedWalls = GameApp::GetAreaOfLevel(level) == kTintedArea;
     LoadResourceGroup();
     app->LoadGameMusic(Profile().songChoice);
-    CreateMenuButton();
+    CreateMenuButton(kMenuButtonId);
     hudTop = 600.0f - static_cast<float>(Height(IMAGE_CAKE_INTERFACE) + Height(IMAGE_CAKE_INTERFACE_TOP));
     cameraman.SetBoard(this);
 
@@ -192,19 +192,6 @@ void CakeBoard::LoadResourceGroup()
         return;
     for (Image** image : kTintedImages)
         TintWallImage(*image);
-}
-
-void CakeBoard::CreateMenuButton()
-{
-    hoveredButton = nullptr;
-    pressedButton = nullptr;
-    menuButton = new AlphaButton(kMenuButtonId);
-    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
-    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
-    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
-    menuButton->SetPosition(670, 23);
-    menuButton->CreateMenuButtonHitMask();
-    buttons.push_back(menuButton);
 }
 
 void CakeBoard::StartScreen()
@@ -304,7 +291,7 @@ void CakeBoard::Update()
     TickCounters();
     TickHint();
     TickStarBursts();
-    TickAimSparkle();
+    TickFastBonusSparkle();
     TickEffects();
 
     UpdateHudCounters();
@@ -327,7 +314,7 @@ void CakeBoard::TickCounters()
     if (bonusRainTicks > 0) {
         --bonusRainTicks;
         if (CRand() % 4 == 0)
-            SpawnConfetti();
+            SpawnConfetti(hudParticles);
     }
 }
 
@@ -354,10 +341,8 @@ void CakeBoard::TickStarBursts()
     starBurstTimer = 30;
 }
 
-void CakeBoard::TickAimSparkle()
+float CakeBoard::AimSparkleDistance() const
 {
-    if (!hud->fastBonus || result.active)
-        return;
     float distance = 18.0f;
     if (ShooterRunning(2))
         distance = 35.0f;
@@ -367,20 +352,7 @@ void CakeBoard::TickAimSparkle()
         distance = 35.0f;
     else if (largeCakes > 0)
         distance = 25.0f;
-    const int cel = CRand() % 5;
-    const float angle = RandomFloat(kTwoPi);
-    const int green = CRand() % 64;
-    const float dx = std::cos(angle);
-    const float dy = std::sin(angle);
-    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
-                                                static_cast<float>(mouseY) + dy * distance);
-    star->cel = cel;
-    star->SetColor(Color(255, green, 0));
-    star->SetFadeSpeed(2);
-    star->SetVelocity(dx, dy);
-    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
-    star->SetAdditive(true);
-    hudParticles->AddBehind(star);
+    return distance;
 }
 
 void CakeBoard::TickEffects()
@@ -429,27 +401,18 @@ void CakeBoard::UpdateHatches()
 
 // ---- level end ----
 
-void CakeBoard::CheckLevelOver()
+bool CakeBoard::PlayAreaEmpty() const { return schedule.empty() && activePeepers == 0; }
+
+bool CakeBoard::PickupsGone()
 {
-    const bool over = schedule.empty() && hud->IsSettled() && !goalBanner.active && !expertBanner.active &&
-                      !maxBanner.active && activePeepers == 0 && starsInFlight <= 0;
-    if (!over)
-        return;
     if (!pickupsFading) {
         ShortenPickupLifetimes();
-        return;
+        return false;
     }
-    if (!pickups.empty())
-        return;
-    RestorePlainCursor();
-    const int accuracy = cakesThrown > 0 ? 100 - cakesMissed * 100 / cakesThrown : 0;
-    const int bonusShare = bonusesDropped > 0 ? bonusesCollected * 100 / bonusesDropped : 100;
-    const int tokenShare = tokensDropped > 0 ? tokensCollected * 100 / tokensDropped : 100;
-    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
-                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
-    if (menuButton != nullptr)
-        menuButton->SetDisabled(true);
+    return pickups.empty();
 }
+
+MainBoard::LevelTally CakeBoard::Tally() const { return {cakesThrown, cakesMissed, bonusesDropped, bonusesCollected, tokensCollected}; }
 
 // ---- the fractional step ----
 

@@ -55,6 +55,13 @@ struct WallDecoration {
 
 class CakeBoard : public MainBoard, public CakeWallListener {
 public:
+    // The cake selector's turn: the hundredths summed in floats drift a little, and a step within that
+    // drift of the target lands on it, so a third of a turn takes 33 steps and not 34.
+    static float TurnSelectorToward(float angle, float target)
+    {
+        return MainBoard::TurnSelectorToward(angle, target, 0.0001f);
+    }
+
 
     // Ids of the board's dialogs: the in-game menu (from the button and from Esc), the level-start
     // pop-ups, the frame's help and the first-time bonus tutorials.
@@ -109,9 +116,6 @@ public:
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void KeyChar(wchar_t character) override;
-    void KeyDown(int key) override;
-    void MouseMove(int x, int y) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
@@ -168,7 +172,6 @@ public:
     void ShortenPickupLifetimes();
     void ExpirePickups();
     void ExpireSpeedBonuses();
-    void SpawnConfetti();
 
     // ---- drawing (CakeBoardDraw.cpp) ----
     void DrawSky(Graphics* g);
@@ -176,8 +179,6 @@ public:
     void DrawHud(Graphics* g);
     void UpdateHudCounters();
     void TintWallImage(Image* image);
-    // One hundredth of a turn of the cake selector toward its target.
-    static float TurnSelectorToward(float angle, float target);
 
     // ---- flow (CakeBoardFlow.cpp) ----
 
@@ -268,11 +269,17 @@ private:
     // ---- what the shared board asks of this one ----
     std::vector<int> DialogIds() const override { return {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}; }
     void ForgetBoardSlot() override;
+    ParticleList* FrameParticles() override { return hudParticles; }
+    float AimSparkleDistance() const override;
+    bool PlayAreaEmpty() const override;
+    bool PickupsGone() override;
+    LevelTally Tally() const override;
+    int EscapeMenuId() const override { return kMenuDialogId; }
+    void SpaceKeyAction() override { ThrowWeddingCake(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
 
     void ConstructCommon();
     void LoadResourceGroup();
-    void CreateMenuButton();
     void StartScreen();
     void ResetLevelState();
     void ClearLevelObjects();
@@ -286,14 +293,12 @@ private:
     void TickCounters();
     void TickHint();
     void TickStarBursts();
-    void TickAimSparkle();
     void TickEffects();
     void TickManagerAngry();
     void UpdateHatches();
     void MoveWall(float dt);
     void MoveContinuousWall(float dt);
     void MoveScreenByScreen(float dt);
-    void CheckLevelOver() override;
 
     void LandCake(CakeSmash* cake);
     void CountMiss(const CakeSmash& cake, bool onSplat);
@@ -306,7 +311,6 @@ private:
     void ThrowAutomaticCake(int size);
     void RunShooterTime();
     void SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool pickupExact);
-    void OpenMenu();
     void ShowFrameHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
 

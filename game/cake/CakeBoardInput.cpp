@@ -60,25 +60,6 @@ int ScopeOf(int size)
 
 // ---- hover ----
 
-void CakeBoard::MouseMove(int x, int y)
-{
-    Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pauseCount > 0 || buttons.empty())
-        return;
-    if (hoveredButton != nullptr) {
-        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
-        hoveredButton = nullptr;
-    }
-    for (AlphaButton* button : buttons) {
-        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
-            hoveredButton = button;
-    }
-    if (hoveredButton != nullptr)
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
 // ---- presses ----
 
 int CakeBoard::NextCakeSize() const
@@ -165,33 +146,11 @@ void CakeBoard::MouseButtonUp(int x, int y, int button, int clickCount)
         return;
     if (pressedButton != nullptr && pressedButton == hoveredButton) {
         if (pressedButton->id == kMenuButtonId)
-            OpenMenu();
+            OpenMenu(kMenuDialogId);
         pressedButton->SetState(AlphaButton::STATE_NORMAL);
     }
     hoveredButton = nullptr;
     pressedButton = nullptr;
-}
-
-void CakeBoard::KeyChar(wchar_t character)
-{
-    if (pauseCount >= 1)
-        return;
-    if (character == 27)
-        OpenMenu();
-    else if (character == 32)
-        ThrowWeddingCake();
-}
-
-void CakeBoard::KeyDown(int) {}
-
-void CakeBoard::OpenMenu()
-{
-    Pause();
-    RestorePlainCursor();
-    MenuDialog* const menu = new MenuDialog(kMenuDialogId, this, this, L"Menu");
-    app->AddDialog(menu);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(menu);
 }
 
 // ---- frame help ----

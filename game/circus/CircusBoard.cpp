@@ -131,7 +131,7 @@ CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument,
     exitCode = 0;
     pauseCount = 0;
     resumeDelay = kResumeDelayFull;
-    CreateMenuButton();
+    CreateMenuButton(kMenuButtonId);
     hud = new BoardHud();
     hud->SetParticleList(hudParticles);
     hud->SetCircusBoard(this);
@@ -170,17 +170,6 @@ void CircusBoard::ConstructCommon()
         FetchCircusBoardResources(*resources);
     }
     app->LoadGameMusic(profile.songChoice);
-}
-
-void CircusBoard::CreateMenuButton()
-{
-    menuButton = new AlphaButton(kMenuButtonId);
-    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
-    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
-    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
-    menuButton->SetPosition(670, 23);
-    menuButton->CreateMenuButtonHitMask();
-    buttons.push_back(menuButton);
 }
 
 CircusBoard::~CircusBoard()
@@ -260,7 +249,7 @@ void CircusBoard::Update()
     if (bonusRainTicks > 0) {
         --bonusRainTicks;
         if (CRand() % 4 == 0)
-            SpawnConfetti();
+            SpawnConfetti(effectParticles);
     }
     TickPowerPunchHint();
     TickStarBursts();
@@ -315,10 +304,8 @@ void CircusBoard::TickStarBursts()
     starBurstTimer = 30;
 }
 
-void CircusBoard::TickFastBonusSparkle()
+float CircusBoard::AimSparkleDistance() const
 {
-    if (!hud->fastBonus || result.active)
-        return;
     const bool firing = heldTicks > 20;
     float distance = 18.0f;
     if (shooterMode == 2 && firing)
@@ -329,20 +316,7 @@ void CircusBoard::TickFastBonusSparkle()
         distance = 35.0f;
     else if (largeGloves > 0)
         distance = 25.0f;
-    const int cel = CRand() % 5;
-    const float angle = RandomFloat(kTwoPi);
-    const int green = CRand() % 64;
-    const float dx = std::cos(angle);
-    const float dy = std::sin(angle);
-    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
-                                                static_cast<float>(mouseY) + dy * distance);
-    star->cel = cel;
-    star->SetColor(Color(255, green, 0));
-    star->SetFadeSpeed(2);
-    star->SetVelocity(dx, dy);
-    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
-    star->SetAdditive(true);
-    effectParticles->AddBehind(star);
+    return distance;
 }
 
 void CircusBoard::TickShake()
@@ -357,27 +331,18 @@ void CircusBoard::TickShake()
 
 // ---- level end ----
 
-void CircusBoard::CheckLevelOver()
+bool CircusBoard::PlayAreaEmpty() const { return timeline.empty() && clownsOnScreen == 0; }
+
+bool CircusBoard::PickupsGone()
 {
-    const bool over = timeline.empty() && hud->IsSettled() && !goalBanner.active && !expertBanner.active &&
-                      !maxBanner.active && clownsOnScreen == 0 && starsInFlight <= 0;
-    if (!over)
-        return;
     if (!levelClearing) {
         ReleaseAllPickups();
-        return;
+        return false;
     }
-    if (LivePickupCount > 0)
-        return;
-    RestorePlainCursor();
-    const int accuracy = punches > 0 ? 100 - misses * 100 / punches : 0;
-    const int bonusShare = bonusDropped > 0 ? bonusTaken * 100 / bonusDropped : 100;
-    const int tokenShare = tokensDropped > 0 ? tokensTaken * 100 / tokensDropped : 100;
-    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
-                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
-    if (menuButton != nullptr)
-        menuButton->SetDisabled(true);
+    return LivePickupCount <= 0;
 }
+
+MainBoard::LevelTally CircusBoard::Tally() const { return {punches, misses, bonusDropped, bonusTaken, tokensTaken}; }
 
 // ---- the fractional step ----
 

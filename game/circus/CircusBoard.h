@@ -115,9 +115,6 @@ public:
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
     void DrawOverlay(Graphics* g) override;
-    void KeyChar(wchar_t character) override;
-    void KeyDown(int key) override;
-    void MouseMove(int x, int y) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
@@ -181,7 +178,6 @@ public:
     void ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
                         Image* burstImage);
     void StarBurst(float x, float y);
-    void SpawnConfetti();
 
     // ---- pickups (CircusBoardPickups.cpp) ----
     Pickup* MakeEndlessDrop();
@@ -260,11 +256,17 @@ private:
     // ---- what the shared board asks of this one ----
     std::vector<int> DialogIds() const override { return {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}; }
     void ForgetBoardSlot() override;
+    ParticleList* FrameParticles() override { return effectParticles; }
+    float AimSparkleDistance() const override;
+    bool PlayAreaEmpty() const override;
+    bool PickupsGone() override;
+    LevelTally Tally() const override;
+    int EscapeMenuId() const override { return kMenuDialogId; }
+    void SpaceKeyAction() override { PowerPunch(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
     bool ChimesOnHiscoreRank() const override { return true; }
 
     void ConstructCommon();
-    void CreateMenuButton();
     void ResetLevelState();
     void ClearLevelObjects();
     void PlaceObstacles(const CircusLevelFile& file);
@@ -272,9 +274,7 @@ private:
 
     void TickPowerPunchHint();
     void TickStarBursts();
-    void TickFastBonusSparkle();
     void TickShake();
-    void CheckLevelOver() override;
 
     std::vector<Obstacle*> FreeObstaclesFor(int kind) const;
     Obstacle* PickObstacle(const std::vector<Obstacle*>& candidates) const;
@@ -294,7 +294,6 @@ private:
     void CountDownShooter();
     // result: -1 a pickup under the aim, else 0 nothing, 1 a clown, 2 the manager.
     void SetAimCursor(int result);
-    void OpenMenu();
     void ShowStripHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
 

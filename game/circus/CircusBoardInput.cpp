@@ -37,25 +37,6 @@ enum AimResult { AIM_NOTHING = 0, AIM_CLOWN = 1, AIM_MANAGER = 2 };
 
 // ---- hover ----
 
-void CircusBoard::MouseMove(int x, int y)
-{
-    Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pauseCount > 0)
-        return;
-    if (hoveredButton != nullptr) {
-        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
-        hoveredButton = nullptr;
-    }
-    for (AlphaButton* button : buttons) {
-        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
-            hoveredButton = button;
-    }
-    if (hoveredButton != nullptr)
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
 // ---- presses ----
 
 void CircusBoard::MouseButtonDown(int x, int y, int button, int clickCount)
@@ -176,33 +157,11 @@ void CircusBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     heldTicks = 0;
     if (!IsPaused() && pressedButton != nullptr && pressedButton == hoveredButton) {
         if (pressedButton->id == kMenuButtonId)
-            OpenMenu();
+            OpenMenu(kMenuDialogId);
         pressedButton->SetState(AlphaButton::STATE_NORMAL);
     }
     hoveredButton = nullptr;
     pressedButton = nullptr;
-}
-
-void CircusBoard::KeyChar(wchar_t character)
-{
-    if (pauseCount >= 1)
-        return;
-    if (character == 27)
-        OpenMenu();
-    else if (character == 32)
-        PowerPunch();
-}
-
-void CircusBoard::KeyDown(int) {}
-
-void CircusBoard::OpenMenu()
-{
-    Pause();
-    RestorePlainCursor();
-    MenuDialog* const menu = new MenuDialog(kMenuDialogId, this, this, L"Menu");
-    app->AddDialog(menu);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(menu);
 }
 
 // ---- the strip's help ----

@@ -1,17 +1,26 @@
 #include "game/kit/MainBoard.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/graphics/Graphics.h"
 #include "engine/sound/MusicInterface.h"
+#include "engine/util/CRand.h"
+#include "engine/util/Random.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameDialog.h"
+#include "game/app/InGameMenu.h"
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/TopBlatzer.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -20,6 +29,7 @@ namespace Vorn {
 namespace {
 
 constexpr int kReadyBannerY = 240;
+constexpr float kTwoPi = 6.2831855f;
 
 }  // namespace
 
@@ -58,6 +68,25 @@ void MainBoard::Resume(bool withDelay)
         resumeDelay = app->mWindowed ? 0 : -75;
 }
 
+void MainBoard::MouseMove(int x, int y)
+{
+    Widget::MouseMove(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pauseCount > 0 || buttons.empty())
+        return;
+    if (hoveredButton != nullptr) {
+        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
+        hoveredButton = nullptr;
+    }
+    for (AlphaButton* button : buttons) {
+        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
+            hoveredButton = button;
+    }
+    if (hoveredButton != nullptr)
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+}
+
 void MainBoard::MouseDrag(int x, int y)
 {
     Widget::MouseDrag(x, y);
@@ -72,6 +101,65 @@ void MainBoard::MouseDrag(int x, int y)
         hoveredButton = nullptr;
         pressedButton->SetState(AlphaButton::STATE_NORMAL);
     }
+}
+
+// ---- the in-game menu ----
+
+void MainBoard::KeyChar(wchar_t character)
+{
+    if (pauseCount >= 1)
+        return;
+    if (character == 27)
+        OpenMenu(EscapeMenuId());
+    else if (character == 32)
+        SpaceKeyAction();
+}
+
+void MainBoard::CreateMenuButton(int id)
+{
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+    menuButton = new AlphaButton(id);
+    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
+    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
+    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
+    menuButton->SetPosition(670, 23);
+    menuButton->CreateMenuButtonHitMask();
+    buttons.push_back(menuButton);
+}
+
+void MainBoard::OpenMenu(int dialogId)
+{
+    Pause();
+    RestorePlainCursor();
+    MenuDialog* const menu = new MenuDialog(dialogId, this, this, L"Menu");
+    app->AddDialog(menu);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(menu);
+}
+
+void MainBoard::SpawnConfetti(ParticleList* into)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (CRand() % 2 == 0)
+        x = RandomFloat(800.0f);
+    else
+        y = RandomFloat(590.0f);
+    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
+                                                 &trophyNotice.smallConfetti};
+    const FrameAnimation& animation = *animations[CRand() % 3];
+    const float fall = RandomFloat(2.0f) + 0.5f;
+    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
+    const Color colour = kColours[CRand() % 4];
+    if (animation.GetImage() == nullptr)
+        return;
+    auto* const confetti = new FallingAnimationParticle(x, y);
+    confetti->SetAnimation(animation);
+    confetti->SetFallSpeed(fall);
+    confetti->SetAdditive(false);
+    confetti->SetColor(colour);
+    into->AddBehind(confetti);
 }
 
 // ---- the tick ----
@@ -111,6 +199,84 @@ void MainBoard::TickLevel()
         ActOnResult(result.Update());
     } else if (!result.finished) {
         CheckLevelOver();
+    }
+}
+
+void MainBoard::TickFastBonusSparkle()
+{
+    if (!hud->fastBonus || result.active)
+        return;
+    const float distance = AimSparkleDistance();
+    const int cel = CRand() % 5;
+    const float angle = RandomFloat(kTwoPi);
+    const int green = CRand() % 64;
+    const float dx = std::cos(angle);
+    const float dy = std::sin(angle);
+    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
+                                                static_cast<float>(mouseY) + dy * distance);
+    star->cel = cel;
+    star->SetColor(Color(255, green, 0));
+    star->SetFadeSpeed(2);
+    star->SetVelocity(dx, dy);
+    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
+    star->SetAdditive(true);
+    FrameParticles()->AddBehind(star);
+}
+
+// ---- the stock selector ----
+
+float MainBoard::TurnSelectorToward(float angle, float target, float drift)
+{
+    constexpr float kStep = 0.01f;
+    if (angle == target)
+        return target;
+    const float upward = std::fmod(target - angle + 1.0f, 1.0f);
+    const float downward = 1.0f - upward;
+    bool up = upward < downward;
+    if (upward == downward)
+        up = target > angle;
+    if ((up ? upward : downward) <= kStep + drift)
+        return target;
+    float next = angle + (up ? kStep : -kStep);
+    if (next >= 1.0f)
+        next -= 1.0f;
+    else if (next < 0.0f)
+        next += 1.0f;
+    return next;
+}
+
+void MainBoard::DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
+                                  const SelectorIcon (&icons)[3])
+{
+    struct Placed {
+        SelectorIcon icon;
+        float x;
+        float y;
+    };
+    const float turns[3] = {std::fmod(angle, 1.0f), std::fmod(angle + 0.66f, 1.0f), std::fmod(angle + 0.33f, 1.0f)};
+    Placed placed[3] = {{icons[0], 0.0f, 0.0f}, {icons[1], 0.0f, 0.0f}, {icons[2], 0.0f, 0.0f}};
+    for (int i = 0; i < 3; ++i)
+        CardinalSplinePoint(points, 3, turns[i], true, 0.2f, &placed[i].x, &placed[i].y);
+    std::stable_sort(std::begin(placed), std::end(placed), [](const Placed& a, const Placed& b) { return a.y < b.y; });
+    const bool atRest = angle == target;
+    for (const Placed& at : placed) {
+        const SelectorIcon& icon = at.icon;
+        const bool small = icon.scale == kSmallIconScale;
+        Image* const image = small ? icon.small : icon.large;
+        if (image == nullptr)
+            continue;
+        Transform2D transform;
+        if (!small && icon.scale != 1.0f)
+            transform.Scale(icon.scale, icon.scale);
+        const int alpha = 255 - static_cast<int>((1.0f - icon.scale) * static_cast<float>(icon.fade) / 0.33f);
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, std::clamp(alpha, 0, 255)));
+        if (atRest)
+            g->DrawImageTransform(image, transform, at.x, at.y);
+        else
+            g->DrawImageTransformF(image, transform, at.x, at.y);
+        g->PopState();
     }
 }
 
@@ -201,6 +367,23 @@ void MainBoard::ActOnResult(int value)
         exitCode = kExitLost;
         CloseScreen(kExitLost, 0);
     }
+}
+
+void MainBoard::CheckLevelOver()
+{
+    const bool over = PlayAreaEmpty() && hud->IsSettled() && !goalBanner.active && !expertBanner.active &&
+                      !maxBanner.active && starsInFlight <= 0;
+    if (!over || !PickupsGone())
+        return;
+    RestorePlainCursor();
+    const LevelTally tally = Tally();
+    const int accuracy = tally.shots > 0 ? 100 - tally.missed * 100 / tally.shots : 0;
+    const int bonusShare = tally.bonusesDropped > 0 ? tally.bonusesTaken * 100 / tally.bonusesDropped : 100;
+    const int tokenShare = tokensDropped > 0 ? tally.tokensTaken * 100 / tokensDropped : 100;
+    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
+                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
+    if (menuButton != nullptr)
+        menuButton->SetDisabled(true);
 }
 
 void MainBoard::CloseScreen(int code, int delay)

@@ -24,6 +24,7 @@ class AlphaButton;
 class BoardHud;
 class GameApp;
 class Graphics;
+class Image;
 class ParticleList;
 class Pickup;
 class PlayerProfile;
@@ -59,7 +60,11 @@ public:
     MainBoard& operator=(const MainBoard&) = delete;
 
     // ---- widget and listeners ----
+    void MouseMove(int x, int y) override;
     void MouseDrag(int x, int y) override;
+    // Esc opens the in-game menu; the space bar uses the board's special stock.
+    void KeyChar(wchar_t character) override;
+    void KeyDown(int) override {}
     void OnTransitionCovered(int id) override;
     void OnTransitionFinished() override;
 
@@ -67,6 +72,11 @@ public:
     void Resume(bool withDelay);
     bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
     PlayerProfile& Profile() const;
+    // One hundredth of a turn of a stock selector toward its target, the shorter way round the circle
+    // (straight when both ways are as long), stopping on it once a step reaches within drift of it.
+    static float TurnSelectorToward(float angle, float target, float drift = 0.0f);
+    // The scale of a selector's icons that are not the current stock.
+    static constexpr float kSmallIconScale = 0.67f;
     void RecordLevelScore(bool addToTotal);
     void UpdateScorePopups(float dt);
     void SparkleScorePopups();
@@ -141,8 +151,23 @@ public:
 
 protected:
     // ---- what each board answers ----
-    // The level is over once nothing is left to play: the result starts then.
-    virtual void CheckLevelOver() = 0;
+    // What the level's result counts.
+    struct LevelTally {
+        int shots = 0;
+        int missed = 0;
+        int bonusesDropped = 0;
+        int bonusesTaken = 0;
+        int tokensTaken = 0;
+    };
+    // No target is left on the board or still to come.
+    virtual bool PlayAreaEmpty() const = 0;
+    // Once the play is over: the first call lets the pickups go; true when none is left.
+    virtual bool PickupsGone() = 0;
+    virtual LevelTally Tally() const = 0;
+    // The particles of the frame's sparkles and confetti.
+    virtual ParticleList* FrameParticles() = 0;
+    // How far from the pointer the fast bonus sparkles (the reach of the next shot).
+    virtual float AimSparkleDistance() const = 0;
     // Shows the level-start tutorial or reminder that is due; true when one is shown.
     virtual bool PrepareLevelStartDialog() = 0;
     // The profile's idle streaks of the board's stocks.
@@ -157,16 +182,40 @@ protected:
     virtual std::vector<int> DialogIds() const = 0;
     // The application stops pointing at this board.
     virtual void ForgetBoardSlot() = 0;
+    // The id of the menu that Esc opens.
+    virtual int EscapeMenuId() const = 0;
+    // What the space bar does: the board's special stock.
+    virtual void SpaceKeyAction() = 0;
     // Whether leaving the result of the quest's last level saves the profiles.
     virtual bool SavesAfterLastLevel() const { return false; }
     // Whether a new rank in the hiscore chase also sounds the goal's chime.
     virtual bool ChimesOnHiscoreRank() const { return false; }
 
+    // One icon of a stock selector: its small and large picture, its scale, how much it fades.
+    struct SelectorIcon {
+        Image* small;
+        Image* large;
+        float scale;
+        int fade;
+    };
+    // The frame's selector of three stocks, turned to angle on its way to target along the points.
+    static void DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
+                                  const SelectorIcon (&icons)[3]);
+
     // ---- the shared flow ----
+    // The frame's menu button, which is the first of the board's buttons.
+    void CreateMenuButton(int id);
+    void OpenMenu(int dialogId);
+    // A piece of confetti of the bonus rain, from the top or the left edge.
+    void SpawnConfetti(ParticleList* into);
     void TickFrame();
     void TickEndless();
     void TickLevel();
     void ActOnResult(int value);
+    // Once nothing is left to play, the level's result starts.
+    void CheckLevelOver();
+    // While the fast bonus runs, sparkles come off the pointer.
+    void TickFastBonusSparkle();
     void CloseScreen(int code, int delay);
     void FadeSongOut(double speed);
     void RestorePlainCursor();
