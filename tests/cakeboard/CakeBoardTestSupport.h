@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/BoardTestKit.h"
 #include "driver/GameDriver.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ButtonWidget.h"
@@ -280,40 +281,12 @@ protected:
     PlayerProfile& Player() { return *App().GetCurrentProfile(); }
 
     // A new player with the tutorials off, so that the levels start at once.
-    void ResetPlayer()
-    {
-        PlayerProfile* profile = App().GetProfile(0);
-        if (profile->GetName().empty())
-            App().CreateProfile(L"Ilse");
-        profile->Reset(true);
-        profile->SetName(L"Ilse");
-        profile->onceFlags[Map::kIntroGivenFlag] = true;
-        profile->showTutorials = false;
-        App().SelectProfile(0);
-        App().SetDifficulty(1);
-    }
+    void ResetPlayer() { ResetBoardTestPlayer(App(), L"Ilse"); }
 
     void ClearScreens()
     {
-        GameApp& app = App();
-        for (int id : {CakeBoard::kMenuDialogId, CakeBoard::kLevelStartDialogId, CakeBoard::kHelpDialogId})
-            app.KillDialog(id);
-        if (app.mainMenu != nullptr)
-            app.mainMenu->Dismiss();
-        if (app.topBlatzer != nullptr)
-            app.topBlatzer->RemoveFromScreen();
-        if (app.map != nullptr) {
-            app.map->keepResourceGroups = true;
-            app.map->RemoveFromScreen();
-        }
-        // Deleted here and now: a deletion the test body defers waits for the main loop to end, and
-        // the board would take its pictures with it while the next one uses them.
-        if (CakeBoard* const board = app.cakeBoard) {
-            app.widgetManager->RemoveWidget(board);
-            app.cakeBoard = nullptr;
-            delete board;
-        }
-        driver().Advance(2);
+        ClearBoardScreens(driver(), {CakeBoard::kMenuDialogId, CakeBoard::kLevelStartDialogId, CakeBoard::kHelpDialogId},
+                          App().cakeBoard);
     }
 
     // Opens a board as the level start does (from the folder when one is given); null when refused.
@@ -323,14 +296,7 @@ protected:
         ClearScreens();
         GameApp& app = App();
         const auto open = [&] { return CakeBoard::Open(&app, replay, level, endless, difficulty); };
-        CakeBoard* const board = folder != nullptr ? folder->Within(open) : open();
-        if (board == nullptr)
-            return nullptr;
-        app.cakeBoard = board;
-        board->Resize(0, 0, 800, 600);
-        app.widgetManager->AddWidget(board);
-        app.widgetManager->SetFocus(board);
-        return board;
+        return ShowOpenedBoard(app, folder != nullptr ? folder->Within(open) : open(), app.cakeBoard);
     }
 
     // A numbered level from a file of the test's own, played as the player's next level.
@@ -344,19 +310,10 @@ protected:
     // Runs until the opening wipe is over and the Ready sign has gone (a click hurries it).
     bool WaitUntilPlayable(CakeBoard* board)
     {
-        if (!driver().RunUntil([&] { return board->readyBanner.active; }, 600))
-            return false;
-        ClickAt(400, 300);
-        return driver().RunUntil([&] { return board->readyBanner.done; }, 600);
+        return WaitUntilBoardPlayable(driver(), board, [this](int x, int y) { ClickAt(x, y); });
     }
 
-    void ClickAt(int x, int y, bool right = false)
-    {
-        driver().MoveMouse(x, y);
-        driver().MouseDown(x, y, right);
-        driver().MouseUp(x, y, right);
-        driver().Advance(1);
-    }
+    void ClickAt(int x, int y, bool right = false) { ClickBoardAt(driver(), x, y, right); }
 
     void ClickWidget(const Widget& widget) { ClickAt(widget.x + widget.width / 2, widget.y + widget.height / 2); }
 

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <string>
 
+#include "driver/BoardTestKit.h"
 #include "driver/GameDriver.h"
 #include "engine/util/Buffer.h"
 #include "engine/util/CRand.h"
@@ -213,16 +214,7 @@ private:
     Board* Open(GameDriver& game, const ReplayCase<Board>& replayCase)
     {
         GameApp& app = game.App();
-        PlayerProfile* profile = app.GetProfile(0);
-        if (profile->GetName().empty())
-            app.CreateProfile(L"Tove");
-        profile->Reset(true);
-        profile->SetName(L"Tove");
-        profile->onceFlags[Map::kIntroGivenFlag] = true;
-        profile->showTutorials = false;
-        profile->completedLevels = replayCase.completedLevels;
-        app.SelectProfile(0);
-        app.SetDifficulty(1);
+        ResetBoardTestPlayer(app, L"Tove", replayCase.completedLevels);
         if (app.mainMenu != nullptr)
             app.mainMenu->Dismiss();
         Board* const board = replayCase.open(app);
@@ -259,17 +251,7 @@ private:
 
     // The click as the window would get it, taken by the main loop in its message phase, where the
     // recorder sees it.
-    static void PostClick(GameDriver& game, int x, int y)
-    {
-        const auto post = [&](uint32_t message, uintptr_t flags) {
-            Platform::Headless::SetCursorPos(x, y, true);
-            Platform::PostMessage(game.App().mMainWindow.get(), message, flags, Platform::MakePointParam(x, y));
-        };
-        post(Platform::Msg::MouseMove, 0);
-        post(Platform::Msg::LButtonDown, Platform::MouseFlag::Left);
-        post(Platform::Msg::LButtonUp, 0);
-        game.Advance(1);
-    }
+    static void PostClick(GameDriver& game, int x, int y) { ClickBoardAt(game, x, y, false, true); }
 
     std::filesystem::path mDemo;
     std::string mDemoArgument;
