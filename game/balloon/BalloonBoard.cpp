@@ -362,7 +362,7 @@ void BalloonBoard::Update()
     CountBatteryVolleyTicks();
     if (pauseCount == 0 && !result.active && exitCode == 0)
         UpdateCursor();
-    TickPickups();
+    TickFloorPickups(pickups);
     hudParticles->Update();
     effectParticles->Update();
     MarkDirty();

@@ -156,7 +156,6 @@ public:
     void UpdateCursor();
     void AddScorePopup(int points, float x, float y, int combo, bool credit);
     void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
-    void UpdateFastBonus();
     bool IsBehindHill(int x, int y) const;
     void UpdateHolders(float dt);
 
@@ -183,10 +182,8 @@ public:
     void AddPickup(Pickup* pickup);
     void StartBonusRain();
     void UpdatePickups(float step);
-    void TickPickups();
     void DrawPickups(Graphics* g);
     void CollectPickup(Pickup* pickup);
-    bool CollectPickupUnderAim();
     void ExpireSpeedBonuses();
     void ShortenPickupLifetimes();
     void ExpirePickups();
@@ -257,6 +254,7 @@ private:
     // ---- what the shared board asks of this one ----
     std::vector<int> DialogIds() const override { return {kEscapeMenuId, kButtonMenuId, kLevelStartDialogId, kHelpDialogId}; }
     void ForgetBoardSlot() override;
+    void CollectFloorPickup(Pickup* pickup) override { CollectPickup(pickup); }
     ParticleList* FrameParticles() override { return effectParticles; }
     float AimSparkleDistance() const override;
     bool PlayAreaEmpty() const override;
@@ -303,7 +301,6 @@ private:
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
                       bool continueButton, Image* secondPicture, const std::wstring& secondText);
     void AnnounceCombo(float x, float y, float& raise);
-    void CountFastHit();
 
     bool ShowNextWonShotsPopup();
     bool PrepareLevelStartDialog() override;

@@ -107,7 +107,7 @@ void BalloonBoard::MouseButtonDown(int x, int y, int button, int clickCount)
         return;
     mouseHeld = true;
     heldTicks = 0;
-    if (CollectPickupUnderAim()) {
+    if (CollectFloorPickupUnderAim(pickups)) {
         ticksSinceHit = 0;
         return;
     }
@@ -337,15 +337,6 @@ void BalloonBoard::AnnounceCombo(float x, float y, float& raise)
         LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f));
         combo = 0;
     }
-}
-
-void BalloonBoard::CountFastHit()
-{
-    const int trophy = Profile().CountFastHit();
-    if (trophy < 0)
-        return;
-    trophyNotice.Start(trophy);
-    Profile().AwardTrophy(trophy);
 }
 
 }  // namespace Vorn

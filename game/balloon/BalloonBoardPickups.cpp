@@ -215,45 +215,10 @@ void BalloonBoard::UpdatePickups(float step)
         pickup->Update(step, mouseX, mouseY);
 }
 
-void BalloonBoard::TickPickups()
-{
-    std::vector<Pickup*> gone;
-    // Collecting a slot machine puts its tokens at the front, before the pickups still to be ticked.
-    for (Pickup* pickup : pickups) {
-        const int state = pickup->Tick();
-        if (state == Pickup::kCollected) {
-            CollectPickup(pickup);
-            pickup->SpawnCollectBurst();
-            gone.push_back(pickup);
-        } else if (state == Pickup::kGone) {
-            gone.push_back(pickup);
-        }
-    }
-    for (Pickup* pickup : gone) {
-        pickups.remove(pickup);
-        if (pickup == pickupUnderAim)
-            pickupUnderAim = nullptr;
-        delete pickup;
-    }
-}
-
 void BalloonBoard::DrawPickups(Graphics* g)
 {
     for (Pickup* pickup : pickups)
         pickup->Draw(g);
-}
-
-bool BalloonBoard::CollectPickupUnderAim()
-{
-    Pickup* const pickup = pickupUnderAim;
-    if (pickup == nullptr)
-        return false;
-    CollectPickup(pickup);
-    pickup->SpawnCollectBurst();
-    pickups.remove(pickup);
-    delete pickup;
-    pickupUnderAim = nullptr;
-    return true;
 }
 
 void BalloonBoard::ExpireSpeedBonuses()

@@ -422,19 +422,6 @@ void BalloonBoard::AddImagePopup(int kind, Image* image, float x, float y, int c
 
 // ---- fast bonus ----
 
-void BalloonBoard::UpdateFastBonus()
-{
-    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
-        if (speedFactor > 1.0f)
-            hud->EndFastBonus();
-        speedFactor = 1.0f;
-    }
-    if (gameSpeed < speedFactor)
-        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
-    else if (gameSpeed > speedFactor)
-        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
-}
-
 // ---- what the targets ask ----
 
 void BalloonBoard::CountTargetHit()

@@ -301,7 +301,7 @@ void CakeBoard::Update()
     TickManagerAngry();
     UpdateHatches();
     AddCakeTrail();
-    TickPickups();
+    TickFloorPickups(pickups);
     for (ParticleList* list : {splashParticles, effectParticles, hudParticles, topParticles})
         list->Update();
     MarkDirty();

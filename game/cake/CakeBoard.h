@@ -187,11 +187,8 @@ public:
     bool NoSpeedBonusOnBoard() const;
     void AddPickup(Pickup* pickup);
     void UpdatePickups(float step);
-    void TickPickups();
     void DrawPickups(Graphics* g);
     void CollectPickup(Pickup* pickup);
-    bool CollectPickupUnderAim();
-    void UpdateFastBonus();
     void LaunchStar(int x, int y);
     void StartBonusRain();
 
@@ -269,6 +266,7 @@ private:
     // ---- what the shared board asks of this one ----
     std::vector<int> DialogIds() const override { return {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}; }
     void ForgetBoardSlot() override;
+    void CollectFloorPickup(Pickup* pickup) override { CollectPickup(pickup); }
     ParticleList* FrameParticles() override { return hudParticles; }
     float AimSparkleDistance() const override;
     bool PlayAreaEmpty() const override;
@@ -304,7 +302,6 @@ private:
     void CountMiss(const CakeSmash& cake, bool onSplat);
     void ApplyEndlessMissPenalty();
     void AnnounceCombo(float x, float y, float& raise);
-    void CountFastHit();
 
     int AimSize() const;
     bool ShooterRunning(int kind) const;

@@ -98,7 +98,7 @@ void CakeBoard::MouseButtonDown(int x, int y, int button, int clickCount)
     }
     if (!readyBanner.done)
         return;
-    if (CollectPickupUnderAim()) {
+    if (CollectFloorPickupUnderAim(pickups)) {
         ticksSinceHit = 0;
         return;
     }

@@ -104,15 +104,6 @@ void CakeBoard::AnnounceCombo(float x, float y, float& raise)
         combo = 0;
 }
 
-void CakeBoard::CountFastHit()
-{
-    const int trophy = Profile().CountFastHit();
-    if (trophy < 0)
-        return;
-    trophyNotice.Start(trophy);
-    Profile().AwardTrophy(trophy);
-}
-
 // ---- score pop-ups ----
 
 void CakeBoard::AddScorePopup(int points, float x, float y, int popupLevel, bool credit)

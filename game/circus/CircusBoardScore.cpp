@@ -87,16 +87,11 @@ void CircusBoard::ScoreHit(int points, float x, float y, bool powerHit, bool big
 
 void CircusBoard::CountFastHit(bool powerHit)
 {
-    PlayerProfile& profile = Profile();
     if (ticksSinceHit >= kFastHitTicks || powerHit) {
-        profile.ResetFastRun();
+        Profile().ResetFastRun();
         return;
     }
-    const int trophy = profile.CountFastHit();
-    if (trophy < 0)
-        return;
-    trophyNotice.Start(trophy);
-    profile.AwardTrophy(trophy);
+    MainBoard::CountFastHit();
 }
 
 // Every third hit in a row is announced; the fourth announcement is the Star Blatzer, which sends a

@@ -21,6 +21,7 @@
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
 #include "game/kit/Particles.h"
+#include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -221,6 +222,65 @@ void MainBoard::TickFastBonusSparkle()
     star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
     star->SetAdditive(true);
     FrameParticles()->AddBehind(star);
+}
+
+// ---- pickups and the fast bonus ----
+
+void MainBoard::TickFloorPickups(std::list<Pickup*>& pickups)
+{
+    std::vector<Pickup*> gone;
+    // Collecting a slot machine puts its tokens at the front, before the pickups still to be ticked.
+    for (Pickup* pickup : pickups) {
+        const int state = pickup->Tick();
+        if (state == Pickup::kCollected) {
+            CollectFloorPickup(pickup);
+            pickup->SpawnCollectBurst();
+            gone.push_back(pickup);
+        } else if (state == Pickup::kGone) {
+            gone.push_back(pickup);
+        }
+    }
+    for (Pickup* pickup : gone) {
+        pickups.remove(pickup);
+        if (pickup == pickupUnderAim)
+            pickupUnderAim = nullptr;
+        delete pickup;
+    }
+}
+
+bool MainBoard::CollectFloorPickupUnderAim(std::list<Pickup*>& pickups)
+{
+    Pickup* const pickup = pickupUnderAim;
+    if (pickup == nullptr)
+        return false;
+    CollectFloorPickup(pickup);
+    pickup->SpawnCollectBurst();
+    pickups.remove(pickup);
+    delete pickup;
+    pickupUnderAim = nullptr;
+    return true;
+}
+
+void MainBoard::UpdateFastBonus()
+{
+    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
+        if (speedFactor > 1.0f)
+            hud->EndFastBonus();
+        speedFactor = 1.0f;
+    }
+    if (gameSpeed < speedFactor)
+        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
+    else if (gameSpeed > speedFactor)
+        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
+}
+
+void MainBoard::CountFastHit()
+{
+    const int trophy = Profile().CountFastHit();
+    if (trophy < 0)
+        return;
+    trophyNotice.Start(trophy);
+    Profile().AwardTrophy(trophy);
 }
 
 // ---- the stock selector ----

@@ -4,6 +4,7 @@
 // level's end and the wipe to the next screen. A board adds its own targets, its level set-up and
 // spawners and its drawing of the play area, and answers the hooks below for what differs.
 
+#include <list>
 #include <vector>
 
 #include "engine/widgets/BonusListener.h"
@@ -202,7 +203,18 @@ protected:
     static void DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
                                   const SelectorIcon (&icons)[3]);
 
+    // A pickup lying on the floor collected (the boards whose pickups lie on the floor).
+    virtual void CollectFloorPickup(Pickup* pickup) { (void)pickup; }
+
     // ---- the shared flow ----
+    // The floor's pickups ticked; the collected and the gone ones taken away.
+    void TickFloorPickups(std::list<Pickup*>& pickups);
+    // The pickup under the aim collected; false when there is none.
+    bool CollectFloorPickupUnderAim(std::list<Pickup*>& pickups);
+    // The fast bonus counts down, and the game's speed follows its factor a hundredth a tick.
+    void UpdateFastBonus();
+    // One more fast hit in the run: the fast-shooter trophy when the run earns it.
+    void CountFastHit();
     // The frame's menu button, which is the first of the board's buttons.
     void CreateMenuButton(int id);
     void OpenMenu(int dialogId);
