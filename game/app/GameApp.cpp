@@ -17,6 +17,7 @@
 #include "game/app/Splash.h"
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
+#include "game/app/BoardTable.h"
 #include "game/balloon/BalloonBoard.h"
 #include "game/balloon/BalloonHolder.h"
 #include "game/balloon/BalloonPassersBy.h"
@@ -199,6 +200,7 @@ void ShowFullScreen(WidgetManager* widgets, Widget* screen, bool focus)
 GameApp::GameApp()
 {
     gGameApp = this;
+    KitHost::Install(this);
     cakeMiniTop = DefaultMiniGameTop(24000);
     balloonMiniTop = DefaultMiniGameTop(12000);
     circusMiniTop = DefaultMiniGameTop(3000);
@@ -269,6 +271,8 @@ GameApp::~GameApp()
     }
     if (gGameApp == this)
         gGameApp = nullptr;
+    if (KitHost::Current() == this)
+        KitHost::Install(nullptr);
 }
 
 int GameApp::ExitStatus() const { return loadingFailed ? kFatalExitCode : 0; }
@@ -375,17 +379,7 @@ void GameApp::StartLevel(int level)
     const LevelStart start = ChooseLevelStart(level);
     // A board that cannot be opened (its level file refused, the player told) leaves its slot
     // empty; the caller sees that.
-    Widget* board = nullptr;
-    if (start.game == 0) {
-        balloonBoard = BalloonBoard::Open(this, start.replay, start.level, false, 0);
-        board = balloonBoard;
-    } else if (start.game == 1) {
-        cakeBoard = CakeBoard::Open(this, start.replay, start.level, false, 0);
-        board = cakeBoard;
-    } else if (start.game == 2) {
-        circusBoard = CircusBoard::Open(this, start.replay, start.level, false, 0);
-        board = circusBoard;
-    }
+    Widget* const board = OpenBoardOfKind(this, start.game, start.replay, start.level, false, 0);
     if (board != nullptr)
         ShowFullScreen(widgetManager, board, true);
 }

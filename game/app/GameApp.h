@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/app/VornAppBase.h"
+#include "game/kit/KitHost.h"
 
 namespace Vorn {
 
@@ -52,10 +53,16 @@ struct MiniGameTopScore {
     std::wstring name;
 };
 
-class GameApp : public VornAppBase {
+class GameApp : public VornAppBase, public KitHost {
 public:
     GameApp();
     ~GameApp() override;
+
+    // ---- what the kit asks of the application ----
+    SoundPlayer* KitSounds() const override { return soundPlayer; }
+    WidgetManager* KitWidgets() const override { return widgetManager; }
+    void KitDeferDelete(Widget* widget) override { DeferDeleteWidget(widget); }
+    TrophyLook KitTrophyLook(int trophy, int gameKind) const override;
 
     // ---- base overrides (GameApp.cpp) ----
     void OnLoadingCompleted() override;

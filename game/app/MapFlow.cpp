@@ -14,9 +14,8 @@
 #include "game/app/TextBalloon.h"
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
-#include "game/balloon/BalloonBoard.h"
-#include "game/cake/CakeBoard.h"
-#include "game/circus/CircusBoard.h"
+#include "game/app/BoardTable.h"
+#include "game/kit/MainBoard.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/Transition.h"
 #include "game/minigames/MiniGameScreens.h"
@@ -163,28 +162,12 @@ Widget* MakeTrophyTent(GameApp* application, int tentMode)
     return tent;
 }
 
-// The balloon area's endless game; null (the player told why) when its level file is refused.
-Widget* MakeEndlessBalloonBoard(GameApp* application, int difficulty)
+// The endless game of an area (0 balloon, 1 cake, 2 circus); null (the player told why) when its level
+// file is refused.
+template <int kGameKind>
+Widget* MakeEndlessBoard(GameApp* application, int difficulty)
 {
-    BalloonBoard* const board = BalloonBoard::Open(application, false, -1, true, difficulty);
-    application->balloonBoard = board;
-    return board;
-}
-
-// The cake area's endless game; null (the player told why) when its level file is refused.
-Widget* MakeEndlessCakeBoard(GameApp* application, int difficulty)
-{
-    CakeBoard* const board = CakeBoard::Open(application, false, -1, true, difficulty);
-    application->cakeBoard = board;
-    return board;
-}
-
-// The circus area's endless game; null (the player told why) when its level file is refused.
-Widget* MakeEndlessCircusBoard(GameApp* application, int difficulty)
-{
-    CircusBoard* const board = CircusBoard::Open(application, false, -1, true, difficulty);
-    application->circusBoard = board;
-    return board;
+    return OpenBoardOfKind(application, kGameKind, false, -1, true, difficulty);
 }
 
 const char* ScreenName(int change, int mode)
@@ -229,8 +212,7 @@ MapScreenMaker MapScreens::miniGames[3] = {OpenBalloonMiniGameScreen, OpenCakeMi
 // SaucerBoard (application, game kind).
 MapScreenMaker MapScreens::contest = MakeSaucerBoard;
 MapScreenMaker MapScreens::trophyTent = MakeTrophyTent;
-// CakeBoard (application, replay 0, level -1, endless 1, difficulty).
-MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBalloonBoard, MakeEndlessCakeBoard, MakeEndlessCircusBoard};
+MapScreenMaker MapScreens::endlessBoards[3] = {MakeEndlessBoard<0>, MakeEndlessBoard<1>, MakeEndlessBoard<2>};
 
 // ---- music ----
 

@@ -1,6 +1,7 @@
 #include "game/app/Trophies.h"
 
 #include "engine/util/Common.h"
+#include "game/app/GameApp.h"
 #include "game/catalogue/Catalogue.h"
 
 namespace Vorn {
@@ -105,6 +106,17 @@ std::wstring TrophyNoticeMessage(int index, int gameKind)
     const bool byGame = gameKind >= 0 && gameKind < 3 && info.noticeMessages[gameKind] != nullptr;
     const char* message = byGame ? info.noticeMessages[gameKind] : info.noticeMessages[0];
     return FormatWithNumber(message, info.noticeNumber);
+}
+
+KitHost::TrophyLook GameApp::KitTrophyLook(int trophy, int gameKind) const
+{
+    const TrophyInfo& info = GetTrophyInfo(trophy);
+    TrophyLook look;
+    look.notice = *info.noticePicture;
+    look.title = *info.titlePicture;
+    look.titleOffset = info.noticeTitleOffset;
+    look.message = TrophyNoticeMessage(trophy, gameKind);
+    return look;
 }
 
 }  // namespace Vorn

@@ -155,8 +155,9 @@ BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endl
 
 BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame,
                            int difficulty, const BalloonLevelFile& file)
-    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+    : MainBoard(application, endlessGame, difficulty)
 {
+    comboWindow = 0;
     ConstructCommon(endlessGame);
     replay = isReplay;
     level = replay ? levelArgument : Profile().completedLevels;
@@ -166,7 +167,7 @@ BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgumen
     result.owner = this;
     result.replay = replay;
     exitCode = 0;
-    CreateMenuButton();
+    CreateMenuButton(kMenuButtonId);
     hud = new BoardHud();
     hud->SetParticleList(hudParticles);
     hud->SetBalloonBoard(this);
@@ -211,17 +212,6 @@ void BalloonBoard::ConstructCommon(bool endlessGame)
         FetchBalloonBoardResources(*resources);
     }
     app->LoadGameMusic(profile.songChoice);
-}
-
-void BalloonBoard::CreateMenuButton()
-{
-    menuButton = new AlphaButton(kMenuButtonId);
-    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
-    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
-    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
-    menuButton->SetPosition(670, 23);
-    menuButton->CreateMenuButtonHitMask();
-    buttons.push_back(menuButton);
 }
 
 void BalloonBoard::StartScreen()
@@ -283,26 +273,6 @@ void BalloonBoard::ClearLevelObjects()
     aimCandidates.clear();
 }
 
-// Nothing that outlives the board may call back into it: the wipe's listener and the board's own
-// dialogs are let go.
-void BalloonBoard::ForgetDialogsAndTransition()
-{
-    if (app == nullptr)
-        return;
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
-    for (int id : {kEscapeMenuId, kButtonMenuId, kLevelStartDialogId, kHelpDialogId}) {
-        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
-        if (dialog == nullptr)
-            continue;
-        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
-            dialog->GetFocusWidget() == static_cast<Widget*>(this))
-            app->KillDialog(id);
-    }
-    if (app->balloonBoard == this)
-        app->balloonBoard = nullptr;
-}
-
 // The pointer must not go on showing an aim picture of the group about to be unloaded.
 void BalloonBoard::ForgetGroupCursor()
 {
@@ -316,8 +286,6 @@ void BalloonBoard::ForgetGroupCursor()
         }
     }
 }
-
-PlayerProfile& BalloonBoard::Profile() const { return *app->GetCurrentProfile(); }
 
 // ---- static hit masks ----
 
@@ -394,19 +362,10 @@ void BalloonBoard::Update()
     CountBatteryVolleyTicks();
     if (pauseCount == 0 && !result.active && exitCode == 0)
         UpdateCursor();
-    TickPickups();
+    TickFloorPickups(pickups);
     hudParticles->Update();
     effectParticles->Update();
     MarkDirty();
-}
-
-void BalloonBoard::TickFrame()
-{
-    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
-        return;
-    hud->Update(fastBonusTimer / 100);
-    if (menuButton != nullptr)
-        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
 }
 
 void BalloonBoard::TickCounters()
@@ -416,7 +375,7 @@ void BalloonBoard::TickCounters()
     if (bonusRainTicks > 0) {
         --bonusRainTicks;
         if (CRand() % 4 == 0)
-            SpawnConfetti();
+            SpawnConfetti(effectParticles);
     }
 }
 
@@ -444,10 +403,8 @@ void BalloonBoard::TickStarBursts()
     starBurstTimer = 30;
 }
 
-void BalloonBoard::TickFastBonusSparkle()
+float BalloonBoard::AimSparkleDistance() const
 {
-    if (!hud->fastBonus || result.active)
-        return;
     const bool heldFire = heldTicks > 20;
     float distance = 18.0f;
     if (aimMode == 2 && heldFire)
@@ -458,120 +415,23 @@ void BalloonBoard::TickFastBonusSparkle()
         distance = 35.0f;
     else if (longBlowpipes > 0)
         distance = 25.0f;
-    const int cel = CRand() % 5;
-    const float angle = RandomFloat(kTwoPi);
-    const int green = CRand() % 64;
-    const float dx = std::cos(angle);
-    const float dy = std::sin(angle);
-    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
-                                                static_cast<float>(mouseY) + dy * distance);
-    star->cel = cel;
-    star->SetColor(Color(255, green, 0));
-    star->SetFadeSpeed(2);
-    star->SetVelocity(dx, dy);
-    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
-    star->SetAdditive(true);
-    effectParticles->AddBehind(star);
-}
-
-void BalloonBoard::TickEndless()
-{
-    if (hiscoreBanner.active)
-        hiscoreBanner.SparkleNewHiscore();
-    if (!timesUpSign.Update() && exitCode == 0) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void BalloonBoard::TickLevel()
-{
-    if (goalBanner.active)
-        goalBanner.SparkleGoalReached();
-    if (expertBanner.active)
-        expertBanner.SparkleExpertGoal();
-    if (maxBanner.active)
-        maxBanner.SparkleMaxGoal();
-    if (trophyNotice.active) {
-        trophyNotice.Update();
-        if (result.active && result.particles != nullptr)
-            result.particles->Update();
-    } else if (result.active) {
-        ActOnResult(result.Update());
-    } else if (!result.finished) {
-        CheckLevelOver();
-    }
+    return distance;
 }
 
 // ---- level end ----
 
-void BalloonBoard::CheckLevelOver()
+bool BalloonBoard::PlayAreaEmpty() const { return timeline.empty() && holders.empty() && liveBalloons == 0; }
+
+bool BalloonBoard::PickupsGone()
 {
-    const bool over = timeline.empty() && holders.empty() && hud->IsSettled() && !goalBanner.active &&
-                      !expertBanner.active && !maxBanner.active && liveBalloons == 0 && starsInFlight <= 0;
-    if (!over)
-        return;
     if (!pickupsFading) {
         ShortenPickupLifetimes();
-        return;
+        return false;
     }
-    if (!pickups.empty())
-        return;
-    RestorePlainCursor();
-    const int accuracy = shotsFired > 0 ? 100 - shotsMissed * 100 / shotsFired : 0;
-    const int bonusShare = bonusesDropped > 0 ? bonusesCollected * 100 / bonusesDropped : 100;
-    const int tokenShare = tokensDropped > 0 ? tokensCollected * 100 / tokensDropped : 100;
-    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
-                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
-    if (menuButton != nullptr)
-        menuButton->SetDisabled(true);
+    return pickups.empty();
 }
 
-void BalloonBoard::ActOnResult(int value)
-{
-    // The player may have left from the menu meanwhile; that wipe keeps its id.
-    if (value == 0 || exitCode != 0)
-        return;
-    PlayerProfile& profile = Profile();
-    const int outcome = result.GetOutcome();
-    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
-    if (value == ResultEffect::kRetryId) {
-        if (outcome == OUTCOME_LEVEL_FAILED) {
-            exitCode = kExitRetry;
-            CloseScreen(kExitRetry, 0);
-        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
-            exitCode = kExitNextLevel;
-            CloseScreen(kExitNextLevel, 0);
-            nextSong();
-        }
-        return;
-    }
-    if (value != ResultEffect::kMapId)
-        return;
-    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
-        exitCode = kExitWon;
-        CloseScreen(kExitWon, 0);
-        nextSong();
-    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
-        nextSong();
-        app->SaveProfiles();
-    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void BalloonBoard::CloseScreen(int code, int delay)
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(code, this, delay);
-}
-
-void BalloonBoard::FadeSongOut(double speed)
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
-}
+MainBoard::LevelTally BalloonBoard::Tally() const { return {shotsFired, shotsMissed, bonusesDropped, bonusesCollected, tokensCollected}; }
 
 // ---- the fractional step ----
 

@@ -23,6 +23,7 @@
 #include "game/balloon/BalloonLevel.h"
 #include "game/balloon/BalloonPassersBy.h"
 #include "game/kit/Banners.h"
+#include "game/kit/MainBoard.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/ResultEffect.h"
@@ -46,31 +47,14 @@ class Pickup;
 class PlayerProfile;
 class Smash;
 
-class BalloonBoard : public Widget,
-                     public ButtonListener,
-                     public StandardDialogListener,
-                     public TransitionListener,
-                     public BonusListener,
-                     public BalloonTargetListener,
-                     public GoalBannerListener,
-                     public BoardLifeListener,
-                     public StarListener {
+class BalloonBoard : public MainBoard, public BalloonTargetListener {
 public:
-    // Exit codes: the id of the closing wipe.
-    static constexpr int kExitToMap = 1;
-    static constexpr int kExitLost = 2;
-    static constexpr int kExitWon = 3;
-    static constexpr int kExitRetry = 4;
-    static constexpr int kExitNextLevel = 5;
 
     // Ids of the board's dialogs.
     static constexpr int kEscapeMenuId = 0;
     static constexpr int kButtonMenuId = 100;
-    static constexpr int kLevelStartDialogId = 57;
-    static constexpr int kHelpDialogId = 58;
 
     static constexpr int kMenuButtonId = 1;
-    static constexpr int kResumeDelayFull = 25;
     // Presses at or below this line land on the lower frame.
     static constexpr int kFrameTopY = 490;
     static constexpr int kHeartSlots = 5;
@@ -78,20 +62,15 @@ public:
     static constexpr int kHillSlots = kBalloonMaxHills;
     static constexpr int kBalloonMaskKinds = MASK_KIND_COUNT;
     static constexpr int kHillMasks = kBalloonHillKinds;
-    static constexpr int kMaxTokens = 999;
     static constexpr int kStartingNormalPeas = 500;
     static constexpr int kBatteryCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 1;
-    static constexpr int kLevelHiscoreTable = 0;
-    static constexpr int kGameSongSlot = 1;
     static constexpr const char* kResourceGroup = "BalloonBoard";
 
     // Indexes of the profile's stocks and once-only marks that this board uses.
     static constexpr int kLongStock = 0;
     static constexpr int kBrilliantStock = 1;
     static constexpr int kBatteryStock = 2;
-    static constexpr int kAutoAimStock = 0;
-    static constexpr int kMultiAimStock = 1;
 
     // The shared hit masks of the balloon looks (by mask kind and reach) and of the hills.
     static HitMask* balloonMasks[kBalloonMaskKinds][4];
@@ -136,17 +115,11 @@ public:
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void KeyChar(wchar_t character) override;
-    void KeyDown(int key) override;
-    void MouseMove(int x, int y) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
-    void MouseDrag(int x, int y) override;
 
     // ---- listeners ----
     void OnStandardDialogClosed(Dialog* dialog, int result) override;
-    void OnTransitionCovered(int id) override;
-    void OnTransitionFinished() override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -181,18 +154,12 @@ public:
     void UpdateBatteryShots(float dt);
     void CountBatteryVolleyTicks();
     void UpdateCursor();
-    void UpdateScorePopups(float dt);
-    void SparkleScorePopups();
-    void DrawScorePopups(Graphics* g);
     void AddScorePopup(int points, float x, float y, int combo, bool credit);
     void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
-    void UpdateFastBonus();
     bool IsBehindHill(int x, int y) const;
     void UpdateHolders(float dt);
 
     // ---- input and shooting (BalloonBoardInput.cpp) ----
-    void Pause();
-    void Resume(bool withDelay);
     static int GetLeftEdge() { return 0; }
     static int GetRightEdge() { return 800; }
     void FireBatteryVolley();
@@ -208,55 +175,25 @@ public:
     void DrawBatteryPeas(Graphics* g);
     void LaunchStar(int x, int y);
     void AdaptBackdropToDisplay();
-    // One hundredth of a turn of the blowpipe selector toward its target.
-    static float TurnSelectorToward(float angle, float target);
-
-    // ---- flow (BalloonBoardFlow.cpp) ----
-    void RecordLevelScore(bool addToGame);
 
     // ---- pickups (BalloonBoardPickups.cpp) ----
     void DropEndlessPickup(int x, int y);
     bool NoSpeedBonusOnBoard() const;
     void AddPickup(Pickup* pickup);
     void StartBonusRain();
-    void SpawnConfetti();
     void UpdatePickups(float step);
-    void TickPickups();
     void DrawPickups(Graphics* g);
     void CollectPickup(Pickup* pickup);
-    bool CollectPickupUnderAim();
     void ExpireSpeedBonuses();
     void ShortenPickupLifetimes();
     void ExpirePickups();
 
-    PlayerProfile& Profile() const;
-    bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
     bool IsTimelineEmpty() const { return timeline.empty(); }
 
     // ---- fields ----
-    bool forbiddenHit = false;
-    BoardHud* hud = nullptr;  // owned
-    std::vector<AlphaButton*> buttons;  // owned
-    AlphaButton* menuButton = nullptr;
-    AlphaButton* hoveredButton = nullptr;
-    AlphaButton* pressedButton = nullptr;
-    ParticleList* hudParticles = nullptr;     // owned
-    ParticleList* effectParticles = nullptr;  // owned
-    int bonusDropsLeft = 0;
-    int nextBonusDrop = 0;
-    int bonusDropInterval = 0;
-    int bonusRainTicks = 0;
     DDImage* backdrop = nullptr;  // owned
-    GameApp* app = nullptr;
-    int pauseCount = 0;
-    int resumeDelay = kResumeDelayFull;
     std::deque<Smash*> smashes;  // owned; the front one flies
-    int mouseX = 0;
-    int mouseY = 0;
-    int exitCode = 0;
     int aimMode = 0;  // 0 none, 1 auto-aim, 2 multi-aim
-    int aimX = 0;
-    int aimY = 0;
     Balloon* aimBalloon = nullptr;
     int aimHitPoint = 0;
     int liveBalloons = 0;
@@ -264,7 +201,6 @@ public:
     int shotsMissed = 0;
     int bonusesDropped = 0;
     int bonusesCollected = 0;
-    int tokensDropped = 0;
     int tokensCollected = 0;
     std::vector<AimCandidate> aimCandidates;
     std::vector<Smash*> batterySmashes;  // owned
@@ -279,7 +215,6 @@ public:
     std::deque<BalloonTimelineEntry> timeline;
     int levelTicks = 0;
     float timelineClock = 0.0f;
-    int targetCount = 0;
     int entryCount = 0;
     int lastSpawnChoice = 0;
     int goalHits = 0;
@@ -293,71 +228,44 @@ public:
     float batteryHint = 0.0f;
     int crowdThreshold = 0;
     float batteryHintPhase = 0.0f;
-    Pickup* pickupUnderAim = nullptr;
     bool aimOnPasserBy = false;
     bool ticketTaken = false;
     int autoAims = 0;
     int multiAims = 0;
     bool pickupsFading = false;
-    int fastBonusTimer = 0;
-    float speedFactor = 1.0f;
-    float gameSpeed = 1.0f;
     float tokenCurvePhase = 0.0f;
-    float hudTop = 0.0f;
-    int score = 0;
-    int displayedScore = 0;
-    int tokens = 0;
-    int displayedTokens = 0;
-    int lives = 0;
     PointI heartSlots[kHeartSlots] = {{665, 77}, {688, 55}, {718, 47}, {748, 56}, {769, 79}};
     SplinePoint selectorPoints[3] = {{263.0f, 94.0f}, {314.0f, 133.0f}, {208.0f, 133.0f}};
     float selectorAngle = 0.0f;
     float selectorTarget = 0.0f;
     float iconScales[3] = {1.0f, 1.0f, 1.0f};
     float iconTargetScales[3] = {1.0f, 1.0f, 1.0f};
-    ReadyBanner readyBanner;
-    GoalBanner goalBanner;
-    GoalBanner expertBanner;
-    GoalBanner maxBanner;
-    GoalBanner hiscoreBanner;
-    TrophyNotice trophyNotice;
-    ResultEffect result;
-    TimesUpSign timesUpSign;
-    ScorePopup scorePopups[kScorePopupCount];
-    int popupIndex = 0;
-    int ticksSinceHit = 0;
-    int combo = 0;
-    int comboWindow = 0;
-    int tickInSecond = 0;
-    bool replay = false;
-    int level = 0;
     int batteryCooldown = 0;
     int endlessKind = 0;
-    bool endless = false;
     float endlessLookSteps[11] = {};
     float endlessUnlock[8] = {};
-    float nextSpawnTime = 0.0f;
     float nextStiltTime = 0.0f;
     float nextBikerTime = 0.0f;
-    QuadBezier1D endlessIntervalCurve;
-    int endlessDifficulty = 0;
-    float endlessRampSeconds = 0.0f;
-    bool mouseHeld = false;
-    int heldTicks = 0;
-    int starsInFlight = 0;
     int tokensValue = 0;
     int endlessStarSlots = 0;
-    int pendingStarBursts = 0;
-    int starBurstTimer = 0;
     int batteryVolleys = 0;
-    // The profile's score when the level started: what the level made is the difference.
-    int levelStartScore = 0;
-    // Set while the destructor runs: what the holders and bunches report then changes nothing.
-    bool tearingDown = false;
 
 private:
+    // ---- what the shared board asks of this one ----
+    std::vector<int> DialogIds() const override { return {kEscapeMenuId, kButtonMenuId, kLevelStartDialogId, kHelpDialogId}; }
+    void ForgetBoardSlot() override;
+    void CollectFloorPickup(Pickup* pickup) override { CollectPickup(pickup); }
+    ParticleList* FrameParticles() override { return effectParticles; }
+    float AimSparkleDistance() const override;
+    bool PlayAreaEmpty() const override;
+    bool PickupsGone() override;
+    LevelTally Tally() const override;
+    int EscapeMenuId() const override { return kEscapeMenuId; }
+    void SpaceKeyAction() override { FireBatteryVolley(); }
+    int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
+    bool SavesAfterLastLevel() const override { return true; }
+
     void ConstructCommon(bool endlessGame);
-    void CreateMenuButton();
     void StartScreen();
     void CommonReset();
     void TakeStocks();
@@ -372,24 +280,14 @@ private:
     Balloon* MakeSpecialBalloon(int kind);
     int PickOption(bool includeBunches, bool flyingBunchesToo);
 
-    void TickFrame();
     void TickCounters();
     void TickBatteryHint();
     void TickStarBursts();
-    void TickFastBonusSparkle();
-    void TickEndless();
-    void TickLevel();
-    void CheckLevelOver();
-    void ActOnResult(int value);
-    void CloseScreen(int code, int delay);
-    void FadeSongOut(double speed);
 
     void ArriveShot(Smash* smash);
     void CountMiss(int x, int y, bool withSound);
     void ApplyEndlessMissPenalty();
-    void TellHiscoreChase(int rankBefore, int rankAfter);
     int AimMaskIndex() const;
-    void AimAtBalloon();
     void FireHeldShots(int maskIndex);
     void SetAimCursor(bool heldFire, bool pickupExact, bool pickupWide);
 
@@ -399,23 +297,16 @@ private:
     // The filled star slots: the endless game's own, else the player's.
     int& StarSlotCounter();
 
-    void OpenMenu(int dialogId);
     void ShowFrameHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
                       bool continueButton, Image* secondPicture, const std::wstring& secondText);
-    void RestorePlainCursor();
     void AnnounceCombo(float x, float y, float& raise);
-    void CountFastHit();
 
     bool ShowNextWonShotsPopup();
-    bool PrepareLevelStartDialog();
-    void UpdateStreaks();
-    void CopyStocksToProfile();
-    void LeaveBoard();
-    void ShowNextScreen(Widget* screen);
-    void ShowNextMap(int mode);
-    void OpenNextBoard(bool replayAgain, int mapModeOtherwise);
-    void ForgetDialogsAndTransition();
+    bool PrepareLevelStartDialog() override;
+    void UpdateIdleStreaks() override;
+    void CopyStocksToProfile() override;
+    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
     void ForgetGroupCursor();
 
     void LaunchPickup(Pickup* pickup, int x, int y);

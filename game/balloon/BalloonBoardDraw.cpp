@@ -26,7 +26,6 @@ using namespace BalloonBoardSupport;
 namespace {
 
 constexpr BalloonBoard::PointI kStarSlotCorners[BalloonBoard::kStarSlots] = {{21, 61}, {55, 56}, {89, 61}};
-constexpr float kSmallIconScale = 0.67f;
 const Color kWhite(255, 255, 255);
 
 void WriteCentred(Graphics* g, Font* font, const std::wstring& text, int x, int y)
@@ -214,43 +213,12 @@ void BalloonBoard::DrawStarSlots(Graphics* g)
 
 void BalloonBoard::DrawSelector(Graphics* g)
 {
-    struct Icon {
-        Image* small;
-        Image* large;
-        float scale;
-        int fade;
-        float x;
-        float y;
+    const SelectorIcon icons[3] = {
+        {IMAGE_IF_PEAS_0, IMAGE_IF_PEAS_0_LARGE, iconScales[0], 72},
+        {IMAGE_IF_PEAS_1, IMAGE_IF_PEAS_1_LARGE, iconScales[1], longBlowpipes > 0 ? 72 : 140},
+        {IMAGE_IF_PEAS_2, IMAGE_IF_PEAS_2_LARGE, iconScales[2], brilliantBlowpipes > 0 ? 72 : 140},
     };
-    const float turns[3] = {std::fmod(selectorAngle, 1.0f), std::fmod(selectorAngle + 0.66f, 1.0f),
-                            std::fmod(selectorAngle + 0.33f, 1.0f)};
-    Icon icons[3] = {
-        {IMAGE_IF_PEAS_0, IMAGE_IF_PEAS_0_LARGE, iconScales[0], 72, 0.0f, 0.0f},
-        {IMAGE_IF_PEAS_1, IMAGE_IF_PEAS_1_LARGE, iconScales[1], longBlowpipes > 0 ? 72 : 140, 0.0f, 0.0f},
-        {IMAGE_IF_PEAS_2, IMAGE_IF_PEAS_2_LARGE, iconScales[2], brilliantBlowpipes > 0 ? 72 : 140, 0.0f, 0.0f},
-    };
-    for (int i = 0; i < 3; ++i)
-        CardinalSplinePoint(selectorPoints, 3, turns[i], true, 0.2f, &icons[i].x, &icons[i].y);
-    std::stable_sort(std::begin(icons), std::end(icons), [](const Icon& a, const Icon& b) { return a.y < b.y; });
-    const bool atRest = selectorAngle == selectorTarget;
-    for (const Icon& icon : icons) {
-        const bool small = icon.scale == kSmallIconScale;
-        Image* const image = small ? icon.small : icon.large;
-        if (image == nullptr)
-            continue;
-        Transform2D transform;
-        if (!small && icon.scale != 1.0f)
-            transform.Scale(icon.scale, icon.scale);
-        const int alpha = 255 - static_cast<int>((1.0f - icon.scale) * static_cast<float>(icon.fade) / 0.33f);
-        g->PushState();
-        g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, std::clamp(alpha, 0, 255)));
-        if (atRest)
-            g->DrawImageTransform(image, transform, icon.x, icon.y);
-        else
-            g->DrawImageTransformF(image, transform, icon.x, icon.y);
-        g->PopState();
-    }
+    DrawStockSelector(g, selectorPoints, selectorAngle, selectorTarget, icons);
 }
 
 // ---- the frame's counters and selector ----
@@ -283,27 +251,6 @@ void BalloonBoard::UpdateHudCounters()
     selectorAngle = TurnSelectorToward(selectorAngle, selectorTarget);
 }
 
-// One hundredth of a turn toward the target the shorter way round the circle (straight when both ways
-// are as long), stopping on it.
-float BalloonBoard::TurnSelectorToward(float angle, float target)
-{
-    constexpr float kStep = 0.01f;
-    if (angle == target)
-        return target;
-    const float upward = std::fmod(target - angle + 1.0f, 1.0f);
-    const float downward = 1.0f - upward;
-    bool up = upward < downward;
-    if (upward == downward)
-        up = target > angle;
-    if ((up ? upward : downward) <= kStep)
-        return target;
-    float next = angle + (up ? kStep : -kStep);
-    if (next >= 1.0f)
-        next -= 1.0f;
-    else if (next < 0.0f)
-        next += 1.0f;
-    return next;
-}
 
 // ---- peas ----
 

@@ -197,21 +197,7 @@ bool BalloonBoard::ShowNextWonShotsPopup()
     return false;
 }
 
-void BalloonBoard::RestorePlainCursor()
-{
-    if (app->cursor != nullptr)
-        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
-}
-
 // ---- the level starts ----
-
-void BalloonBoard::OnTransitionFinished()
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongIn(kGameSongSlot, -1, 0.002, false);
-    if (!PrepareLevelStartDialog())
-        readyBanner.Start(kReadyBannerY);
-}
 
 // Shows the level-start tutorial, won-shots pop-up or reminder that is due, if any; true when one is shown.
 bool BalloonBoard::PrepareLevelStartDialog()
@@ -289,108 +275,9 @@ void BalloonBoard::OnBonusAppeared(Pickup* pickup)
 
 // ---- the level's points ----
 
-void BalloonBoard::RecordLevelScore(bool addToGame)
-{
-    PlayerProfile& profile = Profile();
-    const int points = score - profile.score + result.GetBonusScore();
-    if (level >= 0 && level < kLevelCount) {
-        if (points > profile.bestScore[level])
-            profile.bestScore[level] = points;
-        if (points > app->levelTopScores[level])
-            app->levelTopScores[level] = points;
-    }
-    if (addToGame)
-        profile.score += points;
-}
-
 // ---- the level ends ----
 
-void BalloonBoard::OnTransitionCovered(int id)
-{
-    WidgetManager* const manager = app->widgetManager;
-    for (ButtonWidget** slot : {&result.retryButton, &result.mapButton}) {
-        if (*slot == nullptr)
-            continue;
-        Widget* const button = *slot;
-        if (manager != nullptr)
-            manager->RemoveWidget(button);
-        app->DeferDeleteWidget(button);
-        *slot = nullptr;
-    }
-    if (endless) {
-        LeaveBoard();
-        app->SaveProfiles();
-        if (id == kExitLost) {
-            TopBlatzer* const hiscores = new TopBlatzer(app, 1, score, endlessDifficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
-        } else {
-            ShowNextMap(Map::kEndless);
-        }
-        return;
-    }
-    if (id == 0)
-        return;
-    LeaveBoard();
-    PlayerProfile& profile = Profile();
-    switch (id) {
-    case kExitToMap:
-        ShowNextMap(Map::kReturn);
-        break;
-    case kExitWon:
-        RecordLevelScore(true);
-        UpdateStreaks();
-        CopyStocksToProfile();
-        if (!replay) {
-            ++profile.completedLevels;
-            profile.lastAttemptFailed = false;
-        }
-        app->SaveProfiles();
-        ShowNextMap(replay ? Map::kReturn : Map::kLevelWon);
-        break;
-    case kExitNextLevel:
-        UpdateStreaks();
-        RecordLevelScore(true);
-        CopyStocksToProfile();
-        if (!replay) {
-            ++profile.completedLevels;
-            profile.lastAttemptFailed = false;
-        }
-        app->SaveProfiles();
-        OpenNextBoard(false, Map::kLevelWon);
-        break;
-    case kExitLost:
-        UpdateStreaks();
-        RecordLevelScore(false);
-        --profile.lives;
-        if (!replay)
-            profile.lastAttemptFailed = true;
-        if (profile.lives >= 0) {
-            app->SaveProfiles();
-            ShowNextMap(Map::kLevelLost);
-        } else {
-            TopBlatzer* const hiscores = new TopBlatzer(app, 0, profile.score, profile.difficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
-            profile.ResetGame();
-            app->SaveProfiles();
-        }
-        break;
-    case kExitRetry:
-        UpdateStreaks();
-        RecordLevelScore(false);
-        --profile.lives;
-        if (!replay)
-            profile.lastAttemptFailed = true;
-        app->SaveProfiles();
-        OpenNextBoard(replay, Map::kLevelLost);
-        break;
-    default:
-        break;
-    }
-}
-
-void BalloonBoard::UpdateStreaks()
+void BalloonBoard::UpdateIdleStreaks()
 {
     PlayerProfile& profile = Profile();
     const bool volleyIdle = profile.balloonStocks[kBatteryStock] > 0 && batteryVolleys == 0;
@@ -411,32 +298,6 @@ void BalloonBoard::CopyStocksToProfile()
     profile.autoStocks[kMultiAimStock] = multiAims;
 }
 
-void BalloonBoard::LeaveBoard()
-{
-    RestorePlainCursor();
-    if (app->widgetManager != nullptr)
-        app->widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
-    if (app->balloonBoard == this)
-        app->balloonBoard = nullptr;
-}
-
-void BalloonBoard::ShowNextScreen(Widget* screen)
-{
-    screen->Resize(0, 0, width, height);
-    if (app->widgetManager != nullptr) {
-        app->widgetManager->AddWidget(screen);
-        app->widgetManager->SetFocus(screen);
-    }
-}
-
-void BalloonBoard::ShowNextMap(int mode)
-{
-    Map* const map = new Map(app, mode);
-    app->map = map;
-    ShowNextScreen(map);
-}
-
 // The same level again after a lost replay, else the player's next level; the map when its file is refused.
 void BalloonBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
 {
@@ -447,6 +308,12 @@ void BalloonBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
     }
     app->balloonBoard = next;
     ShowNextScreen(next);
+}
+
+void BalloonBoard::ForgetBoardSlot()
+{
+    if (app->balloonBoard == this)
+        app->balloonBoard = nullptr;
 }
 
 }  // namespace Vorn

@@ -67,62 +67,7 @@ bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
 
 // ---- pause and resume ----
 
-void BalloonBoard::Pause()
-{
-    ++pauseCount;
-    MarkDirty();
-}
-
-void BalloonBoard::Resume(bool withDelay)
-{
-    --pauseCount;
-    if (pauseCount > 0)
-        return;
-    pauseCount = 0;
-    if (app->widgetManager != nullptr) {
-        mouseX = app->widgetManager->lastMouseX;
-        mouseY = app->widgetManager->lastMouseY;
-    }
-    if (withDelay)
-        resumeDelay = app->mWindowed ? 0 : -75;
-}
-
 // ---- hover ----
-
-void BalloonBoard::MouseMove(int x, int y)
-{
-    Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pauseCount > 0 || buttons.empty())
-        return;
-    if (hoveredButton != nullptr) {
-        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
-        hoveredButton = nullptr;
-    }
-    for (AlphaButton* button : buttons) {
-        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
-            hoveredButton = button;
-    }
-    if (hoveredButton != nullptr)
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
-void BalloonBoard::MouseDrag(int x, int y)
-{
-    Widget::MouseDrag(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pressedButton == nullptr)
-        return;
-    if (pressedButton->HitTest(x, y)) {
-        hoveredButton = pressedButton;
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredButton = nullptr;
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-}
 
 // ---- presses ----
 
@@ -162,7 +107,7 @@ void BalloonBoard::MouseButtonDown(int x, int y, int button, int clickCount)
         return;
     mouseHeld = true;
     heldTicks = 0;
-    if (CollectPickupUnderAim()) {
+    if (CollectFloorPickupUnderAim(pickups)) {
         ticksSinceHit = 0;
         return;
     }
@@ -249,28 +194,6 @@ void BalloonBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     }
     hoveredButton = nullptr;
     pressedButton = nullptr;
-}
-
-void BalloonBoard::KeyChar(wchar_t character)
-{
-    if (pauseCount >= 1)
-        return;
-    if (character == 27)
-        OpenMenu(kEscapeMenuId);
-    else if (character == 32)
-        FireBatteryVolley();
-}
-
-void BalloonBoard::KeyDown(int) {}
-
-void BalloonBoard::OpenMenu(int dialogId)
-{
-    Pause();
-    RestorePlainCursor();
-    MenuDialog* const menu = new MenuDialog(dialogId, this, this, L"Menu");
-    app->AddDialog(menu);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(menu);
 }
 
 // ---- frame help ----
@@ -414,15 +337,6 @@ void BalloonBoard::AnnounceCombo(float x, float y, float& raise)
         LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f));
         combo = 0;
     }
-}
-
-void BalloonBoard::CountFastHit()
-{
-    const int trophy = Profile().CountFastHit();
-    if (trophy < 0)
-        return;
-    trophyNotice.Start(trophy);
-    Profile().AwardTrophy(trophy);
 }
 
 }  // namespace Vorn

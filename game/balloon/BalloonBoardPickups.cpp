@@ -215,45 +215,10 @@ void BalloonBoard::UpdatePickups(float step)
         pickup->Update(step, mouseX, mouseY);
 }
 
-void BalloonBoard::TickPickups()
-{
-    std::vector<Pickup*> gone;
-    // Collecting a slot machine puts its tokens at the front, before the pickups still to be ticked.
-    for (Pickup* pickup : pickups) {
-        const int state = pickup->Tick();
-        if (state == Pickup::kCollected) {
-            CollectPickup(pickup);
-            pickup->SpawnCollectBurst();
-            gone.push_back(pickup);
-        } else if (state == Pickup::kGone) {
-            gone.push_back(pickup);
-        }
-    }
-    for (Pickup* pickup : gone) {
-        pickups.remove(pickup);
-        if (pickup == pickupUnderAim)
-            pickupUnderAim = nullptr;
-        delete pickup;
-    }
-}
-
 void BalloonBoard::DrawPickups(Graphics* g)
 {
     for (Pickup* pickup : pickups)
         pickup->Draw(g);
-}
-
-bool BalloonBoard::CollectPickupUnderAim()
-{
-    Pickup* const pickup = pickupUnderAim;
-    if (pickup == nullptr)
-        return false;
-    CollectPickup(pickup);
-    pickup->SpawnCollectBurst();
-    pickups.remove(pickup);
-    delete pickup;
-    pickupUnderAim = nullptr;
-    return true;
 }
 
 void BalloonBoard::ExpireSpeedBonuses()
@@ -432,30 +397,6 @@ void BalloonBoard::DropRainPickup(int kind, float x)
     pickup->StartSwirl();
     pickup->StartDropping();
     AddPickup(pickup);
-}
-
-void BalloonBoard::SpawnConfetti()
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (CRand() % 2 == 0)
-        x = RandomFloat(800.0f);
-    else
-        y = RandomFloat(590.0f);
-    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
-                                                 &trophyNotice.smallConfetti};
-    const FrameAnimation& animation = *animations[CRand() % 3];
-    const float fall = RandomFloat(2.0f) + 0.5f;
-    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
-    const Color colour = kColours[CRand() % 4];
-    if (animation.GetImage() == nullptr)
-        return;
-    FallingAnimationParticle* const confetti = new FallingAnimationParticle(x, y);
-    confetti->SetAnimation(animation);
-    confetti->SetFallSpeed(fall);
-    confetti->SetAdditive(false);
-    confetti->SetColor(colour);
-    effectParticles->AddBehind(confetti);
 }
 
 }  // namespace Vorn

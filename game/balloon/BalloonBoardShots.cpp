@@ -365,55 +365,6 @@ void BalloonBoard::SetAimCursor(bool heldFire, bool pickupExact, bool pickupWide
 
 // ---- score pop-ups ----
 
-void BalloonBoard::UpdateScorePopups(float dt)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (popup.done)
-            continue;
-        const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-        const int arrived = popup.Update(dt);
-        if (arrived == 0)
-            continue;
-        score += arrived;
-        if (endless)
-            TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
-    }
-}
-
-// The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
-void BalloonBoard::TellHiscoreChase(int rankBefore, int rankAfter)
-{
-    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
-    if (rankAfter == rankBefore)
-        return;
-    hud->SparkleAt(604.0f, 46.0f, false);
-    if (rankAfter == -1) {
-        hud->SetNextHiscore(score, score, app->GetHiscoreName(kEndlessHiscoreTable, -1));
-        Play(app, SOUND_TROPHY);
-    } else {
-        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, kEndlessHiscoreTable),
-                            app->GetHiscoreName(kEndlessHiscoreTable, rankAfter));
-    }
-    hiscoreBanner.Start();
-    Play(app, SOUND_EXPERT_REACHED);
-}
-
-void BalloonBoard::SparkleScorePopups()
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
-}
-
-void BalloonBoard::DrawScorePopups(Graphics* g)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
-}
-
 void BalloonBoard::AddScorePopup(int points, float x, float y, int comboLevel, bool credit)
 {
     std::wstring text;
@@ -470,19 +421,6 @@ void BalloonBoard::AddImagePopup(int kind, Image* image, float x, float y, int c
 }
 
 // ---- fast bonus ----
-
-void BalloonBoard::UpdateFastBonus()
-{
-    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
-        if (speedFactor > 1.0f)
-            hud->EndFastBonus();
-        speedFactor = 1.0f;
-    }
-    if (gameSpeed < speedFactor)
-        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
-    else if (gameSpeed > speedFactor)
-        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
-}
 
 // ---- what the targets ask ----
 

@@ -2,40 +2,14 @@
 // against its table, nothing after the last record.
 
 #include "engine/util/Common.h"
+#include "game/kit/LevelFileReader.h"
 #include "game/balloon/BalloonLevel.h"
 
 namespace Vorn {
 
 namespace {
 
-constexpr std::size_t kValueBytes = 4;
-constexpr std::size_t kRecordBytes = 16;
-
-// Little-endian signed 32-bit values, each read only after its bytes were found to be there.
-class LevelReader {
-public:
-    LevelReader(const std::uint8_t* bytes, std::size_t size) : mBytes(bytes), mSize(size) {}
-
-    std::size_t Remaining() const { return mSize - mPos; }
-
-    bool Long(int& value)
-    {
-        if (Remaining() < kValueBytes)
-            return false;
-        const std::uint32_t raw = static_cast<std::uint32_t>(mBytes[mPos]) |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 1]) << 8 |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 2]) << 16 |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 3]) << 24;
-        value = static_cast<int>(raw);
-        mPos += kValueBytes;
-        return true;
-    }
-
-private:
-    const std::uint8_t* mBytes;
-    std::size_t mSize;
-    std::size_t mPos = 0;
-};
+using LevelReader = LevelFileReader;
 
 struct SectionRule {
     const char* name;
@@ -61,7 +35,7 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<Ballo
         problem = StrFormat("%d %s, at most %d fit a level", count, rule.name, rule.maxCount);
         return false;
     }
-    if (static_cast<std::size_t>(count) > reader.Remaining() / kRecordBytes) {
+    if (!reader.HoldsRecords(count)) {
         problem = StrFormat("the %s count %d needs more bytes than the file has", rule.name, count);
         return false;
     }

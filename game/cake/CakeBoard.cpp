@@ -120,7 +120,7 @@ CakeBoard* CakeBoard::Open(GameApp* app, bool replay, int level, bool endless, i
 
 CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
                      const CakeLevelFile& file)
-    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+    : MainBoard(application, endlessGame, difficulty)
 {
     shakeCurve.SetPoint(0, 0.0f, 0.0f);
     shakeCurve.SetPoint(1, 1.0f, 0.0f);
@@ -133,7 +133,7 @@ CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, boo
     tintedWalls = GameApp::GetAreaOfLevel(level) == kTintedArea;
     LoadResourceGroup();
     app->LoadGameMusic(Profile().songChoice);
-    CreateMenuButton();
+    CreateMenuButton(kMenuButtonId);
     hudTop = 600.0f - static_cast<float>(Height(IMAGE_CAKE_INTERFACE) + Height(IMAGE_CAKE_INTERFACE_TOP));
     cameraman.SetBoard(this);
 
@@ -194,19 +194,6 @@ void CakeBoard::LoadResourceGroup()
         TintWallImage(*image);
 }
 
-void CakeBoard::CreateMenuButton()
-{
-    hoveredButton = nullptr;
-    pressedButton = nullptr;
-    menuButton = new AlphaButton(kMenuButtonId);
-    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
-    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
-    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
-    menuButton->SetPosition(670, 23);
-    menuButton->CreateMenuButtonHitMask();
-    buttons.push_back(menuButton);
-}
-
 void CakeBoard::StartScreen()
 {
     if (app->transition != nullptr)
@@ -259,28 +246,6 @@ void CakeBoard::ClearLevelObjects()
     cameraman.ForgetTarget();
 }
 
-// Nothing that outlives the board may call back into it: the wipe's listener and the board's own
-// dialogs are let go.
-void CakeBoard::ForgetDialogsAndTransition()
-{
-    if (app == nullptr)
-        return;
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
-    for (int id : {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}) {
-        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
-        if (dialog == nullptr)
-            continue;
-        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
-            dialog->GetFocusWidget() == static_cast<Widget*>(this))
-            app->KillDialog(id);
-    }
-    if (app->cakeBoard == this)
-        app->cakeBoard = nullptr;
-}
-
-PlayerProfile& CakeBoard::Profile() const { return *app->GetCurrentProfile(); }
-
 // ---- static hit masks ----
 
 void CakeBoard::CreateHitMasks()
@@ -326,7 +291,7 @@ void CakeBoard::Update()
     TickCounters();
     TickHint();
     TickStarBursts();
-    TickAimSparkle();
+    TickFastBonusSparkle();
     TickEffects();
 
     UpdateHudCounters();
@@ -336,19 +301,10 @@ void CakeBoard::Update()
     TickManagerAngry();
     UpdateHatches();
     AddCakeTrail();
-    TickPickups();
+    TickFloorPickups(pickups);
     for (ParticleList* list : {splashParticles, effectParticles, hudParticles, topParticles})
         list->Update();
     MarkDirty();
-}
-
-void CakeBoard::TickFrame()
-{
-    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
-        return;
-    hud->Update(fastBonusTimer / 100);
-    if (menuButton != nullptr)
-        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
 }
 
 void CakeBoard::TickCounters()
@@ -358,7 +314,7 @@ void CakeBoard::TickCounters()
     if (bonusRainTicks > 0) {
         --bonusRainTicks;
         if (CRand() % 4 == 0)
-            SpawnConfetti();
+            SpawnConfetti(hudParticles);
     }
 }
 
@@ -385,10 +341,8 @@ void CakeBoard::TickStarBursts()
     starBurstTimer = 30;
 }
 
-void CakeBoard::TickAimSparkle()
+float CakeBoard::AimSparkleDistance() const
 {
-    if (!hud->fastBonus || result.active)
-        return;
     float distance = 18.0f;
     if (ShooterRunning(2))
         distance = 35.0f;
@@ -398,20 +352,7 @@ void CakeBoard::TickAimSparkle()
         distance = 35.0f;
     else if (largeCakes > 0)
         distance = 25.0f;
-    const int cel = CRand() % 5;
-    const float angle = RandomFloat(kTwoPi);
-    const int green = CRand() % 64;
-    const float dx = std::cos(angle);
-    const float dy = std::sin(angle);
-    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
-                                                static_cast<float>(mouseY) + dy * distance);
-    star->cel = cel;
-    star->SetColor(Color(255, green, 0));
-    star->SetFadeSpeed(2);
-    star->SetVelocity(dx, dy);
-    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
-    star->SetAdditive(true);
-    hudParticles->AddBehind(star);
+    return distance;
 }
 
 void CakeBoard::TickEffects()
@@ -432,35 +373,6 @@ void CakeBoard::TickEffects()
         TickEndless();
     else
         TickLevel();
-}
-
-void CakeBoard::TickEndless()
-{
-    if (hiscoreBanner.active)
-        hiscoreBanner.SparkleNewHiscore();
-    if (!timesUpSign.Update() && exitCode == 0) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CakeBoard::TickLevel()
-{
-    if (goalBanner.active)
-        goalBanner.SparkleGoalReached();
-    if (expertBanner.active)
-        expertBanner.SparkleExpertGoal();
-    if (maxBanner.active)
-        maxBanner.SparkleMaxGoal();
-    if (trophyNotice.active) {
-        trophyNotice.Update();
-        if (result.active && result.particles != nullptr)
-            result.particles->Update();
-    } else if (result.active) {
-        ActOnResult(result.Update());
-    } else if (!result.finished) {
-        CheckLevelOver();
-    }
 }
 
 void CakeBoard::TickManagerAngry()
@@ -489,71 +401,18 @@ void CakeBoard::UpdateHatches()
 
 // ---- level end ----
 
-void CakeBoard::CheckLevelOver()
+bool CakeBoard::PlayAreaEmpty() const { return schedule.empty() && activePeepers == 0; }
+
+bool CakeBoard::PickupsGone()
 {
-    const bool over = schedule.empty() && hud->IsSettled() && !goalBanner.active && !expertBanner.active &&
-                      !maxBanner.active && activePeepers == 0 && starsInFlight <= 0;
-    if (!over)
-        return;
     if (!pickupsFading) {
         ShortenPickupLifetimes();
-        return;
+        return false;
     }
-    if (!pickups.empty())
-        return;
-    RestorePlainCursor();
-    const int accuracy = cakesThrown > 0 ? 100 - cakesMissed * 100 / cakesThrown : 0;
-    const int bonusShare = bonusesDropped > 0 ? bonusesCollected * 100 / bonusesDropped : 100;
-    const int tokenShare = tokensDropped > 0 ? tokensCollected * 100 / tokensDropped : 100;
-    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
-                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
-    if (menuButton != nullptr)
-        menuButton->SetDisabled(true);
+    return pickups.empty();
 }
 
-void CakeBoard::ActOnResult(int value)
-{
-    if (value == 0)
-        return;
-    PlayerProfile& profile = Profile();
-    const int outcome = result.GetOutcome();
-    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
-    if (value == ResultEffect::kRetryId) {
-        if (outcome == OUTCOME_LEVEL_FAILED) {
-            exitCode = kExitRetry;
-            CloseScreen(kExitRetry, 0);
-        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
-            exitCode = kExitNextLevel;
-            CloseScreen(kExitNextLevel, 0);
-            nextSong();
-        }
-        return;
-    }
-    if (value != ResultEffect::kMapId)
-        return;
-    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
-        exitCode = kExitWon;
-        CloseScreen(kExitWon, 0);
-        nextSong();
-    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
-        nextSong();
-    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CakeBoard::CloseScreen(int code, int delay)
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(code, this, delay);
-}
-
-void CakeBoard::FadeSongOut(double speed)
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
-}
+MainBoard::LevelTally CakeBoard::Tally() const { return {cakesThrown, cakesMissed, bonusesDropped, bonusesCollected, tokensCollected}; }
 
 // ---- the fractional step ----
 

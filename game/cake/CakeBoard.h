@@ -23,6 +23,7 @@
 #include "game/cake/CakeThrow.h"
 #include "game/cake/PeeperListener.h"
 #include "game/kit/Banners.h"
+#include "game/kit/MainBoard.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/ResultEffect.h"
@@ -53,40 +54,28 @@ struct WallDecoration {
     Image* image = nullptr;
 };
 
-class CakeBoard : public Widget,
-                  public ButtonListener,
-                  public StandardDialogListener,
-                  public TransitionListener,
-                  public BonusListener,
-                  public CakeWallListener,
-                  public GoalBannerListener,
-                  public BoardLifeListener,
-                  public StarListener {
+class CakeBoard : public MainBoard, public CakeWallListener {
 public:
-    // Exit codes: the id of the closing wipe.
-    static constexpr int kExitToMap = 1;
-    static constexpr int kExitLost = 2;
-    static constexpr int kExitWon = 3;
-    static constexpr int kExitRetry = 4;
-    static constexpr int kExitNextLevel = 5;
+    // The cake selector's turn: the hundredths summed in floats drift a little, and a step within that
+    // drift of the target lands on it, so a third of a turn takes 33 steps and not 34.
+    static float TurnSelectorToward(float angle, float target)
+    {
+        return MainBoard::TurnSelectorToward(angle, target, 0.0001f);
+    }
+
 
     // Ids of the board's dialogs: the in-game menu (from the button and from Esc), the level-start
     // pop-ups, the frame's help and the first-time bonus tutorials.
     static constexpr int kMenuDialogId = 0;
-    static constexpr int kLevelStartDialogId = 57;
-    static constexpr int kHelpDialogId = 58;
 
     static constexpr int kMenuButtonId = 0;
-    static constexpr int kResumeDelayFull = 25;
     // Presses below this line land on the frame.
     static constexpr int kFrameTopY = 440;
     static constexpr int kHeartSlots = 5;
     static constexpr int kStarSlots = 3;
-    static constexpr int kMaxTokens = 999;
     static constexpr int kStartingNormalCakes = 500;
     static constexpr int kWeddingCakeCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 2;
-    static constexpr int kGameSongSlot = 1;
     static constexpr int kCakeGame = 1;
     static constexpr int kWallTopMasks = kCakeWallTopKinds;
     static constexpr const char* kResourceGroup = "CakeBoard";
@@ -95,8 +84,6 @@ public:
     static constexpr int kLargeStock = 0;
     static constexpr int kSuperStock = 1;
     static constexpr int kWeddingStock = 2;
-    static constexpr int kAutoAimStock = 0;
-    static constexpr int kMultiAimStock = 1;
 
     // The shared hit masks of the five wall tops.
     static HitMask* wallTopMasks[kWallTopMasks];
@@ -130,17 +117,11 @@ public:
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
-    void KeyChar(wchar_t character) override;
-    void KeyDown(int key) override;
-    void MouseMove(int x, int y) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
-    void MouseDrag(int x, int y) override;
 
     // ---- listeners (CakeBoardFlow.cpp, CakeBoardDraw.cpp, CakeBoardPickups.cpp) ----
     void OnStandardDialogClosed(Dialog* dialog, int result) override;
-    void OnTransitionCovered(int id) override;
-    void OnTransitionFinished() override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -180,8 +161,6 @@ public:
     void AddCakeTrail();
 
     // ---- input and aim (CakeBoardInput.cpp) ----
-    void Pause();
-    void Resume(bool withDelay);
     void ThrowWeddingCake();
     void UpdateAim();
     // The size of the cake a press throws now: super, else large, else normal.
@@ -190,14 +169,10 @@ public:
     // ---- scoring and pop-ups (CakeBoardScore.cpp) ----
     void AddScorePopup(int points, float x, float y, int level, bool credit);
     void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
-    void UpdateScorePopups(float dt);
-    void SparkleScorePopups();
-    void DrawScorePopups(Graphics* g);
     void StarBurst(float x, float y);
     void ShortenPickupLifetimes();
     void ExpirePickups();
     void ExpireSpeedBonuses();
-    void SpawnConfetti();
 
     // ---- drawing (CakeBoardDraw.cpp) ----
     void DrawSky(Graphics* g);
@@ -205,56 +180,35 @@ public:
     void DrawHud(Graphics* g);
     void UpdateHudCounters();
     void TintWallImage(Image* image);
-    // One hundredth of a turn of the cake selector toward its target.
-    static float TurnSelectorToward(float angle, float target);
 
     // ---- flow (CakeBoardFlow.cpp) ----
-    void RecordLevelScore(bool addToGame);
 
     // ---- pickups (CakeBoardPickups.cpp) ----
     void DropEndlessPickup(int x, int y);
     bool NoSpeedBonusOnBoard() const;
     void AddPickup(Pickup* pickup);
     void UpdatePickups(float step);
-    void TickPickups();
     void DrawPickups(Graphics* g);
     void CollectPickup(Pickup* pickup);
-    bool CollectPickupUnderAim();
-    void UpdateFastBonus();
     void LaunchStar(int x, int y);
     void StartBonusRain();
 
-    PlayerProfile& Profile() const;
-    bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
 
     // ---- fields ----
-    int exitCode = 0;
     bool tintedWalls = false;
-    GameApp* app = nullptr;
-    int pauseCount = 0;
-    int resumeDelay = kResumeDelayFull;
     std::deque<CakeSmash*> cakes;  // owned; the front one flies
-    int mouseX = 0;
-    int mouseY = 0;
     bool screenByScreen = false;
     bool wallMoving = false;
     int screenCount = 0;
     bool peeperShowing = false;
-    bool forbiddenHit = false;
-    int bonusDropsLeft = 0;
-    int nextBonusDrop = 0;
-    int bonusDropInterval = 0;
     int weddingCakeCooldown = 0;
     float hintFade = 0.0f;
     int hintPeeperCount = 3;
     float pulsePhase = 0.0f;
-    int bonusRainTicks = 0;
     std::deque<CakeScheduleEntry> schedule;
     int wallEnd = 0;
     float wallLead = 0.0f;
     float elapsed = 0.0f;
-    int tickInSecond = 0;
-    int targetCount = 0;
     int hitCount = 0;
     int screenEndTimes[kCakeMaxScreens] = {};
     int currentScreen = 0;
@@ -267,8 +221,6 @@ public:
     float wallSpeed = 0.0f;
     Cameraman cameraman;
     ParticleList* splashParticles = nullptr;  // owned
-    ParticleList* effectParticles = nullptr;  // owned
-    ParticleList* hudParticles = nullptr;     // owned
     ParticleList* topParticles = nullptr;     // owned
     QuadBezier3D* cakeCurve = nullptr;        // owned
     CakeStretchCache flyingCakePictures;
@@ -282,87 +234,52 @@ public:
     CubicBezier2D shakeCurve;
     int rapidFireKind = 0;  // 0 none, 1 the auto shooter, 2 the super shooter
     bool aimOnWallTop = true;
-    int aimX = 0;
-    int aimY = 0;
-    bool mouseHeld = false;
-    int heldTicks = 0;
     int largeRapidTicks = 0;
     int superRapidTicks = 0;
     Peeper* aimedPeeper = nullptr;
     std::list<Pickup*> pickups;  // owned, by ascending floor
     bool ticketTaken = false;
     bool pickupsFading = false;
-    int fastBonusTimer = 0;
-    float speedFactor = 1.0f;
-    float gameSpeed = 1.0f;
-    std::vector<AlphaButton*> buttons;  // owned
-    AlphaButton* menuButton = nullptr;
-    AlphaButton* hoveredButton = nullptr;
-    AlphaButton* pressedButton = nullptr;
-    Pickup* pickupUnderAim = nullptr;
-    BoardHud* hud = nullptr;  // owned
-    float hudTop = 0.0f;
-    int score = 0;
-    int displayedScore = 0;
-    int tokens = 0;
-    int displayedTokens = 0;
-    int lives = 0;
     PointI heartSlots[kHeartSlots] = {{666, 71}, {686, 47}, {715, 39}, {745, 48}, {762, 73}};
     SplinePoint selectorPoints[3] = {{247.0f, 126.0f}, {304.0f, 164.0f}, {186.0f, 164.0f}};
     float selectorAngle = 0.0f;
     float selectorTarget = 0.0f;
     float iconScales[3] = {1.0f, 1.0f, 1.0f};
     float iconTargetScales[3] = {1.0f, 1.0f, 1.0f};
-    ReadyBanner readyBanner;
-    GoalBanner goalBanner;
-    GoalBanner expertBanner;
-    GoalBanner maxBanner;
-    GoalBanner hiscoreBanner;
-    TrophyNotice trophyNotice;
-    ResultEffect result;
-    TimesUpSign timesUpSign;
     float tokenCurvePhase = 0.0f;
-    ScorePopup scorePopups[kScorePopupCount];
-    int popupIndex = 0;
-    int ticksSinceHit = 0;
-    int combo = 0;
-    int comboWindow = 100;
     int activePeepers = 0;
     int cakesThrown = 0;
     int cakesMissed = 0;
     int bonusesDropped = 0;
     int bonusesCollected = 0;
-    int tokensDropped = 0;
     int tokensCollected = 0;
-    bool replay = false;
-    int level = 0;
-    bool endless = false;
     float endlessPause = 0.0f;
     float endlessUnlock[7] = {};
-    float nextSpawnTime = 0.0f;
-    QuadBezier1D endlessIntervalCurve;
     float nextCameramanTime = 0.0f;
-    int endlessDifficulty = 0;
-    float endlessRampSeconds = 0.0f;
     bool managerAngry = false;
     int managerAngryX = 0;
     int managerAngryY = 0;
     int managerAngryTicks = 0;
     int managerAngryAlpha = 0;
-    int starsInFlight = 0;
     int weddingCakesUsed = 0;
     int endlessStarSlots = 0;
-    int pendingStarBursts = 0;
-    int starBurstTimer = 0;
-    // The profile's score when the level started: what the level made is the difference.
-    int levelStartScore = 0;
-    // Set while the destructor runs: what the people report then changes nothing.
-    bool tearingDown = false;
 
 private:
+    // ---- what the shared board asks of this one ----
+    std::vector<int> DialogIds() const override { return {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}; }
+    void ForgetBoardSlot() override;
+    void CollectFloorPickup(Pickup* pickup) override { CollectPickup(pickup); }
+    ParticleList* FrameParticles() override { return hudParticles; }
+    float AimSparkleDistance() const override;
+    bool PlayAreaEmpty() const override;
+    bool PickupsGone() override;
+    LevelTally Tally() const override;
+    int EscapeMenuId() const override { return kMenuDialogId; }
+    void SpaceKeyAction() override { ThrowWeddingCake(); }
+    int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
+
     void ConstructCommon();
     void LoadResourceGroup();
-    void CreateMenuButton();
     void StartScreen();
     void ResetLevelState();
     void ClearLevelObjects();
@@ -373,41 +290,28 @@ private:
                              bool forManager) const;
     void StartScreenSlide();
 
-    void TickFrame();
     void TickCounters();
     void TickHint();
     void TickStarBursts();
-    void TickAimSparkle();
     void TickEffects();
-    void TickEndless();
-    void TickLevel();
     void TickManagerAngry();
     void UpdateHatches();
     void MoveWall(float dt);
     void MoveContinuousWall(float dt);
     void MoveScreenByScreen(float dt);
-    void CheckLevelOver();
-    void ActOnResult(int value);
-    void CloseScreen(int code, int delay);
-    void FadeSongOut(double speed);
-    void ForgetDialogsAndTransition();
 
     void LandCake(CakeSmash* cake);
     void CountMiss(const CakeSmash& cake, bool onSplat);
     void ApplyEndlessMissPenalty();
-    void TellHiscoreChase(int rankBefore, int rankAfter);
     void AnnounceCombo(float x, float y, float& raise);
-    void CountFastHit();
 
     int AimSize() const;
     bool ShooterRunning(int kind) const;
     void ThrowAutomaticCake(int size);
     void RunShooterTime();
     void SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool pickupExact);
-    void OpenMenu();
     void ShowFrameHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
-    void RestorePlainCursor();
 
     void DrawFrameCounters(Graphics* g);
     void DrawSelector(Graphics* g);
@@ -419,13 +323,10 @@ private:
     int& StarSlotCounter();
 
     bool ShowNextWonCakesPopup();
-    bool PrepareLevelStartDialog();
-    void UpdateStreaks();
-    void CopyStocksToProfile();
-    void LeaveBoard();
-    void ShowNextScreen(Widget* screen);
-    void ShowNextMap(int mode);
-    void OpenNextBoard(bool replayAgain, int mapModeOtherwise);
+    bool PrepareLevelStartDialog() override;
+    void UpdateIdleStreaks() override;
+    void CopyStocksToProfile() override;
+    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
 
     void LaunchPickup(Pickup* pickup, int x, int y, float sideScale);
     int PickLevelDropKind();

@@ -26,7 +26,6 @@ using namespace CakeBoardSupport;
 
 namespace {
 
-constexpr float kSmallIconScale = 0.67f;
 constexpr int kSkyWidth = 1400;
 constexpr int kWallBandTop = 300;
 constexpr int kWallBandHeight = 300;
@@ -306,43 +305,12 @@ void CakeBoard::DrawStarSlots(Graphics* g)
 
 void CakeBoard::DrawSelector(Graphics* g)
 {
-    struct Icon {
-        Image* small;
-        Image* large;
-        float scale;
-        int fade;
-        float x;
-        float y;
+    const SelectorIcon icons[3] = {
+        {IMAGE_IF_CAKE_0, IMAGE_IF_CAKE_0_LARGE, iconScales[0], 82},
+        {IMAGE_IF_CAKE_1, IMAGE_IF_CAKE_1_LARGE, iconScales[1], largeCakes > 0 ? 82 : 160},
+        {IMAGE_IF_CAKE_2, IMAGE_IF_CAKE_2_LARGE, iconScales[2], superCakes > 0 ? 82 : 160},
     };
-    const float turns[3] = {std::fmod(selectorAngle, 1.0f), std::fmod(selectorAngle + 0.66f, 1.0f),
-                            std::fmod(selectorAngle + 0.33f, 1.0f)};
-    Icon icons[3] = {
-        {IMAGE_IF_CAKE_0, IMAGE_IF_CAKE_0_LARGE, iconScales[0], 82, 0.0f, 0.0f},
-        {IMAGE_IF_CAKE_1, IMAGE_IF_CAKE_1_LARGE, iconScales[1], largeCakes > 0 ? 82 : 160, 0.0f, 0.0f},
-        {IMAGE_IF_CAKE_2, IMAGE_IF_CAKE_2_LARGE, iconScales[2], superCakes > 0 ? 82 : 160, 0.0f, 0.0f},
-    };
-    for (int i = 0; i < 3; ++i)
-        CardinalSplinePoint(selectorPoints, 3, turns[i], true, 0.2f, &icons[i].x, &icons[i].y);
-    std::stable_sort(std::begin(icons), std::end(icons), [](const Icon& a, const Icon& b) { return a.y < b.y; });
-    const bool atRest = selectorAngle == selectorTarget;
-    for (const Icon& icon : icons) {
-        const bool small = icon.scale == kSmallIconScale;
-        Image* const image = small ? icon.small : icon.large;
-        if (image == nullptr)
-            continue;
-        Transform2D transform;
-        if (!small && icon.scale != 1.0f)
-            transform.Scale(icon.scale, icon.scale);
-        const int alpha = 255 - static_cast<int>((1.0f - icon.scale) * static_cast<float>(icon.fade) / 0.33f);
-        g->PushState();
-        g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, std::clamp(alpha, 0, 255)));
-        if (atRest)
-            g->DrawImageTransform(image, transform, icon.x, icon.y);
-        else
-            g->DrawImageTransformF(image, transform, icon.x, icon.y);
-        g->PopState();
-    }
+    DrawStockSelector(g, selectorPoints, selectorAngle, selectorTarget, icons);
 }
 
 // ---- the frame's counters and selector ----
@@ -374,29 +342,6 @@ void CakeBoard::UpdateHudCounters()
     selectorAngle = TurnSelectorToward(selectorAngle, selectorTarget);
 }
 
-// One hundredth of a turn toward the target the shorter way round the circle (straight when both ways
-// are as long), stopping on it. The hundredths summed in floats drift a little; a step within that
-// drift of the target lands on it, so a third of a turn takes 33 steps and not 34.
-float CakeBoard::TurnSelectorToward(float angle, float target)
-{
-    constexpr float kStep = 0.01f;
-    constexpr float kDrift = 0.0001f;
-    if (angle == target)
-        return target;
-    const float upward = std::fmod(target - angle + 1.0f, 1.0f);
-    const float downward = 1.0f - upward;
-    bool up = upward < downward;
-    if (upward == downward)
-        up = target > angle;
-    if ((up ? upward : downward) <= kStep + kDrift)
-        return target;
-    float next = angle + (up ? kStep : -kStep);
-    if (next >= 1.0f)
-        next -= 1.0f;
-    else if (next < 0.0f)
-        next += 1.0f;
-    return next;
-}
 
 // ---- banners and the falling heart ----
 

@@ -202,21 +202,7 @@ bool CakeBoard::ShowNextWonCakesPopup()
     return false;
 }
 
-void CakeBoard::RestorePlainCursor()
-{
-    if (app->cursor != nullptr)
-        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
-}
-
 // ---- the level starts ----
-
-void CakeBoard::OnTransitionFinished()
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongIn(kGameSongSlot, -1, 0.002, false);
-    if (!PrepareLevelStartDialog())
-        readyBanner.Start(kReadyBannerY);
-}
 
 // Shows the level-start tutorial, won-cakes pop-up or reminder that is due, if any; true when one is
 // shown. With tutorials off the one that is due still counts as done.
@@ -289,102 +275,10 @@ void CakeBoard::OnBonusAppeared(Pickup* pickup)
 
 // ---- the level's points ----
 
-void CakeBoard::RecordLevelScore(bool addToGame)
-{
-    PlayerProfile& profile = Profile();
-    const int points = score - profile.score + result.GetBonusScore();
-    if (level >= 0 && level < kLevelCount) {
-        if (points > profile.bestScore[level])
-            profile.bestScore[level] = points;
-        if (points > app->levelTopScores[level])
-            app->levelTopScores[level] = points;
-    }
-    if (addToGame)
-        profile.score += points;
-}
-
 // ---- the level ends ----
 
-void CakeBoard::OnTransitionCovered(int id)
-{
-    WidgetManager* const manager = app->widgetManager;
-    for (ButtonWidget** slot : {&result.retryButton, &result.mapButton}) {
-        if (*slot == nullptr)
-            continue;
-        Widget* const button = *slot;
-        if (manager != nullptr)
-            manager->RemoveWidget(button);
-        app->DeferDeleteWidget(button);
-        *slot = nullptr;
-    }
-    if (endless) {
-        LeaveBoard();
-        app->SaveProfiles();
-        if (id == kExitLost) {
-            TopBlatzer* const hiscores = new TopBlatzer(app, kEndlessHiscoreTable, score, endlessDifficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
-        } else {
-            ShowNextMap(Map::kEndless);
-        }
-        return;
-    }
-    if (id == 0)
-        return;
-    LeaveBoard();
-    PlayerProfile& profile = Profile();
-    switch (id) {
-    case kExitToMap:
-        ShowNextMap(Map::kReturn);
-        break;
-    case kExitWon:
-    case kExitNextLevel:
-        UpdateStreaks();
-        RecordLevelScore(true);
-        CopyStocksToProfile();
-        if (!replay) {
-            ++profile.completedLevels;
-            profile.lastAttemptFailed = false;
-        }
-        app->SaveProfiles();
-        if (id == kExitNextLevel)
-            OpenNextBoard(false, Map::kLevelWon);
-        else
-            ShowNextMap(replay ? Map::kReturn : Map::kLevelWon);
-        break;
-    case kExitLost:
-        UpdateStreaks();
-        RecordLevelScore(false);
-        --profile.lives;
-        if (!replay)
-            profile.lastAttemptFailed = true;
-        if (profile.lives >= 0) {
-            app->SaveProfiles();
-            ShowNextMap(Map::kLevelLost);
-        } else {
-            TopBlatzer* const hiscores = new TopBlatzer(app, kLevelHiscoreTable, profile.score, profile.difficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
-            profile.ResetGame();
-            app->SaveProfiles();
-        }
-        break;
-    case kExitRetry:
-        UpdateStreaks();
-        RecordLevelScore(false);
-        --profile.lives;
-        if (!replay)
-            profile.lastAttemptFailed = true;
-        app->SaveProfiles();
-        OpenNextBoard(replay, Map::kLevelLost);
-        break;
-    default:
-        break;
-    }
-}
-
 // Computed from the profile as the level found it, before the stocks are copied back.
-void CakeBoard::UpdateStreaks()
+void CakeBoard::UpdateIdleStreaks()
 {
     PlayerProfile& profile = Profile();
     const bool weddingIdle = profile.cakeStocks[kWeddingStock] > 0 && weddingCakesUsed == 0;
@@ -405,32 +299,6 @@ void CakeBoard::CopyStocksToProfile()
     profile.autoStocks[kMultiAimStock] = superRapidTicks;
 }
 
-void CakeBoard::LeaveBoard()
-{
-    RestorePlainCursor();
-    if (app->widgetManager != nullptr)
-        app->widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
-    if (app->cakeBoard == this)
-        app->cakeBoard = nullptr;
-}
-
-void CakeBoard::ShowNextScreen(Widget* screen)
-{
-    screen->Resize(0, 0, width, height);
-    if (app->widgetManager != nullptr) {
-        app->widgetManager->AddWidget(screen);
-        app->widgetManager->SetFocus(screen);
-    }
-}
-
-void CakeBoard::ShowNextMap(int mode)
-{
-    Map* const map = new Map(app, mode);
-    app->map = map;
-    ShowNextScreen(map);
-}
-
 // The same level again after a lost replay, else the player's next level; the map when that is no cake
 // level or its file is refused.
 void CakeBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
@@ -444,6 +312,12 @@ void CakeBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
     }
     app->cakeBoard = board;
     ShowNextScreen(board);
+}
+
+void CakeBoard::ForgetBoardSlot()
+{
+    if (app->cakeBoard == this)
+        app->cakeBoard = nullptr;
 }
 
 }  // namespace Vorn

@@ -58,62 +58,7 @@ int ScopeOf(int size)
 
 // ---- pause and resume ----
 
-void CakeBoard::Pause()
-{
-    ++pauseCount;
-    MarkDirty();
-}
-
-void CakeBoard::Resume(bool withDelay)
-{
-    --pauseCount;
-    if (pauseCount > 0)
-        return;
-    pauseCount = 0;
-    if (app->widgetManager != nullptr) {
-        mouseX = app->widgetManager->lastMouseX;
-        mouseY = app->widgetManager->lastMouseY;
-    }
-    if (withDelay)
-        resumeDelay = app->mWindowed ? 0 : -75;
-}
-
 // ---- hover ----
-
-void CakeBoard::MouseMove(int x, int y)
-{
-    Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pauseCount > 0 || buttons.empty())
-        return;
-    if (hoveredButton != nullptr) {
-        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
-        hoveredButton = nullptr;
-    }
-    for (AlphaButton* button : buttons) {
-        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
-            hoveredButton = button;
-    }
-    if (hoveredButton != nullptr)
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
-void CakeBoard::MouseDrag(int x, int y)
-{
-    Widget::MouseDrag(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pressedButton == nullptr)
-        return;
-    if (pressedButton->HitTest(x, y)) {
-        hoveredButton = pressedButton;
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredButton = nullptr;
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-}
 
 // ---- presses ----
 
@@ -153,7 +98,7 @@ void CakeBoard::MouseButtonDown(int x, int y, int button, int clickCount)
     }
     if (!readyBanner.done)
         return;
-    if (CollectPickupUnderAim()) {
+    if (CollectFloorPickupUnderAim(pickups)) {
         ticksSinceHit = 0;
         return;
     }
@@ -201,33 +146,11 @@ void CakeBoard::MouseButtonUp(int x, int y, int button, int clickCount)
         return;
     if (pressedButton != nullptr && pressedButton == hoveredButton) {
         if (pressedButton->id == kMenuButtonId)
-            OpenMenu();
+            OpenMenu(kMenuDialogId);
         pressedButton->SetState(AlphaButton::STATE_NORMAL);
     }
     hoveredButton = nullptr;
     pressedButton = nullptr;
-}
-
-void CakeBoard::KeyChar(wchar_t character)
-{
-    if (pauseCount >= 1)
-        return;
-    if (character == 27)
-        OpenMenu();
-    else if (character == 32)
-        ThrowWeddingCake();
-}
-
-void CakeBoard::KeyDown(int) {}
-
-void CakeBoard::OpenMenu()
-{
-    Pause();
-    RestorePlainCursor();
-    MenuDialog* const menu = new MenuDialog(kMenuDialogId, this, this, L"Menu");
-    app->AddDialog(menu);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(menu);
 }
 
 // ---- frame help ----

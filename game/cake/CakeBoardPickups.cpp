@@ -226,44 +226,10 @@ void CakeBoard::UpdatePickups(float step)
         pickup->Update(step, mouseX + static_cast<int>(scrollX), mouseY);
 }
 
-void CakeBoard::TickPickups()
-{
-    std::vector<Pickup*> gone;
-    for (Pickup* pickup : pickups) {
-        const int state = pickup->Tick();
-        if (state == Pickup::kCollected) {
-            CollectPickup(pickup);
-            pickup->SpawnCollectBurst();
-            gone.push_back(pickup);
-        } else if (state == Pickup::kGone) {
-            gone.push_back(pickup);
-        }
-    }
-    for (Pickup* pickup : gone) {
-        pickups.remove(pickup);
-        if (pickup == pickupUnderAim)
-            pickupUnderAim = nullptr;
-        delete pickup;
-    }
-}
-
 void CakeBoard::DrawPickups(Graphics* g)
 {
     for (Pickup* pickup : pickups)
         pickup->Draw(g);
-}
-
-bool CakeBoard::CollectPickupUnderAim()
-{
-    Pickup* const pickup = pickupUnderAim;
-    if (pickup == nullptr)
-        return false;
-    CollectPickup(pickup);
-    pickup->SpawnCollectBurst();
-    pickups.remove(pickup);
-    delete pickup;
-    pickupUnderAim = nullptr;
-    return true;
 }
 
 // ---- collecting ----
@@ -345,19 +311,6 @@ void CakeBoard::MaybeBuyLife()
 }
 
 // ---- the speed bonus ----
-
-void CakeBoard::UpdateFastBonus()
-{
-    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
-        if (speedFactor > 1.0f)
-            hud->EndFastBonus();
-        speedFactor = 1.0f;
-    }
-    if (gameSpeed < speedFactor)
-        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
-    else if (gameSpeed > speedFactor)
-        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
-}
 
 // ---- stars ----
 

@@ -104,33 +104,6 @@ void CakeBoard::AnnounceCombo(float x, float y, float& raise)
         combo = 0;
 }
 
-void CakeBoard::CountFastHit()
-{
-    const int trophy = Profile().CountFastHit();
-    if (trophy < 0)
-        return;
-    trophyNotice.Start(trophy);
-    Profile().AwardTrophy(trophy);
-}
-
-// The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
-void CakeBoard::TellHiscoreChase(int rankBefore, int rankAfter)
-{
-    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
-    if (rankAfter == rankBefore)
-        return;
-    hud->SparkleAt(604.0f, 46.0f, false);
-    if (rankAfter == -1) {
-        hud->SetNextHiscore(score, score, Profile().GetName());
-        Play(app, SOUND_TROPHY);
-    } else {
-        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, kEndlessHiscoreTable),
-                            app->GetHiscoreName(kEndlessHiscoreTable, rankAfter));
-    }
-    hiscoreBanner.Start();
-    Play(app, SOUND_EXPERT_REACHED);
-}
-
 // ---- score pop-ups ----
 
 void CakeBoard::AddScorePopup(int points, float x, float y, int popupLevel, bool credit)
@@ -187,37 +160,6 @@ void CakeBoard::AddImagePopup(int kind, Image* image, float x, float y, int cel,
     popupIndex = (popupIndex + 1) % kScorePopupCount;
 }
 
-void CakeBoard::UpdateScorePopups(float dt)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (popup.done)
-            continue;
-        const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-        const int arrived = popup.Update(dt);
-        if (arrived == 0)
-            continue;
-        score += arrived;
-        if (endless)
-            TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
-    }
-}
-
-void CakeBoard::SparkleScorePopups()
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
-}
-
-void CakeBoard::DrawScorePopups(Graphics* g)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
-}
-
 // ---- the star burst of big scores ----
 
 void CakeBoard::StarBurst(float x, float y)
@@ -264,29 +206,5 @@ void CakeBoard::ExpireSpeedBonuses()
 }
 
 // ---- confetti ----
-
-void CakeBoard::SpawnConfetti()
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (CRand() % 2 == 0)
-        x = RandomFloat(800.0f);
-    else
-        y = RandomFloat(590.0f);
-    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
-                                                 &trophyNotice.smallConfetti};
-    const FrameAnimation& animation = *animations[CRand() % 3];
-    const float fall = RandomFloat(2.0f) + 0.5f;
-    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
-    const Color colour = kColours[CRand() % 4];
-    if (animation.GetImage() == nullptr)
-        return;
-    FallingAnimationParticle* const confetti = new FallingAnimationParticle(x, y);
-    confetti->SetAnimation(animation);
-    confetti->SetFallSpeed(fall);
-    confetti->SetAdditive(false);
-    confetti->SetColor(colour);
-    hudParticles->AddBehind(confetti);
-}
 
 }  // namespace Vorn

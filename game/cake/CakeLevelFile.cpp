@@ -4,39 +4,13 @@
 #include "game/cake/CakeLevel.h"
 
 #include "engine/util/Common.h"
+#include "game/kit/LevelFileReader.h"
 
 namespace Vorn {
 
 namespace {
 
-constexpr std::size_t kValueBytes = 4;
-constexpr std::size_t kRecordBytes = 16;
-
-// Little-endian signed 32-bit values.
-class LevelReader {
-public:
-    LevelReader(const std::uint8_t* bytes, std::size_t size) : mBytes(bytes), mSize(size) {}
-
-    std::size_t Remaining() const { return mSize - mPos; }
-
-    bool Long(int& value)
-    {
-        if (Remaining() < kValueBytes)
-            return false;
-        const std::uint32_t raw = static_cast<std::uint32_t>(mBytes[mPos]) |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 1]) << 8 |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 2]) << 16 |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 3]) << 24;
-        value = static_cast<int>(raw);
-        mPos += kValueBytes;
-        return true;
-    }
-
-private:
-    const std::uint8_t* mBytes;
-    std::size_t mSize;
-    std::size_t mPos = 0;
-};
+using LevelReader = LevelFileReader;
 
 bool CoordinateInRange(int value) { return value >= -kCakeMaxCoordinate && value <= kCakeMaxCoordinate; }
 
@@ -81,7 +55,7 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<CakeL
         problem = StrFormat("the %s count %d is outside 0..%d", rule.name, count, kCakeMaxRecords);
         return false;
     }
-    if (static_cast<std::size_t>(count) > reader.Remaining() / kRecordBytes) {
+    if (!reader.HoldsRecords(count)) {
         problem = StrFormat("the %s count %d needs more bytes than the file has", rule.name, count);
         return false;
     }

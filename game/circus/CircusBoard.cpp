@@ -114,7 +114,7 @@ SpringClown* CircusBoard::MakeClown(int kind, float stayFactor)
 
 CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
                          const CircusLevelFile& file)
-    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+    : MainBoard(application, endlessGame, difficulty)
 {
     shakeCurve.SetPoint(0, 0.0f, 0.0f);
     shakeCurve.SetPoint(1, 1.0f, 0.0f);
@@ -131,7 +131,7 @@ CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument,
     exitCode = 0;
     pauseCount = 0;
     resumeDelay = kResumeDelayFull;
-    CreateMenuButton();
+    CreateMenuButton(kMenuButtonId);
     hud = new BoardHud();
     hud->SetParticleList(hudParticles);
     hud->SetCircusBoard(this);
@@ -170,17 +170,6 @@ void CircusBoard::ConstructCommon()
         FetchCircusBoardResources(*resources);
     }
     app->LoadGameMusic(profile.songChoice);
-}
-
-void CircusBoard::CreateMenuButton()
-{
-    menuButton = new AlphaButton(kMenuButtonId);
-    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
-    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
-    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
-    menuButton->SetPosition(670, 23);
-    menuButton->CreateMenuButtonHitMask();
-    buttons.push_back(menuButton);
 }
 
 CircusBoard::~CircusBoard()
@@ -226,28 +215,6 @@ void CircusBoard::ClearLevelObjects()
     aimCandidates.clear();
 }
 
-// Nothing that outlives the board may call back into it: the wipe's listener and the board's own
-// dialogs are let go.
-void CircusBoard::ForgetDialogsAndTransition()
-{
-    if (app == nullptr)
-        return;
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
-    for (int id : {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}) {
-        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
-        if (dialog == nullptr)
-            continue;
-        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
-            dialog->GetFocusWidget() == static_cast<Widget*>(this))
-            app->KillDialog(id);
-    }
-    if (app->circusBoard == this)
-        app->circusBoard = nullptr;
-}
-
-PlayerProfile& CircusBoard::Profile() const { return *app->GetCurrentProfile(); }
-
 // ---- widget ----
 
 void CircusBoard::OnAddedToManager(WidgetManager* widgetManager) { Widget::OnAddedToManager(widgetManager); }
@@ -282,7 +249,7 @@ void CircusBoard::Update()
     if (bonusRainTicks > 0) {
         --bonusRainTicks;
         if (CRand() % 4 == 0)
-            SpawnConfetti();
+            SpawnConfetti(effectParticles);
     }
     TickPowerPunchHint();
     TickStarBursts();
@@ -315,15 +282,6 @@ void CircusBoard::Update()
     MarkDirty();
 }
 
-void CircusBoard::TickFrame()
-{
-    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
-        return;
-    hud->Update(fastBonusTimer / 100);
-    if (menuButton != nullptr)
-        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
-}
-
 void CircusBoard::TickPowerPunchHint()
 {
     if (clownsOnScreen >= crowdThreshold && powerPunches > 0)
@@ -346,10 +304,8 @@ void CircusBoard::TickStarBursts()
     starBurstTimer = 30;
 }
 
-void CircusBoard::TickFastBonusSparkle()
+float CircusBoard::AimSparkleDistance() const
 {
-    if (!hud->fastBonus || result.active)
-        return;
     const bool firing = heldTicks > 20;
     float distance = 18.0f;
     if (shooterMode == 2 && firing)
@@ -360,20 +316,7 @@ void CircusBoard::TickFastBonusSparkle()
         distance = 35.0f;
     else if (largeGloves > 0)
         distance = 25.0f;
-    const int cel = CRand() % 5;
-    const float angle = RandomFloat(kTwoPi);
-    const int green = CRand() % 64;
-    const float dx = std::cos(angle);
-    const float dy = std::sin(angle);
-    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
-                                                static_cast<float>(mouseY) + dy * distance);
-    star->cel = cel;
-    star->SetColor(Color(255, green, 0));
-    star->SetFadeSpeed(2);
-    star->SetVelocity(dx, dy);
-    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
-    star->SetAdditive(true);
-    effectParticles->AddBehind(star);
+    return distance;
 }
 
 void CircusBoard::TickShake()
@@ -386,102 +329,20 @@ void CircusBoard::TickShake()
         shakeT = -1.0f;
 }
 
-void CircusBoard::TickEndless()
-{
-    if (hiscoreBanner.active)
-        hiscoreBanner.SparkleNewHiscore();
-    if (!timesUpSign.Update() && exitCode == 0) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CircusBoard::TickLevel()
-{
-    if (goalBanner.active)
-        goalBanner.SparkleGoalReached();
-    if (expertBanner.active)
-        expertBanner.SparkleExpertGoal();
-    if (maxBanner.active)
-        maxBanner.SparkleMaxGoal();
-    if (trophyNotice.active) {
-        trophyNotice.Update();
-        if (result.active && result.particles != nullptr)
-            result.particles->Update();
-    } else if (result.active) {
-        ActOnResult(result.Update());
-    } else if (!result.finished) {
-        CheckLevelOver();
-    }
-}
-
 // ---- level end ----
 
-void CircusBoard::CheckLevelOver()
+bool CircusBoard::PlayAreaEmpty() const { return timeline.empty() && clownsOnScreen == 0; }
+
+bool CircusBoard::PickupsGone()
 {
-    const bool over = timeline.empty() && hud->IsSettled() && !goalBanner.active && !expertBanner.active &&
-                      !maxBanner.active && clownsOnScreen == 0 && starsInFlight <= 0;
-    if (!over)
-        return;
     if (!levelClearing) {
         ReleaseAllPickups();
-        return;
+        return false;
     }
-    if (LivePickupCount > 0)
-        return;
-    RestorePlainCursor();
-    const int accuracy = punches > 0 ? 100 - misses * 100 / punches : 0;
-    const int bonusShare = bonusDropped > 0 ? bonusTaken * 100 / bonusDropped : 100;
-    const int tokenShare = tokensDropped > 0 ? tokensTaken * 100 / tokensDropped : 100;
-    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
-                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
-    if (menuButton != nullptr)
-        menuButton->SetDisabled(true);
+    return LivePickupCount <= 0;
 }
 
-void CircusBoard::ActOnResult(int value)
-{
-    if (value == 0)
-        return;
-    PlayerProfile& profile = Profile();
-    const int outcome = result.GetOutcome();
-    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
-    if (value == ResultEffect::kRetryId) {
-        if (outcome == OUTCOME_LEVEL_FAILED) {
-            exitCode = kExitRetry;
-            CloseScreen(kExitRetry, 0);
-        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
-            exitCode = kExitNextLevel;
-            CloseScreen(kExitNextLevel, 0);
-            nextSong();
-        }
-        return;
-    }
-    if (value != ResultEffect::kMapId)
-        return;
-    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
-        exitCode = kExitWon;
-        CloseScreen(kExitWon, 0);
-        nextSong();
-    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
-        nextSong();
-    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
-        exitCode = kExitLost;
-        CloseScreen(kExitLost, 0);
-    }
-}
-
-void CircusBoard::CloseScreen(int code, int delay)
-{
-    if (app->transition != nullptr)
-        app->transition->FadeOut(code, this, delay);
-}
-
-void CircusBoard::FadeSongOut(double speed)
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
-}
+MainBoard::LevelTally CircusBoard::Tally() const { return {punches, misses, bonusDropped, bonusTaken, tokensTaken}; }
 
 // ---- the fractional step ----
 

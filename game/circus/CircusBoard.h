@@ -24,6 +24,7 @@
 #include "game/circus/CircusStrip.h"
 #include "game/circus/ObstacleListener.h"
 #include "game/kit/Banners.h"
+#include "game/kit/MainBoard.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/ResultEffect.h"
@@ -45,47 +46,26 @@ class PlayerProfile;
 class Smash;
 class SpringClown;
 
-class CircusBoard : public Widget,
-                    public ButtonListener,
-                    public StandardDialogListener,
-                    public TransitionListener,
-                    public BonusListener,
-                    public CircusTargetListener,
-                    public GoalBannerListener,
-                    public BoardLifeListener,
-                    public StarListener {
+class CircusBoard : public MainBoard, public CircusTargetListener {
 public:
-    // Exit codes: the id of the closing wipe.
-    static constexpr int kExitToMap = 1;
-    static constexpr int kExitLost = 2;
-    static constexpr int kExitWon = 3;
-    static constexpr int kExitRetry = 4;
-    static constexpr int kExitNextLevel = 5;
 
     // Ids of the board's dialogs: the in-game menu, the level-start pop-ups (they chain), the strip's
     // help and the first-time pickup tutorials.
     static constexpr int kMenuDialogId = 0;
-    static constexpr int kLevelStartDialogId = 57;
-    static constexpr int kHelpDialogId = 58;
 
     static constexpr int kMenuButtonId = 0;
-    static constexpr int kResumeDelayFull = 25;
     // Presses below this line land on the interface strip.
     static constexpr int kStripTopY = 480;
-    static constexpr int kMaxTokens = 999;
     static constexpr int kMaxLives = 5;
     static constexpr int kStartingNormalGloves = 500;
     static constexpr int kPowerPunchCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 3;
-    static constexpr int kGameSongSlot = 1;
     static constexpr const char* kResourceGroup = "CircusBoard";
 
     // Indexes of the profile's stocks that this board uses.
     static constexpr int kLargeGloveStock = 0;
     static constexpr int kGoldenGloveStock = 1;
     static constexpr int kPowerPunchStock = 2;
-    static constexpr int kAutoAimStock = 0;
-    static constexpr int kMultiAimStock = 1;
 
     // The profile's once-only marks of the circus tutorials.
     static constexpr int kClownBoxingFlag = 18;
@@ -135,17 +115,11 @@ public:
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
     void DrawOverlay(Graphics* g) override;
-    void KeyChar(wchar_t character) override;
-    void KeyDown(int key) override;
-    void MouseMove(int x, int y) override;
     void MouseButtonDown(int x, int y, int button, int clickCount) override;
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
-    void MouseDrag(int x, int y) override;
 
     // ---- listeners ----
     void OnStandardDialogClosed(Dialog* dialog, int result) override;
-    void OnTransitionCovered(int id) override;
-    void OnTransitionFinished() override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -186,8 +160,6 @@ public:
     void OnMissedPunch(int x, int y);
 
     // ---- input and aim (CircusBoardInput.cpp) ----
-    void Pause();
-    void Resume(bool withDelay);
     void PowerPunch();
     bool CollectHoveredPickup();
     void UpdateAim();
@@ -205,11 +177,7 @@ public:
     void ShowScorePopup(int points, float x, float y, int level, bool flyToScore);
     void ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
                         Image* burstImage);
-    void UpdateScorePopups(float step);
-    void SparkleScorePopups();
-    void DrawScorePopups(Graphics* g);
     void StarBurst(float x, float y);
-    void SpawnConfetti();
 
     // ---- pickups (CircusBoardPickups.cpp) ----
     Pickup* MakeEndlessDrop();
@@ -226,29 +194,17 @@ public:
     void LaunchStar(int x, int y);
 
     // ---- flow (CircusBoardFlow.cpp) ----
-    void RecordLevelScore(bool addToTotal);
 
-    PlayerProfile& Profile() const;
-    bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
     // The filled star slots: the endless game's own, else the player's.
     int& StarSlotCounter();
 
     // ---- fields ----
-    int exitCode = 0;
-    bool forbiddenHit = false;
-    int tickInSecond = 0;
-    GameApp* app = nullptr;
-    int pauseCount = 0;
-    int resumeDelay = kResumeDelayFull;
     std::deque<Smash*> gloves;  // owned; the front one flies
-    int mouseX = 0;
-    int mouseY = 0;
     std::vector<Obstacle*> obstacles;  // owned, in drawing order
     Obstacle* swinger = nullptr;       // the rope at the top, one of obstacles
     std::deque<CircusSpawnEntry> timeline;
     int levelTicks = 0;
     float timelineClock = 0.0f;
-    int targetCount = 0;
     int goalHits = 0;
     int managerCount = 0;
     int swingerCount = 0;
@@ -265,52 +221,15 @@ public:
     float shakeT = -1.0f;
     float shakePhase = 0.0f;
     CubicBezier2D shakeCurve;
-    int bonusDropsLeft = 0;
-    int nextBonusDrop = 0;
-    int bonusDropInterval = 0;
     int shooterMode = 0;  // 0 none, 1 auto shooter, 2 super shooter
-    int aimX = 0;
-    int aimY = 0;
-    bool mouseHeld = false;
-    int heldTicks = 0;
     SpringClown* hoverClown = nullptr;
     std::vector<AimCandidate> aimCandidates;
-    int fastBonusTimer = 0;
-    float speedFactor = 1.0f;
-    float gameSpeed = 1.0f;
-    int bonusRainTicks = 0;
-    ParticleList* hudParticles = nullptr;     // owned
-    ParticleList* effectParticles = nullptr;  // owned
-    BoardHud* hud = nullptr;                  // owned
-    AlphaButton* menuButton = nullptr;
-    std::vector<AlphaButton*> buttons;  // owned; holds menuButton
-    AlphaButton* hoveredButton = nullptr;
-    AlphaButton* pressedButton = nullptr;
-    float hudTop = 0.0f;
-    int score = 0;
-    int displayedScore = 0;
-    int tokens = 0;
-    int displayedTokens = 0;
-    int lives = 0;
     StripPoint heartSlots[kCircusHeartSlots] = {{641, 105}, {662, 86}, {687, 71}, {714, 63}, {743, 67}};
     SplinePoint selectorPoints[3] = {{238.0f, 152.0f}, {295.0f, 187.0f}, {179.0f, 187.0f}};
     float ringAngle = 0.0f;
     float ringTarget = 0.0f;
     float iconScale[3] = {1.0f, 1.0f, 1.0f};
     float iconTarget[3] = {1.0f, 1.0f, 1.0f};
-    ReadyBanner readyBanner;
-    GoalBanner goalBanner;
-    GoalBanner expertBanner;
-    GoalBanner maxBanner;
-    GoalBanner hiscoreBanner;
-    TrophyNotice trophyNotice;
-    ResultEffect result;
-    TimesUpSign timesUpSign;
-    ScorePopup scorePopups[kScorePopupCount];
-    int popupIndex = 0;
-    int ticksSinceHit = 0;
-    int combo = 0;
-    int comboWindow = 100;
     float wobblePhase = 0.0f;
     float powerPunchHint = 0.0f;
     int crowdThreshold = 100;
@@ -320,55 +239,42 @@ public:
     int misses = 0;
     int bonusDropped = 0;
     int bonusTaken = 0;
-    int tokensDropped = 0;
     int tokensTaken = 0;
     bool noTickets = false;
-    Pickup* pickupUnderAim = nullptr;
     Obstacle* pickupUnderAimObstacle = nullptr;
     bool levelClearing = false;
-    bool replay = false;
-    int level = 0;
-    bool endless = false;
     float endlessUnlock[kCircusClownKinds] = {};
-    float nextSpawnTime = 0.0f;
     float nextManagerTime = 0.0f;
     float nextSwingTime = 0.0f;
-    QuadBezier1D endlessIntervalCurve;
     int endlessKind = 0;
     Obstacle* lastObstacle = nullptr;
-    float endlessRampSeconds = 0.0f;
-    int endlessDifficulty = 0;
-    int starsInFlight = 0;
     int powerPunchesUsed = 0;
     int endlessStars = 0;
-    int pendingStarBursts = 0;
-    int starBurstTimer = 0;
     int powerPunchCooldown = 0;
-    // The profile's score when the level started: what the level made is the difference.
-    int levelStartScore = 0;
-    // Set while the destructor runs: what the props report then changes nothing.
-    bool tearingDown = false;
 
 private:
+    // ---- what the shared board asks of this one ----
+    std::vector<int> DialogIds() const override { return {kMenuDialogId, kLevelStartDialogId, kHelpDialogId}; }
+    void ForgetBoardSlot() override;
+    ParticleList* FrameParticles() override { return effectParticles; }
+    float AimSparkleDistance() const override;
+    bool PlayAreaEmpty() const override;
+    bool PickupsGone() override;
+    LevelTally Tally() const override;
+    int EscapeMenuId() const override { return kMenuDialogId; }
+    void SpaceKeyAction() override { PowerPunch(); }
+    int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
+    bool ChimesOnHiscoreRank() const override { return true; }
+
     void ConstructCommon();
-    void CreateMenuButton();
     void ResetLevelState();
     void ClearLevelObjects();
     void PlaceObstacles(const CircusLevelFile& file);
     void TakeProfileStocks();
 
-    void TickFrame();
     void TickPowerPunchHint();
     void TickStarBursts();
-    void TickFastBonusSparkle();
     void TickShake();
-    void TickEndless();
-    void TickLevel();
-    void CheckLevelOver();
-    void ActOnResult(int value);
-    void CloseScreen(int code, int delay);
-    void FadeSongOut(double speed);
-    void ForgetDialogsAndTransition();
 
     std::vector<Obstacle*> FreeObstaclesFor(int kind) const;
     Obstacle* PickObstacle(const std::vector<Obstacle*>& candidates) const;
@@ -384,19 +290,15 @@ private:
     void LaughNearestClown(int x, int y);
 
     int AimGloveKind() const;
-    void FindUnderAim(int reach, bool secondPass);
     void FireShooterAtHover(int gloveKind);
     void CountDownShooter();
     // result: -1 a pickup under the aim, else 0 nothing, 1 a clown, 2 the manager.
     void SetAimCursor(int result);
-    void OpenMenu();
     void ShowStripHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
-    void RestorePlainCursor();
 
     void AnnounceCombo(float x, float y, float& lowered);
     void CountFastHit(bool powerHit);
-    void TellHiscoreChase(int rankBefore, int rankAfter);
 
     void CollectToken(Pickup* pickup, int kind);
     void BurstSlotMachine(Pickup* pickup, Obstacle* obstacle);
@@ -410,14 +312,11 @@ private:
     void DrawStarSlots(Graphics* g);
     void DrawPowerPunchGlow(Graphics* g);
 
-    bool PrepareLevelStartDialog();
+    bool PrepareLevelStartDialog() override;
     bool ShowNextGloveCongratulation();
-    void UpdateIdleStreaks();
-    void CopyStocksToProfile();
-    void LeaveBoard();
-    void ShowNextScreen(Widget* screen);
-    void ShowNextMap(int mode);
-    void OpenNextBoard(int mapModeOtherwise);
+    void UpdateIdleStreaks() override;
+    void CopyStocksToProfile() override;
+    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
 };
 
 }  // namespace Vorn

@@ -165,14 +165,6 @@ bool CircusBoard::ShowNextGloveCongratulation()
 
 // ---- the level starts ----
 
-void CircusBoard::OnTransitionFinished()
-{
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongIn(kGameSongSlot, -1, 0.002, false);
-    if (!PrepareLevelStartDialog())
-        readyBanner.Start(kReadyBannerY);
-}
-
 // Marks the level-start pop-up that is due, if any, and shows it when tutorials are on; true when one
 // is shown.
 bool CircusBoard::PrepareLevelStartDialog()
@@ -256,98 +248,7 @@ void CircusBoard::OnManagerPunched()
 
 // ---- the level's points ----
 
-void CircusBoard::RecordLevelScore(bool addToTotal)
-{
-    PlayerProfile& profile = Profile();
-    const int points = score - profile.score + result.GetBonusScore();
-    if (level >= 0 && level < kLevelCount) {
-        if (points > profile.bestScore[level])
-            profile.bestScore[level] = points;
-        if (points > app->levelTopScores[level])
-            app->levelTopScores[level] = points;
-    }
-    if (addToTotal)
-        profile.score += points;
-}
-
 // ---- the level ends ----
-
-void CircusBoard::OnTransitionCovered(int id)
-{
-    WidgetManager* const manager = app->widgetManager;
-    for (ButtonWidget** slot : {&result.retryButton, &result.mapButton}) {
-        if (*slot == nullptr)
-            continue;
-        Widget* const button = *slot;
-        if (manager != nullptr)
-            manager->RemoveWidget(button);
-        app->DeferDeleteWidget(button);
-        *slot = nullptr;
-    }
-    if (!endless && id == 0)
-        return;
-    LeaveBoard();
-    if (endless) {
-        app->SaveProfiles();
-        if (id == kExitLost) {
-            TopBlatzer* const hiscores = new TopBlatzer(app, kEndlessHiscoreTable, score, endlessDifficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
-        } else {
-            ShowNextMap(Map::kEndless);
-        }
-        return;
-    }
-    PlayerProfile& profile = Profile();
-    switch (id) {
-    case kExitToMap:
-        ShowNextMap(Map::kReturn);
-        break;
-    case kExitLost:
-        UpdateIdleStreaks();
-        RecordLevelScore(false);
-        --profile.lives;
-        if (!replay)
-            profile.lastAttemptFailed = true;
-        if (profile.lives >= 0) {
-            app->SaveProfiles();
-            ShowNextMap(Map::kLevelLost);
-        } else {
-            TopBlatzer* const hiscores = new TopBlatzer(app, 0, profile.score, profile.difficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
-            profile.ResetGame();
-            app->SaveProfiles();
-        }
-        break;
-    case kExitWon:
-    case kExitNextLevel:
-        UpdateIdleStreaks();
-        RecordLevelScore(true);
-        CopyStocksToProfile();
-        if (!replay) {
-            ++profile.completedLevels;
-            profile.lastAttemptFailed = false;
-        }
-        app->SaveProfiles();
-        if (id == kExitWon)
-            ShowNextMap(replay ? Map::kReturn : Map::kLevelWon);
-        else
-            OpenNextBoard(Map::kLevelWon);
-        break;
-    case kExitRetry:
-        UpdateIdleStreaks();
-        RecordLevelScore(false);
-        --profile.lives;
-        if (!replay)
-            profile.lastAttemptFailed = true;
-        app->SaveProfiles();
-        OpenNextBoard(Map::kLevelLost);
-        break;
-    default:
-        break;
-    }
-}
 
 void CircusBoard::UpdateIdleStreaks()
 {
@@ -370,37 +271,11 @@ void CircusBoard::CopyStocksToProfile()
     profile.autoStocks[kMultiAimStock] = superShooterTicks;
 }
 
-void CircusBoard::LeaveBoard()
-{
-    RestorePlainCursor();
-    if (app->widgetManager != nullptr)
-        app->widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
-    if (app->circusBoard == this)
-        app->circusBoard = nullptr;
-}
-
-void CircusBoard::ShowNextScreen(Widget* screen)
-{
-    screen->Resize(0, 0, width, height);
-    if (app->widgetManager != nullptr) {
-        app->widgetManager->AddWidget(screen);
-        app->widgetManager->SetFocus(screen);
-    }
-}
-
-void CircusBoard::ShowNextMap(int mode)
-{
-    Map* const map = new Map(app, mode);
-    app->map = map;
-    ShowNextScreen(map);
-}
-
 // A lost replay is tried again; otherwise the player's next level follows. The map comes instead when
 // that level is no circus level or its file is refused.
-void CircusBoard::OpenNextBoard(int mapModeOtherwise)
+void CircusBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
 {
-    const bool again = replay && exitCode == kExitRetry;
+    const bool again = replayAgain;
     const int next = again ? level : Profile().completedLevels;
     CircusBoard* const board =
         GameApp::GetGameOfLevel(next) == kCircusGame ? Open(app, again, next, false, 0) : nullptr;
@@ -410,6 +285,12 @@ void CircusBoard::OpenNextBoard(int mapModeOtherwise)
     }
     app->circusBoard = board;
     ShowNextScreen(board);
+}
+
+void CircusBoard::ForgetBoardSlot()
+{
+    if (app->circusBoard == this)
+        app->circusBoard = nullptr;
 }
 
 }  // namespace Vorn

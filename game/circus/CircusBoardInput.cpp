@@ -35,62 +35,7 @@ enum AimResult { AIM_NOTHING = 0, AIM_CLOWN = 1, AIM_MANAGER = 2 };
 
 // ---- pause and resume ----
 
-void CircusBoard::Pause()
-{
-    ++pauseCount;
-    MarkDirty();
-}
-
-void CircusBoard::Resume(bool withDelay)
-{
-    --pauseCount;
-    if (pauseCount > 0)
-        return;
-    pauseCount = 0;
-    if (app->widgetManager != nullptr) {
-        mouseX = app->widgetManager->lastMouseX;
-        mouseY = app->widgetManager->lastMouseY;
-    }
-    if (withDelay)
-        resumeDelay = app->mWindowed ? 0 : -75;
-}
-
 // ---- hover ----
-
-void CircusBoard::MouseMove(int x, int y)
-{
-    Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pauseCount > 0)
-        return;
-    if (hoveredButton != nullptr) {
-        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
-        hoveredButton = nullptr;
-    }
-    for (AlphaButton* button : buttons) {
-        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
-            hoveredButton = button;
-    }
-    if (hoveredButton != nullptr)
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-}
-
-void CircusBoard::MouseDrag(int x, int y)
-{
-    Widget::MouseDrag(x, y);
-    mouseX = x;
-    mouseY = y;
-    if (pressedButton == nullptr)
-        return;
-    if (pressedButton->HitTest(x, y)) {
-        hoveredButton = pressedButton;
-        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredButton = nullptr;
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-}
 
 // ---- presses ----
 
@@ -212,39 +157,11 @@ void CircusBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     heldTicks = 0;
     if (!IsPaused() && pressedButton != nullptr && pressedButton == hoveredButton) {
         if (pressedButton->id == kMenuButtonId)
-            OpenMenu();
+            OpenMenu(kMenuDialogId);
         pressedButton->SetState(AlphaButton::STATE_NORMAL);
     }
     hoveredButton = nullptr;
     pressedButton = nullptr;
-}
-
-void CircusBoard::KeyChar(wchar_t character)
-{
-    if (pauseCount >= 1)
-        return;
-    if (character == 27)
-        OpenMenu();
-    else if (character == 32)
-        PowerPunch();
-}
-
-void CircusBoard::KeyDown(int) {}
-
-void CircusBoard::OpenMenu()
-{
-    Pause();
-    RestorePlainCursor();
-    MenuDialog* const menu = new MenuDialog(kMenuDialogId, this, this, L"Menu");
-    app->AddDialog(menu);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(menu);
-}
-
-void CircusBoard::RestorePlainCursor()
-{
-    if (app->cursor != nullptr)
-        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
 }
 
 // ---- the strip's help ----

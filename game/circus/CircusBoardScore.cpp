@@ -87,16 +87,11 @@ void CircusBoard::ScoreHit(int points, float x, float y, bool powerHit, bool big
 
 void CircusBoard::CountFastHit(bool powerHit)
 {
-    PlayerProfile& profile = Profile();
     if (ticksSinceHit >= kFastHitTicks || powerHit) {
-        profile.ResetFastRun();
+        Profile().ResetFastRun();
         return;
     }
-    const int trophy = profile.CountFastHit();
-    if (trophy < 0)
-        return;
-    trophyNotice.Start(trophy);
-    profile.AwardTrophy(trophy);
+    MainBoard::CountFastHit();
 }
 
 // Every third hit in a row is announced; the fourth announcement is the Star Blatzer, which sends a
@@ -117,25 +112,6 @@ void CircusBoard::AnnounceCombo(float x, float y, float& lowered)
     ShowScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
     if (tier >= 3)
         combo = 0;
-}
-
-// The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
-void CircusBoard::TellHiscoreChase(int rankBefore, int rankAfter)
-{
-    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
-    if (rankAfter == rankBefore)
-        return;
-    hud->SparkleAt(604.0f, 46.0f, false);
-    Play(app, SOUND_GOAL_REACHED);
-    if (rankAfter == -1) {
-        hud->SetNextHiscore(score, score, Profile().GetName());
-        Play(app, SOUND_TROPHY);
-    } else {
-        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, kEndlessHiscoreTable),
-                            app->GetHiscoreName(kEndlessHiscoreTable, rankAfter));
-    }
-    hiscoreBanner.Start();
-    Play(app, SOUND_EXPERT_REACHED);
 }
 
 void CircusBoard::AddAimCandidate(SpringClown* clown, float distanceSquared)
@@ -205,37 +181,6 @@ void CircusBoard::ShowImagePopup(int pulseType, Image* image, float x, float y, 
     popupIndex = (popupIndex + 1) % kScorePopupCount;
 }
 
-void CircusBoard::UpdateScorePopups(float step)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (popup.done)
-            continue;
-        const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-        const int arrived = popup.Update(step);
-        if (arrived == 0)
-            continue;
-        score += arrived;
-        if (endless)
-            TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
-    }
-}
-
-void CircusBoard::SparkleScorePopups()
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
-}
-
-void CircusBoard::DrawScorePopups(Graphics* g)
-{
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
-}
-
 // ---- the fast bonus ----
 
 void CircusBoard::StartSpeedUp()
@@ -285,30 +230,6 @@ void CircusBoard::StarBurst(float x, float y)
         star->SetAdditive(true);
         hudParticles->Add(star);
     }
-}
-
-void CircusBoard::SpawnConfetti()
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    if (CRand() % 2 == 0)
-        x = RandomFloat(800.0f);
-    else
-        y = RandomFloat(590.0f);
-    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
-                                                 &trophyNotice.smallConfetti};
-    const FrameAnimation& animation = *animations[CRand() % 3];
-    const float fall = RandomFloat(2.0f) + 0.5f;
-    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
-    const Color colour = kColours[CRand() % 4];
-    if (animation.GetImage() == nullptr)
-        return;
-    auto* const confetti = new FallingAnimationParticle(x, y);
-    confetti->SetAnimation(animation);
-    confetti->SetFallSpeed(fall);
-    confetti->SetAdditive(false);
-    confetti->SetColor(colour);
-    effectParticles->AddBehind(confetti);
 }
 
 }  // namespace Vorn

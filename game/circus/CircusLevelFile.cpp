@@ -2,40 +2,14 @@
 // rest of the level code so that the fuzz targets can build it on its own.
 
 #include "engine/util/Common.h"
+#include "game/kit/LevelFileReader.h"
 #include "game/circus/CircusLevel.h"
 
 namespace Vorn {
 
 namespace {
 
-constexpr std::size_t kValueBytes = 4;
-constexpr std::size_t kRecordBytes = 16;
-
-// Little-endian signed 32-bit values, each read only after its bytes were found to be there.
-class LevelReader {
-public:
-    LevelReader(const std::uint8_t* bytes, std::size_t size) : mBytes(bytes), mSize(size) {}
-
-    std::size_t Remaining() const { return mSize - mPos; }
-
-    bool Long(int& value)
-    {
-        if (Remaining() < kValueBytes)
-            return false;
-        const std::uint32_t raw = static_cast<std::uint32_t>(mBytes[mPos]) |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 1]) << 8 |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 2]) << 16 |
-                                  static_cast<std::uint32_t>(mBytes[mPos + 3]) << 24;
-        value = static_cast<int>(raw);
-        mPos += kValueBytes;
-        return true;
-    }
-
-private:
-    const std::uint8_t* mBytes;
-    std::size_t mSize;
-    std::size_t mPos = 0;
-};
+using LevelReader = LevelFileReader;
 
 bool CoordinateInRange(int value) { return value >= -kCircusMaxCoordinate && value <= kCircusMaxCoordinate; }
 
@@ -66,7 +40,7 @@ bool ReadRecordCount(LevelReader& reader, int& count, std::string& problem)
         problem = StrFormat("%d props, at most %d fit a floor", count, kCircusMaxObstacles);
         return false;
     }
-    if (static_cast<std::size_t>(count) > reader.Remaining() / kRecordBytes) {
+    if (!reader.HoldsRecords(count)) {
         problem = StrFormat("the prop count %d needs more bytes than the file has", count);
         return false;
     }

@@ -7,7 +7,7 @@
 #include "engine/util/CRand.h"
 #include "engine/util/Matrix.h"
 #include "engine/util/Random.h"
-#include "game/app/GameApp.h"
+#include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
@@ -450,8 +450,8 @@ TimesUpSign::TimesUpSign() : y(kSignY), image(IMAGE_SM_GAME_OVER) {}
 void TimesUpSign::Start(bool timeUp)
 {
     image = timeUp ? IMAGE_TIMES_UP : IMAGE_SM_GAME_OVER;
-    if (timeUp && gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-        gGameApp->soundPlayer->Play(SOUND_TIME_UP, 0);
+    if (timeUp && KitSoundPlayer() != nullptr)
+        KitSoundPlayer()->Play(SOUND_TIME_UP, 0);
     active = true;
     done = false;
     x = -WidthOf(image);

@@ -10,7 +10,7 @@
 #include "engine/util/Matrix.h"
 #include "engine/util/Random.h"
 #include "engine/widgets/WidgetAppServices.h"
-#include "game/app/GameApp.h"
+#include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Banners.h"
 #include "game/kit/GameHelpers.h"
@@ -49,8 +49,8 @@ int HeightOf(const Image* image)
 
 void PlaySound(int soundId)
 {
-    if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-        gGameApp->soundPlayer->Play(soundId, 0);
+    if (KitSoundPlayer() != nullptr)
+        KitSoundPlayer()->Play(soundId, 0);
 }
 
 void DrawIfLoaded(Graphics* g, Image* image, int atX, int atY)

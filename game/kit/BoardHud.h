@@ -123,7 +123,6 @@ private:
     void MarkReached(int animation, int sound, float& flagAngle, int& flagTimer);
     void PulseMarker();
     void UpdateFlags();
-    void TellBoard();
     int MarkerScreenX() const;
     void DrawMarks(Graphics* g);
     void DrawFlag(Graphics* g, bool reached, int timer, float angle, int markX, bool expert);

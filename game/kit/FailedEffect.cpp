@@ -7,7 +7,7 @@
 #include "engine/util/Random.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
+#include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Banners.h"
 #include "game/kit/Particles.h"
@@ -27,7 +27,7 @@ constexpr int kButtonSlideDistance = 500;
 
 WidgetManager* Manager()
 {
-    return gGameApp != nullptr ? gGameApp->widgetManager : nullptr;
+    return KitWidgetManager();
 }
 
 Rect InsetByOne(const Rect& cel)
@@ -172,8 +172,8 @@ void FailedEffect::UpdateF(float step)
             t = 1.0f;
             state = 1;
             restCount = 0;
-            if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-                gGameApp->soundPlayer->Play(SOUND_LOSE, 0);
+            if (KitSoundPlayer() != nullptr)
+                KitSoundPlayer()->Play(SOUND_LOSE, 0);
         }
         x = xCurve.Evaluate(t);
         shear = (1.0f - t) * -kShearAtEdge;

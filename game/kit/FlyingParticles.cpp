@@ -8,7 +8,7 @@
 #include "engine/util/CRand.h"
 #include "engine/util/Matrix.h"
 #include "engine/util/Random.h"
-#include "game/app/GameApp.h"
+#include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/SoundPlayer.h"
 
@@ -33,7 +33,7 @@ struct FireworksRing {
 constexpr FireworksRing kFireworksRings[] = {{10, 1.0f}, {10, 1.2f}, {10, 1.4f}, {10, 1.6f}, {20, 1.8f}};
 
 void PlayPannedEffect(int soundId, float x) {
-    SoundPlayer* player = gGameApp != nullptr ? gGameApp->soundPlayer : nullptr;
+    SoundPlayer* player = KitSoundPlayer();
     if (player != nullptr) {
         player->PlayPanned(soundId, static_cast<int>(x) - kScreenCentreX, 0);
     }

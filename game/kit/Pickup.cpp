@@ -7,7 +7,7 @@
 #include "engine/util/CRand.h"
 #include "engine/util/Random.h"
 #include "engine/widgets/BonusListener.h"
-#include "game/app/GameApp.h"
+#include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/HitMask.h"
 #include "game/kit/Particles.h"
@@ -130,8 +130,8 @@ int FloorOffsetOf(const KindInfo& info, const Image* image)
 
 void PlaySound(int soundId, int minGap)
 {
-    if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-        gGameApp->soundPlayer->Play(soundId, minGap);
+    if (KitSoundPlayer() != nullptr)
+        KitSoundPlayer()->Play(soundId, minGap);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/util/Matrix.h"
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
+#include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Curves.h"
 #include "game/kit/SoundPlayer.h"
@@ -160,8 +160,8 @@ void TheMouse::SetCursor(Image* newImage, int newCel, int newHotX, int newHotY, 
 void TheMouse::Update() {
     Widget::Update();
     // The one widget updated every tick for the whole run, so it keeps the sound player's clock.
-    if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr) {
-        gGameApp->soundPlayer->Update();
+    if (KitSoundPlayer() != nullptr) {
+        KitSoundPlayer()->Update();
     }
     if (manager != nullptr) {
         mouseX = manager->lastMouseX;

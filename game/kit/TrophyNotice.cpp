@@ -7,8 +7,7 @@
 #include "engine/util/CRand.h"
 #include "engine/util/Matrix.h"
 #include "engine/util/Random.h"
-#include "game/app/GameApp.h"
-#include "game/app/Trophies.h"
+#include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
@@ -61,15 +60,17 @@ void TrophyNotice::Start(int trophy)
     textAlpha = 0.0f;
     state = 0;
     sparkleTicks = 0;
-    const TrophyInfo& info = GetTrophyInfo(trophy);
-    trophyImage = *info.noticePicture;
-    titleImage = *info.titlePicture;
-    titleOffset = info.noticeTitleOffset;
-    message = TrophyNoticeMessage(trophy, gameKind);
+    if (KitHost::Current() != nullptr) {
+        const KitHost::TrophyLook look = KitHost::Current()->KitTrophyLook(trophy, gameKind);
+        trophyImage = look.notice;
+        titleImage = look.title;
+        titleOffset = look.titleOffset;
+        message = look.message;
+    }
     active = true;
     done = false;
-    if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-        gGameApp->soundPlayer->Play(SOUND_TROPHY, 0);
+    if (KitSoundPlayer() != nullptr)
+        KitSoundPlayer()->Play(SOUND_TROPHY, 0);
 }
 
 void TrophyNotice::SparkleOneIn(int odds)

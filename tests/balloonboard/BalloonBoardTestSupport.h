@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/BoardTestKit.h"
 #include "driver/GameDriver.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ButtonWidget.h"
@@ -155,55 +156,21 @@ protected:
     BalloonBoard* Board() { return App().balloonBoard; }
 
     // A new player with the tutorials off, so that the levels start at once.
-    void ResetPlayer()
-    {
-        PlayerProfile* profile = App().GetProfile(0);
-        if (profile->GetName().empty())
-            App().CreateProfile(L"Tove");
-        profile->Reset(true);
-        profile->SetName(L"Tove");
-        profile->onceFlags[Map::kIntroGivenFlag] = true;
-        profile->showTutorials = false;
-        App().SelectProfile(0);
-        App().SetDifficulty(1);
-    }
+    void ResetPlayer() { ResetBoardTestPlayer(App(), L"Tove"); }
 
     void ClearScreens()
     {
-        GameApp& app = App();
-        for (int id : {BalloonBoard::kEscapeMenuId, BalloonBoard::kButtonMenuId, BalloonBoard::kLevelStartDialogId,
-                       BalloonBoard::kHelpDialogId})
-            app.KillDialog(id);
-        if (app.mainMenu != nullptr)
-            app.mainMenu->Dismiss();
-        if (app.topBlatzer != nullptr)
-            app.topBlatzer->RemoveFromScreen();
-        if (app.map != nullptr) {
-            app.map->keepResourceGroups = true;
-            app.map->RemoveFromScreen();
-        }
-        // Deferred deletions asked for outside the main loop would wait for the loop to end; the board
-        // goes at once, so that the next one finds its resource group as a new level would.
-        if (BalloonBoard* const board = app.balloonBoard) {
-            app.widgetManager->RemoveWidget(board);
-            delete board;
-        }
-        driver().Advance(2);
+        ClearBoardScreens(driver(),
+                          {BalloonBoard::kEscapeMenuId, BalloonBoard::kButtonMenuId, BalloonBoard::kLevelStartDialogId,
+                           BalloonBoard::kHelpDialogId},
+                          App().balloonBoard);
     }
 
     // Opens a board as the level start does; null when it is refused.
     BalloonBoard* OpenBoard(bool replay, int level, bool endless = false, int difficulty = 0)
     {
         ClearScreens();
-        GameApp& app = App();
-        BalloonBoard* const board = BalloonBoard::Open(&app, replay, level, endless, difficulty);
-        if (board == nullptr)
-            return nullptr;
-        app.balloonBoard = board;
-        board->Resize(0, 0, 800, 600);
-        app.widgetManager->AddWidget(board);
-        app.widgetManager->SetFocus(board);
-        return board;
+        return ShowOpenedBoard(App(), BalloonBoard::Open(&App(), replay, level, endless, difficulty), App().balloonBoard);
     }
 
     // A numbered level made short and small, so that a whole level plays in a few thousand updates.
@@ -218,35 +185,13 @@ protected:
     // Runs until the opening wipe is over and the Ready sign has gone (a click hurries it).
     bool WaitUntilPlayable(BalloonBoard* board)
     {
-        if (!driver().RunUntil([&] { return board->readyBanner.active; }, 600))
-            return false;
-        ClickAt(400, 300);
-        return driver().RunUntil([&] { return board->readyBanner.done; }, 600);
+        return WaitUntilBoardPlayable(driver(), board, [this](int x, int y) { ClickAt(x, y); });
     }
 
-    void ClickAt(int x, int y, bool right = false)
-    {
-        if (mInputThroughTheLoop) {
-            PostToLoop(Platform::Msg::MouseMove, 0, x, y);
-            PostToLoop(right ? Platform::Msg::RButtonDown : Platform::Msg::LButtonDown,
-                       right ? Platform::MouseFlag::Right : Platform::MouseFlag::Left, x, y);
-            PostToLoop(right ? Platform::Msg::RButtonUp : Platform::Msg::LButtonUp, 0, x, y);
-        } else {
-            driver().MoveMouse(x, y);
-            driver().MouseDown(x, y, right);
-            driver().MouseUp(x, y, right);
-        }
-        driver().Advance(1);
-    }
+    void ClickAt(int x, int y, bool right = false) { ClickBoardAt(driver(), x, y, right, mInputThroughTheLoop); }
 
-    // The window's message for the main loop to take in its message phase, as the program gets its input
-    // (the driver's own input calls hand it over at once, between an update and its fractional step).
-    // The game area is the window's client area in the windowed 800 x 600 game.
-    void PostToLoop(uint32_t message, uintptr_t flags, int x, int y)
-    {
-        Platform::Headless::SetCursorPos(x, y, true);
-        Platform::PostMessage(App().mMainWindow.get(), message, flags, Platform::MakePointParam(x, y));
-    }
+    // The window's message for the main loop to take in its message phase.
+    void PostToLoop(uint32_t message, uintptr_t flags, int x, int y) { PostBoardMessage(driver(), message, flags, x, y); }
 
     // Plays the board to its end as a player who shoots the nearest balloon (up to a number of shots) and
     // hurries the result, leaving it for the map; returns the board's exit code, or 0 when it did not end
@@ -288,17 +233,7 @@ protected:
         return driver().RunUntil([&] { return App().balloonBoard != from; }, maxUpdates);
     }
 
-    GameDialog* WaitForShownDialog(int id, int maxUpdates = 400)
-    {
-        GameDialog* shown = nullptr;
-        driver().RunUntil(
-            [&] {
-                shown = dynamic_cast<GameDialog*>(App().GetDialog(id));
-                return shown != nullptr && shown->GetState() == GameDialog::STATE_SHOWN;
-            },
-            maxUpdates);
-        return shown != nullptr && shown->GetState() == GameDialog::STATE_SHOWN ? shown : nullptr;
-    }
+    GameDialog* WaitForShownDialog(int id, int maxUpdates = 400) { return WaitForShownGameDialog(driver(), id, maxUpdates); }
 
     // Balloons on the board a volley may reach, counted in the shots they take.
     static int VolleyShots(BalloonBoard& board)

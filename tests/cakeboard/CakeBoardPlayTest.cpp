@@ -12,43 +12,10 @@ namespace {
 
 const ::testing::Environment* const kGame = ::testing::AddGlobalTestEnvironment(new CakeGame());
 
-// What the aimer did and saw while it played a board.
-struct PlayLog {
-    int exitCode = 0;
-    int knocks = 0;
-    int bucketsTipped = 0;
-    int drenched = 0;
-    int throws = 0;
-    float widestScroll = 0.0f;
-};
+using PlayLog = CakeAimerLog;
 
 class CakePlayTest : public CakeBoardTest {
 protected:
-    // A hatch on the screen whose closed door a click opens, or null.
-    static Hatch* ClosedDoorOnScreen(CakeBoard& board)
-    {
-        for (Hatch* hatch : board.hatches) {
-            const float screenX = static_cast<float>(hatch->GetCentreX()) - board.scrollX;
-            if (hatch->doorState == Hatch::DOOR_CLOSED && screenX > 60.0f && screenX < 740.0f)
-                return hatch;
-        }
-        return nullptr;
-    }
-
-    // A hanging bucket over somebody who is out and not splashed yet.
-    static Hatch* BucketOverPerson(CakeBoard& board)
-    {
-        for (Hatch* hatch : board.hatches) {
-            if (hatch->bucket == nullptr || hatch->bucket->IsBusy() || hatch->peeper == nullptr)
-                continue;
-            const Peeper& person = *hatch->peeper;
-            const float screenX = hatch->bucket->x - board.scrollX;
-            if (person.state == Peeper::kStateOut && !person.isManager && screenX > 20.0f && screenX < 720.0f)
-                return hatch;
-        }
-        return nullptr;
-    }
-
     // Plays the board to its end as a player who knocks on closed doors, tips buckets over people,
     // throws at whoever is out (one cake at a time) and hurries the result.
     PlayLog PlayWithAimer(CakeBoard* board, int maxUpdates)
@@ -72,44 +39,9 @@ protected:
 
     void AimOnce(CakeBoard& board, PlayLog& log)
     {
-        const int scroll = static_cast<int>(board.scrollX);
-        if (Hatch* const hatch = ClosedDoorOnScreen(board)) {
-            ClickAt(hatch->GetCentreX() - scroll, hatch->GetCentreY());
-            log.knocks += hatch->doorState == Hatch::DOOR_OPENING ? 1 : 0;
-            return;
-        }
-        if (Hatch* const hatch = BucketOverPerson(board)) {
-            const int x = static_cast<int>(hatch->bucket->x) + CelWidth(IMAGE_BUCKET) / 2 - scroll;
-            const int y = static_cast<int>(hatch->bucket->y) + CelHeight(IMAGE_BUCKET) / 2;
-            ClickAt(x, y);
-            if (hatch->bucket != nullptr && hatch->bucket->IsBusy()) {
-                ++log.bucketsTipped;
-                // Watched through the hatch, never through a pointer kept from before: the person under
-                // the bucket is either drenched, or leaves (the hatch empty, or somebody new rising in it).
-                bool drenched = false;
-                driver().RunUntil(
-                    [&] {
-                        const Peeper* const now = hatch->peeper;
-                        drenched = now != nullptr && now->finished;
-                        return now == nullptr || now->finished || now->state != Peeper::kStateOut;
-                    },
-                    200);
-                log.drenched += drenched ? 1 : 0;
-            }
-            return;
-        }
-        if (!board.cakes.empty())
-            return;
-        if (Peeper* const person = PersonToSplash(board)) {
-            const auto [x, y] = FaceOnScreen(board, *person);
-            const int before = board.cakesThrown;
-            ClickAt(x, y);
-            log.throws += board.cakesThrown - before;
-        }
+        CakeAimerStep(board, driver(), [this](int x, int y) { ClickAt(x, y); }, &log);
     }
 
-    static int CelWidth(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
-    static int CelHeight(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
 };
 
 // ---- whole levels ----

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/BoardTestKit.h"
 #include "driver/GameDriver.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ButtonWidget.h"
@@ -146,6 +147,100 @@ private:
     std::filesystem::path mRoot;
 };
 
+// What the cake aimer did and saw while it played a board.
+struct CakeAimerLog {
+    int exitCode = 0;
+    int knocks = 0;
+    int bucketsTipped = 0;
+    int drenched = 0;
+    int throws = 0;
+    float widestScroll = 0.0f;
+};
+
+// A hatch on the screen whose closed door a click opens, or null.
+inline Hatch* ClosedDoorOnScreen(CakeBoard& board)
+{
+    for (Hatch* hatch : board.hatches) {
+        const float screenX = static_cast<float>(hatch->GetCentreX()) - board.scrollX;
+        if (hatch->doorState == Hatch::DOOR_CLOSED && screenX > 60.0f && screenX < 740.0f)
+            return hatch;
+    }
+    return nullptr;
+}
+
+// A hanging bucket over somebody who is out and not splashed yet.
+inline Hatch* BucketOverPerson(CakeBoard& board)
+{
+    for (Hatch* hatch : board.hatches) {
+        if (hatch->bucket == nullptr || hatch->bucket->IsBusy() || hatch->peeper == nullptr)
+            continue;
+        const Peeper& person = *hatch->peeper;
+        const float screenX = hatch->bucket->x - board.scrollX;
+        if (person.state == Peeper::kStateOut && !person.isManager && screenX > 20.0f && screenX < 720.0f)
+            return hatch;
+    }
+    return nullptr;
+}
+
+// The first person out of its hole whom a cake would splash, or null.
+inline Peeper* CakePersonToSplash(CakeBoard& board, bool managerToo = false)
+{
+    for (Hatch* hatch : board.hatches) {
+        Peeper* const person = hatch->peeper;
+        if (person == nullptr || person->state != Peeper::kStateOut || person->splashCount > 0 ||
+            person->finished || (person->isManager && !managerToo))
+            continue;
+        const float screenX = person->GetCentreX() - board.scrollX;
+        if (screenX > 40.0f && screenX < 760.0f)
+            return person;
+    }
+    return nullptr;
+}
+
+// One move of the cake aimer: knocks on a closed door, else tips a bucket over somebody (and waits
+// for the drenching), else throws at whoever is out, one cake at a time.
+inline void CakeAimerStep(CakeBoard& board, GameDriver& driver, const std::function<void(int, int)>& click,
+                          CakeAimerLog* log = nullptr)
+{
+    CakeAimerLog ignored;
+    CakeAimerLog& seen = log != nullptr ? *log : ignored;
+    const int scroll = static_cast<int>(board.scrollX);
+    if (Hatch* const hatch = ClosedDoorOnScreen(board)) {
+        click(hatch->GetCentreX() - scroll, hatch->GetCentreY());
+        seen.knocks += hatch->doorState == Hatch::DOOR_OPENING ? 1 : 0;
+        return;
+    }
+    if (Hatch* const hatch = BucketOverPerson(board)) {
+        const auto celWidth = [](const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; };
+        const auto celHeight = [](const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; };
+        const int x = static_cast<int>(hatch->bucket->x) + celWidth(IMAGE_BUCKET) / 2 - scroll;
+        const int y = static_cast<int>(hatch->bucket->y) + celHeight(IMAGE_BUCKET) / 2;
+        click(x, y);
+        if (hatch->bucket != nullptr && hatch->bucket->IsBusy()) {
+            ++seen.bucketsTipped;
+            // Watched through the hatch, never through a pointer kept from before: the person under the
+            // bucket is either drenched, or leaves (the hatch empty, or somebody new rising in it).
+            bool drenched = false;
+            driver.RunUntil(
+                [&] {
+                    const Peeper* const now = hatch->peeper;
+                    drenched = now != nullptr && now->finished;
+                    return now == nullptr || now->finished || now->state != Peeper::kStateOut;
+                },
+                200);
+            seen.drenched += drenched ? 1 : 0;
+        }
+        return;
+    }
+    if (!board.cakes.empty())
+        return;
+    if (Peeper* const person = CakePersonToSplash(board)) {
+        const int before = board.cakesThrown;
+        click(static_cast<int>(person->GetCentreX() - board.scrollX), static_cast<int>(person->GetCentreY()));
+        seen.throws += board.cakesThrown - before;
+    }
+}
+
 // The one game of the test program, started by the first test that needs it and stopped at the end.
 class CakeGame : public ::testing::Environment {
 public:
@@ -194,40 +289,12 @@ protected:
     PlayerProfile& Player() { return *App().GetCurrentProfile(); }
 
     // A new player with the tutorials off, so that the levels start at once.
-    void ResetPlayer()
-    {
-        PlayerProfile* profile = App().GetProfile(0);
-        if (profile->GetName().empty())
-            App().CreateProfile(L"Ilse");
-        profile->Reset(true);
-        profile->SetName(L"Ilse");
-        profile->onceFlags[Map::kIntroGivenFlag] = true;
-        profile->showTutorials = false;
-        App().SelectProfile(0);
-        App().SetDifficulty(1);
-    }
+    void ResetPlayer() { ResetBoardTestPlayer(App(), L"Ilse"); }
 
     void ClearScreens()
     {
-        GameApp& app = App();
-        for (int id : {CakeBoard::kMenuDialogId, CakeBoard::kLevelStartDialogId, CakeBoard::kHelpDialogId})
-            app.KillDialog(id);
-        if (app.mainMenu != nullptr)
-            app.mainMenu->Dismiss();
-        if (app.topBlatzer != nullptr)
-            app.topBlatzer->RemoveFromScreen();
-        if (app.map != nullptr) {
-            app.map->keepResourceGroups = true;
-            app.map->RemoveFromScreen();
-        }
-        // Deleted here and now: a deletion the test body defers waits for the main loop to end, and
-        // the board would take its pictures with it while the next one uses them.
-        if (CakeBoard* const board = app.cakeBoard) {
-            app.widgetManager->RemoveWidget(board);
-            app.cakeBoard = nullptr;
-            delete board;
-        }
-        driver().Advance(2);
+        ClearBoardScreens(driver(), {CakeBoard::kMenuDialogId, CakeBoard::kLevelStartDialogId, CakeBoard::kHelpDialogId},
+                          App().cakeBoard);
     }
 
     // Opens a board as the level start does (from the folder when one is given); null when refused.
@@ -237,14 +304,7 @@ protected:
         ClearScreens();
         GameApp& app = App();
         const auto open = [&] { return CakeBoard::Open(&app, replay, level, endless, difficulty); };
-        CakeBoard* const board = folder != nullptr ? folder->Within(open) : open();
-        if (board == nullptr)
-            return nullptr;
-        app.cakeBoard = board;
-        board->Resize(0, 0, 800, 600);
-        app.widgetManager->AddWidget(board);
-        app.widgetManager->SetFocus(board);
-        return board;
+        return ShowOpenedBoard(app, folder != nullptr ? folder->Within(open) : open(), app.cakeBoard);
     }
 
     // A numbered level from a file of the test's own, played as the player's next level.
@@ -258,19 +318,10 @@ protected:
     // Runs until the opening wipe is over and the Ready sign has gone (a click hurries it).
     bool WaitUntilPlayable(CakeBoard* board)
     {
-        if (!driver().RunUntil([&] { return board->readyBanner.active; }, 600))
-            return false;
-        ClickAt(400, 300);
-        return driver().RunUntil([&] { return board->readyBanner.done; }, 600);
+        return WaitUntilBoardPlayable(driver(), board, [this](int x, int y) { ClickAt(x, y); });
     }
 
-    void ClickAt(int x, int y, bool right = false)
-    {
-        driver().MoveMouse(x, y);
-        driver().MouseDown(x, y, right);
-        driver().MouseUp(x, y, right);
-        driver().Advance(1);
-    }
+    void ClickAt(int x, int y, bool right = false) { ClickBoardAt(driver(), x, y, right); }
 
     void ClickWidget(const Widget& widget) { ClickAt(widget.x + widget.width / 2, widget.y + widget.height / 2); }
 
@@ -283,16 +334,7 @@ protected:
     // The first person out of its hole whom a cake would splash, or null.
     static Peeper* PersonToSplash(CakeBoard& board, bool managerToo = false)
     {
-        for (Hatch* hatch : board.hatches) {
-            Peeper* const person = hatch->peeper;
-            if (person == nullptr || person->state != Peeper::kStateOut || person->splashCount > 0 ||
-                person->finished || (person->isManager && !managerToo))
-                continue;
-            const float screenX = person->GetCentreX() - board.scrollX;
-            if (screenX > 40.0f && screenX < 760.0f)
-                return person;
-        }
-        return nullptr;
+        return CakePersonToSplash(board, managerToo);
     }
 
     // The screen point of a person's face.

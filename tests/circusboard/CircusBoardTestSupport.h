@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/BoardTestKit.h"
 #include "driver/GameDriver.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/WidgetManager.h"
@@ -170,55 +171,20 @@ protected:
     CircusBoard* Board() { return App().circusBoard; }
 
     // A new player who has reached the level, with the tutorials off so that levels start at once.
-    void ResetPlayer(int completedLevels)
-    {
-        PlayerProfile* profile = App().GetProfile(0);
-        if (profile->GetName().empty())
-            App().CreateProfile(L"Tove");
-        profile->Reset(true);
-        profile->SetName(L"Tove");
-        profile->onceFlags[Map::kIntroGivenFlag] = true;
-        profile->showTutorials = false;
-        profile->completedLevels = completedLevels;
-        App().SelectProfile(0);
-        App().SetDifficulty(1);
-    }
+    void ResetPlayer(int completedLevels) { ResetBoardTestPlayer(App(), L"Tove", completedLevels); }
 
     void ClearScreens()
     {
-        GameApp& app = App();
-        for (int id : {CircusBoard::kMenuDialogId, CircusBoard::kLevelStartDialogId, CircusBoard::kHelpDialogId})
-            app.KillDialog(id);
-        if (app.mainMenu != nullptr)
-            app.mainMenu->Dismiss();
-        if (app.topBlatzer != nullptr)
-            app.topBlatzer->RemoveFromScreen();
-        if (app.map != nullptr) {
-            app.map->keepResourceGroups = true;
-            app.map->RemoveFromScreen();
-        }
-        // Deferred deletions asked for outside the main loop would wait for the loop to end; the board
-        // goes at once, so that the next one finds its resource group as a new level would.
-        if (CircusBoard* const board = app.circusBoard) {
-            app.widgetManager->RemoveWidget(board);
-            delete board;
-        }
-        driver().Advance(2);
+        ClearBoardScreens(driver(),
+                          {CircusBoard::kMenuDialogId, CircusBoard::kLevelStartDialogId, CircusBoard::kHelpDialogId},
+                          App().circusBoard);
     }
 
     // Opens a board as the level start does; null when it is refused.
     CircusBoard* OpenBoard(bool replay, int level, bool endless = false, int difficulty = 0)
     {
         ClearScreens();
-        GameApp& app = App();
-        CircusBoard* const board = CircusBoard::Open(&app, replay, level, endless, difficulty);
-        if (board == nullptr)
-            return nullptr;
-        app.circusBoard = board;
-        board->Resize(0, 0, 800, 600);
-        app.widgetManager->AddWidget(board);
-        app.widgetManager->SetFocus(board);
-        return board;
+        return ShowOpenedBoard(App(), CircusBoard::Open(&App(), replay, level, endless, difficulty), App().circusBoard);
     }
 
     // The player's next level, made short so that a whole level plays in a few thousand updates.
@@ -232,19 +198,10 @@ protected:
     // Runs until the opening wipe is over and the Ready sign has gone (a click hurries it).
     bool WaitUntilPlayable(CircusBoard* board)
     {
-        if (!driver().RunUntil([&] { return board->readyBanner.active; }, 600))
-            return false;
-        ClickAt(400, 300);
-        return driver().RunUntil([&] { return board->readyBanner.done; }, 600);
+        return WaitUntilBoardPlayable(driver(), board, [this](int x, int y) { ClickAt(x, y); });
     }
 
-    void ClickAt(int x, int y, bool right = false)
-    {
-        driver().MoveMouse(x, y);
-        driver().MouseDown(x, y, right);
-        driver().MouseUp(x, y, right);
-        driver().Advance(1);
-    }
+    void ClickAt(int x, int y, bool right = false) { ClickBoardAt(driver(), x, y, right); }
 
     void ClickWidget(const Widget& widget) { ClickAt(widget.x + widget.width / 2, widget.y + widget.height / 2); }
 
@@ -288,17 +245,7 @@ protected:
         return driver().RunUntil([&] { return App().circusBoard != from; }, maxUpdates);
     }
 
-    GameDialog* WaitForShownDialog(int id, int maxUpdates = 400)
-    {
-        GameDialog* shown = nullptr;
-        driver().RunUntil(
-            [&] {
-                shown = dynamic_cast<GameDialog*>(App().GetDialog(id));
-                return shown != nullptr && shown->GetState() == GameDialog::STATE_SHOWN;
-            },
-            maxUpdates);
-        return shown != nullptr && shown->GetState() == GameDialog::STATE_SHOWN ? shown : nullptr;
-    }
+    GameDialog* WaitForShownDialog(int id, int maxUpdates = 400) { return WaitForShownGameDialog(driver(), id, maxUpdates); }
 
 private:
     GameDriver* mDriver = nullptr;

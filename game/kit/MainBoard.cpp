@@ -1,0 +1,613 @@
+#include "game/kit/MainBoard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/sound/MusicInterface.h"
+#include "engine/util/CRand.h"
+#include "engine/util/Random.h"
+#include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/Dialog.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameDialog.h"
+#include "game/app/InGameMenu.h"
+#include "game/app/Map.h"
+#include "game/app/PlayerProfile.h"
+#include "game/app/TopBlatzer.h"
+#include "game/catalogue/Catalogue.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/BoardHud.h"
+#include "game/kit/Particles.h"
+#include "game/kit/Pickup.h"
+#include "game/kit/SoundPlayer.h"
+#include "game/kit/Transition.h"
+
+namespace Vorn {
+
+namespace {
+
+constexpr int kReadyBannerY = 240;
+constexpr float kTwoPi = 6.2831855f;
+
+}  // namespace
+
+MainBoard::MainBoard(GameApp* application, bool endlessGame, int difficulty)
+    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+{
+}
+
+PlayerProfile& MainBoard::Profile() const { return *app->GetCurrentProfile(); }
+
+void MainBoard::PlaySound(int soundId, int minGap) const
+{
+    if (app != nullptr && app->soundPlayer != nullptr)
+        app->soundPlayer->Play(soundId, minGap);
+}
+
+// ---- pause ----
+
+void MainBoard::Pause()
+{
+    ++pauseCount;
+    MarkDirty();
+}
+
+void MainBoard::Resume(bool withDelay)
+{
+    --pauseCount;
+    if (pauseCount > 0)
+        return;
+    pauseCount = 0;
+    if (app->widgetManager != nullptr) {
+        mouseX = app->widgetManager->lastMouseX;
+        mouseY = app->widgetManager->lastMouseY;
+    }
+    if (withDelay)
+        resumeDelay = app->mWindowed ? 0 : -75;
+}
+
+void MainBoard::MouseMove(int x, int y)
+{
+    Widget::MouseMove(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pauseCount > 0 || buttons.empty())
+        return;
+    if (hoveredButton != nullptr) {
+        hoveredButton->SetState(AlphaButton::STATE_NORMAL);
+        hoveredButton = nullptr;
+    }
+    for (AlphaButton* button : buttons) {
+        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(x, y))
+            hoveredButton = button;
+    }
+    if (hoveredButton != nullptr)
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+}
+
+void MainBoard::MouseDrag(int x, int y)
+{
+    Widget::MouseDrag(x, y);
+    mouseX = x;
+    mouseY = y;
+    if (pressedButton == nullptr)
+        return;
+    if (pressedButton->HitTest(x, y)) {
+        hoveredButton = pressedButton;
+        hoveredButton->SetState(AlphaButton::STATE_HOVERED);
+    } else {
+        hoveredButton = nullptr;
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+}
+
+// ---- the in-game menu ----
+
+void MainBoard::KeyChar(wchar_t character)
+{
+    if (pauseCount >= 1)
+        return;
+    if (character == 27)
+        OpenMenu(EscapeMenuId());
+    else if (character == 32)
+        SpaceKeyAction();
+}
+
+void MainBoard::CreateMenuButton(int id)
+{
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+    menuButton = new AlphaButton(id);
+    menuButton->SetImage(IMAGE_MENU_BUTTON, true);
+    menuButton->SetStateCel(AlphaButton::STATE_NORMAL, 0, 0);
+    menuButton->SetStateCel(AlphaButton::STATE_HOVERED, 1, 0);
+    menuButton->SetPosition(670, 23);
+    menuButton->CreateMenuButtonHitMask();
+    buttons.push_back(menuButton);
+}
+
+void MainBoard::OpenMenu(int dialogId)
+{
+    Pause();
+    RestorePlainCursor();
+    MenuDialog* const menu = new MenuDialog(dialogId, this, this, L"Menu");
+    app->AddDialog(menu);
+    if (app->widgetManager != nullptr)
+        app->widgetManager->SetFocus(menu);
+}
+
+void MainBoard::SpawnConfetti(ParticleList* into)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    if (CRand() % 2 == 0)
+        x = RandomFloat(800.0f);
+    else
+        y = RandomFloat(590.0f);
+    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
+                                                 &trophyNotice.smallConfetti};
+    const FrameAnimation& animation = *animations[CRand() % 3];
+    const float fall = RandomFloat(2.0f) + 0.5f;
+    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
+    const Color colour = kColours[CRand() % 4];
+    if (animation.GetImage() == nullptr)
+        return;
+    auto* const confetti = new FallingAnimationParticle(x, y);
+    confetti->SetAnimation(animation);
+    confetti->SetFallSpeed(fall);
+    confetti->SetAdditive(false);
+    confetti->SetColor(colour);
+    into->AddBehind(confetti);
+}
+
+// ---- the tick ----
+
+void MainBoard::TickFrame()
+{
+    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
+        return;
+    hud->Update(fastBonusTimer / 100);
+    if (menuButton != nullptr)
+        menuButton->SetPosition(670, 23 + hud->GetSlideOffset());
+}
+
+void MainBoard::TickEndless()
+{
+    if (hiscoreBanner.active)
+        hiscoreBanner.SparkleNewHiscore();
+    if (!timesUpSign.Update() && exitCode == 0) {
+        exitCode = kExitLost;
+        CloseScreen(kExitLost, 0);
+    }
+}
+
+void MainBoard::TickLevel()
+{
+    if (goalBanner.active)
+        goalBanner.SparkleGoalReached();
+    if (expertBanner.active)
+        expertBanner.SparkleExpertGoal();
+    if (maxBanner.active)
+        maxBanner.SparkleMaxGoal();
+    if (trophyNotice.active) {
+        trophyNotice.Update();
+        if (result.active && result.particles != nullptr)
+            result.particles->Update();
+    } else if (result.active) {
+        ActOnResult(result.Update());
+    } else if (!result.finished) {
+        CheckLevelOver();
+    }
+}
+
+void MainBoard::TickFastBonusSparkle()
+{
+    if (!hud->fastBonus || result.active)
+        return;
+    const float distance = AimSparkleDistance();
+    const int cel = CRand() % 5;
+    const float angle = RandomFloat(kTwoPi);
+    const int green = CRand() % 64;
+    const float dx = std::cos(angle);
+    const float dy = std::sin(angle);
+    auto* const star = new MovingFadingParticle(IMAGE_STAR_4, static_cast<float>(mouseX) + dx * distance,
+                                                static_cast<float>(mouseY) + dy * distance);
+    star->cel = cel;
+    star->SetColor(Color(255, green, 0));
+    star->SetFadeSpeed(2);
+    star->SetVelocity(dx, dy);
+    star->SetEndVelocity(dx * 0.25f, dy * 0.25f);
+    star->SetAdditive(true);
+    FrameParticles()->AddBehind(star);
+}
+
+// ---- pickups and the fast bonus ----
+
+void MainBoard::TickFloorPickups(std::list<Pickup*>& pickups)
+{
+    std::vector<Pickup*> gone;
+    // Collecting a slot machine puts its tokens at the front, before the pickups still to be ticked.
+    for (Pickup* pickup : pickups) {
+        const int state = pickup->Tick();
+        if (state == Pickup::kCollected) {
+            CollectFloorPickup(pickup);
+            pickup->SpawnCollectBurst();
+            gone.push_back(pickup);
+        } else if (state == Pickup::kGone) {
+            gone.push_back(pickup);
+        }
+    }
+    for (Pickup* pickup : gone) {
+        pickups.remove(pickup);
+        if (pickup == pickupUnderAim)
+            pickupUnderAim = nullptr;
+        delete pickup;
+    }
+}
+
+bool MainBoard::CollectFloorPickupUnderAim(std::list<Pickup*>& pickups)
+{
+    Pickup* const pickup = pickupUnderAim;
+    if (pickup == nullptr)
+        return false;
+    CollectFloorPickup(pickup);
+    pickup->SpawnCollectBurst();
+    pickups.remove(pickup);
+    delete pickup;
+    pickupUnderAim = nullptr;
+    return true;
+}
+
+void MainBoard::UpdateFastBonus()
+{
+    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
+        if (speedFactor > 1.0f)
+            hud->EndFastBonus();
+        speedFactor = 1.0f;
+    }
+    if (gameSpeed < speedFactor)
+        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
+    else if (gameSpeed > speedFactor)
+        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
+}
+
+void MainBoard::CountFastHit()
+{
+    const int trophy = Profile().CountFastHit();
+    if (trophy < 0)
+        return;
+    trophyNotice.Start(trophy);
+    Profile().AwardTrophy(trophy);
+}
+
+// ---- the stock selector ----
+
+float MainBoard::TurnSelectorToward(float angle, float target, float drift)
+{
+    constexpr float kStep = 0.01f;
+    if (angle == target)
+        return target;
+    const float upward = std::fmod(target - angle + 1.0f, 1.0f);
+    const float downward = 1.0f - upward;
+    bool up = upward < downward;
+    if (upward == downward)
+        up = target > angle;
+    if ((up ? upward : downward) <= kStep + drift)
+        return target;
+    float next = angle + (up ? kStep : -kStep);
+    if (next >= 1.0f)
+        next -= 1.0f;
+    else if (next < 0.0f)
+        next += 1.0f;
+    return next;
+}
+
+void MainBoard::DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
+                                  const SelectorIcon (&icons)[3])
+{
+    struct Placed {
+        SelectorIcon icon;
+        float x;
+        float y;
+    };
+    const float turns[3] = {std::fmod(angle, 1.0f), std::fmod(angle + 0.66f, 1.0f), std::fmod(angle + 0.33f, 1.0f)};
+    Placed placed[3] = {{icons[0], 0.0f, 0.0f}, {icons[1], 0.0f, 0.0f}, {icons[2], 0.0f, 0.0f}};
+    for (int i = 0; i < 3; ++i)
+        CardinalSplinePoint(points, 3, turns[i], true, 0.2f, &placed[i].x, &placed[i].y);
+    std::stable_sort(std::begin(placed), std::end(placed), [](const Placed& a, const Placed& b) { return a.y < b.y; });
+    const bool atRest = angle == target;
+    for (const Placed& at : placed) {
+        const SelectorIcon& icon = at.icon;
+        const bool small = icon.scale == kSmallIconScale;
+        Image* const image = small ? icon.small : icon.large;
+        if (image == nullptr)
+            continue;
+        Transform2D transform;
+        if (!small && icon.scale != 1.0f)
+            transform.Scale(icon.scale, icon.scale);
+        const int alpha = 255 - static_cast<int>((1.0f - icon.scale) * static_cast<float>(icon.fade) / 0.33f);
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, std::clamp(alpha, 0, 255)));
+        if (atRest)
+            g->DrawImageTransform(image, transform, at.x, at.y);
+        else
+            g->DrawImageTransformF(image, transform, at.x, at.y);
+        g->PopState();
+    }
+}
+
+// ---- score pop-ups and the hiscore chase ----
+
+void MainBoard::UpdateScorePopups(float dt)
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (popup.done)
+            continue;
+        const int rankBefore = endless ? app->FindNextHiscore(EndlessHiscoreTable(), score) : 0;
+        const int arrived = popup.Update(dt);
+        if (arrived == 0)
+            continue;
+        score += arrived;
+        if (endless)
+            TellHiscoreChase(rankBefore, app->FindNextHiscore(EndlessHiscoreTable(), score));
+    }
+}
+
+void MainBoard::TellHiscoreChase(int rankBefore, int rankAfter)
+{
+    hud->SetHiscoreRank(rankAfter, score, rankBefore == -1);
+    if (rankAfter == rankBefore)
+        return;
+    hud->SparkleAt(604.0f, 46.0f, false);
+    if (ChimesOnHiscoreRank())
+        PlaySound(SOUND_GOAL_REACHED);
+    if (rankAfter == -1) {
+        hud->SetNextHiscore(score, score, Profile().GetName());
+        PlaySound(SOUND_TROPHY);
+    } else {
+        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, EndlessHiscoreTable()),
+                            app->GetHiscoreName(EndlessHiscoreTable(), rankAfter));
+    }
+    hiscoreBanner.Start();
+    PlaySound(SOUND_EXPERT_REACHED);
+}
+
+void MainBoard::SparkleScorePopups()
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (!popup.done)
+            popup.SpawnSparkles();
+    }
+}
+
+void MainBoard::DrawScorePopups(Graphics* g)
+{
+    for (ScorePopup& popup : scorePopups) {
+        if (!popup.done)
+            popup.Draw(g);
+    }
+}
+
+// ---- the level's end ----
+
+void MainBoard::ActOnResult(int value)
+{
+    // The player may have left from the menu meanwhile; that wipe keeps its id.
+    if (value == 0 || exitCode != 0)
+        return;
+    PlayerProfile& profile = Profile();
+    const int outcome = result.GetOutcome();
+    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
+    if (value == ResultEffect::kRetryId) {
+        if (outcome == OUTCOME_LEVEL_FAILED) {
+            exitCode = kExitRetry;
+            CloseScreen(kExitRetry, 0);
+        } else if (outcome == OUTCOME_LEVEL_COMPLETED) {
+            exitCode = kExitNextLevel;
+            CloseScreen(kExitNextLevel, 0);
+            nextSong();
+        }
+        return;
+    }
+    if (value != ResultEffect::kMapId)
+        return;
+    if (outcome == OUTCOME_LEVEL_COMPLETED || outcome == OUTCOME_AREA_COMPLETED) {
+        exitCode = kExitWon;
+        CloseScreen(kExitWon, 0);
+        nextSong();
+    } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
+        nextSong();
+        if (SavesAfterLastLevel())
+            app->SaveProfiles();
+    } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
+        exitCode = kExitLost;
+        CloseScreen(kExitLost, 0);
+    }
+}
+
+void MainBoard::CheckLevelOver()
+{
+    const bool over = PlayAreaEmpty() && hud->IsSettled() && !goalBanner.active && !expertBanner.active &&
+                      !maxBanner.active && starsInFlight <= 0;
+    if (!over || !PickupsGone())
+        return;
+    RestorePlainCursor();
+    const LevelTally tally = Tally();
+    const int accuracy = tally.shots > 0 ? 100 - tally.missed * 100 / tally.shots : 0;
+    const int bonusShare = tally.bonusesDropped > 0 ? tally.bonusesTaken * 100 / tally.bonusesDropped : 100;
+    const int tokenShare = tokensDropped > 0 ? tally.tokensTaken * 100 / tokensDropped : 100;
+    result.Start(hud->GetProgressPercent(), hud->GetGoalPercent(), level, hud->GetExpertPercent(), accuracy,
+                 bonusShare, tokenShare, score - levelStartScore, forbiddenHit);
+    if (menuButton != nullptr)
+        menuButton->SetDisabled(true);
+}
+
+void MainBoard::CloseScreen(int code, int delay)
+{
+    if (app->transition != nullptr)
+        app->transition->FadeOut(code, this, delay);
+}
+
+void MainBoard::FadeSongOut(double speed)
+{
+    if (app->mMusicInterface != nullptr)
+        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
+}
+
+void MainBoard::RecordLevelScore(bool addToTotal)
+{
+    PlayerProfile& profile = Profile();
+    const int points = score - profile.score + result.GetBonusScore();
+    if (level >= 0 && level < kLevelCount) {
+        if (points > profile.bestScore[level])
+            profile.bestScore[level] = points;
+        if (points > app->levelTopScores[level])
+            app->levelTopScores[level] = points;
+    }
+    if (addToTotal)
+        profile.score += points;
+}
+
+// ---- the wipes ----
+
+void MainBoard::OnTransitionFinished()
+{
+    if (app->mMusicInterface != nullptr)
+        app->mMusicInterface->FadeSongIn(kGameSongSlot, -1, 0.002, false);
+    if (!PrepareLevelStartDialog())
+        readyBanner.Start(kReadyBannerY);
+}
+
+void MainBoard::OnTransitionCovered(int id)
+{
+    WidgetManager* const manager = app->widgetManager;
+    for (ButtonWidget** slot : {&result.retryButton, &result.mapButton}) {
+        if (*slot == nullptr)
+            continue;
+        Widget* const button = *slot;
+        if (manager != nullptr)
+            manager->RemoveWidget(button);
+        app->DeferDeleteWidget(button);
+        *slot = nullptr;
+    }
+    if (endless) {
+        LeaveBoard();
+        app->SaveProfiles();
+        if (id == kExitLost) {
+            TopBlatzer* const hiscores = new TopBlatzer(app, EndlessHiscoreTable(), score, endlessDifficulty);
+            app->topBlatzer = hiscores;
+            ShowNextScreen(hiscores);
+        } else {
+            ShowNextMap(Map::kEndless);
+        }
+        return;
+    }
+    if (id == 0)
+        return;
+    LeaveBoard();
+    PlayerProfile& profile = Profile();
+    switch (id) {
+    case kExitToMap:
+        ShowNextMap(Map::kReturn);
+        break;
+    case kExitWon:
+    case kExitNextLevel:
+        UpdateIdleStreaks();
+        RecordLevelScore(true);
+        CopyStocksToProfile();
+        if (!replay) {
+            ++profile.completedLevels;
+            profile.lastAttemptFailed = false;
+        }
+        app->SaveProfiles();
+        if (id == kExitNextLevel)
+            OpenNextBoard(false, Map::kLevelWon);
+        else
+            ShowNextMap(replay ? Map::kReturn : Map::kLevelWon);
+        break;
+    case kExitLost:
+        UpdateIdleStreaks();
+        RecordLevelScore(false);
+        --profile.lives;
+        if (!replay)
+            profile.lastAttemptFailed = true;
+        if (profile.lives >= 0) {
+            app->SaveProfiles();
+            ShowNextMap(Map::kLevelLost);
+        } else {
+            TopBlatzer* const hiscores = new TopBlatzer(app, kLevelHiscoreTable, profile.score, profile.difficulty);
+            app->topBlatzer = hiscores;
+            ShowNextScreen(hiscores);
+            profile.ResetGame();
+            app->SaveProfiles();
+        }
+        break;
+    case kExitRetry:
+        UpdateIdleStreaks();
+        RecordLevelScore(false);
+        --profile.lives;
+        if (!replay)
+            profile.lastAttemptFailed = true;
+        app->SaveProfiles();
+        // The result of a replay offers no retry, so replay is false here in practice and the
+        // player's next level follows; the same level again is kept for a replay that would.
+        OpenNextBoard(replay, Map::kLevelLost);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainBoard::RestorePlainCursor()
+{
+    if (app->cursor != nullptr)
+        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
+}
+
+void MainBoard::LeaveBoard()
+{
+    RestorePlainCursor();
+    if (app->widgetManager != nullptr)
+        app->widgetManager->RemoveWidget(this);
+    app->DeferDeleteWidget(this);
+    ForgetBoardSlot();
+}
+
+void MainBoard::ShowNextScreen(Widget* screen)
+{
+    screen->Resize(0, 0, width, height);
+    if (app->widgetManager != nullptr) {
+        app->widgetManager->AddWidget(screen);
+        app->widgetManager->SetFocus(screen);
+    }
+}
+
+void MainBoard::ShowNextMap(int mode)
+{
+    Map* const map = new Map(app, mode);
+    app->map = map;
+    ShowNextScreen(map);
+}
+
+void MainBoard::ForgetDialogsAndTransition()
+{
+    if (app == nullptr)
+        return;
+    if (app->transition != nullptr && app->transition->listener == this)
+        app->transition->listener = nullptr;
+    for (int id : DialogIds()) {
+        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
+        if (dialog == nullptr)
+            continue;
+        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
+            dialog->GetFocusWidget() == static_cast<Widget*>(this))
+            app->KillDialog(id);
+    }
+    ForgetBoardSlot();
+}
+
+}  // namespace Vorn

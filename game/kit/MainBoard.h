@@ -1,0 +1,242 @@
+#pragma once
+// What the balloon, cake and circus boards share: the screen on which one level, or one endless game,
+// is played, with its frame across the top, its banners and signs, the score pop-ups, the result at the
+// level's end and the wipe to the next screen. A board adds its own targets, its level set-up and
+// spawners and its drawing of the play area, and answers the hooks below for what differs.
+
+#include <list>
+#include <vector>
+
+#include "engine/widgets/BonusListener.h"
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/StandardDialogListener.h"
+#include "engine/widgets/TransitionListener.h"
+#include "engine/widgets/Widget.h"
+#include "game/kit/Banners.h"
+#include "game/kit/Curves.h"
+#include "game/kit/FlyingParticles.h"
+#include "game/kit/ResultEffect.h"
+#include "game/kit/ScorePopup.h"
+#include "game/kit/TrophyNotice.h"
+
+namespace Vorn {
+
+class AlphaButton;
+class BoardHud;
+class GameApp;
+class Graphics;
+class Image;
+class ParticleList;
+class Pickup;
+class PlayerProfile;
+
+class MainBoard : public Widget,
+                  public ButtonListener,
+                  public StandardDialogListener,
+                  public TransitionListener,
+                  public BonusListener,
+                  public GoalBannerListener,
+                  public BoardLifeListener,
+                  public StarListener {
+public:
+    // Exit codes: the id of the closing wipe.
+    static constexpr int kExitToMap = 1;
+    static constexpr int kExitLost = 2;
+    static constexpr int kExitWon = 3;
+    static constexpr int kExitRetry = 4;
+    static constexpr int kExitNextLevel = 5;
+
+    static constexpr int kLevelStartDialogId = 57;
+    static constexpr int kHelpDialogId = 58;
+    static constexpr int kResumeDelayFull = 25;
+    static constexpr int kMaxTokens = 999;
+    static constexpr int kLevelHiscoreTable = 0;
+    static constexpr int kGameSongSlot = 1;
+    static constexpr int kAutoAimStock = 0;
+    static constexpr int kMultiAimStock = 1;
+
+    MainBoard(GameApp* application, bool endlessGame, int difficulty);
+    ~MainBoard() override = default;
+    MainBoard(const MainBoard&) = delete;
+    MainBoard& operator=(const MainBoard&) = delete;
+
+    // ---- widget and listeners ----
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    // Esc opens the in-game menu; the space bar uses the board's special stock.
+    void KeyChar(wchar_t character) override;
+    void KeyDown(int) override {}
+    void OnTransitionCovered(int id) override;
+    void OnTransitionFinished() override;
+
+    void Pause();
+    void Resume(bool withDelay);
+    bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
+    PlayerProfile& Profile() const;
+    // One hundredth of a turn of a stock selector toward its target, the shorter way round the circle
+    // (straight when both ways are as long), stopping on it once a step reaches within drift of it.
+    static float TurnSelectorToward(float angle, float target, float drift = 0.0f);
+    // The scale of a selector's icons that are not the current stock.
+    static constexpr float kSmallIconScale = 0.67f;
+    void RecordLevelScore(bool addToTotal);
+    void UpdateScorePopups(float dt);
+    void SparkleScorePopups();
+    void DrawScorePopups(Graphics* g);
+    // The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
+    void TellHiscoreChase(int rankBefore, int rankAfter);
+    void PlaySound(int soundId, int minGap = 0) const;
+
+    // ---- fields ----
+    GameApp* app = nullptr;
+    BoardHud* hud = nullptr;            // owned
+    std::vector<AlphaButton*> buttons;  // owned
+    AlphaButton* menuButton = nullptr;
+    AlphaButton* hoveredButton = nullptr;
+    AlphaButton* pressedButton = nullptr;
+    ParticleList* hudParticles = nullptr;     // owned
+    ParticleList* effectParticles = nullptr;  // owned
+    int pauseCount = 0;
+    int resumeDelay = kResumeDelayFull;
+    int exitCode = 0;
+    bool replay = false;
+    int level = 0;
+    bool endless = false;
+    int endlessDifficulty = 0;
+    bool forbiddenHit = false;
+    int mouseX = 0;
+    int mouseY = 0;
+    bool mouseHeld = false;
+    int heldTicks = 0;
+    int aimX = 0;
+    int aimY = 0;
+    Pickup* pickupUnderAim = nullptr;
+    int bonusDropsLeft = 0;
+    int nextBonusDrop = 0;
+    int bonusDropInterval = 0;
+    int bonusRainTicks = 0;
+    int tokensDropped = 0;
+    int targetCount = 0;
+    int fastBonusTimer = 0;
+    float speedFactor = 1.0f;
+    float gameSpeed = 1.0f;
+    float hudTop = 0.0f;
+    int score = 0;
+    int displayedScore = 0;
+    int tokens = 0;
+    int displayedTokens = 0;
+    int lives = 0;
+    ReadyBanner readyBanner;
+    GoalBanner goalBanner;
+    GoalBanner expertBanner;
+    GoalBanner maxBanner;
+    GoalBanner hiscoreBanner;
+    TrophyNotice trophyNotice;
+    ResultEffect result;
+    TimesUpSign timesUpSign;
+    ScorePopup scorePopups[kScorePopupCount];
+    int popupIndex = 0;
+    int ticksSinceHit = 0;
+    int combo = 0;
+    int comboWindow = 100;
+    int tickInSecond = 0;
+    int starsInFlight = 0;
+    int pendingStarBursts = 0;
+    int starBurstTimer = 0;
+    float nextSpawnTime = 0.0f;
+    QuadBezier1D endlessIntervalCurve;
+    float endlessRampSeconds = 0.0f;
+    // The profile's score when the level started: what the level made is the difference.
+    int levelStartScore = 0;
+    // Set while the destructor runs: what the targets report then changes nothing.
+    bool tearingDown = false;
+
+protected:
+    // ---- what each board answers ----
+    // What the level's result counts.
+    struct LevelTally {
+        int shots = 0;
+        int missed = 0;
+        int bonusesDropped = 0;
+        int bonusesTaken = 0;
+        int tokensTaken = 0;
+    };
+    // No target is left on the board or still to come.
+    virtual bool PlayAreaEmpty() const = 0;
+    // Once the play is over: the first call lets the pickups go; true when none is left.
+    virtual bool PickupsGone() = 0;
+    virtual LevelTally Tally() const = 0;
+    // The particles of the frame's sparkles and confetti.
+    virtual ParticleList* FrameParticles() = 0;
+    // How far from the pointer the fast bonus sparkles (the reach of the next shot).
+    virtual float AimSparkleDistance() const = 0;
+    // Shows the level-start tutorial or reminder that is due; true when one is shown.
+    virtual bool PrepareLevelStartDialog() = 0;
+    // The profile's idle streaks of the board's stocks.
+    virtual void UpdateIdleStreaks() = 0;
+    // The board's stocks back into the profile.
+    virtual void CopyStocksToProfile() = 0;
+    // The same level again after a lost replay, else the player's next level; the map in the mode when
+    // that is not a level of this board or its file is refused.
+    virtual void OpenNextBoard(bool replayAgain, int mapModeOtherwise) = 0;
+    virtual int EndlessHiscoreTable() const = 0;
+    // The ids of the dialogs the board opens.
+    virtual std::vector<int> DialogIds() const = 0;
+    // The application stops pointing at this board.
+    virtual void ForgetBoardSlot() = 0;
+    // The id of the menu that Esc opens.
+    virtual int EscapeMenuId() const = 0;
+    // What the space bar does: the board's special stock.
+    virtual void SpaceKeyAction() = 0;
+    // Whether leaving the result of the quest's last level saves the profiles.
+    virtual bool SavesAfterLastLevel() const { return false; }
+    // Whether a new rank in the hiscore chase also sounds the goal's chime.
+    virtual bool ChimesOnHiscoreRank() const { return false; }
+
+    // One icon of a stock selector: its small and large picture, its scale, how much it fades.
+    struct SelectorIcon {
+        Image* small;
+        Image* large;
+        float scale;
+        int fade;
+    };
+    // The frame's selector of three stocks, turned to angle on its way to target along the points.
+    static void DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
+                                  const SelectorIcon (&icons)[3]);
+
+    // A pickup lying on the floor collected (the boards whose pickups lie on the floor).
+    virtual void CollectFloorPickup(Pickup* pickup) { (void)pickup; }
+
+    // ---- the shared flow ----
+    // The floor's pickups ticked; the collected and the gone ones taken away.
+    void TickFloorPickups(std::list<Pickup*>& pickups);
+    // The pickup under the aim collected; false when there is none.
+    bool CollectFloorPickupUnderAim(std::list<Pickup*>& pickups);
+    // The fast bonus counts down, and the game's speed follows its factor a hundredth a tick.
+    void UpdateFastBonus();
+    // One more fast hit in the run: the fast-shooter trophy when the run earns it.
+    void CountFastHit();
+    // The frame's menu button, which is the first of the board's buttons.
+    void CreateMenuButton(int id);
+    void OpenMenu(int dialogId);
+    // A piece of confetti of the bonus rain, from the top or the left edge.
+    void SpawnConfetti(ParticleList* into);
+    void TickFrame();
+    void TickEndless();
+    void TickLevel();
+    void ActOnResult(int value);
+    // Once nothing is left to play, the level's result starts.
+    void CheckLevelOver();
+    // While the fast bonus runs, sparkles come off the pointer.
+    void TickFastBonusSparkle();
+    void CloseScreen(int code, int delay);
+    void FadeSongOut(double speed);
+    void RestorePlainCursor();
+    void LeaveBoard();
+    void ShowNextScreen(Widget* screen);
+    void ShowNextMap(int mode);
+    // Nothing that outlives the board may call back into it: the wipe's listener and the board's own
+    // dialogs are let go.
+    void ForgetDialogsAndTransition();
+};
+
+}  // namespace Vorn
