@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/blit/Fixed.h"
 #include "engine/blit/PixelView.h"
 #include "engine/blit/SourceForms.h"
@@ -98,9 +102,10 @@ inline std::vector<Spread> ShrinkSpreads(int n, double g, double j, double unit,
 
 // Filtered stretch: area averaging where the destination is smaller than the source, linear
 // interpolation where it is larger, separably (rows first, then columns). Returns false, drawing nothing,
-// when the source rectangle lies outside the source image.
+// when the source rectangle lies outside the source image. This is the plain form that
+// StretchFilteredLoop below must match byte for byte.
 template <class Format, class Source>
-bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const SourceView& sv, const Rect& d,
+bool StretchFilteredReferenceLoop(const PixelView<typename Format::Pixel>& dst, const SourceView& sv, const Rect& d,
                          const RectD& f)
 {
     using namespace StretchDetail;
@@ -210,6 +215,184 @@ bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const Sou
             const std::uint32_t a = channel(3);
             if (a != 0)
                 drow[c] = Format::StretchFilteredPixel(drow[c], channel(0), channel(1), channel(2), a);
+        }
+    }
+    return true;
+}
+
+}  // namespace Vorn::Blit
+
+namespace Vorn::Blit {
+
+namespace StretchDetail {
+
+// Working rows kept from call to call: flying particles are stretched to a new size every frame, and
+// allocating and clearing the rows each time cost more than filling them.
+struct Scratch {
+    std::vector<Cell> hb, vb, line;
+    std::vector<int> left, right;
+    std::vector<std::int32_t> wl;
+};
+
+inline Scratch& ThreadScratch()
+{
+    static thread_local Scratch scratch;
+    return scratch;
+}
+
+template <class T>
+T* Room(std::vector<T>& v, std::size_t n)
+{
+    if (v.size() < n)
+        v.resize(n);
+    return v.data();
+}
+
+// The cell of two neighbours weighed w and 257 - w, as two AddPixel calls on an empty cell give it.
+inline void LerpPair(Cell& out, std::uint32_t l, std::uint32_t r, std::int32_t w)
+{
+#if defined(__SSE2__)
+    // Bytes of both pixels side by side as 16-bit pairs; one multiply-add per channel pair. Channel
+    // values and weights fit signed 16 bits and each sum fits 32 bits, so the result is exact.
+    const __m128i pair = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(l)),
+                                           _mm_cvtsi32_si128(static_cast<int>(r)));
+    const __m128i wide = _mm_unpacklo_epi8(pair, _mm_setzero_si128());
+    const __m128i weights = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(257 - w) << 16 |
+                                                            static_cast<std::uint32_t>(w)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.c), _mm_madd_epi16(wide, weights));
+#else
+    out = Cell{};
+    AddPixel(out, l, w);
+    AddPixel(out, r, 257 - w);
+#endif
+}
+
+// Channel sums of n cells scaled and added: out += in * w.
+inline void AddScaled(Cell* out, const Cell* in, std::int32_t w, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < 4; ++ch)
+            out[i].c[ch] += in[i].c[ch] * w;
+}
+
+inline void Lerp(Cell* out, const Cell* top, std::int32_t wt, const Cell* bottom, std::int32_t wb, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < 4; ++ch)
+            out[i].c[ch] = top[i].c[ch] * wt + bottom[i].c[ch] * wb;
+}
+
+template <class Format>
+void CompositeFilteredRow(typename Format::Pixel* drow, const Cell* cells, int n)
+{
+    for (int c = 0; c < n; ++c) {
+        const auto channel = [&](int ch) { return static_cast<std::uint32_t>(cells[c].c[ch]) >> 16; };
+        const std::uint32_t a = channel(3);
+        if (a != 0)
+            drow[c] = Format::StretchFilteredPixel(drow[c], channel(0), channel(1), channel(2), a);
+    }
+}
+
+}  // namespace StretchDetail
+
+// The filtered stretch of StretchFilteredReferenceLoop, byte for byte. Only the cells that reach the
+// destination are worked out (the reference also carries a margin of cells that is never written out),
+// the working rows are reused instead of allocated and cleared per call, enlarged rows are blended
+// straight into one line that is composited at once, and neighbour pairs are weighed two channels
+// at a time.
+template <class Format, class Source>
+bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const SourceView& sv, const Rect& d,
+                         const RectD& f)
+{
+    using namespace StretchDetail;
+    const int W = d.width;
+    const int H = d.height;
+    if (W <= 0 || H <= 0)
+        return false;
+
+    int x0 = TruncToInt(std::floor(f.x));
+    int y0 = TruncToInt(std::floor(f.y));
+    int nx = TruncToInt(std::ceil(f.x - x0 + f.width));
+    int ny = TruncToInt(std::ceil(f.y - y0 + f.height));
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    nx = std::min(nx, sv.width - x0);
+    ny = std::min(ny, sv.height - y0);
+    if (nx < 1 || ny < 1)
+        return false;
+
+    const Source src(sv);
+    Scratch& scratch = ThreadScratch();
+    const int cols = W + 4;
+    Cell* hb = Room(scratch.hb, static_cast<std::size_t>(ny) * cols);
+
+    // Horizontal pass: one buffer row per spanned source row; cells 1..W are the ones used later.
+    if (W <= f.width) {
+        const double g = W / f.width;
+        const std::vector<Spread> spreads = ShrinkSpreads(nx, g, (x0 - f.x) * g + 1, 257.0, false, cols);
+        std::fill(hb, hb + static_cast<std::size_t>(ny) * cols, Cell{});
+        for (int r = 0; r < ny; ++r) {
+            const auto srow = src.RowAt(x0, y0 + r);
+            Cell* hrow = hb + static_cast<std::size_t>(r) * cols;
+            for (int i = 0; i < nx; ++i) {
+                const std::uint32_t p = srow[i];
+                for (int h = 0; h < 2; ++h)
+                    if (spreads[i].weight[h] != 0)
+                        AddPixel(hrow[spreads[i].cell[h]], p, spreads[i].weight[h]);
+            }
+        }
+    } else {
+        const double v = W == 1 ? f.width / W : (f.width - 1) / (W - 1);
+        int* left = Room(scratch.left, static_cast<std::size_t>(W + 1));
+        int* right = Room(scratch.right, static_cast<std::size_t>(W + 1));
+        std::int32_t* wl = Room(scratch.wl, static_cast<std::size_t>(W + 1));
+        for (int k = 1; k <= W; ++k) {
+            const double pos = std::clamp((k - 1) * v + f.x, 0.0, static_cast<double>(sv.width - 1));
+            const int xi = TruncToInt(pos);
+            left[k] = xi;
+            right[k] = xi + 1 < sv.width ? xi + 1 : xi;
+            wl[k] = TruncToInt((1 - (pos - xi)) * 257);
+        }
+        for (int r = 0; r < ny; ++r) {
+            const auto srow = src.RowAt(0, y0 + r);
+            Cell* hrow = hb + static_cast<std::size_t>(r) * cols;
+            for (int k = 1; k <= W; ++k)
+                LerpPair(hrow[k], srow[left[k]], srow[right[k]], wl[k]);
+        }
+    }
+
+    // Vertical pass and compositing.
+    if (H <= f.height) {
+        const double g = H / f.height;
+        const std::vector<Spread> spreads = ShrinkSpreads(ny, g, (y0 - f.y) * g + 1, 256.0, true, H + 4);
+        // Rows 1..H, cells 1..W, stored from row 1 on.
+        Cell* vb = Room(scratch.vb, static_cast<std::size_t>(H) * W);
+        std::fill(vb, vb + static_cast<std::size_t>(H) * W, Cell{});
+        for (int i = 0; i < ny; ++i) {
+            for (int h = 0; h < 2; ++h) {
+                const int target = spreads[i].cell[h];
+                const std::int32_t w = spreads[i].weight[h];
+                if (w == 0 || target < 1 || target > H)
+                    continue;
+                AddScaled(vb + static_cast<std::size_t>(target - 1) * W, hb + static_cast<std::size_t>(i) * cols + 1,
+                          w, W);
+            }
+        }
+        for (int r = 0; r < H; ++r)
+            CompositeFilteredRow<Format>(dst.Row(d.y + r) + d.x, vb + static_cast<std::size_t>(r) * W, W);
+    } else {
+        const double u = H == 1 ? f.height / H : (f.height - 1) / (H - 1);
+        const double offset = f.y - std::trunc(f.y);
+        Cell* line = Room(scratch.line, static_cast<std::size_t>(W));
+        for (int k = 1; k <= H; ++k) {
+            const double pos = std::clamp((k - 1) * u + offset, 0.0, static_cast<double>(ny - 1));
+            const int yi = TruncToInt(pos);
+            const std::int32_t wt = TruncToInt((1 - (pos - yi)) * 256);
+            const std::int32_t wb = 256 - wt;
+            const int lower = yi == ny - 1 ? yi : yi + 1;
+            Lerp(line, hb + static_cast<std::size_t>(yi) * cols + 1, wt, hb + static_cast<std::size_t>(lower) * cols + 1,
+                 wb, W);
+            CompositeFilteredRow<Format>(dst.Row(d.y + k - 1) + d.x, line, W);
         }
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/blit/Fixed.h"
 #include "engine/blit/LineKernels.h"
@@ -110,6 +111,22 @@ void ForEachInRect(const SurfaceTarget& t, const Rect& r, Op&& op)
     });
 }
 
+// ApplyNormal of a translucent fill colour on 16-bit pixels of fixed masks (rounding addend = mask).
+template <std::uint32_t R, std::uint32_t G, std::uint32_t B>
+void BlendFill16(const SurfaceTarget& t, const Rect& r, const NormalColour& nc)
+{
+    const auto view = t.View<std::uint16_t>();
+    const std::uint32_t inv = nc.inv, value = nc.value;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        std::uint16_t* row = view.Row(y) + r.x;
+        for (int x = 0; x < r.width; ++x) {
+            const std::uint32_t d = row[x];
+            row[x] = static_cast<std::uint16_t>(value + ((((d & R) * inv + R) >> 8) & R) +
+                                                ((((d & G) * inv + G) >> 8) & G) + ((((d & B) * inv + B) >> 8) & B));
+        }
+    }
+}
+
 }  // namespace
 
 void SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c)
@@ -124,6 +141,24 @@ void SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c)
         });
         return;
     }
+    // Translucent: the common layouts get their masks as constants (the loop then runs in lanes), 8-bit
+    // channels weigh red and blue in one product; any other layout takes the mask-reading loop.
+    if (t.bitCount == 32 && t.rm == 0xFF0000 && t.gm == 0xFF00 && t.bm == 0xFF) {
+        const auto view = t.View<std::uint32_t>();
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            std::uint32_t* row = view.Row(y) + r.x;
+            for (int x = 0; x < r.width; ++x) {
+                const std::uint32_t d = row[x];
+                row[x] = nc.value + ((((d & 0xFF00FF) * nc.inv) >> 8) & 0xFF00FF) +
+                         ((((d & 0xFF00) * nc.inv) >> 8) & 0xFF00);
+            }
+        }
+        return;
+    }
+    if (t.bitCount == 16 && t.rm == 0xF800 && t.gm == 0x7E0 && t.bm == 0x1F)
+        return BlendFill16<0xF800, 0x7E0, 0x1F>(t, r, nc);
+    if (t.bitCount == 16 && t.rm == 0x7C00 && t.gm == 0x3E0 && t.bm == 0x1F)
+        return BlendFill16<0x7C00, 0x3E0, 0x1F>(t, r, nc);
     ForEachInRect(t, r, [&](std::uint32_t d) { return ApplyNormal(d, nc, t); });
 }
 
@@ -587,7 +622,143 @@ void SurfaceVolatileBlit(const SurfaceTarget& t, int x, int y, const SourceView&
 
 // ---- stretch -------------------------------------------------------------------------------------------
 
+namespace {
+
+// One destination pixel of the stretch per drawing mode; Apply returns false where the pixel stays.
+struct StretchWhiteGeneric {
+    Masks m;
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        if ((n >> 24) == 0)
+            return false;
+        const std::uint32_t inv = 256 - (n >> 24);
+        *v = WeighC(d, m.r, inv, 0) + WeighC(d, m.g, inv, 0) + WeighC(d, m.b, inv, 0) + n;
+        return true;
+    }
+};
+
+// White on 8-bit channels at 16, 8 and 0: red and blue weighed in one product (their terms cannot meet).
+struct StretchWhiteX888 {
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        const std::uint32_t a = n >> 24;
+        if (a == 0)
+            return false;
+        if (a == 255) {
+            *v = n;
+            return true;
+        }
+        const std::uint32_t inv = 256 - a;
+        *v = ((((d & 0xFF00FF) * inv) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * inv) >> 8) & 0xFF00) + n;
+        return true;
+    }
+};
+
+struct StretchTinted {
+    Masks m;
+    std::uint32_t ac, pr, pg, pb;
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        const std::uint32_t h = (n >> 24) * ac / 255;
+        if (h == 0)
+            return false;
+        *v = ((((d & m.r) * (256 - h)) + ((n & m.r) * pr)) >> 8 & m.r) +
+             ((((d & m.g) * (256 - h)) + ((n & m.g) * pg)) >> 8 & m.g) +
+             ((((d & m.b) * (256 - h)) + ((n & m.b) * pb)) >> 8 & m.b);
+        return true;
+    }
+};
+
+template <bool kWhite>
+struct StretchAdditive {
+    Masks m;
+    DisplayChannels ch;
+    std::uint32_t pr, pg, pb;
+    std::uint32_t Index(std::uint32_t d, std::uint32_t n, std::uint32_t mask, int shift, std::uint32_t part) const
+    {
+        if constexpr (kWhite)
+            return ShiftRight((d & mask) + (n & mask), shift);
+        else
+            return ShiftRight(d & mask, shift) + ((ShiftRight(n & mask, shift) * part) >> 8);
+    }
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        if (n == 0)
+            return false;
+        *v = U(ch.satR[Index(d, n, m.r, ch.rs, pr)]) << ch.rs | U(ch.satG[Index(d, n, m.g, ch.gs, pg)]) << ch.gs |
+             U(ch.satB[Index(d, n, m.b, ch.bs, pb)]) << ch.bs;
+        return true;
+    }
+};
+
+// Source column of every destination pixel, left to right on the destination (mirrored where asked).
+void StretchColumns(std::vector<int>& out, int width, int startX, int stepX, bool mirror)
+{
+    out.resize(static_cast<std::size_t>(width));
+    int sx = startX;
+    for (int i = 0; i < width; ++i, sx += stepX)
+        out[static_cast<std::size_t>(mirror ? width - 1 - i : i)] = sx >> 16;
+}
+
+template <class Pixel, class Op>
+void StretchRows(const PixelView<Pixel>& view, const NativeSource& s, const Rect& d, const int* columns, int sy,
+                 int stepY, const Op& op)
+{
+    for (int r = 0; r < d.height; ++r, sy += stepY) {
+        Pixel* drow = view.Row(d.y + r) + d.x;
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(sy >> 16) * s.width;
+        std::uint32_t v = 0;
+        if (s.indices != nullptr) {
+            const std::uint8_t* idx = s.indices + base;
+            for (int i = 0; i < d.width; ++i)
+                if (op.Apply(drow[i], s.native[idx[columns[i]]], &v))
+                    drow[i] = static_cast<Pixel>(v);
+        } else {
+            const std::uint32_t* in = s.native + base;
+            for (int i = 0; i < d.width; ++i)
+                if (op.Apply(drow[i], in[columns[i]], &v))
+                    drow[i] = static_cast<Pixel>(v);
+        }
+    }
+}
+
+}  // namespace
+
+// The loop of Reference::SurfaceStretch with the drawing mode chosen once per call instead of per pixel
+// and the source column of each destination pixel worked out once per call.
 void SurfaceStretch(const SurfaceTarget& t, const DisplayChannels& ch, const NativeSource& s, const Rect& d,
+                    const RectD& f, const Color& c, int drawMode, bool mirror)
+{
+    if (d.width <= 0 || d.height <= 0 || (t.bitCount != 16 && t.bitCount != 32))
+        return;
+    const bool white = c == gOpaqueWhite;
+    const std::uint32_t ac = U(c.alpha);
+    const std::uint32_t pr = U(c.red) * ac / 255, pg = U(c.green) * ac / 255, pb = U(c.blue) * ac / 255;
+    const Masks m = MasksOf(t);
+    const int stepX = TruncToInt(f.width * 65536 / d.width);
+    const int stepY = TruncToInt(f.height * 65536 / d.height);
+    static thread_local std::vector<int> columns;
+    StretchColumns(columns, d.width, TruncToInt(f.x * 65536), stepX, mirror);
+    const int sy = TruncToInt(f.y * 65536);
+
+    WithPixels(t, [&](auto view) {
+        const auto run = [&](const auto& op) { StretchRows(view, s, d, columns.data(), sy, stepY, op); };
+        if (drawMode != 0) {
+            if (white)
+                run(StretchAdditive<true>{m, ch, pr, pg, pb});
+            else
+                run(StretchAdditive<false>{m, ch, pr, pg, pb});
+        } else if (!white) {
+            run(StretchTinted{m, ac, pr, pg, pb});
+        } else if (t.bitCount == 32 && m.r == 0xFF0000 && m.g == 0xFF00 && m.b == 0xFF) {
+            run(StretchWhiteX888{});
+        } else {
+            run(StretchWhiteGeneric{m});
+        }
+    });
+}
+
+void Reference::SurfaceStretch(const SurfaceTarget& t, const DisplayChannels& ch, const NativeSource& s, const Rect& d,
                     const RectD& f, const Color& c, int drawMode, bool mirror)
 {
     if (d.width <= 0 || d.height <= 0)
