@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/blit/Fixed.h"
 #include "engine/blit/LineKernels.h"
 #include "engine/blit/RotatedKernels.h"
@@ -145,9 +149,26 @@ void SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c)
     // channels weigh red and blue in one product; any other layout takes the mask-reading loop.
     if (t.bitCount == 32 && t.rm == 0xFF0000 && t.gm == 0xFF00 && t.bm == 0xFF) {
         const auto view = t.View<std::uint32_t>();
+        const int width = r.width;
         for (int y = r.y; y < r.y + r.height; ++y) {
             std::uint32_t* row = view.Row(y) + r.x;
-            for (int x = 0; x < r.width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels a step with each channel in a 16-bit lane: a channel times 256 - alpha stays
+            // below 65536, so the low half of the lane product is the whole product.
+            const __m128i inv = _mm_set1_epi16(static_cast<short>(nc.inv));
+            const __m128i value = _mm_set1_epi32(static_cast<int>(nc.value));
+            const __m128i redBlue = _mm_set1_epi32(0xFF00FF), low = _mm_set1_epi32(0xFF),
+                          green = _mm_set1_epi32(0xFF00);
+            for (; x + 4 <= width; x += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, redBlue), inv), 8);
+                const __m128i g =
+                    _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), low), inv), green);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(_mm_add_epi32(value, rb), g));
+            }
+#endif
+            for (; x < width; ++x) {
                 const std::uint32_t d = row[x];
                 row[x] = nc.value + ((((d & 0xFF00FF) * nc.inv) >> 8) & 0xFF00FF) +
                          ((((d & 0xFF00) * nc.inv) >> 8) & 0xFF00);
