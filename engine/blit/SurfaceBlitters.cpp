@@ -743,6 +743,47 @@ void StretchRows(const PixelView<Pixel>& view, const NativeSource& s, const Rect
     }
 }
 
+// StretchWhiteX888 over whole rows, four pixels a step where the machine has the lanes: each channel
+// in a 16-bit lane (a channel times 256 - alpha stays below 65536, so the low half of the lane product
+// is the whole product); pixels of alpha 0 keep their word.
+template <class Word>
+void StretchRowsX888(const PixelView<std::uint32_t>& view, const Rect& d, const int* columns, int sy, int stepY,
+                     const Word& word)
+{
+    const StretchWhiteX888 op{};
+    for (int r = 0; r < d.height; ++r, sy += stepY) {
+        std::uint32_t* drow = view.Row(d.y + r) + d.x;
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(sy >> 16);
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), redBlue = _mm_set1_epi32(0xFF00FF),
+                      low = _mm_set1_epi32(0xFF), green = _mm_set1_epi32(0xFF00), full = _mm_set1_epi32(256);
+        for (; i + 4 <= d.width; i += 4) {
+            const __m128i n = _mm_setr_epi32(static_cast<int>(word(base, columns[i])),
+                                             static_cast<int>(word(base, columns[i + 1])),
+                                             static_cast<int>(word(base, columns[i + 2])),
+                                             static_cast<int>(word(base, columns[i + 3])));
+            const __m128i a = _mm_srli_epi32(n, 24);
+            const __m128i keep = _mm_cmpeq_epi32(a, zero);
+            if (_mm_movemask_epi8(keep) == 0xFFFF)
+                continue;
+            const __m128i inv32 = _mm_sub_epi32(full, a);
+            const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow + i));
+            const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dv, redBlue), inv), 8);
+            const __m128i g = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(dv, 8), low), inv), green);
+            const __m128i v = _mm_add_epi32(_mm_add_epi32(rb, g), n);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + i),
+                             _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, v)));
+        }
+#endif
+        std::uint32_t v = 0;
+        for (; i < d.width; ++i)
+            if (op.Apply(drow[i], word(base, columns[i]), &v))
+                drow[i] = v;
+    }
+}
+
 }  // namespace
 
 // The loop of Reference::SurfaceStretch with the drawing mode chosen once per call instead of per pixel
@@ -772,7 +813,15 @@ void SurfaceStretch(const SurfaceTarget& t, const DisplayChannels& ch, const Nat
         } else if (!white) {
             run(StretchTinted{m, ac, pr, pg, pb});
         } else if (t.bitCount == 32 && m.r == 0xFF0000 && m.g == 0xFF00 && m.b == 0xFF) {
-            run(StretchWhiteX888{});
+            const PixelView<std::uint32_t> words = t.View<std::uint32_t>();
+            if (s.indices != nullptr)
+                StretchRowsX888(words, d, columns.data(), sy, stepY, [&](std::ptrdiff_t row, int column) {
+                    return s.native[s.indices[row * s.width + column]];
+                });
+            else
+                StretchRowsX888(words, d, columns.data(), sy, stepY, [&](std::ptrdiff_t row, int column) {
+                    return s.native[row * s.width + column];
+                });
         } else {
             run(StretchWhiteGeneric{m});
         }
