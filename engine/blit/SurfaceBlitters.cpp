@@ -115,6 +115,23 @@ void ForEachInRect(const SurfaceTarget& t, const Rect& r, Op&& op)
     });
 }
 
+#if defined(__SSE2__)
+// WeighC(d, M, inv, M) on eight 16-bit pixels. With c the channel value and w its width,
+// ((c << s) * inv + M) >> 8 is (c * inv + 2^w - 1) shifted by s - 8, and that sum stays below 2^16 for
+// channels of up to 7 bits, so 16-bit lanes hold it whole.
+template <std::uint32_t M>
+__m128i WeighLanes(__m128i d, __m128i inv)
+{
+    constexpr int s = __builtin_ctz(M);
+    constexpr int w = __builtin_popcount(M);
+    static_assert(w <= 7 && M >> s == (1u << w) - 1, "a contiguous channel of at most 7 bits");
+    const __m128i top = _mm_set1_epi16(static_cast<short>((1 << w) - 1));
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, s), top), inv), top);
+    const __m128i placed = s >= 8 ? _mm_slli_epi16(x, s >= 8 ? s - 8 : 0) : _mm_srli_epi16(x, s < 8 ? 8 - s : 0);
+    return _mm_and_si128(placed, _mm_set1_epi16(static_cast<short>(M)));
+}
+#endif
+
 // ApplyNormal of a translucent fill colour on 16-bit pixels of fixed masks (rounding addend = mask).
 template <std::uint32_t R, std::uint32_t G, std::uint32_t B>
 void BlendFill16(const SurfaceTarget& t, const Rect& r, const NormalColour& nc)
@@ -123,7 +140,18 @@ void BlendFill16(const SurfaceTarget& t, const Rect& r, const NormalColour& nc)
     const std::uint32_t inv = nc.inv, value = nc.value;
     for (int y = r.y; y < r.y + r.height; ++y) {
         std::uint16_t* row = view.Row(y) + r.x;
-        for (int x = 0; x < r.width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i invs = _mm_set1_epi16(static_cast<short>(inv));
+        const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+        for (; x + 8 <= r.width; x += 8) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i v = _mm_add_epi16(_mm_add_epi16(values, WeighLanes<R>(d, invs)),
+                                            _mm_add_epi16(WeighLanes<G>(d, invs), WeighLanes<B>(d, invs)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+        }
+#endif
+        for (; x < r.width; ++x) {
             const std::uint32_t d = row[x];
             row[x] = static_cast<std::uint16_t>(value + ((((d & R) * inv + R) >> 8) & R) +
                                                 ((((d & G) * inv + G) >> 8) & G) + ((((d & B) * inv + B) >> 8) & B));
@@ -333,7 +361,18 @@ void CopyRunStep(Pixel* drow, int x, int width, const NativeSource& s, std::ptrd
     if constexpr (sizeof(Pixel) == 4) {
         std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof(Pixel));
     } else {
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Low halves of eight words: sign-extending them first lets the saturating pack keep their bits.
+        for (; i + 8 <= count; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                             _mm_srai_epi32(_mm_slli_epi32(b, 16), 16)));
+        }
+#endif
+        for (; i < count; ++i)
             Store(out[i], in[i]);
     }
 }

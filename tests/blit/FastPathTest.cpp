@@ -520,3 +520,27 @@ TEST(FastSurface, StretchMatchesReference)
 }
 
 }  // namespace
+
+namespace {
+
+// Long opaque runs (copied as they are, eight words at a time into 16-bit rows) broken by a partial
+// or transparent pixel now and then, with every bit of the high halves set at random.
+TEST(FastSurface, LongOpaqueRunsMatchReference)
+{
+    NativeFixture fx(50);
+    for (std::size_t i = 0; i < fx.native.size(); ++i)
+        if (i % 13 != 5)
+            fx.native[i] |= 0xFF000000u;
+    fx.runs = AlphaRuns(fx.native, NativeFixture::kSrcW, NativeFixture::kSrcH);
+    for (const SurfaceFormat& f : kFormats)
+        for (const bool mirror : {false, true})
+            for (const Placement& p : kPlacements) {
+                TestSurface fast(f, 51), ref(f, 51);
+                SurfaceRunBlit(fast.Target(), p.x, p.y, fx.Source(false), p.src, Color::White, mirror);
+                Reference::SurfaceRunBlit(ref.Target(), p.x, p.y, fx.Source(false), p.src, Color::White, mirror);
+                EXPECT_EQ(fast.bytes, ref.bytes) << f.name << " mirror " << mirror << " at " << p.x << "," << p.y
+                                                 << " width " << p.src.width;
+            }
+}
+
+}  // namespace
