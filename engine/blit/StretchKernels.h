@@ -8,10 +8,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "engine/blit/Fixed.h"
 #include "engine/blit/PixelView.h"
 #include "engine/blit/SourceForms.h"
+#include "engine/blit/VectorLevel.h"
 #include "engine/util/Rect.h"
 
 namespace Vorn::Blit {
@@ -267,6 +271,22 @@ inline void LerpPair(Cell& out, std::uint32_t l, std::uint32_t r, std::int32_t w
 #endif
 }
 
+// AddPixel in lanes; a weight of 0 adds nothing, so callers need not test for it.
+inline void AddPixelLanes(Cell& cell, std::uint32_t p, std::int32_t w)
+{
+#if defined(__SSE2__)
+    // Each channel in the low half of a 32-bit lane, the weight in the low half of the other factor:
+    // the multiply-add gives channel * weight per lane.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i channels = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero), zero);
+    const __m128i sum = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.c)),
+                                      _mm_madd_epi16(channels, _mm_set1_epi32(w)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell.c), sum);
+#else
+    AddPixel(cell, p, w);
+#endif
+}
+
 // Channel sums of n cells scaled and added: out += in * w.
 inline void AddScaled(Cell* out, const Cell* in, std::int32_t w, int n)
 {
@@ -281,6 +301,36 @@ inline void Lerp(Cell* out, const Cell* top, std::int32_t wt, const Cell* bottom
         for (int ch = 0; ch < 4; ++ch)
             out[i].c[ch] = top[i].c[ch] * wt + bottom[i].c[ch] * wb;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VORN_STRETCH_AVX2 1
+// The two loops above, two cells per step with the 32-bit multiply the older lanes lack.
+__attribute__((target("avx2"))) inline void AddScaledAvx2(Cell* out, const Cell* in, std::int32_t w, int n)
+{
+    const __m256i ws = _mm256_set1_epi32(w);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m256i* const o = reinterpret_cast<__m256i*>(out[i].c);
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in[i].c));
+        _mm256_storeu_si256(o, _mm256_add_epi32(_mm256_loadu_si256(o), _mm256_mullo_epi32(x, ws)));
+    }
+    AddScaled(out + i, in + i, w, n - i);
+}
+
+__attribute__((target("avx2"))) inline void LerpAvx2(Cell* out, const Cell* top, std::int32_t wt, const Cell* bottom,
+                                                     std::int32_t wb, int n)
+{
+    const __m256i wts = _mm256_set1_epi32(wt), wbs = _mm256_set1_epi32(wb);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top[i].c));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom[i].c));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[i].c),
+                            _mm256_add_epi32(_mm256_mullo_epi32(t, wts), _mm256_mullo_epi32(b, wbs)));
+    }
+    Lerp(out + i, top + i, wt, bottom + i, wb, n - i);
+}
+#endif
 
 template <class Format>
 void CompositeFilteredRow(typename Format::Pixel* drow, const Cell* cells, int n)
@@ -336,9 +386,8 @@ bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const Sou
             Cell* hrow = hb + static_cast<std::size_t>(r) * cols;
             for (int i = 0; i < nx; ++i) {
                 const std::uint32_t p = srow[i];
-                for (int h = 0; h < 2; ++h)
-                    if (spreads[i].weight[h] != 0)
-                        AddPixel(hrow[spreads[i].cell[h]], p, spreads[i].weight[h]);
+                AddPixelLanes(hrow[spreads[i].cell[0]], p, spreads[i].weight[0]);
+                AddPixelLanes(hrow[spreads[i].cell[1]], p, spreads[i].weight[1]);
             }
         }
     } else {
@@ -362,6 +411,14 @@ bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const Sou
     }
 
     // Vertical pass and compositing.
+#if defined(VORN_STRETCH_AVX2)
+    const bool avx2 = ActiveVectorLevel() == VectorLevel::kAvx2;
+    const auto addScaled = avx2 ? AddScaledAvx2 : AddScaled;
+    const auto lerp = avx2 ? LerpAvx2 : Lerp;
+#else
+    const auto addScaled = AddScaled;
+    const auto lerp = Lerp;
+#endif
     if (H <= f.height) {
         const double g = H / f.height;
         const std::vector<Spread> spreads = ShrinkSpreads(ny, g, (y0 - f.y) * g + 1, 256.0, true, H + 4);
@@ -374,7 +431,7 @@ bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const Sou
                 const std::int32_t w = spreads[i].weight[h];
                 if (w == 0 || target < 1 || target > H)
                     continue;
-                AddScaled(vb + static_cast<std::size_t>(target - 1) * W, hb + static_cast<std::size_t>(i) * cols + 1,
+                addScaled(vb + static_cast<std::size_t>(target - 1) * W, hb + static_cast<std::size_t>(i) * cols + 1,
                           w, W);
             }
         }
@@ -390,7 +447,7 @@ bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const Sou
             const std::int32_t wt = TruncToInt((1 - (pos - yi)) * 256);
             const std::int32_t wb = 256 - wt;
             const int lower = yi == ny - 1 ? yi : yi + 1;
-            Lerp(line, hb + static_cast<std::size_t>(yi) * cols + 1, wt, hb + static_cast<std::size_t>(lower) * cols + 1,
+            lerp(line, hb + static_cast<std::size_t>(yi) * cols + 1, wt, hb + static_cast<std::size_t>(lower) * cols + 1,
                  wb, W);
             CompositeFilteredRow<Format>(dst.Row(d.y + k - 1) + d.x, line, W);
         }

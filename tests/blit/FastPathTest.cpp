@@ -449,11 +449,16 @@ TEST(FastStretch, FilteredMatchesTheReferenceLoop)
             const bool drewRef = sv.IsPalettized()
                                      ? StretchFilteredReferenceLoop<ArgbMemoryFormat, PaletteSource>(ref, sv, c.dest, c.part)
                                      : StretchFilteredReferenceLoop<ArgbMemoryFormat, Bits32Source>(ref, sv, c.dest, c.part);
-            const bool drew = StretchFiltered(fast, sv, c.dest, c.part);
-            EXPECT_EQ(drew, drewRef);
-            EXPECT_EQ(frame, expected) << "palette " << sv.IsPalettized() << " dest " << c.dest.x << "," << c.dest.y
-                                       << " " << c.dest.width << "x" << c.dest.height << " part " << c.part.x << ","
-                                       << c.part.y << " " << c.part.width << "x" << c.part.height;
+            const Words before = frame;
+            ForEachVectorLevel([&](int level) {
+                frame = before;
+                const bool drew = StretchFiltered(fast, sv, c.dest, c.part);
+                EXPECT_EQ(drew, drewRef);
+                EXPECT_EQ(frame, expected) << "level " << level << " palette " << sv.IsPalettized() << " dest "
+                                           << c.dest.x << "," << c.dest.y << " " << c.dest.width << "x"
+                                           << c.dest.height << " part " << c.part.x << "," << c.part.y << " "
+                                           << c.part.width << "x" << c.part.height;
+            });
         }
 }
 
