@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -12,6 +13,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/blit/ArgbMemoryFormat.h"
 #include "engine/blit/Fixed.h"
 #include "engine/blit/PixelView.h"
 #include "engine/blit/SourceForms.h"
@@ -332,10 +334,47 @@ __attribute__((target("avx2"))) inline void LerpAvx2(Cell* out, const Cell* top,
 }
 #endif
 
+#if defined(__SSE2__)
+// ArgbMemoryFormat::StretchFilteredPixel on four pixels, each channel in a 16-bit lane: every product
+// (a channel times 256 - a or a, and (255 - da) times a) stays below 65536, and (n + 1 + (n >> 8)) >> 8
+// is n / 255 for every n up to 255 * 255. Coverage 0 gives the destination word back as it was, so
+// those pixels need no test.
+inline void CompositeFilteredArgb4(std::uint32_t* drow, const Cell* cells)
+{
+    // Cell sums to pixel words: each sum >> 16 is a byte (the weights add up to at most 2^16).
+    const __m128i lo = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[0].c)), 16),
+                                       _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[1].c)), 16));
+    const __m128i hi = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[2].c)), 16),
+                                       _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[3].c)), 16));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow));
+    const __m128i c255 = _mm_set1_epi16(255), c256 = _mm_set1_epi16(256), one = _mm_set1_epi16(1);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const auto half = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i da = _mm_shufflehi_epi16(_mm_shufflelo_epi16(d, 0xFF), 0xFF);
+        const __m128i colour = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c256, a)), 8),
+                                             _mm_srli_epi16(_mm_mullo_epi16(s, a), 8));
+        const __m128i n = _mm_mullo_epi16(_mm_sub_epi16(c255, da), a);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+        const __m128i alpha = _mm_add_epi16(da, q);
+        return _mm_or_si128(_mm_and_si128(alphaLane, alpha), _mm_andnot_si128(alphaLane, colour));
+    };
+    const __m128i out = _mm_packus_epi16(half(lo, _mm_unpacklo_epi8(dv, zero)), half(hi, _mm_unpackhi_epi8(dv, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(drow), out);
+}
+#endif
+
 template <class Format>
 void CompositeFilteredRow(typename Format::Pixel* drow, const Cell* cells, int n)
 {
-    for (int c = 0; c < n; ++c) {
+    int c = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Format, ArgbMemoryFormat>)
+        for (; c + 4 <= n; c += 4)
+            CompositeFilteredArgb4(drow + c, cells + c);
+#endif
+    for (; c < n; ++c) {
         const auto channel = [&](int ch) { return static_cast<std::uint32_t>(cells[c].c[ch]) >> 16; };
         const std::uint32_t a = channel(3);
         if (a != 0)
