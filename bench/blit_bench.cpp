@@ -197,8 +197,8 @@ void BM_FilteredStretchKernel(benchmark::State& state)
         if (fast)
             Vorn::Blit::StretchFiltered(view, sv, to, part);
         else
-            Vorn::Blit::StretchFilteredReferenceLoop<Vorn::Blit::ArgbMemoryFormat, Vorn::Blit::Bits32Source>(view, sv, to,
-                                                                                                       part);
+            Vorn::Blit::StretchFilteredReferenceLoop<Vorn::Blit::ArgbMemoryFormat, Vorn::Blit::Bits32Source>(
+                view, sv, to, part);
         benchmark::DoNotOptimize(image.data());
     }
     state.SetItemsProcessed(state.iterations() * side * side);

@@ -341,11 +341,13 @@ __attribute__((target("avx2"))) inline void LerpAvx2(Cell* out, const Cell* top,
 // those pixels need no test.
 inline void CompositeFilteredArgb4(std::uint32_t* drow, const Cell* cells)
 {
-    // Cell sums to pixel words: each sum >> 16 is a byte (the weights add up to at most 2^16).
-    const __m128i lo = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[0].c)), 16),
-                                       _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[1].c)), 16));
-    const __m128i hi = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[2].c)), 16),
-                                       _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[3].c)), 16));
+    // Cell sums to pixel words: a sum is a byte times weights that add up to at most 257 * 256, so the
+    // sum >> 16 is at most 255.
+    const auto sums = [&](int i) {
+        return _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[i].c)), 16);
+    };
+    const __m128i lo = _mm_packs_epi32(sums(0), sums(1));
+    const __m128i hi = _mm_packs_epi32(sums(2), sums(3));
     const __m128i zero = _mm_setzero_si128();
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow));
     const __m128i c255 = _mm_set1_epi16(255), c256 = _mm_set1_epi16(256), one = _mm_set1_epi16(1);
@@ -486,8 +488,9 @@ bool StretchFilteredLoop(const PixelView<typename Format::Pixel>& dst, const Sou
             const std::int32_t wt = TruncToInt((1 - (pos - yi)) * 256);
             const std::int32_t wb = 256 - wt;
             const int lower = yi == ny - 1 ? yi : yi + 1;
-            lerp(line, hb + static_cast<std::size_t>(yi) * cols + 1, wt, hb + static_cast<std::size_t>(lower) * cols + 1,
-                 wb, W);
+            const Cell* top = hb + static_cast<std::size_t>(yi) * cols + 1;
+            const Cell* bottom = hb + static_cast<std::size_t>(lower) * cols + 1;
+            lerp(line, top, wt, bottom, wb, W);
             CompositeFilteredRow<Format>(dst.Row(d.y + k - 1) + d.x, line, W);
         }
     }
