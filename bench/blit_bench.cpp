@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/blit/ArgbMemoryFormat.h"
+#include "engine/blit/MemoryBlitters.h"
+#include "engine/blit/StretchKernels.h"
 #include "engine/graphics/Color.h"
 #include "engine/graphics/MemoryImage.h"
 
@@ -176,6 +179,32 @@ void BM_Ours_Stretch(benchmark::State& state)
     state.SetLabel(fast ? "nearest" : "filtered");
 }
 
+// The filtered stretch kernel alone, as flying cream uses it: a 128 x 128 sprite grown to 180 x 180
+// (arg 1 = 0) or shrunk to 90 x 90 (arg 1 = 1) into a cleared image; arg 0 picks the per-pixel
+// reference loop (0) or the kernel the game runs (1).
+void BM_FilteredStretchKernel(benchmark::State& state)
+{
+    const bool fast = state.range(0) == 1;
+    const int side = state.range(1) == 0 ? 180 : 90;
+    const Pixels sprite = MakeSprite(128, 128);
+    Pixels image(static_cast<std::size_t>(side) * side);
+    const Vorn::Blit::SourceView sv{sprite.data(), nullptr, nullptr, 128, 128};
+    const Vorn::Blit::ArgbView view{image.data(), side, side, side};
+    const Vorn::Rect to(0, 0, side, side);
+    const Vorn::RectD part{0, 0, 128, 128};
+    for (auto _ : state) {
+        std::fill(image.begin(), image.end(), 0u);
+        if (fast)
+            Vorn::Blit::StretchFiltered(view, sv, to, part);
+        else
+            Vorn::Blit::StretchFilteredReferenceLoop<Vorn::Blit::ArgbMemoryFormat, Vorn::Blit::Bits32Source>(
+                view, sv, to, part);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+    state.SetLabel(std::string(fast ? "kernel" : "reference") + (side > 128 ? " grow" : " shrink"));
+}
+
 void BM_Pixman_Over(benchmark::State& state)
 {
     const Size s = kSizes[state.range(0)];
@@ -225,6 +254,7 @@ BENCHMARK(BM_Pixman_Add)->Arg(0)->Arg(1);
 BENCHMARK(BM_Ours_AdditiveOpaque)->Arg(0)->Arg(1);
 BENCHMARK(BM_Pixman_AddOpaque)->Arg(0)->Arg(1);
 BENCHMARK(BM_Ours_Stretch)->Arg(0)->Arg(1);
+BENCHMARK(BM_FilteredStretchKernel)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 
 // Keeps every run's pixel rate so that the ratios can be printed after the console report. With
 // --benchmark_repetitions (and --benchmark_enable_random_interleaving, which spreads each side's runs

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/blit/Fixed.h"
 #include "engine/blit/LineKernels.h"
@@ -110,6 +115,50 @@ void ForEachInRect(const SurfaceTarget& t, const Rect& r, Op&& op)
     });
 }
 
+#if defined(__SSE2__)
+// WeighC(d, M, inv, M) on eight 16-bit pixels. With c the channel value and w its width,
+// ((c << s) * inv + M) >> 8 is (c * inv + 2^w - 1) shifted by s - 8, and that sum stays below 2^16 for
+// channels of up to 7 bits, so 16-bit lanes hold it whole.
+template <std::uint32_t M>
+__m128i WeighLanes(__m128i d, __m128i inv)
+{
+    constexpr int s = __builtin_ctz(M);
+    constexpr int w = __builtin_popcount(M);
+    static_assert(w <= 7 && M >> s == (1u << w) - 1, "a contiguous channel of at most 7 bits");
+    const __m128i top = _mm_set1_epi16(static_cast<short>((1 << w) - 1));
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, s), top), inv), top);
+    const __m128i placed = s >= 8 ? _mm_slli_epi16(x, s >= 8 ? s - 8 : 0) : _mm_srli_epi16(x, s < 8 ? 8 - s : 0);
+    return _mm_and_si128(placed, _mm_set1_epi16(static_cast<short>(M)));
+}
+#endif
+
+// ApplyNormal of a translucent fill colour on 16-bit pixels of fixed masks (rounding addend = mask).
+template <std::uint32_t R, std::uint32_t G, std::uint32_t B>
+void BlendFill16(const SurfaceTarget& t, const Rect& r, const NormalColour& nc)
+{
+    const auto view = t.View<std::uint16_t>();
+    const std::uint32_t inv = nc.inv, value = nc.value;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        std::uint16_t* row = view.Row(y) + r.x;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i invs = _mm_set1_epi16(static_cast<short>(inv));
+        const __m128i values = _mm_set1_epi16(static_cast<short>(value));
+        for (; x + 8 <= r.width; x += 8) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i v = _mm_add_epi16(_mm_add_epi16(values, WeighLanes<R>(d, invs)),
+                                            _mm_add_epi16(WeighLanes<G>(d, invs), WeighLanes<B>(d, invs)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+        }
+#endif
+        for (; x < r.width; ++x) {
+            const std::uint32_t d = row[x];
+            row[x] = static_cast<std::uint16_t>(value + ((((d & R) * inv + R) >> 8) & R) +
+                                                ((((d & G) * inv + G) >> 8) & G) + ((((d & B) * inv + B) >> 8) & B));
+        }
+    }
+}
+
 }  // namespace
 
 void SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c)
@@ -124,6 +173,41 @@ void SurfaceNormalFill(const SurfaceTarget& t, const Rect& r, const Color& c)
         });
         return;
     }
+    // Translucent: the common layouts get their masks as constants (the loop then runs in lanes), 8-bit
+    // channels weigh red and blue in one product; any other layout takes the mask-reading loop.
+    if (t.bitCount == 32 && t.rm == 0xFF0000 && t.gm == 0xFF00 && t.bm == 0xFF) {
+        const auto view = t.View<std::uint32_t>();
+        const int width = r.width;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            std::uint32_t* row = view.Row(y) + r.x;
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels a step with each channel in a 16-bit lane: a channel times 256 - alpha stays
+            // below 65536, so the low half of the lane product is the whole product.
+            const __m128i inv = _mm_set1_epi16(static_cast<short>(nc.inv));
+            const __m128i value = _mm_set1_epi32(static_cast<int>(nc.value));
+            const __m128i redBlue = _mm_set1_epi32(0xFF00FF), low = _mm_set1_epi32(0xFF),
+                          green = _mm_set1_epi32(0xFF00);
+            for (; x + 4 <= width; x += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, redBlue), inv), 8);
+                const __m128i g =
+                    _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), low), inv), green);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(_mm_add_epi32(value, rb), g));
+            }
+#endif
+            for (; x < width; ++x) {
+                const std::uint32_t d = row[x];
+                row[x] = nc.value + ((((d & 0xFF00FF) * nc.inv) >> 8) & 0xFF00FF) +
+                         ((((d & 0xFF00) * nc.inv) >> 8) & 0xFF00);
+            }
+        }
+        return;
+    }
+    if (t.bitCount == 16 && t.rm == 0xF800 && t.gm == 0x7E0 && t.bm == 0x1F)
+        return BlendFill16<0xF800, 0x7E0, 0x1F>(t, r, nc);
+    if (t.bitCount == 16 && t.rm == 0x7C00 && t.gm == 0x3E0 && t.bm == 0x1F)
+        return BlendFill16<0x7C00, 0x3E0, 0x1F>(t, r, nc);
     ForEachInRect(t, r, [&](std::uint32_t d) { return ApplyNormal(d, nc, t); });
 }
 
@@ -277,7 +361,18 @@ void CopyRunStep(Pixel* drow, int x, int width, const NativeSource& s, std::ptrd
     if constexpr (sizeof(Pixel) == 4) {
         std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof(Pixel));
     } else {
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Low halves of eight words: sign-extending them first lets the saturating pack keep their bits.
+        for (; i + 8 <= count; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                             _mm_srai_epi32(_mm_slli_epi32(b, 16), 16)));
+        }
+#endif
+        for (; i < count; ++i)
             Store(out[i], in[i]);
     }
 }
@@ -587,7 +682,192 @@ void SurfaceVolatileBlit(const SurfaceTarget& t, int x, int y, const SourceView&
 
 // ---- stretch -------------------------------------------------------------------------------------------
 
+namespace {
+
+// One destination pixel of the stretch per drawing mode; Apply returns false where the pixel stays.
+struct StretchWhiteGeneric {
+    Masks m;
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        if ((n >> 24) == 0)
+            return false;
+        const std::uint32_t inv = 256 - (n >> 24);
+        *v = WeighC(d, m.r, inv, 0) + WeighC(d, m.g, inv, 0) + WeighC(d, m.b, inv, 0) + n;
+        return true;
+    }
+};
+
+// White on 8-bit channels at 16, 8 and 0: red and blue weighed in one product (their terms cannot meet).
+struct StretchWhiteX888 {
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        const std::uint32_t a = n >> 24;
+        if (a == 0)
+            return false;
+        if (a == 255) {
+            *v = n;
+            return true;
+        }
+        const std::uint32_t inv = 256 - a;
+        *v = ((((d & 0xFF00FF) * inv) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * inv) >> 8) & 0xFF00) + n;
+        return true;
+    }
+};
+
+struct StretchTinted {
+    Masks m;
+    std::uint32_t ac, pr, pg, pb;
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        const std::uint32_t h = (n >> 24) * ac / 255;
+        if (h == 0)
+            return false;
+        *v = ((((d & m.r) * (256 - h)) + ((n & m.r) * pr)) >> 8 & m.r) +
+             ((((d & m.g) * (256 - h)) + ((n & m.g) * pg)) >> 8 & m.g) +
+             ((((d & m.b) * (256 - h)) + ((n & m.b) * pb)) >> 8 & m.b);
+        return true;
+    }
+};
+
+template <bool kWhite>
+struct StretchAdditive {
+    Masks m;
+    DisplayChannels ch;
+    std::uint32_t pr, pg, pb;
+    std::uint32_t Index(std::uint32_t d, std::uint32_t n, std::uint32_t mask, int shift, std::uint32_t part) const
+    {
+        if constexpr (kWhite)
+            return ShiftRight((d & mask) + (n & mask), shift);
+        else
+            return ShiftRight(d & mask, shift) + ((ShiftRight(n & mask, shift) * part) >> 8);
+    }
+    bool Apply(std::uint32_t d, std::uint32_t n, std::uint32_t* v) const
+    {
+        if (n == 0)
+            return false;
+        *v = U(ch.satR[Index(d, n, m.r, ch.rs, pr)]) << ch.rs | U(ch.satG[Index(d, n, m.g, ch.gs, pg)]) << ch.gs |
+             U(ch.satB[Index(d, n, m.b, ch.bs, pb)]) << ch.bs;
+        return true;
+    }
+};
+
+// Source column of every destination pixel, left to right on the destination (mirrored where asked).
+void StretchColumns(std::vector<int>& out, int width, int startX, int stepX, bool mirror)
+{
+    out.resize(static_cast<std::size_t>(width));
+    int sx = startX;
+    for (int i = 0; i < width; ++i, sx += stepX)
+        out[static_cast<std::size_t>(mirror ? width - 1 - i : i)] = sx >> 16;
+}
+
+template <class Pixel, class Op>
+void StretchRows(const PixelView<Pixel>& view, const NativeSource& s, const Rect& d, const int* columns, int sy,
+                 int stepY, const Op& op)
+{
+    for (int r = 0; r < d.height; ++r, sy += stepY) {
+        Pixel* drow = view.Row(d.y + r) + d.x;
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(sy >> 16) * s.width;
+        std::uint32_t v = 0;
+        if (s.indices != nullptr) {
+            const std::uint8_t* idx = s.indices + base;
+            for (int i = 0; i < d.width; ++i)
+                if (op.Apply(drow[i], s.native[idx[columns[i]]], &v))
+                    drow[i] = static_cast<Pixel>(v);
+        } else {
+            const std::uint32_t* in = s.native + base;
+            for (int i = 0; i < d.width; ++i)
+                if (op.Apply(drow[i], in[columns[i]], &v))
+                    drow[i] = static_cast<Pixel>(v);
+        }
+    }
+}
+
+// StretchWhiteX888 over whole rows, four pixels a step where the machine has the lanes: each channel
+// in a 16-bit lane (a channel times 256 - alpha stays below 65536, so the low half of the lane product
+// is the whole product); pixels of alpha 0 keep their word.
+template <class Word>
+void StretchRowsX888(const PixelView<std::uint32_t>& view, const Rect& d, const int* columns, int sy, int stepY,
+                     const Word& word)
+{
+    const StretchWhiteX888 op{};
+    for (int r = 0; r < d.height; ++r, sy += stepY) {
+        std::uint32_t* drow = view.Row(d.y + r) + d.x;
+        const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(sy >> 16);
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), redBlue = _mm_set1_epi32(0xFF00FF),
+                      low = _mm_set1_epi32(0xFF), green = _mm_set1_epi32(0xFF00), full = _mm_set1_epi32(256);
+        for (; i + 4 <= d.width; i += 4) {
+            const __m128i n = _mm_setr_epi32(static_cast<int>(word(base, columns[i])),
+                                             static_cast<int>(word(base, columns[i + 1])),
+                                             static_cast<int>(word(base, columns[i + 2])),
+                                             static_cast<int>(word(base, columns[i + 3])));
+            const __m128i a = _mm_srli_epi32(n, 24);
+            const __m128i keep = _mm_cmpeq_epi32(a, zero);
+            if (_mm_movemask_epi8(keep) == 0xFFFF)
+                continue;
+            const __m128i inv32 = _mm_sub_epi32(full, a);
+            const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drow + i));
+            const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dv, redBlue), inv), 8);
+            const __m128i g = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(dv, 8), low), inv), green);
+            const __m128i v = _mm_add_epi32(_mm_add_epi32(rb, g), n);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + i),
+                             _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, v)));
+        }
+#endif
+        std::uint32_t v = 0;
+        for (; i < d.width; ++i)
+            if (op.Apply(drow[i], word(base, columns[i]), &v))
+                drow[i] = v;
+    }
+}
+
+}  // namespace
+
+// The loop of Reference::SurfaceStretch with the drawing mode chosen once per call instead of per pixel
+// and the source column of each destination pixel worked out once per call.
 void SurfaceStretch(const SurfaceTarget& t, const DisplayChannels& ch, const NativeSource& s, const Rect& d,
+                    const RectD& f, const Color& c, int drawMode, bool mirror)
+{
+    if (d.width <= 0 || d.height <= 0 || (t.bitCount != 16 && t.bitCount != 32))
+        return;
+    const bool white = c == gOpaqueWhite;
+    const std::uint32_t ac = U(c.alpha);
+    const std::uint32_t pr = U(c.red) * ac / 255, pg = U(c.green) * ac / 255, pb = U(c.blue) * ac / 255;
+    const Masks m = MasksOf(t);
+    const int stepX = TruncToInt(f.width * 65536 / d.width);
+    const int stepY = TruncToInt(f.height * 65536 / d.height);
+    static thread_local std::vector<int> columns;
+    StretchColumns(columns, d.width, TruncToInt(f.x * 65536), stepX, mirror);
+    const int sy = TruncToInt(f.y * 65536);
+
+    WithPixels(t, [&](auto view) {
+        const auto run = [&](const auto& op) { StretchRows(view, s, d, columns.data(), sy, stepY, op); };
+        if (drawMode != 0) {
+            if (white)
+                run(StretchAdditive<true>{m, ch, pr, pg, pb});
+            else
+                run(StretchAdditive<false>{m, ch, pr, pg, pb});
+        } else if (!white) {
+            run(StretchTinted{m, ac, pr, pg, pb});
+        } else if (t.bitCount == 32 && m.r == 0xFF0000 && m.g == 0xFF00 && m.b == 0xFF) {
+            const PixelView<std::uint32_t> words = t.View<std::uint32_t>();
+            if (s.indices != nullptr)
+                StretchRowsX888(words, d, columns.data(), sy, stepY, [&](std::ptrdiff_t row, int column) {
+                    return s.native[s.indices[row * s.width + column]];
+                });
+            else
+                StretchRowsX888(words, d, columns.data(), sy, stepY, [&](std::ptrdiff_t row, int column) {
+                    return s.native[row * s.width + column];
+                });
+        } else {
+            run(StretchWhiteGeneric{m});
+        }
+    });
+}
+
+void Reference::SurfaceStretch(const SurfaceTarget& t, const DisplayChannels& ch, const NativeSource& s, const Rect& d,
                     const RectD& f, const Color& c, int drawMode, bool mirror)
 {
     if (d.width <= 0 || d.height <= 0)

@@ -63,6 +63,8 @@ void SurfaceCopyNative(const SurfaceTarget& t, int x, int y, const NativeSource&
                        bool skipTransparent);
 void SurfaceRunBlit(const SurfaceTarget& t, int x, int y, const NativeSource& s, const Rect& sr, const Color& c,
                     bool mirror);
+void SurfaceStretch(const SurfaceTarget& t, const DisplayChannels& ch, const NativeSource& s, const Rect& d,
+                    const RectD& f, const Color& c, int drawMode, bool mirror);
 }  // namespace Reference
 
 }  // namespace Vorn::Blit

@@ -66,6 +66,33 @@ std::uint32_t ToNativePixel(std::uint32_t p, const NativeDisplay& d)
     return red | green | blue | (p & 0xFF000000u);
 }
 
+void ToNativePixels(const std::uint32_t* in, std::uint32_t* out, std::size_t count, const NativeDisplay& d)
+{
+    if (d.redMask == 0xFF0000u && d.greenMask == 0xFF00u && d.blueMask == 0xFFu && d.redShift == 16 &&
+        d.greenShift == 8 && d.blueShift == 0 && d.redBits == 8 && d.greenBits == 8 && d.blueBits == 8) {
+        // Red and blue scale in one product: blue times alpha + 1 stays below bit 16.
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t p = in[i];
+            const std::uint32_t h = (p >> 24) + 1;
+            out[i] = ((((p & 0xFF00FFu) * h) >> 8) & 0xFF00FFu) | ((((p & 0xFF00u) * h) >> 8) & 0xFF00u) |
+                     (p & 0xFF000000u);
+        }
+        return;
+    }
+    // The fields in locals, so the shifts are the same for every pixel and the loop can run in lanes.
+    const int rc = 24 - d.redBits, gc = 16 - d.greenBits, bc = 8 - d.blueBits;
+    const int rs = d.redShift, gs = d.greenShift, bs = d.blueShift;
+    const std::uint32_t rm = d.redMask, gm = d.greenMask, bm = d.blueMask;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = in[i];
+        const std::uint32_t h = (p >> 24) + 1;
+        const std::uint32_t red = ((((p & 0xFF0000u) * h) >> 8) >> rc << rs) & rm;
+        const std::uint32_t green = ((((p & 0xFF00u) * h) >> 8) >> gc << gs) & gm;
+        const std::uint32_t blue = ((((p & 0xFFu) * h) >> 8) >> bc << bs) & bm;
+        out[i] = red | green | blue | (p & 0xFF000000u);
+    }
+}
+
 std::uint32_t FromNativePixel(std::uint32_t n, const NativeDisplay& d)
 {
     const std::uint32_t t = (n >> 24) + 1;
@@ -240,15 +267,13 @@ void MemoryImage::BuildNativeAlphaData(const NativeDisplay& display)
 {
     if (colorTable != nullptr) {
         nativeAlphaData = new std::uint32_t[256];
-        for (int i = 0; i < 256; ++i)
-            nativeAlphaData[i] = ToNativePixel(colorTable[i], display);
+        ToNativePixels(colorTable, nativeAlphaData, 256, display);
         return;
     }
     const std::uint32_t* bits = GetBits();
     const std::size_t pixels = Count(width, height);
     nativeAlphaData = new std::uint32_t[pixels + 1];
-    for (std::size_t i = 0; i < pixels; ++i)
-        nativeAlphaData[i] = ToNativePixel(bits[i], display);
+    ToNativePixels(bits, nativeAlphaData, pixels, display);
     nativeAlphaData[pixels] = 0;
 }
 

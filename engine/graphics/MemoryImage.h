@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/graphics/Image.h"
@@ -132,6 +133,8 @@ private:
 // Native pixel of an ARGB pixel for a display format: colour channels scaled by alpha + 1, cut to the
 // display's channel widths and placed at its positions; the alpha byte stays in bits 24..31.
 std::uint32_t ToNativePixel(std::uint32_t argb, const NativeDisplay& display);
+// ToNativePixel over count pixels, byte for byte.
+void ToNativePixels(const std::uint32_t* in, std::uint32_t* out, std::size_t count, const NativeDisplay& display);
 
 // Inverse of ToNativePixel up to rounding: divides the premultiplied channels back out.
 std::uint32_t FromNativePixel(std::uint32_t native, const NativeDisplay& display);

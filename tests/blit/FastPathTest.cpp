@@ -258,7 +258,9 @@ TEST(FastSurface, NormalFillMatchesReference)
 {
     const Color colours[] = {Color(255, 255, 255, 255), Color(12, 200, 99, 255), Color(0, 0, 0, 255),
                              Color(12, 200, 99, 128), Color(255, 0, 255, 1), Color(80, 80, 80, 0)};
-    const Rect rects[] = {{0, 0, 37, 11}, {0, 0, 1, 1}, {36, 10, 1, 1}, {3, 2, 5, 7}, {30, 0, 7, 11}};
+    const Rect rects[] = {{0, 0, 37, 11}, {0, 0, 1, 1},   {36, 10, 1, 1}, {3, 2, 5, 7},
+                          {30, 0, 7, 11}, {1, 1, 8, 3},   {20, 5, 17, 6}, {4, 0, 16, 11},
+                          {0, 9, 9, 2},   {19, 2, 15, 9}};
     for (const SurfaceFormat& f : kFormats)
         for (const Color& c : colours)
             for (const Rect& r : rects) {
@@ -407,6 +409,143 @@ TEST(FastStretch, NearestMatchesThePerPixelLoop)
                                        << " " << c.dest.width << "x" << c.dest.height;
             });
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The filtered stretch against its reference loop: shrinking, growing and both mixed, widths around the
+// vector widths, fractional parts, parts reaching past the image edges and destinations at every edge of
+// a frame with alpha; both source forms. One after another, so each call starts from working rows that
+// an earlier call of another size left behind.
+TEST(FastStretch, FilteredMatchesTheReferenceLoop)
+{
+    constexpr int kW = 23, kH = 14, kFW = 40, kFH = 24;
+    Words src = RandomWords(kW * kH, 95);
+    std::vector<std::uint8_t> indices(src.size());
+    Words palette = RandomWords(256, 96);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>(src[i] >> 5);
+    const SourceView forms[] = {{src.data(), nullptr, nullptr, kW, kH},
+                                {nullptr, palette.data(), indices.data(), kW, kH}};
+    struct Case {
+        Rect dest;
+        Vorn::RectD part;
+    };
+    const Case cases[] = {
+        {{0, 0, 40, 24}, {0, 0, 23, 14}},          {{0, 0, 9, 5}, {0, 0, 23, 14}},
+        {{3, 2, 17, 9}, {0.5, 0.25, 22, 13}},      {{39, 23, 1, 1}, {3, 3, 2, 2}},
+        {{0, 0, 1, 1}, {0, 0, 23, 14}},            {{31, 0, 9, 24}, {-2.5, -1, 24, 15}},
+        {{1, 0, 16, 3}, {10.75, 6.5, 3.3, 2.2}},   {{0, 20, 40, 4}, {0, 12, 23, 2}},
+        {{5, 4, 8, 20}, {4.2, 0, 19, 3.5}},        {{0, 7, 33, 2}, {1, 1.5, 7.25, 11}},
+        {{2, 1, 4, 4}, {20, 11, 9, 9}},            {{0, 0, 15, 15}, {0.1, 0.9, 15, 15}},
+        {{20, 3, 7, 12}, {22.5, 13.5, 4, 4}},      {{0, 0, 40, 24}, {30, 0, 5, 5}},
+    };
+    for (const SourceView& sv : forms)
+        for (const Case& c : cases) {
+            Words frame = RandomWords(kFW * kFH, 97), expected = frame;
+            const ArgbView ref{expected.data(), kFW, kFW, kFH}, fast{frame.data(), kFW, kFW, kFH};
+            const bool drewRef = sv.IsPalettized()
+                                     ? StretchFilteredReferenceLoop<ArgbMemoryFormat, PaletteSource>(ref, sv, c.dest, c.part)
+                                     : StretchFilteredReferenceLoop<ArgbMemoryFormat, Bits32Source>(ref, sv, c.dest, c.part);
+            const Words before = frame;
+            ForEachVectorLevel([&](int level) {
+                frame = before;
+                const bool drew = StretchFiltered(fast, sv, c.dest, c.part);
+                EXPECT_EQ(drew, drewRef);
+                EXPECT_EQ(frame, expected) << "level " << level << " palette " << sv.IsPalettized() << " dest "
+                                           << c.dest.x << "," << c.dest.y << " " << c.dest.width << "x"
+                                           << c.dest.height << " part " << c.part.x << "," << c.part.y << " "
+                                           << c.part.width << "x" << c.part.height;
+            });
+        }
+}
+
+// Channel layout of a test surface format, with saturation tables as the display builds them.
+struct TestChannels {
+    std::vector<int> sat[3];
+    DisplayChannels ch;
+    explicit TestChannels(const SurfaceFormat& f)
+    {
+        const std::uint32_t masks[3] = {f.rm, f.gm, f.bm};
+        int shift[3], bits[3];
+        for (int q = 0; q < 3; ++q) {
+            shift[q] = __builtin_ctz(masks[q]);
+            bits[q] = __builtin_popcount(masks[q]);
+            const int top = (1 << bits[q]) - 1;
+            sat[q].resize(static_cast<std::size_t>(2 * top + 2));
+            for (int i = 0; i < static_cast<int>(sat[q].size()); ++i)
+                sat[q][static_cast<std::size_t>(i)] = std::min(i, top);
+        }
+        ch = DisplayChannels{shift[0], shift[1], shift[2], bits[0], bits[1], bits[2],
+                             sat[0].data(), sat[1].data(), sat[2].data()};
+    }
+};
+
+// The surface stretch against its per-pixel loop in every drawing mode, white and tinted (alpha 0, a
+// part and 255), mirrored or not, growing and shrinking, destinations at every surface edge.
+TEST(FastSurface, StretchMatchesReference)
+{
+    NativeFixture fx(40);
+    const Color colours[] = {Color::White, Color(12, 200, 99, 255), Color(255, 255, 255, 128),
+                             Color(90, 10, 240, 77), Color(80, 80, 80, 0)};
+    struct Case {
+        Rect dest;
+        Vorn::RectD part;
+    };
+    const Case cases[] = {{{0, 0, 37, 11}, {0, 0, 29, 7}},       {{3, 2, 5, 3}, {2.5, 1.25, 20, 5.5}},
+                          {{0, 0, 1, 1}, {3, 3, 2, 2}},          {{36, 10, 1, 1}, {28, 6, 1, 1}},
+                          {{21, 0, 16, 11}, {0, 0, 29, 7}},      {{0, 4, 17, 7}, {10.75, 0.5, 8.2, 6.4}},
+                          {{4, 0, 9, 11}, {0, 0, 9, 7}},         {{0, 3, 8, 1}, {0, 6, 29, 1}}};
+    for (const SurfaceFormat& f : kFormats) {
+        // Native words in the surface's own width, so the 16-bit forms see what the display gives them.
+        NativeFixture local = fx;
+        if (f.bits == 16)
+            for (auto* words : {&local.native, &local.palette})
+                for (auto& w : *words)
+                    w &= 0xFF00FFFFu;
+        const TestChannels tc(f);
+        for (const SourceCase& sc : kSources)
+            for (const Color& c : colours)
+                for (const int mode : {0, 1})
+                    for (const bool mirror : {false, true})
+                        for (const Case& k : cases) {
+                            TestSurface fast(f, 41), ref(f, 41);
+                            SurfaceStretch(fast.Target(), tc.ch, local.Source(sc.indexed), k.dest, k.part, c, mode,
+                                           mirror);
+                            Reference::SurfaceStretch(ref.Target(), tc.ch, local.Source(sc.indexed), k.dest, k.part,
+                                                      c, mode, mirror);
+                            EXPECT_EQ(fast.bytes, ref.bytes)
+                                << f.name << " " << sc.name << " alpha " << c.alpha << " mode " << mode
+                                << " mirror " << mirror << " dest " << k.dest.x << "," << k.dest.y << " "
+                                << k.dest.width << "x" << k.dest.height;
+                        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Long opaque runs (copied as they are, eight words at a time into 16-bit rows) broken by a partial
+// or transparent pixel now and then, with every bit of the high halves set at random.
+TEST(FastSurface, LongOpaqueRunsMatchReference)
+{
+    NativeFixture fx(50);
+    for (std::size_t i = 0; i < fx.native.size(); ++i)
+        if (i % 13 != 5)
+            fx.native[i] |= 0xFF000000u;
+    fx.runs = AlphaRuns(fx.native, NativeFixture::kSrcW, NativeFixture::kSrcH);
+    for (const SurfaceFormat& f : kFormats)
+        for (const bool mirror : {false, true})
+            for (const Placement& p : kPlacements) {
+                TestSurface fast(f, 51), ref(f, 51);
+                SurfaceRunBlit(fast.Target(), p.x, p.y, fx.Source(false), p.src, Color::White, mirror);
+                Reference::SurfaceRunBlit(ref.Target(), p.x, p.y, fx.Source(false), p.src, Color::White, mirror);
+                EXPECT_EQ(fast.bytes, ref.bytes) << f.name << " mirror " << mirror << " at " << p.x << "," << p.y
+                                                 << " width " << p.src.width;
+            }
 }
 
 }  // namespace

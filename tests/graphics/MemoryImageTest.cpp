@@ -183,6 +183,31 @@ TEST(MemoryImage, NativeFormForDisplayFormats)
     EXPECT_EQ(NativeDisplay(16, 0xF800, 0x07E0, 0x001F).redShift, 11);
 }
 
+// The whole-image build of the native form against the per-pixel conversion: every alpha with every
+// level of one channel (and random others), in each display layout, odd lengths included.
+TEST(MemoryImage, NativeRowBuildMatchesThePerPixelConversion)
+{
+    std::vector<std::uint32_t> argb;
+    std::uint32_t seed = 12345;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            seed = seed * 1664525u + 1013904223u;
+            argb.push_back(a << 24 | ((seed >> 8) & 0xFFFF00u) | v);
+            argb.push_back(a << 24 | v << 16 | ((seed >> 16) & 0xFFFFu));
+        }
+    const NativeDisplay displays[] = {NativeDisplay(32, 0xFF0000, 0xFF00, 0xFF), NativeDisplay(16, 0xF800, 0x07E0, 0x001F),
+                                      NativeDisplay(16, 0x7C00, 0x03E0, 0x001F), NativeDisplay(32, 0xFF, 0xFF00, 0xFF0000),
+                                      NativeDisplay(16, 0xF00, 0xF0, 0xF)};
+    for (const NativeDisplay& d : displays)
+        for (const std::size_t count : {argb.size(), std::size_t{1}, std::size_t{7}, std::size_t{9}, std::size_t{17}}) {
+            std::vector<std::uint32_t> out(count + 1, 0xDEADBEEFu);
+            ToNativePixels(argb.data(), out.data(), count, d);
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ(out[i], ToNativePixel(argb[i], d)) << std::hex << d.redMask << " pixel " << argb[i];
+            EXPECT_EQ(out[count], 0xDEADBEEFu);
+        }
+}
+
 TEST(MemoryImage, PurgedImageRebuildsOpaqueBitsExactly)
 {
     const std::vector<std::uint32_t> pixels = {0xFF000000, 0xFF123456, 0xFFFFFFFF, 0xFF80FF01};
