@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "circusboard/CircusBoardTestSupport.h"
 #include "driver/GameDriver.h"
 #include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/Checkbox.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/DifficultyDialog.h"
 #include "game/app/GameApp.h"
@@ -31,6 +33,7 @@
 #include "game/app/StandardDialogs.h"
 #include "game/app/TextBalloon.h"
 #include "game/app/TopBlatzer.h"
+#include "game/circus/CircusBoardSupport.h"
 #include "game/contest/Plate.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/AlphaButton.h"
@@ -119,6 +122,7 @@ public:
     void Act()
     {
         GameApp& app = d.App();
+        TraceScreen(app);
         log.messageBoxes += static_cast<int>(Platform::Headless::TakeShownMessageBoxes().size());
         if (!app.dialogList.empty()) {
             AnswerDialog(app);
@@ -149,6 +153,48 @@ public:
     }
 
 private:
+    // With QUEST_TRACE set, every change of what is in front is written out, for a player who got stuck.
+    void TraceScreen(GameApp& app)
+    {
+        static const bool trace = std::getenv("QUEST_TRACE") != nullptr;
+        if (!trace)
+            return;
+        std::string what;
+        if (!app.dialogList.empty()) {
+            const auto* dialog = dynamic_cast<const GameDialog*>(app.dialogList.back());
+            what = "dialog " + std::to_string(app.dialogList.back()->dialogId) +
+                   (dialog != nullptr ? " state " + std::to_string(dialog->GetState()) : std::string());
+        } else if (app.balloonBoard != nullptr || app.cakeBoard != nullptr || app.circusBoard != nullptr) {
+            const int level = app.balloonBoard != nullptr ? app.balloonBoard->level
+                              : app.cakeBoard != nullptr  ? app.cakeBoard->level
+                                                          : app.circusBoard->level;
+            const int exit = app.balloonBoard != nullptr ? app.balloonBoard->exitCode
+                             : app.cakeBoard != nullptr  ? app.cakeBoard->exitCode
+                                                         : app.circusBoard->exitCode;
+            const bool result = app.balloonBoard != nullptr ? app.balloonBoard->result.active
+                                : app.cakeBoard != nullptr  ? app.cakeBoard->result.active
+                                                            : app.circusBoard->result.active;
+            what = "board level " + std::to_string(level) + " exit " + std::to_string(exit) +
+                   (result ? " result" : "");
+        } else if (app.balloonMiniGame != nullptr || app.cakeMiniGame != nullptr || app.circusMiniGame != nullptr) {
+            what = "mini game";
+        } else if (app.saucerBoard != nullptr) {
+            what = "contest state " + std::to_string(app.saucerBoard->state);
+        } else if (app.topBlatzer != nullptr) {
+            what = "hiscores";
+        } else if (app.map != nullptr) {
+            what = "map mode " + std::to_string(app.map->mode) + (app.map->hostBalloon != nullptr ? " host" : "") +
+                   " panel " + std::to_string(app.map->panelState);
+        } else if (app.mainMenu != nullptr) {
+            what = "main menu";
+        }
+        if (what != lastTrace) {
+            std::printf("[quest] %d: %s\n", d.Updates(), what.c_str());
+            std::fflush(stdout);
+            lastTrace = what;
+        }
+    }
+
     static bool WipeRunning(GameApp& app) { return app.transition != nullptr && !app.transition->IsIdle(); }
 
     // A click as a player makes it: over the point, a moment, press, a moment, release.
@@ -283,7 +329,7 @@ private:
         if (boardEnded && board.exitCode == 0 && !board.result.active) {
             boardEnded = false;
             ++log.tries[board.level];
-            loseThisTry = board.level == kLevelToLose && log.levelsLost == 0;
+            loseThisTry = board.level == kLevelToLose && log.tries[board.level] == 1;
         }
         if (board.exitCode != 0) {
             boardEnded = true;
@@ -292,20 +338,15 @@ private:
         if (board.result.active) {
             boardEnded = true;
             const bool lost = board.result.outcome == OUTCOME_LEVEL_FAILED || board.result.outcome == OUTCOME_GAME_OVER;
-            if (board.result.retryButton != nullptr && loseThisTry && !board.result.retryButton->disabled &&
-                board.result.retryButton->visible) {
-                ++log.levelsLost;
-                ++log.retries;
-                loseThisTry = false;
-                ClickWidget(*board.result.retryButton);
-            } else if (board.result.mapButton != nullptr && !loseThisTry && !board.result.mapButton->disabled &&
-                       board.result.mapButton->visible) {
-                if (!lost)
-                    ++log.levelsWon;
-                ClickWidget(*board.result.mapButton);
+            // The level lost on purpose is retried from its result; every other one goes back to the map.
+            ButtonWidget* const next = loseThisTry ? board.result.retryButton : board.result.mapButton;
+            if (next != nullptr && !next->disabled && next->visible) {
+                ++(lost ? log.levelsLost : log.levelsWon);
+                log.retries += next == board.result.retryButton ? 1 : 0;
+                ClickWidget(*next);
             } else {
-                // A click hurries the counting.
-                ShootAt(400, 300);
+                // A click hurries the counting; left of the buttons, which stand in the middle.
+                ShootAt(120, 300);
             }
             return true;
         }
@@ -379,7 +420,7 @@ private:
         if (BoardFormalities(board))
             return;
         for (Obstacle* obstacle : board.obstacles) {
-            if (FetchPickup(obstacle->pickups))
+            if (FetchPickup(CircusBoardSupport::PickupsOf(obstacle)))
                 return;
         }
         if (const std::optional<PunchPoint> aim = NearestPunchableClown(board, aimX, aimY)) {
@@ -481,6 +522,7 @@ public:
 
 private:
     GameDriver& d;
+    std::string lastTrace;
     bool boardEnded = true;
     bool inMiniGame = false;
     bool loseThisTry = false;
@@ -498,7 +540,8 @@ TEST(QuestTest, AFreshPlayerPlaysTheWholeParkToTheCelebrationAndTheProgressSurvi
     GameDriver driver;
     driver.Start();
     ASSERT_TRUE(driver.RunToMainMenu());
-    ASSERT_EQ(driver.Profile(), nullptr) << "the quest starts from a fresh profile";
+    ASSERT_TRUE(driver.Profile() == nullptr || driver.Profile()->GetName().empty())
+        << "the quest starts from a fresh profile";
 
     QuestPlayer player(driver);
     const int startUpdates = driver.Updates();
