@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "balloonboard/BalloonBoardTestSupport.h"
 #include "cakeboard/CakeBoardTestSupport.h"
@@ -23,6 +24,7 @@
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/Checkbox.h"
 #include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/WidgetManagerRoot.h"
 #include "game/app/DifficultyDialog.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameDialog.h"
@@ -91,6 +93,44 @@ Point PointOnButton(const AlphaButton& button)
     return Point(button.x, button.y);
 }
 
+// Nobody looks at the frames of the quest, and presenting them (handing each drawn frame to the window) is
+// two fifths of the time a run takes. This widget tree draws every frame, as the game does, but reports
+// only one in so many as changed: the main loop presents that one and skips the others, as it does when
+// nothing on the screen changed (the last frame is presented again once a second). Drawing itself is not
+// skipped: the game's drawing code moves some of its state along (a run that skipped drawing went
+// differently), so a frame left undrawn would change the game. SkippedFramesChangeNothingThePlayerSees
+// holds that presenting fewer frames changes nothing.
+class SparsePresentingRoot : public WidgetManagerRoot {
+public:
+    SparsePresentingRoot(VornAppBase* app, int every) : WidgetManagerRoot(app), mEvery(every) {}
+
+    bool DrawScreen() override
+    {
+        const bool drawn = WidgetManagerRoot::DrawScreen();
+        return drawn && ++mFrames % mEvery == 0;
+    }
+
+private:
+    int mEvery;
+    long mFrames = 0;
+};
+
+// Options of a game that presents one drawn frame in every (1: all of them), on every start.
+GameDriverOptions PresentingEvery(int every)
+{
+    GameDriverOptions options;
+    if (every > 1) {
+        options.beforeInit = [every](GameApp& app) {
+            app.SetWidgetRootSeam(std::make_unique<SparsePresentingRoot>(&app, every));
+            app.widgetManager = &static_cast<SparsePresentingRoot*>(app.WidgetRoot())->Manager();
+        };
+    }
+    return options;
+}
+
+// One frame of a hundred: one a second of game time.
+constexpr int kPresentOneFrameIn = 100;
+
 // What the player did on the way, for the test's checks and its report.
 struct QuestLog {
     int levelsWon = 0;
@@ -103,6 +143,8 @@ struct QuestLog {
     int hostBalloons = 0;
     int dialogs = 0;
     int trophyNotices = 0;
+    // One line per level result, with the update it came on: two runs that did the same have the same.
+    std::vector<std::string> journal;
     bool celebrationSeen = false;
     bool hiscoreNameAsked = false;
     bool hiscoreScreenLeft = false;
@@ -330,6 +372,7 @@ private:
             boardEnded = false;
             ++log.tries[board.level];
             loseThisTry = board.level == kLevelToLose && log.tries[board.level] == 1;
+            resultNoted = false;
         }
         if (board.exitCode != 0) {
             boardEnded = true;
@@ -337,6 +380,13 @@ private:
         }
         if (board.result.active) {
             boardEnded = true;
+            if (!resultNoted) {
+                resultNoted = true;
+                log.journal.push_back("level " + std::to_string(board.level) + " try " +
+                                      std::to_string(log.tries[board.level]) + " outcome " +
+                                      std::to_string(board.result.outcome) + " score " + std::to_string(board.score) +
+                                      " at update " + std::to_string(d.Updates()));
+            }
             const bool lost = board.result.outcome == OUTCOME_LEVEL_FAILED || board.result.outcome == OUTCOME_GAME_OVER;
             // The level lost on purpose is retried from its result; every other one goes back to the map.
             ButtonWidget* const next = loseThisTry ? board.result.retryButton : board.result.mapButton;
@@ -524,6 +574,7 @@ private:
     GameDriver& d;
     std::string lastTrace;
     bool boardEnded = true;
+    bool resultNoted = false;
     bool inMiniGame = false;
     bool loseThisTry = false;
     int lastNoticeState = -1;
@@ -535,9 +586,62 @@ private:
     bool turnRunning = false;
 };
 
+// The quest presents one frame in a hundred. The start of the same quest played with every frame presented
+// and with frames skipped must go the same way, update by update: the same results on the same updates, the
+// same profile afterwards.
+TEST(QuestTest, SkippedFramesChangeNothingThePlayerSees)
+{
+    struct Run {
+        QuestLog log;
+        int updates = 0;
+        int score = 0;
+        int tokens = 0;
+        int lives = 0;
+        int tickets[3] = {};
+        std::vector<int> bestScores;
+    };
+    const auto play = [](int presentEvery) {
+        Run run;
+        GameDriver driver(PresentingEvery(presentEvery));
+        driver.Start();
+        EXPECT_TRUE(driver.RunToMainMenu());
+        QuestPlayer player(driver);
+        // Past the level lost and retried, and back on the map.
+        const auto done = [&] {
+            const PlayerProfile* profile = driver.Profile();
+            return profile != nullptr && profile->completedLevels > kLevelToLose && driver.App().map != nullptr;
+        };
+        while (!done() && !driver.HasShutDown() && driver.Updates() < 100000) {
+            player.Act();
+            driver.Advance(QuestPlayer::kStep);
+        }
+        run.log = player.log;
+        run.updates = driver.Updates();
+        const PlayerProfile& profile = *driver.Profile();
+        run.score = profile.score;
+        run.tokens = profile.tokens;
+        run.lives = profile.lives;
+        std::copy(profile.tickets, profile.tickets + 3, run.tickets);
+        run.bestScores.assign(profile.bestScore, profile.bestScore + kLevels);
+        return run;
+    };
+    const Run drawn = play(1);
+    const Run skipped = play(kPresentOneFrameIn);
+    ASSERT_GE(drawn.log.journal.size(), static_cast<size_t>(kLevelToLose + 2));
+    EXPECT_EQ(skipped.log.journal, drawn.log.journal);
+    EXPECT_EQ(skipped.updates, drawn.updates);
+    EXPECT_EQ(skipped.score, drawn.score);
+    EXPECT_EQ(skipped.tokens, drawn.tokens);
+    EXPECT_EQ(skipped.lives, drawn.lives);
+    EXPECT_EQ(std::vector<int>(skipped.tickets, skipped.tickets + 3), std::vector<int>(drawn.tickets, drawn.tickets + 3));
+    EXPECT_EQ(skipped.bestScores, drawn.bestScores);
+    EXPECT_EQ(skipped.log.dialogs, drawn.log.dialogs);
+    EXPECT_EQ(skipped.log.hostBalloons, drawn.log.hostBalloons);
+}
+
 TEST(QuestTest, AFreshPlayerPlaysTheWholeParkToTheCelebrationAndTheProgressSurvivesARestart)
 {
-    GameDriver driver;
+    GameDriver driver(PresentingEvery(kPresentOneFrameIn));
     driver.Start();
     ASSERT_TRUE(driver.RunToMainMenu());
     ASSERT_TRUE(driver.Profile() == nullptr || driver.Profile()->GetName().empty())
