@@ -97,9 +97,9 @@ Point PointOnButton(const AlphaButton& button)
 // two fifths of the time a run takes. This widget tree draws every frame, as the game does, but reports
 // only one in so many as changed: the main loop presents that one and skips the others, as it does when
 // nothing on the screen changed (the last frame is presented again once a second). Drawing itself is not
-// skipped: the game's drawing code moves some of its state along (a run that skipped drawing went
-// differently), so a frame left undrawn would change the game. SkippedFramesChangeNothingThePlayerSees
-// holds that presenting fewer frames changes nothing.
+// skipped: the star wipe hands over to the next screen only once it has drawn the screen covered, so
+// undrawn frames would delay every change of screen and the run would go differently.
+// SkippedFramesChangeNothingThePlayerSees holds that presenting fewer frames changes nothing.
 class SparsePresentingRoot : public WidgetManagerRoot {
 public:
     SparsePresentingRoot(VornAppBase* app, int every) : WidgetManagerRoot(app), mEvery(every) {}
