@@ -301,13 +301,14 @@ private:
         PlayerProfile& player = *d.Profile();
         inMiniGame = false;
         if (TextBalloon* balloon = map.hostBalloon) {
+            log.hostBalloons += hostSpeaking ? 0 : 1;
+            hostSpeaking = true;
             // Enter turns the pages and gives the answer.
-            if (balloon->GetState() == TextBalloon::kShown) {
-                log.hostBalloons += balloon->GetPage() == balloon->GetPageCount() - 1 ? 1 : 0;
+            if (balloon->GetState() == TextBalloon::kShown)
                 d.TypeText(L"\r");
-            }
             return;
         }
+        hostSpeaking = false;
         if (map.pendingChange != Map::kNoChange)
             return;
         if (map.mode >= Map::kGameComplete) {
@@ -373,9 +374,16 @@ private:
             ++log.tries[board.level];
             loseThisTry = board.level == kLevelToLose && log.tries[board.level] == 1;
             resultNoted = false;
+            exitNoted = false;
         }
         if (board.exitCode != 0) {
             boardEnded = true;
+            if (!exitNoted) {
+                exitNoted = true;
+                const bool won = board.exitCode == Board::kExitWon || board.exitCode == Board::kExitNextLevel;
+                ++(won ? log.levelsWon : log.levelsLost);
+                log.retries += board.exitCode == Board::kExitRetry ? 1 : 0;
+            }
             return true;
         }
         if (board.result.active) {
@@ -387,12 +395,9 @@ private:
                                       std::to_string(board.result.outcome) + " score " + std::to_string(board.score) +
                                       " at update " + std::to_string(d.Updates()));
             }
-            const bool lost = board.result.outcome == OUTCOME_LEVEL_FAILED || board.result.outcome == OUTCOME_GAME_OVER;
             // The level lost on purpose is retried from its result; every other one goes back to the map.
             ButtonWidget* const next = loseThisTry ? board.result.retryButton : board.result.mapButton;
             if (next != nullptr && !next->disabled && next->visible) {
-                ++(lost ? log.levelsLost : log.levelsWon);
-                log.retries += next == board.result.retryButton ? 1 : 0;
                 ClickWidget(*next);
             } else {
                 // A click hurries the counting; left of the buttons, which stand in the middle.
@@ -575,6 +580,8 @@ private:
     std::string lastTrace;
     bool boardEnded = true;
     bool resultNoted = false;
+    bool exitNoted = false;
+    bool hostSpeaking = false;
     bool inMiniGame = false;
     bool loseThisTry = false;
     int lastNoticeState = -1;
@@ -674,7 +681,9 @@ TEST(QuestTest, AFreshPlayerPlaysTheWholeParkToTheCelebrationAndTheProgressSurvi
     ASSERT_TRUE(player.Finished()) << "the quest stopped short after " << updates << " updates";
     PlayerProfile& profile = *driver.Profile();
     EXPECT_EQ(profile.completedLevels, kLevels);
+    EXPECT_EQ(log.levelsWon, kLevels);
     EXPECT_EQ(log.levelsLost, 1);
+    EXPECT_EQ(log.retries, 1);
     EXPECT_EQ(log.tries.at(kLevelToLose), 2);
     EXPECT_TRUE(log.celebrationSeen);
     EXPECT_TRUE(log.hiscoreNameAsked);
