@@ -57,8 +57,8 @@ constexpr int kLevelToLose = 3;
 constexpr int kContestTurns = 2;
 // How long the player stays in a mini game after its ready sign before leaving by its exit button.
 constexpr int kMiniGameStayUpdates = 1500;
-// Far more updates than the quest needs (about 75 minutes of game time a run), so that a player who is
-// stuck ends the test instead of running on.
+// Far more updates than the quest needs (a whole run is about 650,000 updates, 110 minutes of game time),
+// so that a player who is stuck ends the test instead of running on.
 constexpr int kUpdateLimit = 2'000'000;
 
 // The cake board fixture's helpers that find a person to splash.
@@ -165,6 +165,13 @@ public:
     {
         GameApp& app = d.App();
         TraceScreen(app);
+        // A board ends while the star wipe covers it, when the player has nothing to do.
+        if (app.balloonBoard != nullptr)
+            NoteBoardEnd(*app.balloonBoard);
+        else if (app.cakeBoard != nullptr)
+            NoteBoardEnd(*app.cakeBoard);
+        else if (app.circusBoard != nullptr)
+            NoteBoardEnd(*app.circusBoard);
         log.messageBoxes += static_cast<int>(Platform::Headless::TakeShownMessageBoxes().size());
         if (!app.dialogList.empty()) {
             AnswerDialog(app);
@@ -362,6 +369,18 @@ private:
 
     // ---- the boards ----
 
+    // Counts how a board ended, once per try.
+    template <typename Board>
+    void NoteBoardEnd(const Board& board)
+    {
+        if (board.exitCode == 0 || exitNoted)
+            return;
+        exitNoted = true;
+        const bool won = board.exitCode == Board::kExitWon || board.exitCode == Board::kExitNextLevel;
+        ++(won ? log.levelsWon : log.levelsLost);
+        log.retries += board.exitCode == Board::kExitRetry ? 1 : 0;
+    }
+
     // What every board shares: the result, the trophy notices and the ready sign. True when the board
     // needs nothing else from the player now.
     template <typename Board>
@@ -378,12 +397,6 @@ private:
         }
         if (board.exitCode != 0) {
             boardEnded = true;
-            if (!exitNoted) {
-                exitNoted = true;
-                const bool won = board.exitCode == Board::kExitWon || board.exitCode == Board::kExitNextLevel;
-                ++(won ? log.levelsWon : log.levelsLost);
-                log.retries += board.exitCode == Board::kExitRetry ? 1 : 0;
-            }
             return true;
         }
         if (board.result.active) {
@@ -689,6 +702,8 @@ TEST(QuestTest, AFreshPlayerPlaysTheWholeParkToTheCelebrationAndTheProgressSurvi
     EXPECT_TRUE(log.hiscoreNameAsked);
     EXPECT_EQ(log.messageBoxes, 0);
     EXPECT_GE(log.contestTurns, 1);
+    for (int game = 0; game < 3; ++game)
+        EXPECT_EQ(log.miniGames[game], 1) << "mini game " << game << ": the boards drop tickets of every kind";
     for (int level = 0; level < kLevels; ++level)
         EXPECT_GT(profile.bestScore[level], 0) << "level " << level;
 
