@@ -847,7 +847,9 @@ void Map::MouseUpAt(int mouseX, int mouseY)
         return;
     }
     ClickLevelSpot();
-    if (pressedImageButton != nullptr && pressedImageButton == hoveredImageButton)
+    // A spot drawn over a tent's hit area is what the player clicked there: the tent does not take the
+    // same click over and send the player elsewhere.
+    if (pendingChange == kNoChange && pressedImageButton != nullptr && pressedImageButton == hoveredImageButton)
         ClickImageButton(pressedImageButton->id);
     if (pressedImageButton != nullptr)
         pressedImageButton->SetState(AlphaButton::STATE_NORMAL);

@@ -2,6 +2,8 @@
 
 #include "MapTestSupport.h"
 
+#include <vector>
+
 namespace Vorn::Testing {
 namespace {
 
@@ -36,6 +38,36 @@ TEST_F(MapTest, ChoosingALevelStartsItThroughTheApplication)
         EXPECT_EQ(Log().made, 1);
         EXPECT_EQ(Log().level, c.level);
         EXPECT_EQ(App().map, nullptr);
+    }
+}
+
+// The tents' hit areas are invisible shapes over the park picture, and some spots lie on them; a click on
+// such a spot starts its level, not the tent behind it.
+TEST_F(MapTest, ASpotOverATentsHitAreaStartsItsLevelAndNotTheTent)
+{
+    MapScreens::levelStarter = FakeLevelStart;
+    Player().completedLevels = 73;
+    Map* map = OpenMap(Map::kVisit);
+    std::vector<int> covered;
+    for (int spot = 0; spot < 73; ++spot) {
+        const Point at = MapLevelSpots[spot];
+        if (map->saucerTentButton->HitTest(at.x, at.y) || map->trophyTentButton->HitTest(at.x, at.y))
+            covered.push_back(spot);
+    }
+    ASSERT_FALSE(covered.empty()) << "no spot lies on a tent's hit area: this test shows nothing";
+    for (const int spot : covered) {
+        SCOPED_TRACE(spot);
+        ResetLog();
+        Player().completedLevels = spot;
+        Player().mapVisitsSinceContest = 0;  // no invitation from the host in between
+        map = OpenMap(Map::kVisit);
+        ClickAt(MapLevelSpots[spot].x, MapLevelSpots[spot].y);
+        EXPECT_EQ(map->pendingChange, Map::kToNextLevel);
+        ASSERT_TRUE(WaitForHandOver(map));
+        EXPECT_EQ(Log().made, 1);
+        EXPECT_EQ(Log().level, -1);
+        EXPECT_EQ(App().saucerBoard, nullptr);
+        EXPECT_EQ(App().trophyTent, nullptr);
     }
 }
 
