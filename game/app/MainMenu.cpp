@@ -250,6 +250,10 @@ void MainMenu::Resume()
 {
     if (blockCount > 0)
         --blockCount;
+    // The pointer went on moving over the dialog, which the menu never heard of: without this the button that
+    // opened the dialog would stay lit until the pointer moved again.
+    if (blockCount == 0 && app->widgetManager != nullptr)
+        MouseMove(app->widgetManager->lastMouseX - x, app->widgetManager->lastMouseY - y);
     MarkDirty();
 }
 
@@ -375,6 +379,10 @@ void MainMenu::MouseDown(int atX, int atY, int clickCode)
     Widget::MouseDown(atX, atY, clickCode);
     if (blockCount > 0)
         return;
+    // A press may come with the pointer's arrival, before an update has looked under it: the button pressed is
+    // the one under the click, not the one lit at the last update.
+    MouseMove(atX, atY);
+    TrackHover(atX, atY - layerOffsets[3]);
     if (hintAlpha == 255) {
         hintDismissed = true;
         // A click on the endless-mode booth only puts the hint away.

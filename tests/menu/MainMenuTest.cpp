@@ -207,6 +207,31 @@ TEST_F(MainMenuTest, PressOnOneButtonAndReleaseOnAnotherDoesNothing)
     EXPECT_EQ(Menu()->GetPressed(), nullptr);
 }
 
+TEST_F(MainMenuTest, AfterADialogTheButtonUnderThePointerIsTheOneLitAndPressed)
+{
+    WaitForMenuSettled();
+    ClickMenuButton(MainMenu::kExitButton);
+    auto* question = WaitForShownDialog<StandardDialog>(MainMenu::kExitDialog);
+    ASSERT_NE(question, nullptr);
+    // The pointer leaves Exit for the dialog's No; the menu hears of it only when the dialog has gone.
+    ClickWidget(*question->GetSecondButton());
+    ASSERT_TRUE(WaitForDialogGone(MainMenu::kExitDialog));
+    driver.Advance(3);
+    AlphaButton* exitButton = Menu()->GetButton(MainMenu::kExitButton);
+    EXPECT_NE(Menu()->GetHovered(), exitButton);
+    EXPECT_NE(exitButton->GetState(), AlphaButton::STATE_HOVERED);
+
+    // Moved and pressed within one frame, as a quick hand or a scripted pointer does: the press belongs to
+    // the button under it.
+    const Point options = PointOn(*Menu()->GetButton(MainMenu::kOptionsButton));
+    const int y = options.y + Menu()->GetLayerOffset(4);
+    driver.MoveMouse(options.x, y);
+    driver.MouseDown(options.x, y);
+    driver.MouseUp(options.x, y);
+    EXPECT_NE(WaitForShownDialog(MainMenu::kOptionsDialog), nullptr);
+    EXPECT_EQ(App().GetDialog(MainMenu::kExitDialog), nullptr);
+}
+
 TEST_F(MainMenuTest, EscapeAsksBeforeLeavingAndNoStaysOnTheMenu)
 {
     WaitForMenuSettled();
