@@ -40,7 +40,6 @@ class Splash;
 class Loader;
 
 constexpr int kProfileCount = 7;
-constexpr int kLevelCount = 74;
 constexpr int kHiscoreTables = 4;
 constexpr int kHiscoreRanks = 10;
 
@@ -53,6 +52,26 @@ struct MiniGameTopScore {
     std::wstring name;
 };
 
+// The current profile as the kit sees it (GameAppProfiles.cpp).
+class ProfileKitView final : public KitProfile {
+public:
+    PlayerProfile* profile = nullptr;
+
+    float& DifficultyFactor() override;
+    int& GoalStreak() override;
+    int& ExpertStreak() override;
+    int Lives() const override;
+    int Score() const override;
+    int BestScore(int level) const override;
+    bool& TokenCounted(int level) override;
+    bool& ExpertReached(int level) override;
+    bool HasTrophy(int trophy) const override;
+    int CountTokenLevel() override;
+    int CountFriendlyFreeLevel() override;
+    int CountFirstTryLevel() override;
+    int CountExpertGoal() override;
+};
+
 class GameApp : public VornAppBase, public KitHost {
 public:
     GameApp();
@@ -63,6 +82,8 @@ public:
     WidgetManager* KitWidgets() const override { return widgetManager; }
     void KitDeferDelete(Widget* widget) override { DeferDeleteWidget(widget); }
     TrophyLook KitTrophyLook(int trophy, int gameKind) const override;
+    MusicInterface* KitMusic() const override { return mMusicInterface; }
+    KitProfile* KitCurrentProfile() override;
 
     // ---- base overrides (GameApp.cpp) ----
     void OnLoadingCompleted() override;
@@ -169,6 +190,7 @@ public:
     Loader* loader = nullptr;
 
     PlayerProfile* profiles[kProfileCount] = {};
+    ProfileKitView kitProfile;
     int currentProfile = 0;
     HiscoreEntry* hiscores[kHiscoreTables][kHiscoreRanks] = {};
     int levelTopScores[kLevelCount] = {};

@@ -1,6 +1,6 @@
 #pragma once
-// What the kit needs of the application it runs in: its sound player, its widget manager, a deferred
-// deletion, and the looks and words of a trophy. The application implements it and installs itself for
+// What the kit needs of the application it runs in: its sound player, its widget manager, its music, a
+// deferred deletion, the looks and words of a trophy, and the current player's profile. The application implements it and installs itself for
 // as long as it lives; without one (a kit test), sounds stay silent and nothing is added to a screen.
 
 #include <string>
@@ -8,9 +8,37 @@
 namespace Vorn {
 
 class Image;
+class MusicInterface;
 class SoundPlayer;
 class Widget;
 class WidgetManager;
+
+// The fields and counters of the current player's profile the result screen keeps. The application
+// answers with its profile behind it; references stay valid while that profile stays current.
+// The numbered levels of the map, 0..kLevelCount - 1.
+constexpr int kLevelCount = 74;
+
+class KitProfile {
+public:
+    virtual float& DifficultyFactor() = 0;
+    virtual int& GoalStreak() = 0;
+    virtual int& ExpertStreak() = 0;
+    virtual int Lives() const = 0;
+    virtual int Score() const = 0;
+    // The per-level marks; level is 0..kLevelCount - 1.
+    virtual int BestScore(int level) const = 0;
+    virtual bool& TokenCounted(int level) = 0;
+    virtual bool& ExpertReached(int level) = 0;
+    virtual bool HasTrophy(int trophy) const = 0;
+    // Each counts one more toward its trophies and answers the trophy earned by it, or -1.
+    virtual int CountTokenLevel() = 0;
+    virtual int CountFriendlyFreeLevel() = 0;
+    virtual int CountFirstTryLevel() = 0;
+    virtual int CountExpertGoal() = 0;
+
+protected:
+    ~KitProfile() = default;
+};
 
 class KitHost {
 public:
@@ -30,6 +58,9 @@ public:
     virtual void KitDeferDelete(Widget* widget) = 0;
     // The notice of a trophy for a game kind (shooter, cake thrower, puncher).
     virtual TrophyLook KitTrophyLook(int trophy, int gameKind) const = 0;
+    virtual MusicInterface* KitMusic() const = 0;
+    // The current player's profile; null when no player is chosen.
+    virtual KitProfile* KitCurrentProfile() = 0;
 
     static KitHost* Current() { return current; }
     static void Install(KitHost* host) { current = host; }
