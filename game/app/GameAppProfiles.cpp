@@ -258,9 +258,15 @@ KitProfile* GameApp::KitCurrentProfile()
 float& ProfileKitView::DifficultyFactor() { return profile->difficultyFactor; }
 int& ProfileKitView::GoalStreak() { return profile->goalStreak; }
 int& ProfileKitView::ExpertStreak() { return profile->expertStreak; }
-int ProfileKitView::Lives() const { return profile->lives; }
-int ProfileKitView::Score() const { return profile->score; }
-int ProfileKitView::BestScore(int level) const { return profile->bestScore[level]; }
+int& ProfileKitView::Lives() { return profile->lives; }
+int& ProfileKitView::Score() { return profile->score; }
+int& ProfileKitView::SongChoice() { return profile->songChoice; }
+int& ProfileKitView::CompletedLevels() { return profile->completedLevels; }
+bool& ProfileKitView::LastAttemptFailed() { return profile->lastAttemptFailed; }
+int ProfileKitView::Difficulty() const { return profile->difficulty; }
+std::wstring ProfileKitView::Name() const { return profile->GetName(); }
+void ProfileKitView::ResetGame() { profile->ResetGame(); }
+int& ProfileKitView::BestScore(int level) { return profile->bestScore[level]; }
 bool& ProfileKitView::TokenCounted(int level) { return profile->tokenCounted[level]; }
 bool& ProfileKitView::ExpertReached(int level) { return profile->expertReached[level]; }
 bool ProfileKitView::HasTrophy(int trophy) const { return profile->HasTrophy(trophy); }
@@ -268,6 +274,8 @@ int ProfileKitView::CountTokenLevel() { return profile->CountTokenLevel(); }
 int ProfileKitView::CountFriendlyFreeLevel() { return profile->CountFriendlyFreeLevel(); }
 int ProfileKitView::CountFirstTryLevel() { return profile->CountFirstTryLevel(); }
 int ProfileKitView::CountExpertGoal() { return profile->CountExpertGoal(); }
+int ProfileKitView::CountFastHit() { return profile->CountFastHit(); }
+void ProfileKitView::AwardTrophy(int trophy) { profile->AwardTrophy(trophy); }
 
 // ---- the profile file ----
 

@@ -330,7 +330,7 @@ void ResultEffect::DecideSuccess()
 void ResultEffect::DecideFailure()
 {
     FadeGameSongOut();
-    const KitProfile* const profile = CurrentProfile();
+    KitProfile* const profile = CurrentProfile();
     if (profile != nullptr && profile->Lives() == 0) {
         outcome = OUTCOME_GAME_OVER;
         bannerImage = IMAGE_RESULT_GAME_OVER;
