@@ -1,7 +1,8 @@
 #pragma once
 // What the kit needs of the application it runs in: its sound player, its widget manager, its music, a
-// deferred deletion, the looks and words of a trophy, and the current player's profile. The application implements it and installs itself for
-// as long as it lives; without one (a kit test), sounds stay silent and nothing is added to a screen.
+// deferred deletion, the looks and words of a trophy, the current player's profile, and for the boards
+// its screens, hiscores and dialogs. The application implements it and installs itself for as long as
+// it lives; without one (a kit test), sounds stay silent and nothing is added to a screen.
 
 #include <string>
 #include <vector>

@@ -206,7 +206,8 @@ void ResultEffect::AdjustDifficulty(KitProfile& profile) const
         DebugOutput("RESET ADJUSTMENT\n");
     }
     // Whatever the profile held, the factor leaves here inside the range the steps above keep to.
-    profile.DifficultyFactor() = std::clamp(StoreFactor(factor), StoreFactor(kFactorFloor), StoreFactor(kFactorCeiling));
+    profile.DifficultyFactor() =
+        std::clamp(StoreFactor(factor), StoreFactor(kFactorFloor), StoreFactor(kFactorCeiling));
 }
 
 int ResultEffect::Update()
