@@ -40,7 +40,6 @@ class Splash;
 class Loader;
 
 constexpr int kProfileCount = 7;
-constexpr int kLevelCount = 74;
 constexpr int kHiscoreTables = 4;
 constexpr int kHiscoreRanks = 10;
 
@@ -53,6 +52,34 @@ struct MiniGameTopScore {
     std::wstring name;
 };
 
+// The current profile as the kit sees it (GameAppProfiles.cpp).
+class ProfileKitView final : public KitProfile {
+public:
+    PlayerProfile* profile = nullptr;
+
+    float& DifficultyFactor() override;
+    int& GoalStreak() override;
+    int& ExpertStreak() override;
+    int& Lives() override;
+    int& Score() override;
+    int& SongChoice() override;
+    int& CompletedLevels() override;
+    bool& LastAttemptFailed() override;
+    int Difficulty() const override;
+    std::wstring Name() const override;
+    void ResetGame() override;
+    int& BestScore(int level) override;
+    bool& TokenCounted(int level) override;
+    bool& ExpertReached(int level) override;
+    bool HasTrophy(int trophy) const override;
+    int CountTokenLevel() override;
+    int CountFriendlyFreeLevel() override;
+    int CountFirstTryLevel() override;
+    int CountExpertGoal() override;
+    int CountFastHit() override;
+    void AwardTrophy(int trophy) override;
+};
+
 class GameApp : public VornAppBase, public KitHost {
 public:
     GameApp();
@@ -63,6 +90,22 @@ public:
     WidgetManager* KitWidgets() const override { return widgetManager; }
     void KitDeferDelete(Widget* widget) override { DeferDeleteWidget(widget); }
     TrophyLook KitTrophyLook(int trophy, int gameKind) const override;
+    MusicInterface* KitMusic() const override { return mMusicInterface; }
+    KitProfile* KitCurrentProfile() override;
+    VornAppBase* KitApp() override { return this; }
+    PlayerProfile* KitPlayerProfile() const override { return GetCurrentProfile(); }
+    Transition* KitTransition() const override { return transition; }
+    bool KitSaveProfiles() override { return SaveProfiles(); }
+    int& KitLevelTopScore(int level) override { return levelTopScores[level]; }
+    int KitFindNextHiscore(int table, int score) const override { return FindNextHiscore(table, score); }
+    int KitHiscoreScore(int rank, int table) const override { return GetHiscoreScore(rank, table); }
+    std::wstring KitHiscoreName(int table, int rank) const override { return GetHiscoreName(table, rank); }
+    Widget* KitNewHiscoreScreen(int table, int score, int difficulty) override;
+    Widget* KitNewMap(int mode) override;
+    Dialog* KitAddMenuDialog(int dialogId, Widget* focusWidget, StandardDialogListener* listener,
+                             const std::wstring& title) override;
+    bool KitDialogHeldBy(int id, const StandardDialogListener* listener, const Widget* focusWidget) override;
+    void KitRestorePlainCursor() override;
 
     // ---- base overrides (GameApp.cpp) ----
     void OnLoadingCompleted() override;
@@ -169,6 +212,7 @@ public:
     Loader* loader = nullptr;
 
     PlayerProfile* profiles[kProfileCount] = {};
+    ProfileKitView kitProfile;
     int currentProfile = 0;
     HiscoreEntry* hiscores[kHiscoreTables][kHiscoreRanks] = {};
     int levelTopScores[kLevelCount] = {};

@@ -6,6 +6,7 @@
 
 #include "engine/util/Buffer.h"
 #include "engine/util/Common.h"
+#include "game/kit/GameHelpers.h"
 #include "game/app/GameApp.h"
 #include "game/app/Hiscore.h"
 #include "game/app/PlayerProfile.h"
@@ -243,8 +244,38 @@ int GameApp::GetGameOfLevel(int level) { return GetAreaOfLevel(level) % 3; }
 
 bool GameApp::IsLastLevelOfArea(int level)
 {
-    return level == 7 || level == 16 || level == 30 || level == 44 || level == 57 || level == 73;
+    return IsLastLevelOfAnArea(level);
 }
+
+// ---- the profile as the kit sees it ----
+
+KitProfile* GameApp::KitCurrentProfile()
+{
+    kitProfile.profile = GetCurrentProfile();
+    return kitProfile.profile != nullptr ? &kitProfile : nullptr;
+}
+
+float& ProfileKitView::DifficultyFactor() { return profile->difficultyFactor; }
+int& ProfileKitView::GoalStreak() { return profile->goalStreak; }
+int& ProfileKitView::ExpertStreak() { return profile->expertStreak; }
+int& ProfileKitView::Lives() { return profile->lives; }
+int& ProfileKitView::Score() { return profile->score; }
+int& ProfileKitView::SongChoice() { return profile->songChoice; }
+int& ProfileKitView::CompletedLevels() { return profile->completedLevels; }
+bool& ProfileKitView::LastAttemptFailed() { return profile->lastAttemptFailed; }
+int ProfileKitView::Difficulty() const { return profile->difficulty; }
+std::wstring ProfileKitView::Name() const { return profile->GetName(); }
+void ProfileKitView::ResetGame() { profile->ResetGame(); }
+int& ProfileKitView::BestScore(int level) { return profile->bestScore[level]; }
+bool& ProfileKitView::TokenCounted(int level) { return profile->tokenCounted[level]; }
+bool& ProfileKitView::ExpertReached(int level) { return profile->expertReached[level]; }
+bool ProfileKitView::HasTrophy(int trophy) const { return profile->HasTrophy(trophy); }
+int ProfileKitView::CountTokenLevel() { return profile->CountTokenLevel(); }
+int ProfileKitView::CountFriendlyFreeLevel() { return profile->CountFriendlyFreeLevel(); }
+int ProfileKitView::CountFirstTryLevel() { return profile->CountFirstTryLevel(); }
+int ProfileKitView::CountExpertGoal() { return profile->CountExpertGoal(); }
+int ProfileKitView::CountFastHit() { return profile->CountFastHit(); }
+void ProfileKitView::AwardTrophy(int trophy) { profile->AwardTrophy(trophy); }
 
 // ---- the profile file ----
 

@@ -155,7 +155,7 @@ BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endl
 
 BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame,
                            int difficulty, const BalloonLevelFile& file)
-    : MainBoard(application, endlessGame, difficulty)
+    : MainBoard(application, application, endlessGame, difficulty)
 {
     comboWindow = 0;
     ConstructCommon(endlessGame);

@@ -120,7 +120,7 @@ CakeBoard* CakeBoard::Open(GameApp* app, bool replay, int level, bool endless, i
 
 CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
                      const CakeLevelFile& file)
-    : MainBoard(application, endlessGame, difficulty)
+    : MainBoard(application, application, endlessGame, difficulty)
 {
     shakeCurve.SetPoint(0, 0.0f, 0.0f);
     shakeCurve.SetPoint(1, 1.0f, 0.0f);

@@ -114,7 +114,7 @@ SpringClown* CircusBoard::MakeClown(int kind, float stayFactor)
 
 CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
                          const CircusLevelFile& file)
-    : MainBoard(application, endlessGame, difficulty)
+    : MainBoard(application, application, endlessGame, difficulty)
 {
     shakeCurve.SetPoint(0, 0.0f, 0.0f);
     shakeCurve.SetPoint(1, 1.0f, 0.0f);

@@ -6,6 +6,12 @@
 
 namespace Vorn {
 
+// Whether the level closes one of the six areas of the map.
+inline bool IsLastLevelOfAnArea(int level)
+{
+    return level == 7 || level == 16 || level == 30 || level == 44 || level == 57 || level == 73;
+}
+
 // pi / 180 as the float the rotated tests multiply degrees with.
 constexpr float DEGREES_TO_RADIANS = 0.0174532905221f;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/app/VornAppBase.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/CRand.h"
@@ -11,15 +12,10 @@
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/Dialog.h"
 #include "engine/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameDialog.h"
-#include "game/app/InGameMenu.h"
-#include "game/app/Map.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/TopBlatzer.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/KitHost.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
@@ -34,17 +30,19 @@ constexpr float kTwoPi = 6.2831855f;
 
 }  // namespace
 
-MainBoard::MainBoard(GameApp* application, bool endlessGame, int difficulty)
-    : app(application), endless(endlessGame), endlessDifficulty(difficulty)
+MainBoard::MainBoard(GameApp* application, KitHost* kitHost, bool endlessGame, int difficulty)
+    : app(application), host(kitHost), endless(endlessGame), endlessDifficulty(difficulty)
 {
 }
 
-PlayerProfile& MainBoard::Profile() const { return *app->GetCurrentProfile(); }
+PlayerProfile& MainBoard::Profile() const { return *host->KitPlayerProfile(); }
+
+KitProfile& MainBoard::HostProfile() const { return *host->KitCurrentProfile(); }
 
 void MainBoard::PlaySound(int soundId, int minGap) const
 {
-    if (app != nullptr && app->soundPlayer != nullptr)
-        app->soundPlayer->Play(soundId, minGap);
+    if (host != nullptr && host->KitSounds() != nullptr)
+        host->KitSounds()->Play(soundId, minGap);
 }
 
 // ---- pause ----
@@ -61,12 +59,12 @@ void MainBoard::Resume(bool withDelay)
     if (pauseCount > 0)
         return;
     pauseCount = 0;
-    if (app->widgetManager != nullptr) {
-        mouseX = app->widgetManager->lastMouseX;
-        mouseY = app->widgetManager->lastMouseY;
+    if (WidgetManager* const manager = host->KitWidgets(); manager != nullptr) {
+        mouseX = manager->lastMouseX;
+        mouseY = manager->lastMouseY;
     }
     if (withDelay)
-        resumeDelay = app->mWindowed ? 0 : -75;
+        resumeDelay = host->KitApp()->mWindowed ? 0 : -75;
 }
 
 void MainBoard::MouseMove(int x, int y)
@@ -133,10 +131,9 @@ void MainBoard::OpenMenu(int dialogId)
 {
     Pause();
     RestorePlainCursor();
-    MenuDialog* const menu = new MenuDialog(dialogId, this, this, L"Menu");
-    app->AddDialog(menu);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(menu);
+    Dialog* const menu = host->KitAddMenuDialog(dialogId, this, this, L"Menu");
+    if (WidgetManager* const manager = host->KitWidgets(); manager != nullptr)
+        manager->SetFocus(menu);
 }
 
 void MainBoard::SpawnConfetti(ParticleList* into)
@@ -167,7 +164,7 @@ void MainBoard::SpawnConfetti(ParticleList* into)
 
 void MainBoard::TickFrame()
 {
-    if (pauseCount != 0 && !(pauseCount > 0 && app->mHasFocus))
+    if (pauseCount != 0 && !(pauseCount > 0 && host->KitApp()->mHasFocus))
         return;
     hud->Update(fastBonusTimer / 100);
     if (menuButton != nullptr)
@@ -276,11 +273,11 @@ void MainBoard::UpdateFastBonus()
 
 void MainBoard::CountFastHit()
 {
-    const int trophy = Profile().CountFastHit();
+    const int trophy = HostProfile().CountFastHit();
     if (trophy < 0)
         return;
     trophyNotice.Start(trophy);
-    Profile().AwardTrophy(trophy);
+    HostProfile().AwardTrophy(trophy);
 }
 
 // ---- the stock selector ----
@@ -347,13 +344,13 @@ void MainBoard::UpdateScorePopups(float dt)
     for (ScorePopup& popup : scorePopups) {
         if (popup.done)
             continue;
-        const int rankBefore = endless ? app->FindNextHiscore(EndlessHiscoreTable(), score) : 0;
+        const int rankBefore = endless ? host->KitFindNextHiscore(EndlessHiscoreTable(), score) : 0;
         const int arrived = popup.Update(dt);
         if (arrived == 0)
             continue;
         score += arrived;
         if (endless)
-            TellHiscoreChase(rankBefore, app->FindNextHiscore(EndlessHiscoreTable(), score));
+            TellHiscoreChase(rankBefore, host->KitFindNextHiscore(EndlessHiscoreTable(), score));
     }
 }
 
@@ -366,11 +363,11 @@ void MainBoard::TellHiscoreChase(int rankBefore, int rankAfter)
     if (ChimesOnHiscoreRank())
         PlaySound(SOUND_GOAL_REACHED);
     if (rankAfter == -1) {
-        hud->SetNextHiscore(score, score, Profile().GetName());
+        hud->SetNextHiscore(score, score, HostProfile().Name());
         PlaySound(SOUND_TROPHY);
     } else {
-        hud->SetNextHiscore(score, app->GetHiscoreScore(rankAfter, EndlessHiscoreTable()),
-                            app->GetHiscoreName(EndlessHiscoreTable(), rankAfter));
+        hud->SetNextHiscore(score, host->KitHiscoreScore(rankAfter, EndlessHiscoreTable()),
+                            host->KitHiscoreName(EndlessHiscoreTable(), rankAfter));
     }
     hiscoreBanner.Start();
     PlaySound(SOUND_EXPERT_REACHED);
@@ -399,9 +396,9 @@ void MainBoard::ActOnResult(int value)
     // The player may have left from the menu meanwhile; that wipe keeps its id.
     if (value == 0 || exitCode != 0)
         return;
-    PlayerProfile& profile = Profile();
+    KitProfile& profile = HostProfile();
     const int outcome = result.GetOutcome();
-    const auto nextSong = [&]() { profile.songChoice = (profile.songChoice + 1) % 3; };
+    const auto nextSong = [&]() { profile.SongChoice() = (profile.SongChoice() + 1) % 3; };
     if (value == ResultEffect::kRetryId) {
         if (outcome == OUTCOME_LEVEL_FAILED) {
             exitCode = kExitRetry;
@@ -422,7 +419,7 @@ void MainBoard::ActOnResult(int value)
     } else if (outcome == OUTCOME_LAST_LEVEL_COMPLETED) {
         nextSong();
         if (SavesAfterLastLevel())
-            app->SaveProfiles();
+            host->KitSaveProfiles();
     } else if (outcome == OUTCOME_LEVEL_FAILED || outcome == OUTCOME_GAME_OVER) {
         exitCode = kExitLost;
         CloseScreen(kExitLost, 0);
@@ -448,71 +445,69 @@ void MainBoard::CheckLevelOver()
 
 void MainBoard::CloseScreen(int code, int delay)
 {
-    if (app->transition != nullptr)
-        app->transition->FadeOut(code, this, delay);
+    if (Transition* const transition = host->KitTransition(); transition != nullptr)
+        transition->FadeOut(code, this, delay);
 }
 
 void MainBoard::FadeSongOut(double speed)
 {
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kGameSongSlot, true, speed);
+    if (MusicInterface* const music = host->KitMusic(); music != nullptr)
+        music->FadeSongOut(kGameSongSlot, true, speed);
 }
 
 void MainBoard::RecordLevelScore(bool addToTotal)
 {
-    PlayerProfile& profile = Profile();
-    const int points = score - profile.score + result.GetBonusScore();
+    KitProfile& profile = HostProfile();
+    const int points = score - profile.Score() + result.GetBonusScore();
     if (level >= 0 && level < kLevelCount) {
-        if (points > profile.bestScore[level])
-            profile.bestScore[level] = points;
-        if (points > app->levelTopScores[level])
-            app->levelTopScores[level] = points;
+        if (points > profile.BestScore(level))
+            profile.BestScore(level) = points;
+        if (points > host->KitLevelTopScore(level))
+            host->KitLevelTopScore(level) = points;
     }
     if (addToTotal)
-        profile.score += points;
+        profile.Score() += points;
 }
 
 // ---- the wipes ----
 
 void MainBoard::OnTransitionFinished()
 {
-    if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongIn(kGameSongSlot, -1, 0.002, false);
+    if (MusicInterface* const music = host->KitMusic(); music != nullptr)
+        music->FadeSongIn(kGameSongSlot, -1, 0.002, false);
     if (!PrepareLevelStartDialog())
         readyBanner.Start(kReadyBannerY);
 }
 
 void MainBoard::OnTransitionCovered(int id)
 {
-    WidgetManager* const manager = app->widgetManager;
+    WidgetManager* const manager = host->KitWidgets();
     for (ButtonWidget** slot : {&result.retryButton, &result.mapButton}) {
         if (*slot == nullptr)
             continue;
         Widget* const button = *slot;
         if (manager != nullptr)
             manager->RemoveWidget(button);
-        app->DeferDeleteWidget(button);
+        host->KitDeferDelete(button);
         *slot = nullptr;
     }
     if (endless) {
         LeaveBoard();
-        app->SaveProfiles();
+        host->KitSaveProfiles();
         if (id == kExitLost) {
-            TopBlatzer* const hiscores = new TopBlatzer(app, EndlessHiscoreTable(), score, endlessDifficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
+            ShowNextScreen(host->KitNewHiscoreScreen(EndlessHiscoreTable(), score, endlessDifficulty));
         } else {
-            ShowNextMap(Map::kEndless);
+            ShowNextMap(KitHost::kMapEndless);
         }
         return;
     }
     if (id == 0)
         return;
     LeaveBoard();
-    PlayerProfile& profile = Profile();
+    KitProfile& profile = HostProfile();
     switch (id) {
     case kExitToMap:
-        ShowNextMap(Map::kReturn);
+        ShowNextMap(KitHost::kMapReturn);
         break;
     case kExitWon:
     case kExitNextLevel:
@@ -520,42 +515,40 @@ void MainBoard::OnTransitionCovered(int id)
         RecordLevelScore(true);
         CopyStocksToProfile();
         if (!replay) {
-            ++profile.completedLevels;
-            profile.lastAttemptFailed = false;
+            ++profile.CompletedLevels();
+            profile.LastAttemptFailed() = false;
         }
-        app->SaveProfiles();
+        host->KitSaveProfiles();
         if (id == kExitNextLevel)
-            OpenNextBoard(false, Map::kLevelWon);
+            OpenNextBoard(false, KitHost::kMapLevelWon);
         else
-            ShowNextMap(replay ? Map::kReturn : Map::kLevelWon);
+            ShowNextMap(replay ? KitHost::kMapReturn : KitHost::kMapLevelWon);
         break;
     case kExitLost:
         UpdateIdleStreaks();
         RecordLevelScore(false);
-        --profile.lives;
+        --profile.Lives();
         if (!replay)
-            profile.lastAttemptFailed = true;
-        if (profile.lives >= 0) {
-            app->SaveProfiles();
-            ShowNextMap(Map::kLevelLost);
+            profile.LastAttemptFailed() = true;
+        if (profile.Lives() >= 0) {
+            host->KitSaveProfiles();
+            ShowNextMap(KitHost::kMapLevelLost);
         } else {
-            TopBlatzer* const hiscores = new TopBlatzer(app, kLevelHiscoreTable, profile.score, profile.difficulty);
-            app->topBlatzer = hiscores;
-            ShowNextScreen(hiscores);
+            ShowNextScreen(host->KitNewHiscoreScreen(kLevelHiscoreTable, profile.Score(), profile.Difficulty()));
             profile.ResetGame();
-            app->SaveProfiles();
+            host->KitSaveProfiles();
         }
         break;
     case kExitRetry:
         UpdateIdleStreaks();
         RecordLevelScore(false);
-        --profile.lives;
+        --profile.Lives();
         if (!replay)
-            profile.lastAttemptFailed = true;
-        app->SaveProfiles();
+            profile.LastAttemptFailed() = true;
+        host->KitSaveProfiles();
         // The result of a replay offers no retry, so replay is false here in practice and the
         // player's next level follows; the same level again is kept for a replay that would.
-        OpenNextBoard(replay, Map::kLevelLost);
+        OpenNextBoard(replay, KitHost::kMapLevelLost);
         break;
     default:
         break;
@@ -564,48 +557,41 @@ void MainBoard::OnTransitionCovered(int id)
 
 void MainBoard::RestorePlainCursor()
 {
-    if (app->cursor != nullptr)
-        app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
+    host->KitRestorePlainCursor();
 }
 
 void MainBoard::LeaveBoard()
 {
     RestorePlainCursor();
-    if (app->widgetManager != nullptr)
-        app->widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
+    if (WidgetManager* const manager = host->KitWidgets(); manager != nullptr)
+        manager->RemoveWidget(this);
+    host->KitDeferDelete(this);
     ForgetBoardSlot();
 }
 
 void MainBoard::ShowNextScreen(Widget* screen)
 {
     screen->Resize(0, 0, width, height);
-    if (app->widgetManager != nullptr) {
-        app->widgetManager->AddWidget(screen);
-        app->widgetManager->SetFocus(screen);
+    if (WidgetManager* const manager = host->KitWidgets(); manager != nullptr) {
+        manager->AddWidget(screen);
+        manager->SetFocus(screen);
     }
 }
 
 void MainBoard::ShowNextMap(int mode)
 {
-    Map* const map = new Map(app, mode);
-    app->map = map;
-    ShowNextScreen(map);
+    ShowNextScreen(host->KitNewMap(mode));
 }
 
 void MainBoard::ForgetDialogsAndTransition()
 {
-    if (app == nullptr)
+    if (host == nullptr)
         return;
-    if (app->transition != nullptr && app->transition->listener == this)
-        app->transition->listener = nullptr;
+    if (Transition* const transition = host->KitTransition(); transition != nullptr && transition->listener == this)
+        transition->listener = nullptr;
     for (int id : DialogIds()) {
-        auto* const dialog = dynamic_cast<GameDialog*>(app->GetDialog(id));
-        if (dialog == nullptr)
-            continue;
-        if (dialog->GetListener() == static_cast<StandardDialogListener*>(this) ||
-            dialog->GetFocusWidget() == static_cast<Widget*>(this))
-            app->KillDialog(id);
+        if (host->KitDialogHeldBy(id, static_cast<StandardDialogListener*>(this), static_cast<Widget*>(this)))
+            host->KitApp()->KillDialog(id);
     }
     ForgetBoardSlot();
 }

@@ -24,6 +24,8 @@ namespace Vorn {
 class AlphaButton;
 class BoardHud;
 class GameApp;
+class KitHost;
+class KitProfile;
 class Graphics;
 class Image;
 class ParticleList;
@@ -55,7 +57,8 @@ public:
     static constexpr int kAutoAimStock = 0;
     static constexpr int kMultiAimStock = 1;
 
-    MainBoard(GameApp* application, bool endlessGame, int difficulty);
+    // host is the application seen through the kit's interface (the same object as application).
+    MainBoard(GameApp* application, KitHost* host, bool endlessGame, int difficulty);
     ~MainBoard() override = default;
     MainBoard(const MainBoard&) = delete;
     MainBoard& operator=(const MainBoard&) = delete;
@@ -73,6 +76,8 @@ public:
     void Resume(bool withDelay);
     bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
     PlayerProfile& Profile() const;
+    // The same profile through the kit's view of it.
+    KitProfile& HostProfile() const;
     // One hundredth of a turn of a stock selector toward its target, the shorter way round the circle
     // (straight when both ways are as long), stopping on it once a step reaches within drift of it.
     static float TurnSelectorToward(float angle, float target, float drift = 0.0f);
@@ -88,6 +93,7 @@ public:
 
     // ---- fields ----
     GameApp* app = nullptr;
+    KitHost* host = nullptr;
     BoardHud* hud = nullptr;            // owned
     std::vector<AlphaButton*> buttons;  // owned
     AlphaButton* menuButton = nullptr;

@@ -13,13 +13,12 @@
 #include "engine/util/Random.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/WidgetManager.h"
-#include "game/app/GameApp.h"
-#include "game/app/PlayerProfile.h"
-#include "game/app/Trophies.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
+#include "game/kit/KitHost.h"
 #include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
+#include "game/kit/TrophyIds.h"
 
 namespace Vorn {
 
@@ -45,20 +44,17 @@ constexpr int kGoalStreakForEase = 3;
 const float kLineStart[ResultEffect::kLineCount] = {-0.5f, -1.0f, -1.5f, -2.0f, -2.5f};
 const float kLineLeave[ResultEffect::kLineCount] = {1.5f, 2.0f, 2.5f, 3.0f, 3.5f};
 
-PlayerProfile* CurrentProfile()
+KitProfile* CurrentProfile()
 {
-    return gGameApp != nullptr ? gGameApp->GetCurrentProfile() : nullptr;
+    return KitHost::Current() != nullptr ? KitHost::Current()->KitCurrentProfile() : nullptr;
 }
 
-WidgetManager* Manager()
-{
-    return gGameApp != nullptr ? gGameApp->widgetManager : nullptr;
-}
+WidgetManager* Manager() { return KitWidgetManager(); }
 
 void PlaySound(int soundId)
 {
-    if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-        gGameApp->soundPlayer->Play(soundId, 0);
+    if (SoundPlayer* const sounds = KitSoundPlayer())
+        sounds->Play(soundId, 0);
 }
 
 float WidthOf(const Image* image)
@@ -95,8 +91,9 @@ float StoreFactor(double factor)
 
 void FadeGameSongOut()
 {
-    if (gGameApp != nullptr && gGameApp->mMusicInterface != nullptr)
-        gGameApp->mMusicInterface->FadeSongOut(kGameSongSlot, true, 0.02);
+    MusicInterface* const music = KitHost::Current() != nullptr ? KitHost::Current()->KitMusic() : nullptr;
+    if (music != nullptr)
+        music->FadeSongOut(kGameSongSlot, true, 0.02);
 }
 
 void DrawWidgetAt(Graphics* g, ButtonWidget* button)
@@ -167,39 +164,39 @@ void ResultEffect::Start(int progressPercent, int goalPercent, int levelIndex, i
     lineCurve.SetEnd(180.0f);
     std::copy(std::begin(kLineStart), std::end(kLineStart), lineProgress);
     if (!replay) {
-        if (PlayerProfile* const profile = CurrentProfile())
+        if (KitProfile* const profile = CurrentProfile())
             AdjustDifficulty(*profile);
     }
 }
 
-void ResultEffect::AdjustDifficulty(PlayerProfile& profile) const
+void ResultEffect::AdjustDifficulty(KitProfile& profile) const
 {
     // A factor outside the finite numbers can only come from a damaged profile; it starts over.
-    double factor = std::isfinite(profile.difficultyFactor) ? profile.difficultyFactor : kFactorNormal;
+    double factor = std::isfinite(profile.DifficultyFactor()) ? profile.DifficultyFactor() : kFactorNormal;
     if (progress >= expert) {
-        profile.goalStreak = 0;
-        if (StreakReaches(profile.expertStreak, kExpertStreakForRaise)) {
-            profile.expertStreak = 0;
+        profile.GoalStreak() = 0;
+        if (StreakReaches(profile.ExpertStreak(), kExpertStreakForRaise)) {
+            profile.ExpertStreak() = 0;
             if (StoreFactor(factor) < static_cast<float>(kFactorCeiling))
                 factor = StoreFactor(std::min(factor + 0.04, kFactorCeiling));
         } else {
-            ++profile.expertStreak;
+            ++profile.ExpertStreak();
         }
     } else if (progress >= goal) {
-        profile.expertStreak = 0;
-        const bool streakReached = StreakReaches(profile.goalStreak, kGoalStreakForEase);
-        profile.goalStreak = streakReached ? kGoalStreakForEase : profile.goalStreak + 1;
+        profile.ExpertStreak() = 0;
+        const bool streakReached = StreakReaches(profile.GoalStreak(), kGoalStreakForEase);
+        profile.GoalStreak() = streakReached ? kGoalStreakForEase : profile.GoalStreak() + 1;
         if (factor < kFactorNormal) {
-            profile.goalStreak = 0;
+            profile.GoalStreak() = 0;
             factor = StoreFactor(std::min(factor + (progress - goal >= 3 ? 0.03 : 0.01), kFactorNormal));
         } else if (streakReached) {
-            profile.goalStreak = 0;
+            profile.GoalStreak() = 0;
             if (factor > kFactorNormal)
                 factor = StoreFactor(std::max(factor - 0.04, kFactorNormal));
         }
     } else {
-        profile.expertStreak = 0;
-        profile.goalStreak = 0;
+        profile.ExpertStreak() = 0;
+        profile.GoalStreak() = 0;
         if (factor > kFactorFloor)
             factor = StoreFactor(std::max(factor - (goal - progress >= 5 ? 0.05 : 0.03), kFactorFloor));
     }
@@ -209,7 +206,8 @@ void ResultEffect::AdjustDifficulty(PlayerProfile& profile) const
         DebugOutput("RESET ADJUSTMENT\n");
     }
     // Whatever the profile held, the factor leaves here inside the range the steps above keep to.
-    profile.difficultyFactor = std::clamp(StoreFactor(factor), StoreFactor(kFactorFloor), StoreFactor(kFactorCeiling));
+    profile.DifficultyFactor() =
+        std::clamp(StoreFactor(factor), StoreFactor(kFactorFloor), StoreFactor(kFactorCeiling));
 }
 
 int ResultEffect::Update()
@@ -320,7 +318,7 @@ void ResultEffect::DecideSuccess()
     } else if (level == kFinalLevel) {
         outcome = OUTCOME_LAST_LEVEL_COMPLETED;
         bannerImage = IMAGE_RESULT_AREA_COMPLETED;
-    } else if (GameApp::IsLastLevelOfArea(level)) {
+    } else if (IsLastLevelOfAnArea(level)) {
         outcome = OUTCOME_AREA_COMPLETED;
         bannerImage = IMAGE_RESULT_AREA_COMPLETED;
     } else {
@@ -333,8 +331,8 @@ void ResultEffect::DecideSuccess()
 void ResultEffect::DecideFailure()
 {
     FadeGameSongOut();
-    const PlayerProfile* const profile = CurrentProfile();
-    if (profile != nullptr && profile->lives == 0) {
+    KitProfile* const profile = CurrentProfile();
+    if (profile != nullptr && profile->Lives() == 0) {
         outcome = OUTCOME_GAME_OVER;
         bannerImage = IMAGE_RESULT_GAME_OVER;
     } else {
@@ -480,17 +478,17 @@ int ResultEffect::LeaveAndHandOver(float elapsed)
 
 int ResultEffect::CheckTrophies()
 {
-    PlayerProfile* const profile = CurrentProfile();
+    KitProfile* const profile = CurrentProfile();
     if (profile == nullptr)
         return -1;
     // The per-level marks exist for the numbered levels only; a level past them has none to read or set.
     const bool hasLevelMarks = level >= 0 && level < kLevelCount;
-    if (hasLevelMarks && !profile->tokenCounted[level] && !profile->HasTrophy(TROPHY_TREASURE_COLLECTOR)) {
+    if (hasLevelMarks && !profile->TokenCounted(level) && !profile->HasTrophy(TROPHY_TREASURE_COLLECTOR)) {
         const int threshold =
             profile->HasTrophy(TROPHY_TOKEN_COLLECTOR) ? kTokenPercentForTreasure : kTokenPercentForCollector;
         if (tokens >= threshold) {
             tokens = 0;
-            profile->tokenCounted[level] = true;
+            profile->TokenCounted(level) = true;
             if (const int trophy = profile->CountTokenLevel(); trophy >= 0)
                 return trophy;
         }
@@ -501,18 +499,18 @@ int ResultEffect::CheckTrophies()
             return trophy;
     }
     if (IsSuccess(outcome)) {
-        if (!firstTryDone && hasLevelMarks && profile->bestScore[level] == 0) {
+        if (!firstTryDone && hasLevelMarks && profile->BestScore(level) == 0) {
             firstTryDone = true;
             if (const int trophy = profile->CountFirstTryLevel(); trophy >= 0)
                 return trophy;
         }
-        const std::int64_t gameScore = static_cast<std::int64_t>(profile->score) + levelScore;
+        const std::int64_t gameScore = static_cast<std::int64_t>(profile->Score()) + levelScore;
         if (!profile->HasTrophy(TROPHY_SUPER_SCORE) && gameScore >= kSuperScorePoints)
             return TROPHY_SUPER_SCORE;
     }
-    if (hasLevelMarks && progress >= expert && !profile->expertReached[level]) {
+    if (hasLevelMarks && progress >= expert && !profile->ExpertReached(level)) {
         progress = 0;
-        profile->expertReached[level] = true;
+        profile->ExpertReached(level) = true;
         if (const int trophy = profile->CountExpertGoal(); trophy >= 0)
             return trophy;
     }
@@ -590,8 +588,8 @@ void ResultEffect::End()
             continue;
         if (WidgetManager* const manager = Manager(); manager != nullptr && manager->ContainsWidget(button))
             manager->RemoveWidget(button);
-        if (gGameApp != nullptr)
-            gGameApp->DeferDeleteWidget(button);
+        if (KitHost::Current() != nullptr)
+            KitHost::Current()->KitDeferDelete(button);
         else
             delete button;
         button = nullptr;

@@ -13,7 +13,7 @@ class ButtonWidget;
 class Graphics;
 class Image;
 class ParticleList;
-class PlayerProfile;
+class KitProfile;
 
 // What the result asks of its board when a level is failed.
 class BoardLifeListener {
@@ -116,7 +116,7 @@ public:
     int level = 0;
 
 private:
-    void AdjustDifficulty(PlayerProfile& profile) const;
+    void AdjustDifficulty(KitProfile& profile) const;
     void Count();
     // One line toward its target; false when the line was already complete.
     bool CountLine(int& shown, int target, int targetsSoFar);
