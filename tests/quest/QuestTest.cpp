@@ -569,11 +569,13 @@ private:
         MiniGameVisit& visit = log.miniGameVisits[wantedMiniGame];
         if (!inMiniGame) {
             inMiniGame = true;
-            miniGameUpdates = 0;
+            roundStart = d.Updates();
         }
         if (!game.readyBanner.done) {
             if (game.readyBanner.active)
                 ClickAt(400, 300);
+            // The round's updates count from the ready sign's end (a move runs the game on by itself).
+            roundStart = d.Updates();
             return;
         }
         if (game.completeEffect.active || game.failedEffect.active) {
@@ -581,7 +583,7 @@ private:
                 visit.decided = true;
                 visit.won = game.completeEffect.active;
                 visit.score = game.score;
-                visit.updates = miniGameUpdates;
+                visit.updates = d.Updates() - roundStart;
                 if (visit.won) {
                     visit.awardKind = game.completeEffect.awardKind;
                     visit.awardLanded = AwardLanded(holdingsBefore, MiniGameHoldings(*d.Profile()), visit.awardKind);
@@ -594,8 +596,7 @@ private:
                 ClickWidget(*leave);
             return;
         }
-        miniGameUpdates += kStep;
-        if (miniGameUpdates >= kMiniGameRoundLimit) {
+        if (d.Updates() - roundStart >= kMiniGameRoundLimit) {
             if (game.exitButton != nullptr && !game.exitButton->disabled)
                 ClickWidget(*game.exitButton);
             return;
@@ -722,7 +723,7 @@ private:
     int aimX = 400;
     int aimY = 300;
     int wantedMiniGame = 0;
-    int miniGameUpdates = 0;
+    int roundStart = 0;
     MiniGameHoldings holdingsBefore;
     int turnsThisVisit = 0;
     bool turnRunning = false;
