@@ -1,10 +1,10 @@
 // The whole quest as one run: a player starts the real game from a fresh profile, plays every level of
 // the park in order from the map (winning each with the boards' test players, losing one on purpose and
-// retrying it), spends tickets on the mini games, takes a contest turn when tokens allow, answers the
-// host, the tutorials, the trophy notices and the other dialogs as they come, sees the game-complete
-// celebration through and enters the hiscore; then the game is closed and started again over the same
-// folders, and the progress must have come back. The shipped levels are played as they are, on the
-// fake clock, as fast as the machine goes.
+// retrying it), spends a ticket on a round of each mini game and plays it out, takes a contest turn when
+// tokens allow, answers the host, the tutorials, the trophy notices and the other dialogs as they come,
+// sees the game-complete celebration through and enters the hiscore; then the game is closed and started
+// again over the same folders, and the progress must have come back. The shipped levels are played as
+// they are, on the fake clock, as fast as the machine goes.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,8 @@
 #include "game/minigames/BalloonMiniGame.h"
 #include "game/minigames/CakeMiniGame.h"
 #include "game/minigames/CircusMiniGame.h"
+#include "game/minigames/MiniGameCommon.h"
+#include "minigames/MiniGamePlayers.h"
 #include "platform/Headless.h"
 
 namespace Vorn::Testing {
@@ -55,8 +57,9 @@ constexpr wchar_t kPlayerName[] = L"Quester";
 constexpr int kLevelToLose = 3;
 // Turns of the contest the player takes: the first (free) one, and a paid one once tokens allow.
 constexpr int kContestTurns = 2;
-// How long the player stays in a mini game after its ready sign before leaving by its exit button.
-constexpr int kMiniGameStayUpdates = 1500;
+// A round of a mini game is decided long before this; a player still at it then leaves by the Exit button,
+// and the round counts as undecided.
+constexpr int kMiniGameRoundLimit = 30'000;
 // Far more updates than the quest needs (a whole run is about 650,000 updates, 110 minutes of game time),
 // so that a player who is stuck ends the test instead of running on.
 constexpr int kUpdateLimit = 2'000'000;
@@ -131,6 +134,56 @@ GameDriverOptions PresentingEvery(int every)
 // One frame of a hundred: one a second of game time.
 constexpr int kPresentOneFrameIn = 100;
 
+// What of the profile a mini game's award adds to.
+struct MiniGameHoldings {
+    int stocks[3][3] = {};
+    int autoStocks[2] = {};
+    int lives = 0;
+
+    MiniGameHoldings() = default;
+    explicit MiniGameHoldings(PlayerProfile& profile)
+    {
+        for (int item = 0; item < 3; ++item) {
+            stocks[0][item] = profile.balloonStocks[item];
+            stocks[1][item] = profile.cakeStocks[item];
+            stocks[2][item] = profile.circusStocks[item];
+        }
+        autoStocks[0] = profile.autoStocks[0];
+        autoStocks[1] = profile.autoStocks[1];
+        lives = profile.lives;
+    }
+};
+
+// Whether the award of that kind is in the profile now that was not before: more of an item (each game's
+// three items follow one another in the award kinds, a game's aim time after them), the aim time set
+// full, or one more life.
+bool AwardLanded(const MiniGameHoldings& before, const MiniGameHoldings& now, int awardKind)
+{
+    if (awardKind == kAwardAutoAim)
+        return now.autoStocks[0] == kAimAwardTicks;
+    if (awardKind == kAwardMultiAim)
+        return now.autoStocks[1] == kAimAwardTicks;
+    if (awardKind == kAwardExtraLife)
+        return now.lives == before.lives + 1;
+    const int game = awardKind / 4;
+    const int item = awardKind % 4;
+    return game < 3 && item < 3 && now.stocks[game][item] > before.stocks[game][item];
+}
+
+// One visit to a mini game: a ticket spent on a round, played out, and back to the map.
+struct MiniGameVisit {
+    bool decided = false;
+    bool won = false;
+    int awardKind = -1;
+    bool awardLanded = false;
+    int score = 0;
+    int updates = 0;  // from the ready sign to the decision
+    int ticketsBefore = 0;
+    int ticketsAfter = -1;  // on the map again
+    int levelsBefore = 0;
+    int levelsAfter = -1;
+};
+
 // What the player did on the way, for the test's checks and its report.
 struct QuestLog {
     int levelsWon = 0;
@@ -138,6 +191,7 @@ struct QuestLog {
     int retries = 0;
     std::map<int, int> tries;  // per level
     int miniGames[3] = {};
+    MiniGameVisit miniGameVisits[3];
     int contestTurns = 0;
     int contestVisits = 0;
     int hostBalloons = 0;
@@ -306,6 +360,11 @@ private:
     void OnMap(Map& map)
     {
         PlayerProfile& player = *d.Profile();
+        if (inMiniGame) {
+            MiniGameVisit& visit = log.miniGameVisits[wantedMiniGame];
+            visit.ticketsAfter = player.tickets[wantedMiniGame];
+            visit.levelsAfter = MiniGameLevels(player, wantedMiniGame);
+        }
         inMiniGame = false;
         if (TextBalloon* balloon = map.hostBalloon) {
             log.hostBalloons += hostSpeaking ? 0 : 1;
@@ -344,6 +403,9 @@ private:
                 if (ButtonWidget* panel = map.ScreenButton(Map::kMiniGamesButton)) {
                     wantedMiniGame = game;
                     ++log.miniGames[game];
+                    holdingsBefore = MiniGameHoldings(player);
+                    log.miniGameVisits[game].ticketsBefore = player.tickets[game];
+                    log.miniGameVisits[game].levelsBefore = MiniGameLevels(player, game);
                     ClickWidget(*panel);
                     return;
                 }
@@ -498,23 +560,83 @@ private:
         }
     }
 
-    // ---- the mini games: a ticket spent, a look round, and back to the map by the exit button ----
+    // ---- the mini games: a ticket spent on a round, the round played out with the mini games' test
+    // players, the sign of the won or lost round answered for the map ----
 
-    template <typename Game>
-    void VisitMiniGame(Game& game)
+    template <typename Game, typename Move>
+    void VisitMiniGame(Game& game, const Move& move)
     {
+        MiniGameVisit& visit = log.miniGameVisits[wantedMiniGame];
         if (!inMiniGame) {
             inMiniGame = true;
-            miniGameUpdates = 0;
+            roundStart = d.Updates();
         }
         if (!game.readyBanner.done) {
             if (game.readyBanner.active)
                 ClickAt(400, 300);
+            // The round's updates count from the ready sign's end (a move runs the game on by itself).
+            roundStart = d.Updates();
             return;
         }
-        miniGameUpdates += kStep;
-        if (miniGameUpdates >= kMiniGameStayUpdates && game.exitButton != nullptr && !game.exitButton->disabled)
-            ClickWidget(*game.exitButton);
+        if (game.completeEffect.active || game.failedEffect.active) {
+            if (!visit.decided) {
+                visit.decided = true;
+                visit.won = game.completeEffect.active;
+                visit.score = game.score;
+                visit.updates = d.Updates() - roundStart;
+                if (visit.won) {
+                    visit.awardKind = game.completeEffect.awardKind;
+                    visit.awardLanded = AwardLanded(holdingsBefore, MiniGameHoldings(*d.Profile()), visit.awardKind);
+                }
+            }
+            // Not the next round for another ticket: back to the map.
+            ButtonWidget* const leave =
+                game.completeEffect.active ? game.completeEffect.leaveButton : game.failedEffect.rightButton;
+            if (leave != nullptr && !leave->disabled && leave->visible)
+                ClickWidget(*leave);
+            return;
+        }
+        if (d.Updates() - roundStart >= kMiniGameRoundLimit) {
+            if (game.exitButton != nullptr && !game.exitButton->disabled)
+                ClickWidget(*game.exitButton);
+            return;
+        }
+        if (!game.levelOver)
+            move(game);
+    }
+
+    void VisitMiniGame(BalloonMiniGame& game)
+    {
+        VisitMiniGame(game, [this](BalloonMiniGame& balloons) {
+            const Apex apex = ReadyToShoot(balloons) ? BestApex(balloons) : Apex();
+            if (apex.hits == 0)
+                return;
+            // The cannon turns to the pointer before it fires.
+            d.MoveMouse(apex.x, apex.y);
+            d.Advance(2);
+            ClickAt(apex.x, apex.y);
+            d.RunUntil([&] { return balloons.flightT < 0.0f; }, 300);
+        });
+    }
+
+    void VisitMiniGame(CakeMiniGame& game)
+    {
+        VisitMiniGame(game, [this](CakeMiniGame& cake) {
+            const CakePick pick = ChooseCakeClick(cake);
+            if (pick.size > 0)
+                ClickAt(CakeMiniGame::CellCentreX(pick.c), CakeMiniGame::CellCentreY(pick.r));
+        });
+    }
+
+    void VisitMiniGame(CircusMiniGame& game)
+    {
+        VisitMiniGame(game, [this](CircusMiniGame& circus) {
+            if (!ReadyToFire(circus))
+                return;
+            const Shot shot = BestShot(circus);
+            ClickAt(static_cast<int>(shot.x), static_cast<int>(shot.y));
+            d.RunUntil([&] { return circus.flyingKind < 0; }, 300);
+        });
     }
 
     // ---- the contest ----
@@ -601,7 +723,8 @@ private:
     int aimX = 400;
     int aimY = 300;
     int wantedMiniGame = 0;
-    int miniGameUpdates = 0;
+    int roundStart = 0;
+    MiniGameHoldings holdingsBefore;
     int turnsThisVisit = 0;
     bool turnRunning = false;
 };
@@ -702,8 +825,24 @@ TEST(QuestTest, AFreshPlayerPlaysTheWholeParkToTheCelebrationAndTheProgressSurvi
     EXPECT_TRUE(log.hiscoreNameAsked);
     EXPECT_EQ(log.messageBoxes, 0);
     EXPECT_GE(log.contestTurns, 1);
-    for (int game = 0; game < 3; ++game)
+    const char* const miniGameNames[3] = {"balloon", "cake", "circus"};
+    for (int game = 0; game < 3; ++game) {
+        const MiniGameVisit& visit = log.miniGameVisits[game];
+        std::printf("[quest] %s mini game: %s, score %d after %d updates, award %d %s; tickets %d -> %d, levels %d -> %d\n",
+                    miniGameNames[game], !visit.decided ? "undecided" : visit.won ? "won" : "lost", visit.score,
+                    visit.updates, visit.awardKind, visit.awardLanded ? "landed" : "-", visit.ticketsBefore,
+                    visit.ticketsAfter, visit.levelsBefore, visit.levelsAfter);
+    }
+    for (int game = 0; game < 3; ++game) {
+        const MiniGameVisit& visit = log.miniGameVisits[game];
         EXPECT_EQ(log.miniGames[game], 1) << "mini game " << game << ": the boards drop tickets of every kind";
+        EXPECT_TRUE(visit.decided) << miniGameNames[game] << ": the round was played to its end";
+        EXPECT_EQ(visit.ticketsAfter, visit.ticketsBefore - 1) << miniGameNames[game] << ": the round took a ticket";
+        EXPECT_EQ(visit.levelsAfter, visit.levelsBefore + (visit.won ? 1 : 0)) << miniGameNames[game];
+        if (visit.won) {
+            EXPECT_TRUE(visit.awardLanded) << miniGameNames[game] << ": award " << visit.awardKind;
+        }
+    }
     for (int level = 0; level < kLevels; ++level)
         EXPECT_GT(profile.bestScore[level], 0) << "level " << level;
 
