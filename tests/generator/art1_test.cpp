@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/PictureCels.h"
 #include "tools/generator/Canvas.h"
 #include "tools/generator/Pictures.h"
 #include "tools/generator/ResourceTable.h"
@@ -22,25 +23,9 @@ using Vorn::Gen::PicturePainter;
 using Vorn::Gen::ResourceRow;
 using Vorn::Gen::ResourceTable;
 
-PicturePainter& Painter() {
-    static PicturePainter painter(ResourceTable::BuiltIn());
-    return painter;
-}
-
-const ResourceRow& Row(const std::string& id) {
-    const ResourceRow* row = ResourceTable::BuiltIn().Find(id);
-    static const ResourceRow empty;
-    EXPECT_NE(row, nullptr) << id;
-    return row ? *row : empty;
-}
-
-Canvas Cel(const std::string& id, int cel) {
-    const ResourceRow& row = Row(id);
-    if (row.celWidth <= 0)
-        return {};
-    return Painter().Picture(row).Crop((cel % row.cols) * row.celWidth, (cel / row.cols) * row.celHeight,
-                                       row.celWidth, row.celHeight);
-}
+using Vorn::Gen::Testing::Cel;
+using Vorn::Gen::Testing::Painter;
+using Vorn::Gen::Testing::Row;
 
 // Straight colour of a pixel, 16 levels per channel.
 std::uint32_t Quantised(const Canvas& canvas, int x, int y) {

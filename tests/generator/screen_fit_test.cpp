@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/PictureCels.h"
 #include "tools/generator/Canvas.h"
 #include "tools/generator/PaintKit.h"
 #include "tools/generator/Pictures.h"
@@ -20,25 +21,9 @@ using Vorn::Gen::PicturePainter;
 using Vorn::Gen::ResourceRow;
 using Vorn::Gen::ResourceTable;
 
-PicturePainter& Painter() {
-    static PicturePainter painter(ResourceTable::BuiltIn());
-    return painter;
-}
-
-const ResourceRow& Row(const std::string& id) {
-    const ResourceRow* row = ResourceTable::BuiltIn().Find(id);
-    static const ResourceRow empty;
-    EXPECT_NE(row, nullptr) << id;
-    return row ? *row : empty;
-}
-
-Canvas Cel(const std::string& id, int cel) {
-    const ResourceRow& row = Row(id);
-    if (row.celWidth <= 0)
-        return {};
-    return Painter().Picture(row).Crop((cel % row.cols) * row.celWidth, (cel / row.cols) * row.celHeight,
-                                       row.celWidth, row.celHeight);
-}
+using Vorn::Gen::Testing::Cel;
+using Vorn::Gen::Testing::Painter;
+using Vorn::Gen::Testing::Row;
 
 struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom lie outside
