@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
+#include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
 
@@ -25,6 +26,22 @@ namespace {
 
 std::atomic<int> gFailingTextureLocks{0};
 
+// Keeps Mesa's DRI driver loaded once a context has brought it in. Destroying the last context unloads
+// it, and with it the globals that hold the driver's allocations: the 3D self test's probe context would
+// then leave blocks nothing points to (which the leak checker reports with stacks into unmapped code, so
+// no suppression can name them), and every later context would load and set up the driver again.
+void KeepGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            const char* name = info->dlpi_name;
+            if (name != nullptr && std::strstr(name, "_dri.so") != nullptr)
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // the handle is never closed
+            return 0;
+        },
+        nullptr);
+}
+
 // A GL context of its own on a hidden window: the device renders into a frame buffer object, never into
 // a window, so the window only carries the context.
 struct GlContext {
@@ -44,6 +61,7 @@ struct GlContext {
             Free();
             return false;
         }
+        KeepGlDriverLoaded();
         return true;
     }
     void MakeCurrent() const { SDL_GL_MakeCurrent(window, context); }

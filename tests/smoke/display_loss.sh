@@ -75,9 +75,9 @@ expect_lost_display_ending() {
     [ "$status" -lt 128 ] || fail "the program died from signal $((status - 128)) ($1)"
 }
 
-# 1. A termination request ends the game cleanly: status 0. (The leak check stays off: the GL driver
-# keeps allocations from the 3D self test whose stacks the sanitizer cannot follow into the driver.)
-start_game ASAN_OPTIONS="detect_leaks=0"
+# 1. A termination request ends the game cleanly: status 0, in the sanitizer build with the leak check
+# on (what system libraries keep until exit is suppressed by the program itself, by library name).
+start_game
 wait_until_running
 sleep 2
 kill -TERM "$game_pid"
