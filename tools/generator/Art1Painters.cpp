@@ -352,14 +352,22 @@ void PaintRollerCoaster(const ResourceRow&, int, Canvas& canvas) {
         canvas.FillEllipse(px, carY - 19, 4, 4, kSkin);
 }
 
-// The hiscore sign on two posts; the names and scores go on its blank panel.
+// The hiscore sign: the menu writes the best name, "Scored" and the score from 100 px down to the bottom,
+// so the dark panel fills the lower part of the board and a trophy the upper.
 void PaintHiscoreSign(const ResourceRow&, int, Canvas& canvas) {
     const float w = float(canvas.Width()), h = float(canvas.Height());
-    for (const float px : {w * 0.2f, w * 0.8f})
-        canvas.FillRect(px - 5, h * 0.5f, 10, h * 0.5f, kDarkWood);
-    canvas.FillRoundRect(2, 12, w - 4, h * 0.72f, 12, kDarkWood);
-    canvas.FillRoundRect(6, 16, w - 12, h * 0.72f - 8, 9, kGold);
-    canvas.FillRoundRect(11, 21, w - 22, h * 0.72f - 18, 6, MakeRgb(50, 30, 70));
+    const float panelTop = h * 0.54f, panelBottom = h - 10;
+    canvas.FillRoundRect(2, 12, w - 4, h - 13, 12, kDarkWood);
+    canvas.FillRoundRect(6, 16, w - 12, h - 21, 9, kGold);
+    canvas.FillRoundRect(11, 21, w - 22, panelTop - 25, 6, MakeRgb(150, 35, 45));
+    canvas.FillRoundRect(11, panelTop, w - 22, panelBottom - panelTop, 6, MakeRgb(50, 30, 70));
+    const float cx = w / 2, cupTop = 30, cupBottom = panelTop - 22;
+    canvas.StrokeEllipse(cx - 17, cupTop + 10, 7, 8, 3, kGold);
+    canvas.StrokeEllipse(cx + 17, cupTop + 10, 7, 8, 3, kGold);
+    canvas.FillPolygon({{cx - 18, cupTop}, {cx + 18, cupTop}, {cx + 7, cupBottom}, {cx - 7, cupBottom}}, kGold);
+    canvas.FillRect(cx - 3, cupBottom, 6, 7, kGold);
+    canvas.FillRoundRect(cx - 13, cupBottom + 6, 26, 6, 2, kGold);
+    canvas.FillStar(cx, cupTop + 11, 7, 3, 5, 0, MakeRgb(150, 35, 45));
     canvas.FillStar(w / 2, 12, 11, 5, 5, 0, kGold);
 }
 
