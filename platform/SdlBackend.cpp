@@ -590,7 +590,7 @@ private:
     // program's windows meanwhile is dropped, as the box is modal; other events wait for the program.
     // The library's own box call does the same around the box: the cursor shown, the mouse let go,
     // keys held let go.
-    // Nothing when no process could be started for the box.
+    // Returns nothing when no process could be started for the box.
     std::optional<int> ShowBoxReadingEvents(const SDL_MessageBoxData& data, int displayFd, int escapeAnswer)
     {
         SDL_Window* focus = SDL_GetKeyboardFocus();
