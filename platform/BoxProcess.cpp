@@ -63,7 +63,11 @@ void OnForkedChild()
         ::_exit(1);
     if (gParentDisplayFd >= 0)
         ::close(gParentDisplayFd);
-    if (gShared && !gInBoxProcess) {
+    // Losing its own display connection ends this process and nothing more: the program's ending
+    // (its shutdown, its settings saved) is the program's own business.
+    const bool forkedByOwnBox = gInBoxProcess != 0;
+    gInBoxProcess = 1;
+    if (gShared && !forkedByOwnBox) {
         // A request that came before the program could know this process is answered here.
         __atomic_store_n(&gShared->boxPid, ::getpid(), __ATOMIC_SEQ_CST);
         if (__atomic_load_n(&gShared->closeRequested, __ATOMIC_SEQ_CST))

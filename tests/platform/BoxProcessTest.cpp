@@ -85,6 +85,8 @@ TEST(BoxProcess, OtherForksAreLeftAlone)
     ASSERT_GE(child, 0);
     if (child == 0) {
         char byte = 1;
+        if (InBoxProcess())
+            ::_exit(2);
         ::_exit(::write(display[1], &byte, 1) == 1 ? 0 : 1);
     }
     int status = 0;
@@ -181,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OwnBoxProcess,
     ::testing::Values(
         OwnBoxCase{"Answered", [](int& answer) { answer = 7; return 0; }, 0, true, 7, false},
+        // A lost display connection there ends only the box process, not the program's way.
+        OwnBoxCase{"KnowsItIsABoxProcess", [](int& answer) { answer = InBoxProcess() ? 5 : 6; return 0; }, 0, true, 5, false},
         OwnBoxCase{"AnsweredWithZero", [](int& answer) { answer = 0; return 0; }, 0, true, 0, false},
         // No box could be shown: nothing to report, so the caller tells the text elsewhere.
         OwnBoxCase{"BoxCallFails", [](int& answer) { answer = 2; return -1; }, 0, false, 0, false},
