@@ -21,6 +21,10 @@ struct ShownMessageBox {
 // A scripted answer that answers nothing: the process gets SIGTERM while the box is up, and the box
 // then returns the button that closing it stands for.
 constexpr int kTerminatedWhileShown = -1000;
+// A scripted answer that answers nothing: the program's window is closed while the box is up (its
+// close button, or the window manager's close), the box goes, returning the button that closing it
+// stands for, and the close waits in the queue of the owner (of every window without an owner).
+constexpr int kWindowClosedWhileShown = -1001;
 void PushMessageBoxAnswer(int answer);
 std::vector<ShownMessageBox> TakeShownMessageBoxes();
 

@@ -283,8 +283,9 @@ public:
     void MakeNativeCursor(CursorShape&) override {}
     void FreeNativeCursor(CursorShape&) override {}
     void ShowCursor(CursorShape*) override {}
-    int MessageBox(Window*, const std::wstring& text, const std::wstring& caption, uint32_t flags) override
+    int MessageBox(Window* owner, const std::wstring& text, const std::wstring& caption, uint32_t flags) override
     {
+        const std::vector<Window*> live = LiveWindows();
         HeadlessState& state = State();
         std::unique_lock lock(state.mutex);
         int answer = FirstButton(flags);
@@ -297,6 +298,14 @@ public:
             lock.unlock();
             std::raise(SIGTERM);
             lock.lock();
+            answer = EscapeButton(flags);
+        } else if (answer == Headless::kWindowClosedWhileShown) {
+            // As the window system would deliver it, once the program reads its events again.
+            if (owner)
+                state.input.push_back({owner, Msg::Close, 0, 0});
+            else
+                for (Window* window : live)
+                    state.input.push_back({window, Msg::Close, 0, 0});
             answer = EscapeButton(flags);
         }
         state.shown.push_back({text, caption, flags, answer});

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
@@ -326,6 +328,8 @@ using XIOErrorHandler = int (*)(void*);
 
 int OnDisplayConnectionLost(void*)
 {
+    // A box process only reports its answer and ends: the program's ending is not its business.
+    EndBoxProcessOnDisplayLoss();
     RunDisplayLostHandler();
     std::_Exit(1);
 }
@@ -365,6 +369,7 @@ public:
         }
         SDL_StartTextInput();
         TakeOverDisplayLoss();
+        mEventThread = std::this_thread::get_id();
         return true;
     }
 
@@ -536,16 +541,23 @@ public:
         SdlWindow* native = NativeOf(owner);
         SDL_MessageBoxData data{kind, native ? native->Handle() : nullptr, title.c_str(), message.c_str(),
                                 static_cast<int>(buttons.size()), buttons.data(), nullptr};
-        int answer = buttons.back().buttonid;
-        const BoxProcessWatch watch(SdlDisplayConnectionFd(data.window));
+        const int escapeAnswer = buttons.back().buttonid;
+        const int displayFd = SdlDisplayConnectionFd(data.window);
+        if (displayFd >= 0 && std::this_thread::get_id() == mEventThread) {
+            if (const std::optional<int> answer = ShowBoxReadingEvents(data, displayFd, escapeAnswer))
+                return *answer;
+        }
+        // Elsewhere the library's own box call waits, and the program's window events wait with it.
+        int answer = escapeAnswer;
+        const BoxProcessWatch watch(displayFd);
         if (SDL_ShowMessageBox(&data, &answer) != 0) {
             // Closed by a termination request: as if by the escape button. Otherwise no box could be
             // shown (no window system), and the text still has to reach someone.
             if (!watch.ClosedByTermination())
-                std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
-            answer = buttons.back().buttonid;
+                std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+            answer = escapeAnswer;
         } else if (answer < 0) {
-            answer = buttons.back().buttonid;
+            answer = escapeAnswer;
         }
         return answer;
     }
@@ -572,6 +584,68 @@ public:
     }
 
 private:
+    // The box is shown by a process of its own while this thread goes on reading the program's window
+    // events: a close of its window (its close button, the window manager's close) closes the box and
+    // stays queued, to end the program as a close does once the box call has returned. Input to the
+    // program's windows meanwhile is dropped, as the box is modal; other events wait for the program.
+    // The library's own box call does the same around the box: the cursor shown, the mouse let go,
+    // keys held let go.
+    // Returns nothing when no process could be started for the box.
+    std::optional<int> ShowBoxReadingEvents(const SDL_MessageBoxData& data, int displayFd, int escapeAnswer)
+    {
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        const bool captured = focus && (SDL_GetWindowFlags(focus) & SDL_WINDOW_MOUSE_CAPTURE) != 0;
+        const SDL_bool relative = SDL_GetRelativeMouseMode();
+        // Done here, before the fork, so that the box process's own box call finds nothing to do on
+        // the program's display connection before its box.
+        SDL_CaptureMouse(SDL_FALSE);
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        const int cursorShown = SDL_ShowCursor(SDL_ENABLE);
+
+        const OwnBoxOutcome outcome = ShowBoxInOwnProcess(
+            displayFd, [&data](int& answer) { return SDL_ShowMessageBox(&data, &answer); },
+            [] {
+                SDL_PumpEvents();
+                SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+                return CloseEventQueued();
+            });
+
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+        SDL_ResetKeyboard();
+        if (focus && !outcome.closedByWindow)
+            SDL_RaiseWindow(focus);
+        if (captured)
+            SDL_CaptureMouse(SDL_TRUE);
+        SDL_ShowCursor(cursorShown);
+        SDL_SetRelativeMouseMode(relative);
+
+        if (!outcome.ran)
+            return std::nullopt;
+        if (outcome.answered && outcome.answer >= 0)
+            return outcome.answer;
+        // Closed by a termination request or a close of the program's window: as if by the escape
+        // button. Otherwise no box could be shown, and the text still has to reach someone.
+        if (!outcome.closedByWindow && !outcome.closedByTermination && !outcome.answered)
+            std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+        return escapeAnswer;
+    }
+
+    static bool CloseEventQueued()
+    {
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+            return true;
+        const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        if (count <= 0)
+            return false;
+        std::vector<SDL_Event> events(static_cast<size_t>(count));
+        const int peeked = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < peeked; ++i) {
+            if (events[static_cast<size_t>(i)].window.event == SDL_WINDOWEVENT_CLOSE)
+                return true;
+        }
+        return false;
+    }
+
     SdlWindow* NativeOf(const Window* window)
     {
         if (!window)
@@ -707,6 +781,8 @@ private:
 
     std::map<uint32_t, Window*> mByWindowId;
     std::map<const Window*, SdlWindow*> mNatives;
+    // The thread that set the library up: the only one that may read its events.
+    std::thread::id mEventThread;
 };
 
 } // namespace

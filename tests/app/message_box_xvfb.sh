@@ -2,12 +2,15 @@
 # The real program's message boxes on a virtual X server that the test starts itself. The window
 # library shows a box from a forked copy of the program: when the program is killed while a box is
 # up, that copy must go with it and leave no box and no window of the program on the screen; a
-# termination request while a box is up closes the box and ends the program as any ending does.
+# termination request while a box is up closes the box and ends the program as any ending does, and so
+# does a close of the program's window (its close button) while a box is up. A box answered leaves the
+# program going.
 #
-# usage: message_box_xvfb.sh <program>
+# usage: message_box_xvfb.sh <program> <send_window_close>
 set -uo pipefail
 
 program=$1
+send_window_close=$2
 source "$(dirname "$0")/../support/game-under-xvfb.sh"
 start_xvfb
 disown "$xvfb_pid"
@@ -58,6 +61,21 @@ open_statistics_box() {
     fail "the statistics box did not show"
 }
 
+# Waits for the program to end (a generous deadline) and gives its exit status.
+wait_for_end() {
+    for _ in $(seq 1 600); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "$1: the program did not end"
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    return "$status"
+}
+
+box_window() { xwininfo -root -tree | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'; }
+
 # 1. A fatal box (an unknown switch), the program killed: the box goes with it.
 run_game -bogus
 wait_for_window "FATAL ERROR"
@@ -86,4 +104,39 @@ game_pid=
 [ "$status" -eq 0 ] || fail "ended with status $status after a termination request during the box"
 wait_until_no_windows "terminated during the statistics box"
 [ -s "$work/config/KESTAL/Zingaroo/settings.txt" ] || fail "the settings were not saved"
+
+# 4. The statistics box, the program's window closed as by its close button: the box closes and the
+# program ends as a close ends it, its settings saved.
+rm -f "$work/config/KESTAL/Zingaroo/settings.txt"
+: >"$work/game.log"
+run_game
+open_statistics_box
+"$send_window_close" "$(xdotool search --name '^Zingaroo$' | head -n 1)" || fail "the close was not sent"
+wait_for_end "window closed during the statistics box"
+status=$?
+[ "$status" -eq 0 ] || fail "ended with status $status after its window was closed during the box"
+wait_until_no_windows "window closed during the statistics box"
+[ -s "$work/config/KESTAL/Zingaroo/settings.txt" ] || fail "the settings were not saved after the close"
+grep -q "^Video Stats:" "$work/game.log" && fail "the closed box's text went to the terminal as if no box could show"
+
+# 5. The statistics box answered with its button: the box goes, the program goes on, and a second box
+# can be opened and answered too; the text never goes to the terminal.
+run_game
+for round in 1 2; do
+    open_statistics_box
+    xdotool key --window "$(box_window "Video Stats")" Return
+    for _ in $(seq 1 300); do
+        has_window "Video Stats" || break
+        sleep 0.1
+    done
+    has_window "Video Stats" && fail "the statistics box stayed after its button (round $round)"
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended after its box was answered (round $round)"
+    has_window Zingaroo || fail "the program's window went after its box was answered (round $round)"
+done
+kill -TERM "$game_pid"
+wait_for_end "terminated after its boxes were answered"
+status=$?
+[ "$status" -eq 0 ] || fail "ended with status $status after a termination request"
+grep -q "^Video Stats:" "$work/game.log" && fail "an answered box's text went to the terminal as if no box could show"
+
 echo "boxes closed with the program in every case"

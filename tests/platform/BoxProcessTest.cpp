@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +85,8 @@ TEST(BoxProcess, OtherForksAreLeftAlone)
     ASSERT_GE(child, 0);
     if (child == 0) {
         char byte = 1;
+        if (InBoxProcess())
+            ::_exit(2);
         ::_exit(::write(display[1], &byte, 1) == 1 ? 0 : 1);
     }
     int status = 0;
@@ -133,6 +140,168 @@ TEST(BoxProcess, TerminationClosesTheBoxAndEndsTheSession)
             std::exit(quitQueued ? 6 : 7);
         },
         ::testing::ExitedWithCode(6), "");
+}
+
+// The box process the program forks itself and waits for while reading its window events: what
+// becomes of the box call in it, and of the program's wish to close it.
+struct OwnBoxCase {
+    const char* name;
+    std::function<int(int&)> show;      // runs in the box process
+    int pumpsUntilClose;                // closeWanted says yes at this call; 0: never
+    bool answered;
+    int answer;
+    bool closedByWindow;
+};
+
+[[noreturn]] void WaitForever()
+{
+    for (;;)
+        ::pause();
+}
+
+class OwnBoxProcess : public ::testing::TestWithParam<OwnBoxCase> {};
+
+TEST_P(OwnBoxProcess, ReportsTheAnswerOrTheClose)
+{
+    const OwnBoxCase& c = GetParam();
+    int pumps = 0;
+    const OwnBoxOutcome outcome = ShowBoxInOwnProcess(-1, c.show, [&] {
+        ++pumps;
+        return c.pumpsUntilClose > 0 && pumps >= c.pumpsUntilClose;
+    });
+    ASSERT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.answered, c.answered);
+    if (c.answered)
+        EXPECT_EQ(outcome.answer, c.answer);
+    EXPECT_EQ(outcome.closedByWindow, c.closedByWindow);
+    EXPECT_FALSE(outcome.closedByTermination);
+    if (c.pumpsUntilClose > 0)
+        EXPECT_EQ(pumps, c.pumpsUntilClose) << "the window's events were read on after the box was closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnBoxProcess,
+    ::testing::Values(
+        OwnBoxCase{"Answered", [](int& answer) { answer = 7; return 0; }, 0, true, 7, false},
+        // A lost display connection there ends only the box process, not the program's way.
+        OwnBoxCase{"KnowsItIsABoxProcess", [](int& answer) { answer = InBoxProcess() ? 5 : 6; return 0; }, 0, true, 5, false},
+        OwnBoxCase{"AnsweredWithZero", [](int& answer) { answer = 0; return 0; }, 0, true, 0, false},
+        // No box could be shown: nothing to report, so the caller tells the text elsewhere.
+        OwnBoxCase{"BoxCallFails", [](int& answer) { answer = 2; return -1; }, 0, false, 0, false},
+        OwnBoxCase{"BoxProcessDiesUnanswered", [](int&) -> int { ::_exit(3); }, 0, false, 0, false},
+        // The library touches the program's (now empty) connection after its box was answered, and
+        // the display library ends the process from inside that call: the answer still comes.
+        OwnBoxCase{"ConnectionLostAfterTheAnswer",
+                   [](int& answer) -> int {
+                       answer = 4;
+                       EndBoxProcessOnDisplayLoss();
+                       return 1;
+                   },
+                   0, true, 4, false},
+        OwnBoxCase{"ConnectionLostBeforeAnyAnswer",
+                   [](int&) -> int {
+                       EndBoxProcessOnDisplayLoss();
+                       return 1;
+                   },
+                   0, false, 0, false},
+        OwnBoxCase{"WindowClosedWhileWaiting", [](int&) -> int { WaitForever(); }, 3, false, 0, true},
+        // A close read at the first look, before the box process can have done anything.
+        OwnBoxCase{"WindowClosedAtOnce", [](int&) -> int { WaitForever(); }, 1, false, 0, true}),
+    [](const ::testing::TestParamInfo<OwnBoxCase>& info) { return std::string(info.param.name); });
+
+// The box process, and what its box call forks in turn (the window library shows its box from a copy
+// of its own), end with the program; nothing written to the program's display connection in there
+// reaches it.
+TEST(OwnBoxProcessLife, EndsWithTheProgramAndLeavesItsConnectionAlone)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        ::close(report[0]);
+        int display[2];
+        int pids[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, display) != 0 || ::pipe2(pids, O_NONBLOCK) != 0)
+            ::_exit(10);
+        ShowBoxInOwnProcess(
+            display[0],
+            [&](int&) -> int {
+                const pid_t inner = ::fork();
+                if (inner == 0)
+                    WaitForever();
+                const char byte = 'x';
+                const bool wrote = ::write(display[0], &byte, 1) == 1;
+                const int mine[3] = {static_cast<int>(::getpid()), static_cast<int>(inner), wrote ? 1 : 0};
+                if (::write(pids[1], mine, sizeof mine) != sizeof mine)
+                    ::_exit(12);
+                WaitForever();
+            },
+            [&] {
+                int mine[3];
+                if (::read(pids[0], mine, sizeof mine) != sizeof mine)
+                    return false;
+                char byte = 0;
+                const bool reached = ::recv(display[1], &byte, 1, MSG_DONTWAIT) == 1;
+                const int status[4] = {mine[0], mine[1], mine[2], reached ? 0 : 1};
+                if (::write(report[1], status, sizeof status) != sizeof status)
+                    ::_exit(11);
+                ::kill(::getpid(), SIGKILL);
+                return false;
+            });
+        ::_exit(13);
+    }
+    ::close(report[1]);
+    int status[4] = {0, 0, 0, 0};
+    ASSERT_EQ(::read(report[0], status, sizeof status), static_cast<ssize_t>(sizeof status));
+    ::close(report[0]);
+    int programStatus = 0;
+    ASSERT_EQ(::waitpid(program, &programStatus, 0), program);
+    EXPECT_EQ(status[2], 1) << "the box process could not write where the connection was";
+    EXPECT_EQ(status[3], 1) << "what the box process wrote reached the program's display connection";
+    for (const int pid : {status[0], status[1]}) {
+        int each = 0;
+        ASSERT_EQ(::waitpid(static_cast<pid_t>(pid), &each, 0), static_cast<pid_t>(pid));
+        EXPECT_TRUE(WIFSIGNALED(each) && WTERMSIG(each) == SIGKILL);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A termination request while the program waits for its own box process closes the box and reaches
+// the program as the end of the session.
+TEST(OwnBoxProcessLife, TerminationClosesTheBoxAndEndsTheSession)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SelectBackend(BackendKind::Headless);
+            WindowDesc desc;
+            desc.title = L"test";
+            const std::unique_ptr<Window> window = CreateAppWindow(desc);
+            OwnBoxOutcome outcome;
+            {
+                const TerminationClosesBox guard;
+                bool raised = false;
+                outcome = ShowBoxInOwnProcess(-1, [](int&) -> int { WaitForever(); }, [&] {
+                    if (!raised) {
+                        raised = true;
+                        std::raise(SIGTERM);
+                    }
+                    return false;
+                });
+            }
+            if (!outcome.ran || outcome.answered || outcome.closedByWindow)
+                std::exit(2);
+            if (!outcome.closedByTermination)
+                std::exit(3);
+            bool endSession = false;
+            Message message;
+            while (PeekMessage(message))
+                endSession = endSession || message.message == Msg::EndSession;
+            std::exit(endSession ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -30,7 +30,9 @@ start_xvfb() {
     local attempt
     for attempt in 1 2 3 4 5; do
         exec {display_fd}<> <(:)
-        Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        # -noreset: a server resets itself whenever its last client goes, and refuses connections
+        # meanwhile; the tests start and end programs, and ask about windows, one after the other.
+        Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 1 100); do
             if read -r -t 0.1 display <&"$display_fd" && [ -n "$display" ]; then
