@@ -1,9 +1,10 @@
 // Headless replay of a recorded level: the set-up records a balloon level played by a simple aimer
 // through the real game (-record), then each run starts the game again with -play and plays the
 // recording back on the fake clock. Argument 0: as the program shows a demo, a frame drawn and presented
-// after every update; 1: the player's jump to the level's end, the updates at full speed without frames.
-// Reports how many seconds of play each second of this thread's CPU time replays (the multiple of real
-// time), and whether the playback ended on the recorded score.
+// after every update; 1: headless, the main loop as paced by the fake clock but no frame drawn; 2: no frame
+// drawn and the player's jump to the level's end, the updates at full speed. Reports how many seconds of
+// play each second of this thread's CPU time replays (the multiple of real time), and whether the playback
+// ended on the recorded score and update and handed over to the next screen on the recorded update.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ constexpr int kLevel = 0;
 constexpr int kLevelSeconds = 30;
 constexpr int kLevelStartsAfter = 50;
 constexpr double kSecondsPerUpdate = 0.01;
+constexpr int kHandOverLimit = 600;
 
 double ThreadSeconds()
 {
@@ -53,13 +55,15 @@ double ThreadSeconds()
 // One game run, recording into or playing back from the demo file.
 class Run {
 public:
-    Run(const fs::path& demo, const char* mode)
+    // drawOneFrameIn: as the main loop's setting; 1 draws every frame, 0 none.
+    Run(const fs::path& demo, const char* mode, int drawOneFrameIn = 1)
     {
         GameDriverOptions options;
         demoArgument_ = "-demofile=" + demo.string();
-        options.beforeInit = [this, mode](GameApp& app) {
+        options.beforeInit = [this, mode, drawOneFrameIn](GameApp& app) {
             const std::array<const char*, 3> args{"zingaroo", mode, demoArgument_.c_str()};
             app.SetCommandLineArgs(static_cast<int>(args.size()), args.data());
+            app.mDrawOneFrameIn = drawOneFrameIn;
         };
         driver_ = std::make_unique<GameDriver>(options);
         driver_->Start();
@@ -164,6 +168,7 @@ struct Recording {
     fs::path demo;
     int startAt = 0;   // the update the level is opened at
     int endedAt = 0;   // the update the board ended at
+    int handedOverAt = 0;  // the update the next screen took over at
     int score = 0;
     bool ok = false;
 };
@@ -196,11 +201,16 @@ Recording Record()
                 run.ClickAt(400, 300);
             else if (Aim(*board, &x, &y))
                 run.ClickAt(x, y);
-            game.Advance(2);
+            // One update at a time, so that the recording ends on the update the board ended at.
+            for (int step = 0; step < 2 && board->exitCode == 0; ++step)
+                game.Advance(1);
         }
         r.endedAt = game.Updates();
         r.score = board->score;
         r.ok = board->exitCode != 0;
+        // On to the hand-over: the star wipe closes over the board and the next screen takes its place.
+        r.ok = r.ok && game.RunUntil([&] { return run.App().balloonBoard != board; }, kHandOverLimit);
+        r.handedOverAt = game.Updates();
     }
     r.ok = r.ok && fs::exists(r.demo);
     return r;
@@ -212,18 +222,21 @@ const Recording& TheRecording()
     return recording;
 }
 
+enum Mode { kEveryFrame = 0, kNoFrames = 1, kNoFramesJump = 2 };
+
 void BM_ReplayLevel(benchmark::State& state)
 {
+    const auto mode = static_cast<Mode>(state.range(0));
     const Recording& recording = TheRecording();
     if (!recording.ok) {
         state.SkipWithError("the level could not be recorded");
         return;
     }
     double played = 0, spent = 0;
-    int score = 0;
+    bool sameEnd = true;
     for (auto _ : state) {
         state.PauseTiming();
-        Run run(recording.demo, "-play");
+        Run run(recording.demo, "-play", mode == kEveryFrame ? 1 : 0);
         run.LoadHitMasks();
         run.Driver().RunUntil([&] { return run.Driver().Updates() >= recording.startAt; }, 1000);
         BalloonBoard* const board = run.OpenLevel();
@@ -232,26 +245,34 @@ void BM_ReplayLevel(benchmark::State& state)
             return;
         }
         const int from = run.Driver().Updates();
-        if (state.range(0) == 1)
+        if (mode == kNoFramesJump)
             run.App().demoJumpTarget = recording.endedAt;
         state.ResumeTiming();
         const double t0 = ThreadSeconds();
-        run.Driver().RunUntil([&] { return board->exitCode != 0; }, recording.endedAt - from + 10);
+        GameDriver& game = run.Driver();
+        game.RunUntil([&] { return board->exitCode != 0; }, recording.endedAt - from + 10);
+        const int endedAt = game.Updates();
+        const int score = board->score;
+        const bool ended = board->exitCode != 0;
+        // Frames or none, the wipe hands over on the recorded update.
+        const bool handedOver = game.RunUntil([&] { return run.App().balloonBoard != board; }, kHandOverLimit);
         const double t1 = ThreadSeconds();
         state.PauseTiming();
-        played += (run.Driver().Updates() - from) * kSecondsPerUpdate;
+        played += (game.Updates() - from) * kSecondsPerUpdate;
         spent += t1 - t0;
-        score = board->score;
-        if (board->exitCode == 0)
-            state.SkipWithError("the playback did not end the level");
+        sameEnd = sameEnd && score == recording.score && endedAt == recording.endedAt &&
+                  game.Updates() == recording.handedOverAt;
+        if (!ended || !handedOver)
+            state.SkipWithError("the playback did not end the level and hand over");
         state.ResumeTiming();
     }
     state.counters["game_s"] = played / static_cast<double>(state.iterations());
     state.counters["times_real_time"] = spent > 0 ? played / spent : 0;
-    state.counters["score_matches"] = score == recording.score ? 1 : 0;
-    state.SetLabel(state.range(0) == 1 ? "jump, no frames" : "a frame per update");
+    state.counters["same_end"] = sameEnd ? 1 : 0;
+    static const char* const kLabels[] = {"a frame per update", "no frames", "no frames, jump"};
+    state.SetLabel(kLabels[mode]);
 }
-BENCHMARK(BM_ReplayLevel)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayLevel)->Arg(kEveryFrame)->Arg(kNoFrames)->Arg(kNoFramesJump)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Vorn

@@ -384,7 +384,7 @@ bool VornAppBase::Redraw()
         return false;
     }
     mDrawing = true;
-    const bool changed = mWidgetRoot->DrawScreen();
+    const bool changed = DrawThisFrame() && mWidgetRoot->DrawScreen();
     mDrawing = false;
 
     const bool presentDue = changed || now - mLastPresentTime >= 1000 || mForceRedraw;
@@ -424,6 +424,13 @@ bool VornAppBase::Redraw()
     mUpdatedSinceDraw = false;
     mLastRedrawSkipped = true;
     return false;
+}
+
+bool VornAppBase::DrawThisFrame()
+{
+    if (mDrawOneFrameIn == 1)
+        return true;
+    return mDrawOneFrameIn > 0 && ++mFramesPassed % mDrawOneFrameIn == 0;
 }
 
 void VornAppBase::WatchScreenSaver(uint32_t now)

@@ -145,6 +145,8 @@ public:
     void ToggleDebugKeys();
     virtual void OnCloseRequest() {}
     virtual bool Redraw();
+    // Whether this frame is drawn at all (see mDrawOneFrameIn).
+    bool DrawThisFrame();
     // The screen-saver watch, run by Redraw at most once a second.
     void WatchScreenSaver(uint32_t now);
     virtual void PresentScreen(const Rect* clip);
@@ -321,6 +323,11 @@ public:
     bool mMuteOnLostFocus = true;
     bool mSettingsRead = false;
     int mUpdatesWithoutDraw = 0;
+    // Headless test and benchmark runs only: the loop draws one frame in this many, none at 0. A window
+    // draws every frame it is due (1). Game logic must not wait for a drawn frame while FramesSkipped().
+    int mDrawOneFrameIn = 1;
+    long long mFramesPassed = 0;
+    bool FramesSkipped() const { return mDrawOneFrameIn != 1; }
     int mFrameTime = 10;
     bool mDrawing = false;
     bool mLastRedrawSkipped = false;

@@ -27,6 +27,11 @@ double StepAsDouble() {
     return static_cast<double>(Transition::kStep);
 }
 
+// Whether the main loop leaves frames undrawn (headless test and benchmark runs).
+bool FramesSkipped() {
+    return gVornApp != nullptr && gVornApp->FramesSkipped();
+}
+
 } // namespace
 
 // ---- Transition ----
@@ -42,7 +47,9 @@ void Transition::FadeOut(int transitionId, TransitionListener* newListener, int 
     id = transitionId;
     listener = newListener;
     phase = PHASE_CLOSING;
-    // Visible and enabled, so that it takes the mouse while it covers the screen.
+    // Visible and enabled, so that it takes the mouse while it covers the screen. Either change marks
+    // it for the next frame.
+    frameDue = frameDue || !visible || disabled;
     SetVisible(true);
     SetDisabled(false);
     closed = false;
@@ -53,12 +60,16 @@ void Transition::FadeIn(TransitionListener* newListener) {
     listener = newListener;
     id = 0;
     phase = PHASE_OPENING;
+    frameDue = frameDue || !visible || disabled;
     SetVisible(true);
     SetDisabled(false);
 }
 
 void Transition::Update() {
     Widget::Update();
+    if (FramesSkipped()) {
+        StandInForTheLastFrame();
+    }
     if (delay > 0) {
         --delay;
         return;
@@ -68,6 +79,14 @@ void Transition::Update() {
     } else if (phase == PHASE_OPENING) {
         UpdateOpening();
     }
+}
+
+void Transition::StandInForTheLastFrame() {
+    // What DrawOverlay finds on the frame drawn after each update: only a wipe that frame draws counts.
+    if (frameDue && phase != PHASE_IDLE && openness == 0.0f) {
+        closed = true;
+    }
+    frameDue = false;
 }
 
 void Transition::UpdateClosing() {
@@ -80,6 +99,7 @@ void Transition::UpdateClosing() {
         }
     }
     MarkDirty();
+    frameDue = true;
 }
 
 void Transition::UpdateOpening() {
@@ -94,6 +114,7 @@ void Transition::UpdateOpening() {
         }
     }
     MarkDirty();
+    frameDue = true;
 }
 
 void Transition::Draw(Graphics*) {
@@ -104,11 +125,13 @@ void Transition::DrawOverlay(Graphics* g) {
     if (phase == PHASE_IDLE) {
         return;
     }
-    if (openness == 0.0f) {
+    const bool black = closed || openness == 0.0f;
+    // A run that leaves frames undrawn closes the wipe in the update instead, whichever frames it draws.
+    if (black && !FramesSkipped()) {
         closed = true;
     }
     g->SetColor(kBlack);
-    if (closed) {
+    if (black) {
         g->FillRect(0, 0, width, height);
         return;
     }

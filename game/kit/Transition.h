@@ -39,8 +39,13 @@ public:
     bool closed = false;  // a frame has been drawn with the screen fully black
     float openness = 0.0f;
     int delay = 0;
+    // The frame after the last update would draw the wipe: its update or a fade changed it.
+    bool frameDue = false;
 
 private:
+    // In a run that leaves frames undrawn, each update does what the frame after the previous update
+    // would have done, so that every change of screen comes on the same update as when all are drawn.
+    void StandInForTheLastFrame();
     void UpdateClosing();
     void UpdateOpening();
     void DrawStar(Graphics* g) const;

@@ -128,6 +128,40 @@ TEST_F(MainLoopTest, CatchUpAfterStallIsCappedAndInterleavedWithFrames)
     }
 }
 
+// Test and benchmark runs may draw one frame in so many, or none; the updates keep their pace either way.
+TEST_F(MainLoopTest, HeadlessRunsDrawOneFrameInSoManyOrNone)
+{
+    struct DrawCountingRoot : CountingWidgetRoot {
+        bool DrawScreen() override
+        {
+            ++draws;
+            return CountingWidgetRoot::DrawScreen();
+        }
+        int draws = 0;
+    };
+    struct Case {
+        const char* what;
+        int drawOneFrameIn;
+        int draws;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"every frame, as a window draws", 1, 200, 2},
+        {"one in five", 5, 40, 1},
+        {"none", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto app = MakeApp();
+        auto root = std::make_unique<DrawCountingRoot>();
+        DrawCountingRoot* const counting = root.get();
+        app->SetWidgetRootSeam(std::move(root));
+        app->mDrawOneFrameIn = c.drawOneFrameIn;
+        RunFor(*app, clock, 2000);
+        EXPECT_NEAR(app->mUpdateCount, 200, 2) << c.what;
+        EXPECT_NEAR(counting->draws, c.draws, c.tolerance) << c.what;
+    }
+}
+
 // At 60 Hz each frame owes 1.6666666 updates: whole updates run 2, 2, 1 in some order and every
 // frame gets the fractional update with that step.
 TEST_F(MainLoopTest, SmoothModeAtSixtyHertzRunsFiveUpdatesPerThreeFrames)

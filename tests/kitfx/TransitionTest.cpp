@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "DrawLog.h"
@@ -219,6 +221,106 @@ TEST_F(TransitionTest, StarShrinksWithTheOpennessInsideBlackBands)
                 bands.push_back(calls[i].rect);
         }
         EXPECT_EQ(bands, c.bands) << c.what;
+    }
+}
+
+// A run that leaves frames undrawn (a headless test or benchmark) must see every hand-over on the update
+// it comes on when a frame is drawn after each update, also when it draws some frames after all. The
+// fades are asked for between an update and its frame, as input and the screens' updates ask for them.
+TEST_F(TransitionTest, UndrawnFramesChangeNoUpdateOfAHandOver)
+{
+    struct LoggingListener : TransitionListener {
+        void OnTransitionCovered(int coveredId) override
+        {
+            log.push_back(std::to_string(update) + " covered " + std::to_string(coveredId));
+            if (reopen)
+                wipe->FadeIn(this);
+        }
+        void OnTransitionFinished() override { log.push_back(std::to_string(update) + " finished"); }
+        Transition* wipe = nullptr;
+        bool reopen = true;
+        int update = 0;
+        std::vector<std::string> log;
+    };
+    // Called after each update, before its frame is drawn.
+    using Script = std::function<void(Transition&, LoggingListener&, int update)>;
+    struct Case {
+        const char* what;
+        float openness;
+        Script script;
+    };
+    const Case cases[] = {
+        {"opened, then closed and the screen swapped", 0.0f,
+         [](Transition& w, LoggingListener& l, int u) {
+             if (u == 1)
+                 w.FadeIn(&l);
+             if (u == 60)
+                 w.FadeOut(5, &l, 0);
+         }},
+        {"closed after a delay", 1.0f,
+         [](Transition& w, LoggingListener& l, int u) {
+             if (u == 3)
+                 w.FadeOut(7, &l, 30);
+         }},
+        {"closed from black", 0.0f,
+         [](Transition& w, LoggingListener& l, int u) {
+             if (u == 2)
+                 w.FadeOut(3, &l, 0);
+         }},
+        {"closed from black after a delay", 0.0f,
+         [](Transition& w, LoggingListener& l, int u) {
+             if (u == 2)
+                 w.FadeOut(9, &l, 4);
+         }},
+        {"an opening turned back halfway", 0.0f,
+         [](Transition& w, LoggingListener& l, int u) {
+             if (u == 1)
+                 w.FadeIn(&l);
+             if (u == 20)
+                 w.FadeOut(4, &l, 0);
+         }},
+        {"closed and left black", 1.0f,
+         [](Transition& w, LoggingListener& l, int u) {
+             l.reopen = false;
+             if (u == 1)
+                 w.FadeOut(6, &l, 0);
+             if (u == 90)
+                 w.FadeIn(&l);
+         }},
+    };
+    struct Mode {
+        const char* what;
+        int drawOneFrameIn;  // as the main loop's setting; frames are drawn after the updates it draws
+    };
+    const Mode modes[] = {{"no frame drawn", 0}, {"one frame in three drawn", 3}};
+    GameApp app;
+    const auto run = [&](const Case& c, int drawOneFrameIn) {
+        app.mDrawOneFrameIn = drawOneFrameIn;
+        Transition wipe;
+        wipe.width = 800;
+        wipe.height = 600;
+        wipe.openness = c.openness;
+        LoggingListener listener;
+        listener.wipe = &wipe;
+        for (int update = 1; update <= 200; ++update) {
+            listener.update = update;
+            wipe.Update();
+            c.script(wipe, listener, update);
+            if (drawOneFrameIn == 1 || (drawOneFrameIn > 0 && update % drawOneFrameIn == 0)) {
+                Graphics g(&screen);
+                wipe.DrawOverlay(&g);
+            }
+        }
+        return listener.log;
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> drawn = run(c, 1);
+        ASSERT_FALSE(drawn.empty()) << c.what;
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                                [](const std::string& line) { return line.find("covered") != std::string::npos; }))
+            << c.what;
+        for (const Mode& mode : modes)
+            EXPECT_EQ(run(c, mode.drawOneFrameIn), drawn) << c.what << ", " << mode.what;
     }
 }
 

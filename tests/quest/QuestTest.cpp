@@ -24,7 +24,6 @@
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/Checkbox.h"
 #include "engine/widgets/WidgetManager.h"
-#include "engine/widgets/WidgetManagerRoot.h"
 #include "game/app/DifficultyDialog.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameDialog.h"
@@ -96,43 +95,19 @@ Point PointOnButton(const AlphaButton& button)
     return Point(button.x, button.y);
 }
 
-// Nobody looks at the frames of the quest, and presenting them (handing each drawn frame to the window) is
-// two fifths of the time a run takes. This widget tree draws every frame, as the game does, but reports
-// only one in so many as changed: the main loop presents that one and skips the others, as it does when
-// nothing on the screen changed (the last frame is presented again once a second). Drawing itself is not
-// skipped: the star wipe hands over to the next screen only once it has drawn the screen covered, so
-// undrawn frames would delay every change of screen and the run would go differently.
-// SkippedFramesChangeNothingThePlayerSees holds that presenting fewer frames changes nothing.
-class SparsePresentingRoot : public WidgetManagerRoot {
-public:
-    SparsePresentingRoot(VornAppBase* app, int every) : WidgetManagerRoot(app), mEvery(every) {}
-
-    bool DrawScreen() override
-    {
-        const bool drawn = WidgetManagerRoot::DrawScreen();
-        return drawn && ++mFrames % mEvery == 0;
-    }
-
-private:
-    int mEvery;
-    long mFrames = 0;
-};
-
-// Options of a game that presents one drawn frame in every (1: all of them), on every start.
-GameDriverOptions PresentingEvery(int every)
+// Nobody looks at the frames of the quest, and drawing and presenting them is most of the time a run
+// takes. The main loop draws one frame in so many (none at 0; 1: all, as a window does); the game logic
+// never waits for a drawn frame in such a run. SkippedFramesChangeNothingThePlayerSees holds that drawing
+// fewer frames changes nothing.
+GameDriverOptions DrawingOneFrameIn(int every)
 {
     GameDriverOptions options;
-    if (every > 1) {
-        options.beforeInit = [every](GameApp& app) {
-            app.SetWidgetRootSeam(std::make_unique<SparsePresentingRoot>(&app, every));
-            app.widgetManager = &static_cast<SparsePresentingRoot*>(app.WidgetRoot())->Manager();
-        };
-    }
+    options.beforeInit = [every](GameApp& app) { app.mDrawOneFrameIn = every; };
     return options;
 }
 
-// One frame of a hundred: one a second of game time.
-constexpr int kPresentOneFrameIn = 100;
+// One frame of a hundred: one a second of game time, so that the drawing code still runs on every screen.
+constexpr int kDrawOneFrameIn = 100;
 
 // What of the profile a mini game's award adds to.
 struct MiniGameHoldings {
@@ -729,9 +704,9 @@ private:
     bool turnRunning = false;
 };
 
-// The quest presents one frame in a hundred. The start of the same quest played with every frame presented
-// and with frames skipped must go the same way, update by update: the same results on the same updates, the
-// same profile afterwards.
+// The quest draws one frame in a hundred. The start of the same quest played with every frame drawn, with
+// one in a hundred and with none must go the same way, update by update: the same results on the same
+// updates, the same profile afterwards.
 TEST(QuestTest, SkippedFramesChangeNothingThePlayerSees)
 {
     struct Run {
@@ -743,9 +718,9 @@ TEST(QuestTest, SkippedFramesChangeNothingThePlayerSees)
         int tickets[3] = {};
         std::vector<int> bestScores;
     };
-    const auto play = [](int presentEvery) {
+    const auto play = [](int drawEvery) {
         Run run;
-        GameDriver driver(PresentingEvery(presentEvery));
+        GameDriver driver(DrawingOneFrameIn(drawEvery));
         driver.Start();
         EXPECT_TRUE(driver.RunToMainMenu());
         QuestPlayer player(driver);
@@ -769,22 +744,25 @@ TEST(QuestTest, SkippedFramesChangeNothingThePlayerSees)
         return run;
     };
     const Run drawn = play(1);
-    const Run skipped = play(kPresentOneFrameIn);
     ASSERT_GE(drawn.log.journal.size(), static_cast<size_t>(kLevelToLose + 2));
-    EXPECT_EQ(skipped.log.journal, drawn.log.journal);
-    EXPECT_EQ(skipped.updates, drawn.updates);
-    EXPECT_EQ(skipped.score, drawn.score);
-    EXPECT_EQ(skipped.tokens, drawn.tokens);
-    EXPECT_EQ(skipped.lives, drawn.lives);
-    EXPECT_EQ(std::vector<int>(skipped.tickets, skipped.tickets + 3), std::vector<int>(drawn.tickets, drawn.tickets + 3));
-    EXPECT_EQ(skipped.bestScores, drawn.bestScores);
-    EXPECT_EQ(skipped.log.dialogs, drawn.log.dialogs);
-    EXPECT_EQ(skipped.log.hostBalloons, drawn.log.hostBalloons);
+    for (const int every : {kDrawOneFrameIn, 0}) {
+        SCOPED_TRACE(every == 0 ? "no frame drawn" : "one frame in a hundred drawn");
+        const Run skipped = play(every);
+        EXPECT_EQ(skipped.log.journal, drawn.log.journal);
+        EXPECT_EQ(skipped.updates, drawn.updates);
+        EXPECT_EQ(skipped.score, drawn.score);
+        EXPECT_EQ(skipped.tokens, drawn.tokens);
+        EXPECT_EQ(skipped.lives, drawn.lives);
+        EXPECT_EQ(std::vector<int>(skipped.tickets, skipped.tickets + 3), std::vector<int>(drawn.tickets, drawn.tickets + 3));
+        EXPECT_EQ(skipped.bestScores, drawn.bestScores);
+        EXPECT_EQ(skipped.log.dialogs, drawn.log.dialogs);
+        EXPECT_EQ(skipped.log.hostBalloons, drawn.log.hostBalloons);
+    }
 }
 
 TEST(QuestTest, AFreshPlayerPlaysTheWholeParkToTheCelebrationAndTheProgressSurvivesARestart)
 {
-    GameDriver driver(PresentingEvery(kPresentOneFrameIn));
+    GameDriver driver(DrawingOneFrameIn(kDrawOneFrameIn));
     driver.Start();
     ASSERT_TRUE(driver.RunToMainMenu());
     ASSERT_TRUE(driver.Profile() == nullptr || driver.Profile()->GetName().empty())
