@@ -96,12 +96,18 @@ public:
         const int top = same ? std::max(frame.changedTop, 0) : 0;
         const int bottom = same ? std::min(frame.changedBottom, frame.height) : frame.height;
         copy.rowsTaken += std::max(bottom - top, 0);
-        // One pass from the source's rows into the kept copy: every test frame passes through here.
-        for (int y = top; y < bottom; ++y) {
-            const auto* row = static_cast<const uint8_t*>(frame.pixels) +
-                              static_cast<size_t>(y) * static_cast<size_t>(frame.pitchBytes);
-            uint32_t* out = copy.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width);
-            ConvertRow(row, frame.format, frame.width, out);
+        // One pass from the source's rows into the kept copy, a band at a time as the source readies
+        // them: every test frame passes through here.
+        const int band = FrameView::BandRows(frame.width * (frame.format == FrameFormat::X888 ? 4 : 2));
+        for (int bandTop = top; bandTop < bottom; bandTop += band) {
+            const int bandBottom = std::min(bottom, bandTop + band);
+            frame.PrepareRows(bandTop, bandBottom);
+            for (int y = bandTop; y < bandBottom; ++y) {
+                const auto* row = static_cast<const uint8_t*>(frame.pixels) +
+                                  static_cast<size_t>(y) * static_cast<size_t>(frame.pitchBytes);
+                uint32_t* out = copy.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width);
+                ConvertRow(row, frame.format, frame.width, out);
+            }
         }
         return true;
     }

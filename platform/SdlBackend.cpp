@@ -217,9 +217,15 @@ public:
             return false;
         }
         const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.format == FrameFormat::X888 ? 4 : 2);
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(static_cast<uint8_t*>(staging) + static_cast<size_t>(y - top) * stagingPitch,
-                        static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes, rowBytes);
+        const int band = FrameView::BandRows(static_cast<int>(rowBytes));
+        for (int bandTop = top; bandTop < bottom; bandTop += band) {
+            const int bandBottom = std::min(bottom, bandTop + band);
+            frame.PrepareRows(bandTop, bandBottom);
+            for (int y = bandTop; y < bandBottom; ++y)
+                std::memcpy(static_cast<uint8_t*>(staging) + static_cast<size_t>(y - top) * stagingPitch,
+                            static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes,
+                            rowBytes);
+        }
         mTextureLocked = true;
         return true;
     }

@@ -199,6 +199,11 @@ private:
     // Shows the primary surface in its window; reads the pixels under the shared lock, without taking a
     // surface lock that a blit on another thread could run into.
     static void PresentNow(Shared& shared);
+    // A plain copy onto the primary whose rows are made while the window takes them.
+    struct PendingRows;
+    // PresentNow under a lock the caller already holds (released before the window system is called),
+    // with the rows of `pending` (may be null) made as the window asks for them and the rest after.
+    static void PresentNow(Shared& shared, std::unique_lock<std::recursive_mutex> lock, PendingRows* pending);
     ~DrawSurface();
 
     std::uint8_t* Row(int y) { return mPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mPitch); }
