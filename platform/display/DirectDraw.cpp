@@ -333,7 +333,7 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
                 SetPixel(d.left + x, d.top + y, v);
             }
         }
-        MarkChanged(d.top, d.bottom);
+        MarkChanged(d.top, d.bottom, d.left, d.right);
         mLastCopy = plainCopy ? record : CopyRecord{};
         mGenerationAfterCopy = mGeneration;
         if (copyWhilePresenting) {
@@ -348,11 +348,13 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
     return DD_OK;
 }
 
-void DrawSurface::MarkChanged(int top, int bottom)
+void DrawSurface::MarkChanged(int top, int bottom, int left, int right)
 {
     ++mGeneration;
     mChangedTop = std::min(mChangedTop, top);
     mChangedBottom = std::max(mChangedBottom, bottom);
+    mChangedLeft = std::min(mChangedLeft, left);
+    mChangedRight = std::max(mChangedRight, right);
 }
 
 HRESULT DrawSurface::Flip(DrawSurface*, std::uint32_t)
@@ -464,7 +466,8 @@ void DrawSurface::PresentNow(Shared& shared, std::unique_lock<std::recursive_mut
     }
     const PixelFormat& f = primary->mFormat;
     FrameView frame{primary->mPixels.data(), w, h, primary->mPitch, FrameFormat::X888, &shared,
-                    primary->mChangedTop, primary->mChangedBottom};
+                    primary->mChangedTop, primary->mChangedBottom, primary->mChangedLeft,
+                    primary->mChangedRight};
     if (f.bitCount == 16) {
         frame.format = f.greenMask == PixelFormat555().greenMask ? FrameFormat::X1R5G5B5 : FrameFormat::R5G6B5;
     } else if (f.bitCount != 32) {
@@ -492,6 +495,8 @@ void DrawSurface::PresentNow(Shared& shared, std::unique_lock<std::recursive_mut
     if (taken) {
         primary->mChangedTop = h;
         primary->mChangedBottom = 0;
+        primary->mChangedLeft = w;
+        primary->mChangedRight = 0;
     }
     lock.unlock();
     if (taken)
