@@ -306,6 +306,36 @@ TEST(FastComposite, OpaqueFrameMatchesTheRunWalk)
     }
 }
 
+// Every source alpha over channel values at the ends of the byte and around its middle, in source and
+// destination, where a sum of products that overflowed its lane or a rounding taken in the wrong place
+// would show; each channel gets other values, so a channel landing in another's place shows too.
+TEST(FastComposite, OpaqueFrameEveryAlphaOverChannelExtremes)
+{
+    const std::uint32_t values[] = {0, 1, 2, 127, 128, 129, 253, 254, 255};
+    constexpr int kN = sizeof(values) / sizeof(values[0]);
+    constexpr int kW = 256, kH = kN * kN;
+    Words src(kW * kH), frame(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int a = 0; a < kW; ++a) {
+            const std::uint32_t d = values[y / kN], c = values[y % kN];
+            const auto other = [&](int k) { return values[(y + k * (a + 1)) % kN]; };
+            src[static_cast<std::size_t>(y) * kW + a] = static_cast<std::uint32_t>(a) << 24 | c << 16 | other(1) << 8 | c;
+            frame[static_cast<std::size_t>(y) * kW + a] = 0xFF000000u | d << 16 | other(2) << 8 | d;
+        }
+    const std::vector<std::uint8_t> runs = AlphaRuns(src, kW, kH);
+    const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
+    Words expected = frame;
+    RunStepBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), kW, kW, kH}, 0, 0, sv,
+                                                    Rect(0, 0, kW, kH), runs.data());
+    ForEachVectorLevel([&](int level) {
+        Words out = frame;
+        NormalBlit(ArgbView{out.data(), kW, kW, kH}, 0, 0, sv, Rect(0, 0, kW, kH), Color::White, true, runs.data());
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], expected[i]) << "level " << level << ", source " << std::hex << src[i] << " over "
+                                           << frame[i];
+    });
+}
+
 }  // namespace
 
 namespace {
