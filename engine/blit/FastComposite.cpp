@@ -299,16 +299,34 @@ __attribute__((target("avx2"), always_inline)) inline void AddWhiteAvx2(std::uin
         // Each pixel's alpha byte into the low byte of both its 16-bit lanes, zeros above.
         const __m256i alphaToPairs = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3,
                                                       -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-        for (; i + 8 <= count; i += 8) {
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const auto scaled = [&](__m256i s) __attribute__((target("avx2"), always_inline)) {
             const __m256i alphaPairs = _mm256_shuffle_epi8(s, alphaToPairs);
             // Blue and red moved to the high byte of their 16-bit lanes: the high half of the product
             // with alpha is the amount, already in its own byte.
             const __m256i redBlue = _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), alphaPairs);
             const __m256i green =
                 _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), alphaPairs), greenMask);
+            return _mm256_or_si256(redBlue, green);
+        };
+        // Sixteen pixels a step, both destinations read before either is written. A step of transparent
+        // pixels (a sprite's surroundings) adds nothing and is neither read nor written.
+        for (; i + 16 <= count; i += 16) {
+            const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+            if (_mm256_testz_si256(_mm256_or_si256(s0, s1), alphaMask))
+                continue;
+            __m256i* const out0 = reinterpret_cast<__m256i*>(dst + i);
+            __m256i* const out1 = reinterpret_cast<__m256i*>(dst + i + 8);
+            const __m256i d0 = _mm256_loadu_si256(out0);
+            const __m256i d1 = _mm256_loadu_si256(out1);
+            _mm256_storeu_si256(out0, _mm256_adds_epu8(d0, scaled(s0)));
+            _mm256_storeu_si256(out1, _mm256_adds_epu8(d1, scaled(s1)));
+        }
+        for (; i + 8 <= count; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), _mm256_or_si256(redBlue, green)));
+            _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), scaled(s)));
         }
     } else {
         for (; i + 8 <= count; i += 8) {

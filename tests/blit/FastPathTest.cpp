@@ -379,9 +379,16 @@ TEST(FastAdditive, MatchesThePerPixelSums)
     // A stretch of transparent pixels longer than two vectors, not aligned to them, with colour in it.
     for (int i = kW + 5; i < kW + 30; ++i)
         src[i] &= 0x00FFFFFF;
+    // Transparent pixels over several steps of sixteen, which are skipped whole, with one opaque and one
+    // partial pixel in a step of their own further on; rows are read from several starting columns.
+    for (int i = 2 * kW + 3; i < 2 * kW + 70; ++i)
+        src[i] &= 0x00FFFFFF;
+    src[2 * kW + 45] |= 0xFF000000u;
+    src[2 * kW + 62] = (src[2 * kW + 62] & 0x00FFFFFF) | 0x01000000u;
     const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
-    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1}, {3, 1, 5, 2}, {250, 0, 13, 3}, {1, 2, 8, 1},
-                          {0, 1, 40, 1}, {6, 1, 31, 2}};
+    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1},   {3, 1, 5, 2},  {250, 0, 13, 3}, {1, 2, 8, 1},
+                          {0, 1, 40, 1},  {6, 1, 31, 2},  {0, 2, kW, 1}, {3, 2, 48, 1},   {4, 2, 33, 1},
+                          {19, 2, 16, 1}, {7, 2, 70, 1}};
     for (const bool withAlpha : {false, true})
         for (const Rect& r : cases) {
             Words frame = RandomWords(static_cast<std::size_t>(kW) * kH, 81);
