@@ -93,15 +93,27 @@ public:
             mOrigin = nullptr;
             return true;
         }
-        const int top = same ? std::max(frame.changedTop, 0) : 0;
-        const int bottom = same ? std::min(frame.changedBottom, frame.height) : frame.height;
+        const int left = same ? std::max(frame.changedLeft, 0) : 0;
+        const int right = same ? std::min(frame.changedRight, frame.width) : frame.width;
+        const int top = same && left < right ? std::max(frame.changedTop, 0) : 0;
+        const int bottom = same ? (left < right ? std::min(frame.changedBottom, frame.height) : 0) : frame.height;
         copy.rowsTaken += std::max(bottom - top, 0);
-        // One pass from the source's rows into the kept copy: every test frame passes through here.
-        for (int y = top; y < bottom; ++y) {
-            const auto* row = static_cast<const uint8_t*>(frame.pixels) +
-                              static_cast<size_t>(y) * static_cast<size_t>(frame.pitchBytes);
-            uint32_t* out = copy.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width);
-            ConvertRow(row, frame.format, frame.width, out);
+        copy.pixelsTaken += static_cast<long long>(std::max(bottom - top, 0)) * std::max(right - left, 0);
+        const int bytes = frame.format == FrameFormat::X888 ? 4 : 2;
+        // One pass from the source's rows into the kept copy, a band at a time as the source readies
+        // them: every test frame passes through here.
+        const int band = FrameView::BandRows(frame.width * (frame.format == FrameFormat::X888 ? 4 : 2));
+        for (int bandTop = top; bandTop < bottom; bandTop += band) {
+            const int bandBottom = std::min(bottom, bandTop + band);
+            frame.PrepareRows(bandTop, bandBottom);
+            for (int y = bandTop; y < bandBottom; ++y) {
+                const auto* row = static_cast<const uint8_t*>(frame.pixels) +
+                                  static_cast<size_t>(y) * static_cast<size_t>(frame.pitchBytes) +
+                                  static_cast<size_t>(left) * bytes;
+                uint32_t* out =
+                    copy.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width) + left;
+                ConvertRow(row, frame.format, right - left, out);
+            }
         }
         return true;
     }

@@ -199,29 +199,39 @@ public:
         }
         // The texture takes the source's rows as they are (the renderer converts 16-bit rows on the
         // way); rows that did not change since the same source's last frame are not sent again.
-        int top = 0, bottom = frame.height;
+        int top = 0, bottom = frame.height, left = 0, right = frame.width;
         if (frame.origin != nullptr && frame.origin == mOrigin) {
             top = std::max(frame.changedTop, 0);
             bottom = std::min(frame.changedBottom, frame.height);
+            left = std::max(frame.changedLeft, 0);
+            right = std::min(frame.changedRight, frame.width);
         }
         mOrigin = frame.origin;
-        if (top >= bottom)
+        if (top >= bottom || left >= right)
             return true;
         // Only memory is touched here (the caller may hold the surfaces' lock): the rows go into the
         // texture's staging memory, which reaches the renderer when the texture is unlocked in
         // ShowUploaded.
         FinishUpload();
-        const SDL_Rect rows{0, top, frame.width, bottom - top};
+        const SDL_Rect rows{left, top, right - left, bottom - top};
         void* staging = nullptr;
         int stagingPitch = 0;
         if (SDL_LockTexture(mTexture, &rows, &staging, &stagingPitch) != 0) {
             mOrigin = nullptr;
             return false;
         }
-        const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.format == FrameFormat::X888 ? 4 : 2);
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(static_cast<uint8_t*>(staging) + static_cast<size_t>(y - top) * stagingPitch,
-                        static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes, rowBytes);
+        const size_t pixelBytes = frame.format == FrameFormat::X888 ? 4 : 2;
+        const size_t rowBytes = static_cast<size_t>(right - left) * pixelBytes;
+        const int band = FrameView::BandRows(static_cast<int>(rowBytes));
+        for (int bandTop = top; bandTop < bottom; bandTop += band) {
+            const int bandBottom = std::min(bottom, bandTop + band);
+            frame.PrepareRows(bandTop, bandBottom);
+            for (int y = bandTop; y < bandBottom; ++y)
+                std::memcpy(static_cast<uint8_t*>(staging) + static_cast<size_t>(y - top) * stagingPitch,
+                            static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes +
+                                static_cast<size_t>(left) * pixelBytes,
+                            rowBytes);
+        }
         mTextureLocked = true;
         return true;
     }

@@ -39,8 +39,8 @@ struct Rect32 {
 enum class FrameFormat { X888, R5G6B5, X1R5G5B5 };
 
 // A frame to show, pitch in bytes. A source that shows its frames again and again (the display's
-// primary surface) names itself as `origin` and says which rows changed since its last frame; a
-// window whose copy came from the same origin at the same size takes only those rows.
+// primary surface) names itself as `origin` and says which rows and columns changed since its last
+// frame; a window whose copy came from the same origin at the same size takes only that part.
 struct FrameView {
     const void* pixels = nullptr;
     int width = 0;
@@ -50,6 +50,21 @@ struct FrameView {
     const void* origin = nullptr;
     int changedTop = 0;
     int changedBottom = 1 << 30;
+    int changedLeft = 0;
+    int changedRight = 1 << 30;
+    // A source may still be filling its rows when the window takes them (the primary surface copying
+    // its frame in): a window calls PrepareRows for rows before it reads them, a band at a time, so each
+    // band is read back while it is still in the cache instead of in a second pass over the frame.
+    void (*prepare)(void* context, int top, int bottom) = nullptr;
+    void* prepareContext = nullptr;
+
+    void PrepareRows(int top, int bottom) const
+    {
+        if (prepare != nullptr && top < bottom)
+            prepare(prepareContext, top, bottom);
+    }
+    // Rows per band: a few tens of kilobytes, which the first-level cache holds twice over.
+    static int BandRows(int rowBytes) { return rowBytes >= 24576 ? 1 : 24576 / (rowBytes > 0 ? rowBytes : 1); }
 };
 
 // The largest rectangle of the frame's shape that fits the area, centred in it: how a frame is shown

@@ -237,6 +237,32 @@ __attribute__((target("avx2"), always_inline)) inline void CompositeWhiteAvx2(st
         CompositeWhiteSse2(dst + i, src + i, count - i);
 }
 
+// The colour of eight pixels blended over opaque ones, without widening them: blue and red share the
+// 16-bit lanes of one product per operand, green (beside alpha) the other's. Every sum of two products is
+// at most 255 * 256, so it fits its lane; red and green are rounded once over both terms, blue per term,
+// as the packed scalar formula does. The alpha byte of the result is zero.
+__attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueColour8(__m256i d, __m256i s)
+{
+    // Each pixel's alpha byte into the low byte of both its 16-bit lanes, zeros above.
+    const __m256i alphaToPairs = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1,
+                                                  3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i redBlue = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i a = _mm256_shuffle_epi8(s, alphaToPairs);
+    const __m256i v = _mm256_sub_epi16(_mm256_set1_epi16(256), a);
+    const __m256i pRB = _mm256_mullo_epi16(_mm256_and_si256(d, redBlue), v);
+    const __m256i qRB = _mm256_mullo_epi16(_mm256_and_si256(s, redBlue), a);
+    const __m256i exactRB = _mm256_srli_epi16(_mm256_add_epi16(pRB, qRB), 8);
+    const __m256i splitRB = _mm256_add_epi16(_mm256_srli_epi16(pRB, 8), _mm256_srli_epi16(qRB, 8));
+    // Blue is the even lane of each pixel.
+    const __m256i rb = _mm256_blend_epi16(exactRB, splitRB, 0x55);
+    // Green in the low lane of each pixel, alpha beside it (its product is masked off): the sum's high
+    // byte is green's result, already in its place.
+    const __m256i pG = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), v);
+    const __m256i qG = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), a);
+    const __m256i g = _mm256_and_si256(_mm256_add_epi16(pG, qG), _mm256_set1_epi32(0x0000FF00));
+    return _mm256_or_si256(rb, g);
+}
+
 __attribute__((target("avx2"), always_inline)) inline void OverOpaqueAvx2(std::uint32_t* dst, const std::uint32_t* src, int count)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -255,12 +281,7 @@ __attribute__((target("avx2"), always_inline)) inline void OverOpaqueAvx2(std::u
             continue;
         }
         const __m256i d = _mm256_loadu_si256(out);
-        const __m256i aPairs = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-        const __m256i lo = PairColour8(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
-                                       _mm256_unpacklo_epi32(aPairs, aPairs));
-        const __m256i hi = PairColour8(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
-                                       _mm256_unpackhi_epi32(aPairs, aPairs));
-        const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask);
+        const __m256i blended = _mm256_or_si256(OverOpaqueColour8(d, s), alphaMask);
         const __m256i kept = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, blended));
         _mm256_storeu_si256(out, _mm256_or_si256(_mm256_and_si256(uncovered, d), _mm256_andnot_si256(uncovered, kept)));
     }
@@ -278,16 +299,34 @@ __attribute__((target("avx2"), always_inline)) inline void AddWhiteAvx2(std::uin
         // Each pixel's alpha byte into the low byte of both its 16-bit lanes, zeros above.
         const __m256i alphaToPairs = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3,
                                                       -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-        for (; i + 8 <= count; i += 8) {
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const auto scaled = [&](__m256i s) __attribute__((target("avx2"), always_inline)) {
             const __m256i alphaPairs = _mm256_shuffle_epi8(s, alphaToPairs);
             // Blue and red moved to the high byte of their 16-bit lanes: the high half of the product
             // with alpha is the amount, already in its own byte.
             const __m256i redBlue = _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), alphaPairs);
             const __m256i green =
                 _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), alphaPairs), greenMask);
+            return _mm256_or_si256(redBlue, green);
+        };
+        // Sixteen pixels a step, both destinations read before either is written. A step of transparent
+        // pixels (a sprite's surroundings) adds nothing and is neither read nor written.
+        for (; i + 16 <= count; i += 16) {
+            const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+            if (_mm256_testz_si256(_mm256_or_si256(s0, s1), alphaMask))
+                continue;
+            __m256i* const out0 = reinterpret_cast<__m256i*>(dst + i);
+            __m256i* const out1 = reinterpret_cast<__m256i*>(dst + i + 8);
+            const __m256i d0 = _mm256_loadu_si256(out0);
+            const __m256i d1 = _mm256_loadu_si256(out1);
+            _mm256_storeu_si256(out0, _mm256_adds_epu8(d0, scaled(s0)));
+            _mm256_storeu_si256(out1, _mm256_adds_epu8(d1, scaled(s1)));
+        }
+        for (; i + 8 <= count; i += 8) {
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             __m256i* const out = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), _mm256_or_si256(redBlue, green)));
+            _mm256_storeu_si256(out, _mm256_adds_epu8(_mm256_loadu_si256(out), scaled(s)));
         }
     } else {
         for (; i + 8 <= count; i += 8) {

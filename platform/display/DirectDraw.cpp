@@ -242,6 +242,26 @@ void DrawSurface::SetPixel(int x, int y, std::uint32_t value)
     }
 }
 
+// The rows of a plain copy onto a surface, made in order from the top: CopyTo(y) makes every row above y
+// that is not made yet.
+struct DrawSurface::PendingRows {
+    DrawSurface* to;
+    const DrawSurface* from;
+    RectL dest;
+    int fromLeft, fromTop;
+    int next;  // the first row of `dest` not copied yet
+
+    void CopyTo(int bottom)
+    {
+        bottom = std::min(bottom, dest.bottom);
+        const std::size_t bytes = to->mFormat.bitCount / 8;
+        const std::size_t rowBytes = static_cast<std::size_t>(dest.right - dest.left) * bytes;
+        for (; next < bottom; ++next)
+            std::memcpy(to->Row(next) + static_cast<std::size_t>(dest.left) * bytes,
+                        from->Row(fromTop + next - dest.top) + static_cast<std::size_t>(fromLeft) * bytes, rowBytes);
+    }
+};
+
 HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* srcRect, std::uint32_t flags,
                          const BltFx*)
 {
@@ -261,7 +281,7 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
     }
 
     {
-        std::lock_guard lock(mShared->pixels);
+        std::unique_lock lock(mShared->pixels);
         if (mLost || src->mLost)
             return DDERR_SURFACELOST;
         if (mLockCount > 0 || src->mLockCount > 0)
@@ -286,11 +306,14 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
                 PresentSurface(this);
             return DD_OK;
         }
-        const std::size_t rowBytes = static_cast<std::size_t>(dw) * (mFormat.bitCount / 8);
-        for (int y = 0; plainCopy && y < dh; ++y) {
-            std::memcpy(Row(d.top + y) + static_cast<std::size_t>(d.left) * (mFormat.bitCount / 8),
-                        src->Row(s.top + y) + static_cast<std::size_t>(s.left) * (mFormat.bitCount / 8), rowBytes);
-        }
+        // A frame copied onto the primary that is shown at once goes out in the same pass: the window
+        // takes each band of rows right after it is copied, while the band is still in the cache.
+        const bool copyWhilePresenting = plainCopy && IsPrimary() && mShared->primary == this &&
+                                         src->mRenderLink == nullptr && mRenderLink == nullptr &&
+                                         std::this_thread::get_id() == mShared->owner;
+        PendingRows pending{this, src, d, s.left, s.top, d.top};
+        if (plainCopy && !copyWhilePresenting)
+            pending.CopyTo(d.bottom);
         for (int y = 0; !plainCopy && y < dh; ++y) {
             const int sy = s.top + static_cast<int>(static_cast<std::int64_t>(y) * sh / dh);
             for (int x = 0; x < dw; ++x) {
@@ -310,9 +333,13 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
                 SetPixel(d.left + x, d.top + y, v);
             }
         }
-        MarkChanged(d.top, d.bottom);
+        MarkChanged(d.top, d.bottom, d.left, d.right);
         mLastCopy = plainCopy ? record : CopyRecord{};
         mGenerationAfterCopy = mGeneration;
+        if (copyWhilePresenting) {
+            PresentNow(*mShared, std::move(lock), &pending);
+            return DD_OK;
+        }
     }
     if (mRenderLink != nullptr)
         mRenderLink->AfterMemoryWrite(*this);
@@ -321,11 +348,13 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
     return DD_OK;
 }
 
-void DrawSurface::MarkChanged(int top, int bottom)
+void DrawSurface::MarkChanged(int top, int bottom, int left, int right)
 {
     ++mGeneration;
     mChangedTop = std::min(mChangedTop, top);
     mChangedBottom = std::max(mChangedBottom, bottom);
+    mChangedLeft = std::min(mChangedLeft, left);
+    mChangedRight = std::max(mChangedRight, right);
 }
 
 HRESULT DrawSurface::Flip(DrawSurface*, std::uint32_t)
@@ -415,14 +444,18 @@ Window* PresentWindow(const DrawSurface::Shared& shared)
 
 }  // namespace
 
-void DrawSurface::PresentNow(Shared& shared)
+void DrawSurface::PresentNow(Shared& shared) { PresentNow(shared, std::unique_lock(shared.pixels), nullptr); }
+
+void DrawSurface::PresentNow(Shared& shared, std::unique_lock<std::recursive_mutex> lock, PendingRows* pending)
 {
-    std::unique_lock lock(shared.pixels);
     shared.presentPending = false;
     DrawSurface* primary = shared.primary;
     Window* window = PresentWindow(shared);
-    if (primary == nullptr || window == nullptr || primary->mLost)
+    if (primary == nullptr || window == nullptr || primary->mLost) {
+        if (pending != nullptr)
+            pending->CopyTo(pending->dest.bottom);
         return;
+    }
     int w = primary->mWidth;
     int h = primary->mHeight;
     if (!shared.exclusive) {
@@ -433,10 +466,13 @@ void DrawSurface::PresentNow(Shared& shared)
     }
     const PixelFormat& f = primary->mFormat;
     FrameView frame{primary->mPixels.data(), w, h, primary->mPitch, FrameFormat::X888, &shared,
-                    primary->mChangedTop, primary->mChangedBottom};
+                    primary->mChangedTop, primary->mChangedBottom, primary->mChangedLeft,
+                    primary->mChangedRight};
     if (f.bitCount == 16) {
         frame.format = f.greenMask == PixelFormat555().greenMask ? FrameFormat::X1R5G5B5 : FrameFormat::R5G6B5;
     } else if (f.bitCount != 32) {
+        if (pending != nullptr)
+            pending->CopyTo(pending->dest.bottom);
         // Formats no window takes as they are (never a primary's here) are widened in a copy.
         shared.frame.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         for (int y = 0; y < h; ++y)
@@ -448,10 +484,19 @@ void DrawSurface::PresentNow(Shared& shared)
     // while the lock keeps other threads' writes out. The window system is then called without the
     // lock, so that a window system that fails inside the call (the display's connection lost) finds
     // every surface free for the program's ending.
+    if (pending != nullptr && frame.pixels == primary->mPixels.data()) {
+        frame.prepare = [](void* context, int, int bottom) { static_cast<PendingRows*>(context)->CopyTo(bottom); };
+        frame.prepareContext = pending;
+    }
     const bool taken = window->Upload(frame);
+    // Rows the window did not ask for (below its frame, or all of them when it took none) are still copied.
+    if (pending != nullptr)
+        pending->CopyTo(pending->dest.bottom);
     if (taken) {
         primary->mChangedTop = h;
         primary->mChangedBottom = 0;
+        primary->mChangedLeft = w;
+        primary->mChangedRight = 0;
     }
     lock.unlock();
     if (taken)

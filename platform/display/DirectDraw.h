@@ -199,6 +199,11 @@ private:
     // Shows the primary surface in its window; reads the pixels under the shared lock, without taking a
     // surface lock that a blit on another thread could run into.
     static void PresentNow(Shared& shared);
+    // A plain copy onto the primary whose rows are made while the window takes them.
+    struct PendingRows;
+    // PresentNow under a lock the caller already holds (released before the window system is called),
+    // with the rows of `pending` (may be null) made as the window asks for them and the rest after.
+    static void PresentNow(Shared& shared, std::unique_lock<std::recursive_mutex> lock, PendingRows* pending);
     ~DrawSurface();
 
     std::uint8_t* Row(int y) { return mPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mPitch); }
@@ -207,9 +212,9 @@ private:
         return mPixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(mPitch);
     }
     std::uint32_t PixelAt(int x, int y) const;
-    // Rows top..bottom changed (under the shared lock): counts a new generation and widens the band of
-    // rows the window has not taken yet.
-    void MarkChanged(int top, int bottom);
+    // Rows top..bottom changed, in columns left..right (under the shared lock): counts a new generation
+    // and widens the part the window has not taken yet.
+    void MarkChanged(int top, int bottom, int left = 0, int right = 1 << 30);
     void SetPixel(int x, int y, std::uint32_t value);
     bool InColorKey(std::uint32_t pixel) const { return pixel >= mColorKey.low && pixel <= mColorKey.high; }
 
@@ -238,9 +243,11 @@ private:
     std::uint64_t mGeneration = 0;
     std::uint64_t mGenerationAfterCopy = 0;
     CopyRecord mLastCopy;
-    // Rows changed since the window last took them (top >= bottom: none).
+    // The rows and columns changed since the window last took them (top >= bottom: none).
     int mChangedTop = 0;
     int mChangedBottom = 1 << 30;
+    int mChangedLeft = 0;
+    int mChangedRight = 1 << 30;
     DrawSurface* mBackBuffer = nullptr;  // owned reference, primary of a flipping chain only
     DrawSurface* mFrontOf = nullptr;     // the back buffer's primary (not a reference)
 };

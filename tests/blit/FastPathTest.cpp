@@ -306,6 +306,36 @@ TEST(FastComposite, OpaqueFrameMatchesTheRunWalk)
     }
 }
 
+// Every source alpha over channel values at the ends of the byte and around its middle, in source and
+// destination, where a sum of products that overflowed its lane or a rounding taken in the wrong place
+// would show; each channel gets other values, so a channel landing in another's place shows too.
+TEST(FastComposite, OpaqueFrameEveryAlphaOverChannelExtremes)
+{
+    const std::uint32_t values[] = {0, 1, 2, 127, 128, 129, 253, 254, 255};
+    constexpr int kN = sizeof(values) / sizeof(values[0]);
+    constexpr int kW = 256, kH = kN * kN;
+    Words src(kW * kH), frame(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int a = 0; a < kW; ++a) {
+            const std::uint32_t d = values[y / kN], c = values[y % kN];
+            const auto other = [&](int k) { return values[(y + k * (a + 1)) % kN]; };
+            src[static_cast<std::size_t>(y) * kW + a] = static_cast<std::uint32_t>(a) << 24 | c << 16 | other(1) << 8 | c;
+            frame[static_cast<std::size_t>(y) * kW + a] = 0xFF000000u | d << 16 | other(2) << 8 | d;
+        }
+    const std::vector<std::uint8_t> runs = AlphaRuns(src, kW, kH);
+    const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
+    Words expected = frame;
+    RunStepBlitLoop<ArgbMemoryFormat, Bits32Source>(ArgbView{expected.data(), kW, kW, kH}, 0, 0, sv,
+                                                    Rect(0, 0, kW, kH), runs.data());
+    ForEachVectorLevel([&](int level) {
+        Words out = frame;
+        NormalBlit(ArgbView{out.data(), kW, kW, kH}, 0, 0, sv, Rect(0, 0, kW, kH), Color::White, true, runs.data());
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], expected[i]) << "level " << level << ", source " << std::hex << src[i] << " over "
+                                           << frame[i];
+    });
+}
+
 }  // namespace
 
 namespace {
@@ -349,9 +379,16 @@ TEST(FastAdditive, MatchesThePerPixelSums)
     // A stretch of transparent pixels longer than two vectors, not aligned to them, with colour in it.
     for (int i = kW + 5; i < kW + 30; ++i)
         src[i] &= 0x00FFFFFF;
+    // Transparent pixels over several steps of sixteen, which are skipped whole, with one opaque and one
+    // partial pixel in a step of their own further on; rows are read from several starting columns.
+    for (int i = 2 * kW + 3; i < 2 * kW + 70; ++i)
+        src[i] &= 0x00FFFFFF;
+    src[2 * kW + 45] |= 0xFF000000u;
+    src[2 * kW + 62] = (src[2 * kW + 62] & 0x00FFFFFF) | 0x01000000u;
     const SourceView sv{src.data(), nullptr, nullptr, kW, kH};
-    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1}, {3, 1, 5, 2}, {250, 0, 13, 3}, {1, 2, 8, 1},
-                          {0, 1, 40, 1}, {6, 1, 31, 2}};
+    const Rect cases[] = {{0, 0, kW, kH}, {0, 0, 1, 1},   {3, 1, 5, 2},  {250, 0, 13, 3}, {1, 2, 8, 1},
+                          {0, 1, 40, 1},  {6, 1, 31, 2},  {0, 2, kW, 1}, {3, 2, 48, 1},   {4, 2, 33, 1},
+                          {19, 2, 16, 1}, {7, 2, 70, 1}};
     for (const bool withAlpha : {false, true})
         for (const Rect& r : cases) {
             Words frame = RandomWords(static_cast<std::size_t>(kW) * kH, 81);

@@ -168,12 +168,15 @@ TEST_F(DirtyPresentTest, PartialFramesKeepTheWindowEqualToTheScreen)
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
-        const long long rowsBefore = Frame().rowsTaken;
+        const long long rowsBefore = Frame().rowsTaken, pixelsBefore = Frame().pixelsTaken;
         for (Patch* p : steps[i].dirty)
             p->MarkDirty();
         Present();
-        EXPECT_TRUE(SameRect(LastCopied(), steps[i].copied));
-        EXPECT_EQ(Frame().rowsTaken - rowsBefore, steps[i].copied.bottom - steps[i].copied.top);
+        const Platform::RectL& c = steps[i].copied;
+        EXPECT_TRUE(SameRect(LastCopied(), c));
+        EXPECT_EQ(Frame().rowsTaken - rowsBefore, c.bottom - c.top);
+        // Only the columns drawn in, not the whole width of those rows.
+        EXPECT_EQ(Frame().pixelsTaken - pixelsBefore, static_cast<long long>(c.bottom - c.top) * (c.right - c.left));
         ExpectWindowShowsTheScreen();
     }
 
@@ -201,6 +204,7 @@ TEST_F(DirtyPresentTest, AStillScreenCopiesNothing)
     const Platform::Headless::FrameCopy after = Frame();
     EXPECT_EQ(after.presentCount, before.presentCount + 2);
     EXPECT_EQ(after.rowsTaken, before.rowsTaken);
+    EXPECT_EQ(after.pixelsTaken, before.pixelsTaken);
     EXPECT_EQ(app->display->ScreenImage()->lockCount, locksBefore);
     ExpectWindowShowsTheScreen();
 }

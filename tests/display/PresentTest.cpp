@@ -273,6 +273,99 @@ TEST_F(Present, EverySixteenBitValueIsWidenedExactly)
     }
 }
 
+// Surface rows as stored (16- or 32-bit values), whole pitch width.
+std::vector<std::uint32_t> SurfaceWords(DrawSurface* surface)
+{
+    std::vector<std::uint32_t> out;
+    SurfaceDesc d;
+    if (Failed(surface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_READONLY)))
+        return out;
+    for (std::uint32_t y = 0; y < d.height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(d.surface) + static_cast<std::size_t>(y) * d.pitch;
+        for (std::uint32_t x = 0; x < d.width; ++x)
+            out.push_back(d.pixelFormat.bitCount == 16 ? reinterpret_cast<const std::uint16_t*>(row)[x]
+                                                       : reinterpret_cast<const std::uint32_t*>(row)[x]);
+    }
+    surface->Unlock(nullptr);
+    return out;
+}
+
+// Plain copies onto the primary are made while the window takes the frame, a band at a time: every row
+// of the copy must reach the primary, the rows below the window's frame too, and the window must show
+// the primary's corner. Copies of whole frames, across the window's bottom edge, wholly below it, one
+// row, against the right edge, and one made on another thread (shown at the next pump), in both depths.
+TEST_F(Present, CopiesOntoThePrimaryReachEveryRowAndTheWindow)
+{
+    Headless::SetDesktop({0, 0, 1024, 768}, {0, 0, 1024, 740}, 60);
+    struct Case {
+        RectL src, dest;
+        bool otherThread;
+    };
+    const Case cases[] = {
+        {{0, 0, 800, 600}, {0, 0, 800, 600}, false},     {{0, 0, 800, 600}, {200, 150, 1000, 750}, false},
+        {{10, 20, 310, 60}, {700, 700, 1000, 740}, false}, {{5, 599, 795, 600}, {0, 599, 790, 600}, false},
+        {{3, 7, 40, 600}, {987, 131, 1024, 724}, false},  {{0, 0, 800, 600}, {100, 1, 900, 601}, true},
+        {{0, 0, 800, 600}, {0, 0, 800, 600}, false},
+    };
+    for (const int bits : {32, 16}) {
+        ASSERT_EQ(Start(bits), RESULT_OK);
+        auto* primary = static_cast<DrawSurface*>(display->primarySurface);
+        auto* draw = static_cast<DrawSurface*>(display->drawSurface);
+        SurfaceDesc desc;
+        ASSERT_EQ(primary->GetSurfaceDesc(&desc), DD_OK);
+        ASSERT_EQ(desc.width, 1024u);
+        ASSERT_EQ(desc.height, 768u);
+        const std::uint32_t mask = bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        std::uint32_t seed = 12345;
+        for (const Case& c : cases) {
+            // New pixels in the draw surface every time, so a row left out shows.
+            std::vector<std::uint32_t> picture(800 * 600);
+            for (auto& p : picture) {
+                seed = seed * 1664525u + 1013904223u;
+                p = (seed >> 5) & mask;
+            }
+            WriteSurface(*display->GetScreenImage(), picture);
+            std::vector<std::uint32_t> expected = SurfaceWords(primary);
+            ASSERT_EQ(expected.size(), 1024u * 768u);
+            for (int y = c.dest.top; y < c.dest.bottom; ++y)
+                for (int x = c.dest.left; x < c.dest.right; ++x)
+                    expected[static_cast<std::size_t>(y) * 1024 + x] =
+                        picture[static_cast<std::size_t>(c.src.top + y - c.dest.top) * 800 + c.src.left + x - c.dest.left];
+            const int shownBefore = PresentCount();
+            HRESULT hr = DDERR_GENERIC;
+            const auto copy = [&] { hr = primary->Blt(&c.dest, draw, &c.src, DDBLT_WAIT, nullptr); };
+            if (c.otherThread)
+                std::thread(copy).join();
+            else
+                copy();
+            ASSERT_EQ(hr, DD_OK);
+            EXPECT_TRUE(SurfaceWords(primary) == expected) << bits << " copy to " << c.dest.left << "," << c.dest.top;
+            if (c.otherThread) {
+                EXPECT_EQ(PresentCount(), shownBefore);
+                Message m;
+                while (PeekMessage(m)) {
+                }
+            }
+            EXPECT_EQ(PresentCount(), shownBefore + 1) << bits;
+            const Headless::FrameCopy frame = Headless::LastFrame(window.get());
+            ASSERT_EQ(frame.width, 800);
+            ASSERT_EQ(frame.height, 600);
+            int wrong = 0;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x) {
+                    const std::uint32_t v = expected[static_cast<std::size_t>(y) * 1024 + x];
+                    const std::uint32_t shown =
+                        bits == 32 ? v & 0xFFFFFFu
+                                   : ((v >> 11) << 3 | (v >> 13)) << 16 | (((v >> 5) & 0x3F) << 2 | ((v >> 9) & 3)) << 8 |
+                                         ((v & 0x1F) << 3 | ((v >> 2) & 7));
+                    wrong += frame.pixels[static_cast<std::size_t>(y) * 800 + x] != shown ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0) << bits << " copy to " << c.dest.left << "," << c.dest.top;
+        }
+        display.reset();
+    }
+}
+
 // A window resized from outside keeps the whole picture and its shape, with bars on two sides, and the
 // mouse maps back into the picture through the same rectangle.
 TEST_F(Present, AWindowResizedFromOutsideShowsTheWholePictureLetterboxed)

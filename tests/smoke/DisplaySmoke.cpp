@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,6 +54,10 @@ const Patch kPatches[] = {
     {"yellow", Rect(60, 420, 120, 120), Rgb{255, 255, 0}},
 };
 
+// Drawn after the known frame has been shown, and presented as that rectangle alone: the window takes
+// the changed columns of the changed rows into its picture.
+const Patch kLatePatch = {"magenta", Rect(620, 300, 100, 50), Rgb{255, 0, 255}};
+
 void DrawKnownFrame(Image* screen)
 {
     Graphics g(screen);
@@ -71,7 +76,7 @@ bool Near(const Rgb& a, const Rgb& b)
 
 // The centre and the four inner corners of each patch (inside the patches drawn over it) must show its
 // colour at the window's place on the screen.
-int CountMismatches(const Screenshot& shot, int originX, int originY, bool report)
+int CountMismatches(const Screenshot& shot, int originX, int originY, bool report, bool withLatePatch)
 {
     int mismatches = 0;
     const auto check = [&](const char* name, int x, int y, const Rgb& want) {
@@ -83,7 +88,10 @@ int CountMismatches(const Screenshot& shot, int originX, int originY, bool repor
             std::fprintf(stderr, "smoke: %s at (%d, %d) is %d,%d,%d, expected %d,%d,%d\n", name, x, y, got.r, got.g,
                          got.b, want.r, want.g, want.b);
     };
-    for (const Patch& p : kPatches) {
+    std::vector<Patch> patches(std::begin(kPatches), std::end(kPatches));
+    if (withLatePatch)
+        patches.push_back(kLatePatch);
+    for (const Patch& p : patches) {
         const Rect& r = p.rect;
         if (p.rect.width == 800) {
             check(p.name, 400, 20, p.colour);
@@ -148,23 +156,37 @@ int Run(const char* screenshotPath)
     Screenshot shot;
     int mismatches = -1;
     Platform::Rect32 bounds{};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline) {
-        PumpMessages();
-        app->PresentScreen(nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        bounds = app->mMainWindow->Bounds();
-        if (!TakeScreenshot(shot))
+    const auto showUntilMatching = [&](const Rect* part, bool withLatePatch) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < deadline) {
+            PumpMessages();
+            app->PresentScreen(part);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            bounds = app->mMainWindow->Bounds();
+            if (!TakeScreenshot(shot))
+                return false;
+            mismatches = CountMismatches(shot, bounds.x, bounds.y, false, withLatePatch);
+            if (mismatches == 0)
+                break;
+        }
+        return true;
+    };
+    if (!showUntilMatching(nullptr, false))
+        return 1;
+    bool withLatePatch = false;
+    if (mismatches == 0) {
+        withLatePatch = true;
+        Graphics g(app->display->ScreenImage());
+        g.SetColor(Color(kLatePatch.colour.r, kLatePatch.colour.g, kLatePatch.colour.b));
+        g.FillRect(kLatePatch.rect);
+        if (!showUntilMatching(&kLatePatch.rect, true))
             return 1;
-        mismatches = CountMismatches(shot, bounds.x, bounds.y, false);
-        if (mismatches == 0)
-            break;
     }
     if (screenshotPath != nullptr)
         WritePpm(shot, screenshotPath);
     const bool blank = IsBlank(shot);
     if (mismatches != 0)
-        CountMismatches(shot, bounds.x, bounds.y, true);
+        CountMismatches(shot, bounds.x, bounds.y, true, withLatePatch);
     std::printf("smoke: window at (%d, %d) %d x %d on a %d x %d screen; %s, %d mismatching samples\n", bounds.x,
                 bounds.y, bounds.width, bounds.height, shot.width, shot.height, blank ? "blank" : "not blank",
                 mismatches);
