@@ -152,7 +152,7 @@ struct BoardPlay {
 };
 
 // Plays until the board has its exit code, a round of a move or a click and two updates at a time; the
-// exit code, 0 when the board did not end within the updates.
+// exit code, 0 when the board is still on after the updates.
 template <class Board>
 int PlayBoardToEnd(GameDriver& driver, Board& board, int maxUpdates, const BoardPlay<Board>& play,
                    const std::function<void(int, int)>& click)
@@ -343,7 +343,7 @@ protected:
     // The window's message for the main loop to take in its message phase.
     void PostToLoop(uint32_t message, uintptr_t flags, int x, int y) { PostBoardMessage(driver(), message, flags, x, y); }
 
-    // Plays the board to its end as the test player says; the exit code, 0 when it did not end in time.
+    // Plays the board to its end as the test player says; the exit code, 0 when it is still on.
     int PlayToEnd(BoardType* board, int maxUpdates, const BoardPlay<BoardType>& play)
     {
         return PlayBoardToEnd<BoardType>(driver(), *board, maxUpdates, play, [this](int x, int y) { ClickAt(x, y); });
