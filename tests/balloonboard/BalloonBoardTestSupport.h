@@ -49,12 +49,10 @@ inline void EnsureBalloonHitMasks(GameApp& app)
 }
 
 // What of the board-test kit is the balloon board's own.
-struct BalloonBoardKind {
+struct BalloonBoardKind : BoardKindDefaults {
     using Board = BalloonBoard;
     static constexpr const wchar_t* kPlayerName = L"Tove";
-    static constexpr int kCompletedLevels = -1;
     static constexpr int kDifficulty = 0;
-    static constexpr bool kOwnProgramFolder = false;
     static Board*& Slot(GameApp& app) { return app.balloonBoard; }
     static std::vector<int> DialogIds()
     {

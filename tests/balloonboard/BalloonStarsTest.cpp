@@ -28,15 +28,8 @@ TEST_F(BalloonStarsTest, StarsFlyIntoTheSlotsTheProfileKeepsAcrossLevelsAndTheTh
     board = OpenShortLevel(6);
     ASSERT_NE(board, nullptr);
     board->ticketTaken = true;
-    std::multiset<int> before;
-    int tokensBefore = 0;
-    ExpectTheThirdStarBringsTheRain(board, [&] {
-        before = BoardPickupKinds(*board);
-        tokensBefore = board->tokensDropped;
-    });
     // From level 1 on, with the level's ticket already taken, the group is three long blowpipes.
-    ExpectTokensAndAGroupOfThree(NewKinds(BoardPickupKinds(*board), before), board->tokensDropped - tokensBefore,
-                                 PICKUP_LONG_BLOWPIPE);
+    ExpectTheThirdStarRainsTokensAndAGroup(board, PICKUP_LONG_BLOWPIPE);
     // Everything starts above the screen and falls into it.
     for (const Pickup* pickup : board->pickups)
         EXPECT_LT(pickup->GetCenterY(), 0.0f);

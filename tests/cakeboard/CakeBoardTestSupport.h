@@ -65,18 +65,15 @@ public:
 };
 
 // What of the board-test kit is the cake board's own.
-struct CakeBoardKind {
+struct CakeBoardKind : BoardKindDefaults {
     using Board = CakeBoard;
     static constexpr const wchar_t* kPlayerName = L"Ilse";
-    static constexpr int kCompletedLevels = -1;
     static constexpr int kDifficulty = 1;
-    static constexpr bool kOwnProgramFolder = false;
     static Board*& Slot(GameApp& app) { return app.cakeBoard; }
     static std::vector<int> DialogIds()
     {
         return {CakeBoard::kMenuDialogId, CakeBoard::kLevelStartDialogId, CakeBoard::kHelpDialogId};
     }
-    static void PrepareGame(GameApp&) {}
 };
 
 using CakeGame = BoardGame<CakeBoardKind>;

@@ -27,15 +27,8 @@ TEST_F(CakeStarsTest, StarsFlyIntoTheSlotsTheProfileKeepsAcrossLevelsAndTheThird
     board = OpenFixtureLevel(13, ShortDoorAndBucketWall());
     ASSERT_NE(board, nullptr);
     board->ticketTaken = true;
-    std::multiset<int> before;
-    int tokensBefore = 0;
-    ExpectTheThirdStarBringsTheRain(board, [&] {
-        before = BoardPickupKinds(*board);
-        tokensBefore = board->tokensDropped;
-    });
     // From level 10 on, with the level's ticket already taken, the group is three large cakes.
-    ExpectTokensAndAGroupOfThree(NewKinds(BoardPickupKinds(*board), before), board->tokensDropped - tokensBefore,
-                                 PICKUP_LARGE_CAKES);
+    ExpectTheThirdStarRainsTokensAndAGroup(board, PICKUP_LARGE_CAKES);
     for (const Pickup* pickup : board->pickups) {
         EXPECT_LT(pickup->GetCenterY(), 0.0f) << "the rain starts above the wall";
         EXPECT_GE(pickup->GetCenterX(), board->scrollX + 150.0f - 32.0f);

@@ -23,7 +23,7 @@ namespace Vorn::Testing {
 
 // What of the board-test kit is the circus board's own: its tests play from level 17 on, the first
 // circus level.
-struct CircusBoardKind {
+struct CircusBoardKind : BoardKindDefaults {
     using Board = CircusBoard;
     static constexpr const wchar_t* kPlayerName = L"Tove";
     static constexpr int kCompletedLevels = 17;
@@ -34,7 +34,6 @@ struct CircusBoardKind {
     {
         return {CircusBoard::kMenuDialogId, CircusBoard::kLevelStartDialogId, CircusBoard::kHelpDialogId};
     }
-    static void PrepareGame(GameApp&) {}
 };
 
 using CircusGame = BoardGame<CircusBoardKind>;

@@ -233,6 +233,14 @@ inline void ExpectTokensAndAGroupOfThree(const std::multiset<int>& rain, int tok
     EXPECT_EQ(rain.size(), static_cast<size_t>(tokens) + 3u);
 }
 
+// What a board's kind says unless it says otherwise: the player starts with the levels a new player has,
+// and the game runs from the data set's own folder and needs nothing more.
+struct BoardKindDefaults {
+    static constexpr int kCompletedLevels = -1;
+    static constexpr bool kOwnProgramFolder = false;
+    static void PrepareGame(GameApp&) {}
+};
+
 // The one game of a board's test program, started by the first test that needs it and stopped at the
 // end. A kind that wants a program folder of its own gets one that mirrors the data set, with a data
 // folder of its own whose level files are links that a test may replace.
@@ -470,6 +478,20 @@ protected:
         EXPECT_EQ(board->pendingStarBursts, 3);
         EXPECT_EQ(board->starBurstTimer, 50);
         EXPECT_EQ(board->bonusRainTicks, 400);
+    }
+
+    // The third star's rain on a board that holds its pickups itself: tokens and a group of three of the
+    // kind.
+    void ExpectTheThirdStarRainsTokensAndAGroup(BoardType* board, int groupKind)
+    {
+        std::multiset<int> before;
+        int tokensBefore = 0;
+        ExpectTheThirdStarBringsTheRain(board, [&] {
+            before = BoardPickupKinds(*board);
+            tokensBefore = board->tokensDropped;
+        });
+        ExpectTokensAndAGroupOfThree(NewKinds(BoardPickupKinds(*board), before), board->tokensDropped - tokensBefore,
+                                     groupKind);
     }
 
     // The endless game, opened with the player's slots part filled, counts its own stars from nothing.
