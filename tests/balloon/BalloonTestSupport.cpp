@@ -9,16 +9,8 @@ namespace Vorn::BalloonTest {
 
 namespace {
 
-struct ImageSpec {
-    Image** global;
-    int celWidth;
-    int celHeight;
-    int columns;
-    int rows;
-};
-
 // Cel grids and sizes as the data set has them, where the targets' arithmetic depends on them.
-const ImageSpec kImages[] = {
+const Testing::StandInAssets::Picture kImages[] = {
     {&IMAGE_BALLOON_PARTICLES, 16, 16, 6, 9},
     {&IMAGE_BALLOON_CLOUDS, 48, 48, 3, 9},
     {&IMAGE_DOG_BALLOON_HEAD, 104, 108, 1, 1},
@@ -56,62 +48,13 @@ int* const kSounds[] = {&SOUND_BALLOON_HIT_0,    &SOUND_BALLOON_HIT_1, &SOUND_BA
 
 }  // namespace
 
-std::unique_ptr<HitMask> MakeMask(int width, int height, const std::function<bool(int, int)>& inside)
-{
-    auto mask = std::make_unique<HitMask>();
-    mask->width = width;
-    mask->height = height;
-    mask->data.assign(static_cast<std::size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (inside(x, y))
-                mask->data[static_cast<std::size_t>(y) * width + x] = 255;
-    return mask;
-}
-
-std::unique_ptr<HitMask> MakeEllipseMask(int width, int height)
-{
-    const float rx = width / 2.0f;
-    const float ry = height / 2.0f;
-    return MakeMask(width, height, [rx, ry](int x, int y) {
-        const float dx = (x + 0.5f - rx) / rx;
-        const float dy = (y + 0.5f - ry) / ry;
-        return dx * dx + dy * dy <= 1.0f;
-    });
-}
-
-Image* BalloonFixture::MakeImage(int width, int height, int columns, int rows)
-{
-    auto image = std::make_unique<MemoryImage>();
-    image->Create(width, height);
-    image->numCols = columns;
-    image->numRows = rows;
-    images.push_back(std::move(image));
-    return images.back().get();
-}
-
-void BalloonFixture::SetImage(Image** global, Image* image)
-{
-    savedImages.emplace_back(global, *global);
-    *global = image;
-}
-
-bool BalloonFixture::Played(int soundId) const
-{
-    return app->soundPlayer->LastPlayedTick(soundId) >= 0;
-}
+bool BalloonFixture::Played(int soundId) const { return Testing::PlayedEver(*app->soundPlayer, soundId); }
 
 void BalloonFixture::SetUp()
 {
     AppFixture::SetUp();
-    for (const ImageSpec& spec : kImages)
-        SetImage(spec.global,
-                 MakeImage(spec.celWidth * spec.columns, spec.celHeight * spec.rows, spec.columns, spec.rows));
-    int id = 1;
-    for (int* sound : kSounds) {
-        savedSounds.emplace_back(sound, *sound);
-        *sound = id++;
-    }
+    assets.SetPictures(kImages);
+    assets.NumberSounds(kSounds);
     app = new GameApp();
     CRandSeed(1);
     bodyImage = MakeImage(40, 50);
@@ -122,11 +65,7 @@ void BalloonFixture::TearDown()
 {
     delete app;
     app = nullptr;
-    for (auto it = savedSounds.rbegin(); it != savedSounds.rend(); ++it)
-        *it->first = it->second;
-    for (auto it = savedImages.rbegin(); it != savedImages.rend(); ++it)
-        *it->first = it->second;
-    images.clear();
+    assets.Restore();
     AppFixture::TearDown();
 }
 

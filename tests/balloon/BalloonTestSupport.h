@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "driver/StandInAssets.h"
 #include "engine/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
 #include "game/balloon/Balloon.h"
@@ -49,10 +50,8 @@ public:
     int balloonsInPlay = 0;
 };
 
-// A mask of the size whose set bytes are the points for which inside(x, y) holds.
-std::unique_ptr<HitMask> MakeMask(int width, int height, const std::function<bool(int, int)>& inside);
-// A filled ellipse touching the mask's edges.
-std::unique_ptr<HitMask> MakeEllipseMask(int width, int height);
+using Testing::MakeEllipseMask;
+using Testing::MakeMask;
 
 class BalloonFixture : public Testing::AppFixture {
 protected:
@@ -61,8 +60,11 @@ protected:
 
     // Whether the sound played through the game's sound player, and how often in all.
     bool Played(int soundId) const;
-    Image* MakeImage(int width, int height, int columns = 1, int rows = 1);
-    void SetImage(Image** global, Image* image);
+    Image* MakeImage(int width, int height, int columns = 1, int rows = 1)
+    {
+        return assets.MakeImage(width, height, columns, rows);
+    }
+    void SetImage(Image** global, Image* image) { assets.SetImage(global, image); }
 
     // A plain balloon with a 40 x 50 body, the ellipse as the mask of every reach, knot at the bottom
     // middle and the hit point in the middle; not yet given to an owner.
@@ -78,9 +80,7 @@ protected:
     Image* bodyImage = nullptr;
 
 private:
-    std::vector<std::unique_ptr<MemoryImage>> images;
-    std::vector<std::pair<Image**, Image*>> savedImages;
-    std::vector<std::pair<int*, int>> savedSounds;
+    Testing::StandInAssets assets;
 };
 
 }  // namespace Vorn::BalloonTest

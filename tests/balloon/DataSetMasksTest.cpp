@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "engine/resources/ResourceManager.h"
-#include "engine/resources/ResourceManagerHost.h"
+#include "driver/DataSetPictures.h"
 #include "game/balloon/BalloonHolder.h"
 #include "game/balloon/BalloonPassersBy.h"
 #include "game/balloon/SpecialBalloons.h"
@@ -20,27 +18,13 @@
 namespace Vorn::BalloonTest {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SilentHost : public ResourceHost {
-public:
-    void PopupA(const std::string&) override {}
-    bool Is3DAccelerated() override { return false; }
-    SoundManager* GetSoundManager() override { return nullptr; }
-};
-
 // The data set's masks and balloon-board pictures, loaded once for the suite.
 class DataSetMasks : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        previousFolder = fs::current_path();
-        // The manifest names its files relative to the working folder, as the game does.
-        fs::current_path(ZG_DATA_SET_FOLDER);
-        host = new SilentHost();
-        manager = new ResourceManager(host);
-        loaded = LoadResourceManifest(*manager) && manager->LoadGroup("Mask") && FetchMaskResources(*manager) &&
-                 manager->LoadGroup("BalloonBoard") && FetchBalloonBoardResources(*manager);
+        pictures = new Testing::DataSetPictures(
+            ZG_DATA_SET_FOLDER, {{"Mask", FetchMaskResources}, {"BalloonBoard", FetchBalloonBoardResources}});
         DogBalloon::CreateHitMasks();
         GlimboBalloon::CreateHitMasks();
         StarBalloon::CreateHitMasks();
@@ -57,12 +41,11 @@ protected:
         BalloonHolder::FreeHitMasks();
         Biker::FreeHitMask();
         StiltWalker::FreeHitMask();
-        delete manager;
-        delete host;
-        fs::current_path(previousFolder);
+        delete pictures;
+        pictures = nullptr;
     }
 
-    void SetUp() override { ASSERT_TRUE(loaded) << manager->ErrorText(); }
+    void SetUp() override { ASSERT_TRUE(pictures->Loaded()) << pictures->ErrorText(); }
 
     static void Hold(Balloon* balloon)
     {
@@ -75,19 +58,11 @@ protected:
     // Points of a grid around the balloon's centre that its hit test of the reach takes.
     static int CountHits(Balloon* balloon, int reach)
     {
-        int hits = 0;
-        const int cx = static_cast<int>(balloon->GetCentreX());
-        const int cy = static_cast<int>(balloon->GetCentreY());
-        for (int y = cy - 150; y <= cy + 150; y += 3)
-            for (int x = cx - 150; x <= cx + 150; x += 3)
-                hits += balloon->HitTest(x, y, reach) != 0 ? 1 : 0;
-        return hits;
+        return Testing::CountGridHits(static_cast<int>(balloon->GetCentreX()), static_cast<int>(balloon->GetCentreY()),
+                                      150, [&](int x, int y) { return balloon->HitTest(x, y, reach) != 0; });
     }
 
-    static inline fs::path previousFolder;
-    static inline SilentHost* host = nullptr;
-    static inline ResourceManager* manager = nullptr;
-    static inline bool loaded = false;
+    static inline Testing::DataSetPictures* pictures = nullptr;
 };
 
 TEST_F(DataSetMasks, EveryMaskIsBuiltToItsPicturesSize)

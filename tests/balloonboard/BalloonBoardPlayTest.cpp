@@ -21,38 +21,18 @@ TEST_F(BalloonBoardTest, AnAimerWinsALevelWithCombosAndTheProfileRecordsIt)
     ASSERT_TRUE(WaitUntilPlayable(board));
 
     int bestCombo = 0;
-    int exitCode = 0;
-    int mx = 400;
-    int my = 300;
-    for (int update = 0; update < 8000 && exitCode == 0; update += 3) {
-        exitCode = board->exitCode;
-        bestCombo = std::max(bestCombo, board->combo);
-        if (board->result.active) {
-            ClickAt(400, 300);
-        } else if (const auto aim = NearestShootableBalloon(*board, mx, my)) {
-            mx = aim->x;
-            my = aim->y;
-            ClickAt(mx, my);
-        }
-        driver().Advance(2);
-    }
-    ASSERT_EQ(exitCode, BalloonBoard::kExitWon);
+    BoardPlay<BalloonBoard> play;
+    play.leaveByMapButton = false;
+    play.watch = [&](BalloonBoard& playing) { bestCombo = std::max(bestCombo, playing.combo); };
+    play.move = FollowNearestTarget<BalloonBoard>(NearestShootableBalloon, Clicker());
+    ASSERT_EQ(PlayToEnd(board, 8000, play), BalloonBoard::kExitWon);
     const int hits = board->shotsFired - board->shotsMissed;
     const int score = board->score;
     EXPECT_GT(hits, 0);
     EXPECT_GE(bestCombo, 2);
     // Every pop is worth 10; combos multiply it and add their own bonus.
     EXPECT_GT(score, 10 * hits);
-    const int bonus = board->result.GetBonusScore();
-
-    ASSERT_TRUE(WaitForHandOver(board));
-    ASSERT_NE(App().map, nullptr);
-    EXPECT_EQ(App().map->mode, Map::kLevelWon);
-    EXPECT_EQ(Player().completedLevels, 1);
-    EXPECT_EQ(Player().score, score + bonus);
-    EXPECT_EQ(Player().bestScore[0], score + bonus);
-    EXPECT_EQ(Player().lives, 3);
-    EXPECT_FALSE(Player().lastAttemptFailed);
+    ExpectWonLevelRecorded(board, 0, score, board->result.GetBonusScore());
 }
 
 TEST_F(BalloonBoardTest, ALevelPlayedWithoutClicksIsLostAndCostsALife)
@@ -60,24 +40,7 @@ TEST_F(BalloonBoardTest, ALevelPlayedWithoutClicksIsLostAndCostsALife)
     BalloonBoard* const board = OpenShortLevel(0);
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(WaitUntilPlayable(board));
-    ASSERT_TRUE(driver().RunUntil([&] { return board->result.active && board->result.mapButton != nullptr; }, 9000));
-    EXPECT_EQ(board->result.GetOutcome(), OUTCOME_LEVEL_FAILED);
-    EXPECT_EQ(board->shotsFired, 0);
-    ASSERT_TRUE(driver().RunUntil(
-        [&] {
-            if (board->exitCode == 0 && board->result.mapButton != nullptr)
-                ClickWidget(*board->result.mapButton);
-            return board->exitCode != 0;
-        },
-        2000));
-    EXPECT_EQ(board->exitCode, BalloonBoard::kExitLost);
-
-    ASSERT_TRUE(WaitForHandOver(board));
-    ASSERT_NE(App().map, nullptr);
-    EXPECT_EQ(App().map->mode, Map::kLevelLost);
-    EXPECT_EQ(Player().lives, 2);
-    EXPECT_EQ(Player().completedLevels, 0);
-    EXPECT_TRUE(Player().lastAttemptFailed);
+    ExpectUnplayedLevelLost(board, 9000, 0, [&] { EXPECT_EQ(board->shotsFired, 0); });
 }
 
 TEST_F(BalloonBoardTest, TheEndlessGameEndsAfterTheEscapesItCannotPayFor)
@@ -87,24 +50,7 @@ TEST_F(BalloonBoardTest, TheEndlessGameEndsAfterTheEscapesItCannotPayFor)
     ASSERT_NE(board, nullptr);
     EXPECT_TRUE(Player().endlessPlayed);
     ASSERT_TRUE(WaitUntilPlayable(board));
-    ASSERT_EQ(board->lives, 3);
-    board->tokens = 250;
-
-    std::vector<std::pair<int, int>> steps{{board->lives, board->tokens}};
-    ASSERT_TRUE(driver().RunUntil(
-        [&] {
-            if (board->lives != steps.back().first || board->tokens != steps.back().second)
-                steps.emplace_back(board->lives, board->tokens);
-            return board->exitCode != 0;
-        },
-        20000));
-    const std::vector<std::pair<int, int>> expected{{3, 250}, {3, 150}, {3, 50}, {2, 50}, {1, 50}, {0, 50}, {-1, 50}};
-    EXPECT_EQ(steps, expected);
-    EXPECT_EQ(board->exitCode, BalloonBoard::kExitLost);
-
-    ASSERT_TRUE(WaitForHandOver(board));
-    EXPECT_NE(App().topBlatzer, nullptr);
-    EXPECT_EQ(App().map, nullptr);
+    ExpectEndlessEscapesPaidThenLost(board);
 }
 
 // ---- blowpipes ----
@@ -212,11 +158,9 @@ TEST_P(BalloonShortBlowpipeTest, APressBeyondTheScopeShootsAMissThatCounts)
 
 INSTANTIATE_TEST_SUITE_P(Pipes, BalloonBlowpipeTest,
                          ::testing::Values(Blowpipe{"normal", 0, 0, 1}, Blowpipe{"long", 5, 0, 2},
-                                           Blowpipe{"brilliant", 5, 5, 3}),
-                         [](const ::testing::TestParamInfo<Blowpipe>& info) { return std::string(info.param.name); });
+                                           Blowpipe{"brilliant", 5, 5, 3}), CaseName());
 INSTANTIATE_TEST_SUITE_P(Pipes, BalloonShortBlowpipeTest,
-                         ::testing::Values(Blowpipe{"normal", 0, 0, 1}, Blowpipe{"long", 5, 0, 2}),
-                         [](const ::testing::TestParamInfo<Blowpipe>& info) { return std::string(info.param.name); });
+                         ::testing::Values(Blowpipe{"normal", 0, 0, 1}, Blowpipe{"long", 5, 0, 2}), CaseName());
 
 // ---- the battery volley ----
 

@@ -1,36 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "driver/GameDriver.h"
+#include "driver/LevelFileKit.h"
 #include "game/balloon/BalloonLevel.h"
 
 namespace Vorn::Testing {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-void PutLong(Bytes& bytes, int value)
-{
-    const auto raw = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(raw >> shift));
-}
-
-void SetLongAt(Bytes& bytes, size_t offset, int value)
-{
-    const auto raw = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes.at(offset + static_cast<size_t>(i)) = static_cast<std::uint8_t>(raw >> (8 * i));
-}
 
 struct Record {
     int kind, x, y;
@@ -109,24 +87,14 @@ TEST(BalloonLevelFile, EmptySectionsAndAnyBunchModeAreFine)
     EXPECT_TRUE(Parse(MakeLevel(60, 10, {{}, {}, std::vector<Record>(8, {0, 1, 2}), {}}), file, problem)) << problem;
 }
 
-struct Damage {
-    const char* name;
-    std::function<void(Bytes&)> apply;
-};
-
-class DamagedBalloonLevelFile : public ::testing::TestWithParam<Damage> {};
+class DamagedBalloonLevelFile : public ::testing::TestWithParam<LevelDamage> {};
 
 TEST_P(DamagedBalloonLevelFile, IsRefusedWithAReason)
 {
-    Bytes bytes = Fixture();
-    GetParam().apply(bytes);
-    BalloonLevelFile file;
-    std::string problem;
-    EXPECT_FALSE(Parse(bytes, file, problem));
-    EXPECT_FALSE(problem.empty());
+    ExpectDamageRefused<BalloonLevelFile>(Fixture(), GetParam(), Parse);
 }
 
-const Damage kDamages[] = {
+const LevelDamage kDamages[] = {
     {"empty", [](Bytes& b) { b.clear(); }},
     {"header cut", [](Bytes& b) { b.resize(6); }},
     {"no sky count", [](Bytes& b) { b.resize(8); }},
@@ -154,30 +122,14 @@ const Damage kDamages[] = {
     {"balloon count INT_MAX", [](Bytes& b) { SetLongAt(b, 4, INT_MAX); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedBalloonLevelFile, ::testing::ValuesIn(kDamages),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, DamagedBalloonLevelFile, ::testing::ValuesIn(kDamages), CaseName());
 
 TEST(BalloonLevelFile, EveryGeneratedLevelOfTheDataSetReads)
 {
-    const std::filesystem::path folder = GameDriver::DataSetFolder() / "data";
-    ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
-    int levels = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("balloon", 0) != 0 || entry.path().extension() != ".bin")
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        BalloonLevelFile file;
-        std::string problem;
-        EXPECT_TRUE(Parse(bytes, file, problem)) << name << ": " << problem;
-        ++levels;
-    }
+    const int levels = ExpectEveryDataSetLevelReads<BalloonLevelFile>(
+        "balloon", [](const std::string&, const Bytes& bytes, BalloonLevelFile& file, std::string& problem) {
+            return Parse(bytes, file, problem);
+        });
     // The eight levels of the first balloon area, the fourteen of the second, and the endless game's.
     EXPECT_EQ(levels, 8 + 14 + 1);
 }

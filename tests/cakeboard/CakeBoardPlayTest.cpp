@@ -21,27 +21,13 @@ protected:
     PlayLog PlayWithAimer(CakeBoard* board, int maxUpdates)
     {
         PlayLog log;
-        for (int update = 0; update < maxUpdates; update += 3) {
-            if (board->exitCode != 0) {
-                log.exitCode = board->exitCode;
-                break;
-            }
-            log.widestScroll = std::max(log.widestScroll, board->scrollX);
-            if (board->result.active) {
-                ClickAt(400, 300);
-            } else if (board->readyBanner.done) {
-                AimOnce(*board, log);
-            }
-            driver().Advance(2);
-        }
+        BoardPlay<CakeBoard> play;
+        play.leaveByMapButton = false;
+        play.watch = [&](CakeBoard& playing) { log.widestScroll = std::max(log.widestScroll, playing.scrollX); };
+        play.move = [&](CakeBoard& playing) { CakeAimerStep(playing, driver(), Clicker(), &log); };
+        log.exitCode = PlayToEnd(board, maxUpdates, play);
         return log;
     }
-
-    void AimOnce(CakeBoard& board, PlayLog& log)
-    {
-        CakeAimerStep(board, driver(), [this](int x, int y) { ClickAt(x, y); }, &log);
-    }
-
 };
 
 // ---- whole levels ----
@@ -65,17 +51,7 @@ TEST_F(CakePlayTest, AnAimerWinsALevelKnockingOnDoorsAndTippingABucketAndTheProf
     // Every splash is worth ten, a drenching hundreds more.
     const int hits = board->cakesThrown - board->cakesMissed;
     EXPECT_GT(board->score, 10 * hits + 500);
-    const int score = board->score;
-    const int bonus = board->result.GetBonusScore();
-
-    ASSERT_TRUE(WaitForHandOver(board));
-    ASSERT_NE(App().map, nullptr);
-    EXPECT_EQ(App().map->mode, Map::kLevelWon);
-    EXPECT_EQ(Player().completedLevels, 13);
-    EXPECT_EQ(Player().score, score + bonus);
-    EXPECT_EQ(Player().bestScore[12], score + bonus);
-    EXPECT_EQ(Player().lives, 3);
-    EXPECT_FALSE(Player().lastAttemptFailed);
+    ExpectWonLevelRecorded(board, 12, board->score, board->result.GetBonusScore());
 }
 
 TEST_F(CakePlayTest, ALevelPlayedWithoutThrowsIsLostAndCostsALife)
@@ -85,24 +61,7 @@ TEST_F(CakePlayTest, ALevelPlayedWithoutThrowsIsLostAndCostsALife)
     CakeBoard* const board = OpenFixtureLevel(10, fixture);
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(WaitUntilPlayable(board));
-    ASSERT_TRUE(driver().RunUntil([&] { return board->result.active && board->result.mapButton != nullptr; }, 9000));
-    EXPECT_EQ(board->result.GetOutcome(), OUTCOME_LEVEL_FAILED);
-    EXPECT_EQ(board->cakesThrown, 0);
-    ASSERT_TRUE(driver().RunUntil(
-        [&] {
-            if (board->exitCode == 0 && board->result.mapButton != nullptr)
-                ClickWidget(*board->result.mapButton);
-            return board->exitCode != 0;
-        },
-        2000));
-    EXPECT_EQ(board->exitCode, CakeBoard::kExitLost);
-
-    ASSERT_TRUE(WaitForHandOver(board));
-    ASSERT_NE(App().map, nullptr);
-    EXPECT_EQ(App().map->mode, Map::kLevelLost);
-    EXPECT_EQ(Player().lives, 2);
-    EXPECT_EQ(Player().completedLevels, 10);
-    EXPECT_TRUE(Player().lastAttemptFailed);
+    ExpectUnplayedLevelLost(board, 9000, 10, [&] { EXPECT_EQ(board->cakesThrown, 0); });
 }
 
 TEST_F(CakePlayTest, TheFirstCakeLevelOfTheDataSetStartsFromTheLevelStartScreenByScreen)
@@ -191,8 +150,7 @@ const CakeSize kCakeSizes[] = {
     {"super", 5, 3, kSuperCakeSize, 0.1f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CakeSizeTest, ::testing::ValuesIn(kCakeSizes),
-                         [](const ::testing::TestParamInfo<CakeSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, CakeSizeTest, ::testing::ValuesIn(kCakeSizes), CaseName());
 
 TEST_F(CakePlayTest, AWeddingCakeSplashesEveryoneOnTheWallOncePerCooldownAndSendsTheManagerIn)
 {
@@ -312,8 +270,7 @@ const MissCost kMissCosts[] = {
     {"passed_hiscore_far_below", 5000, 1000, 4900},
 };
 
-INSTANTIATE_TEST_SUITE_P(Costs, EndlessMissTest, ::testing::ValuesIn(kMissCosts),
-                         [](const ::testing::TestParamInfo<MissCost>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Costs, EndlessMissTest, ::testing::ValuesIn(kMissCosts), CaseName());
 
 TEST_F(CakePlayTest, EndlessEscapesCostTokensThenLivesThenEndTheGame)
 {

@@ -62,8 +62,7 @@ const WallShape kWallShapes[] = {
     {"three_screens", 0, 2400, {20, 15, 25}, 60, 6000, {2000, 3500, 6000}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Walls, CakeWallShapeTest, ::testing::ValuesIn(kWallShapes),
-                         [](const ::testing::TestParamInfo<WallShape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Walls, CakeWallShapeTest, ::testing::ValuesIn(kWallShapes), CaseName());
 
 TEST_F(CakeBoardTest, ALevelWhoseCountComesToNothingGetsFivePeopleAndAComboWindow)
 {
@@ -138,8 +137,7 @@ const Press kPresses[] = {
     {"first_row_of_the_frame", 400, 441, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Points, CakePressTest, ::testing::ValuesIn(kPresses),
-                         [](const ::testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, CakePressTest, ::testing::ValuesIn(kPresses), CaseName());
 
 TEST_F(CakeBoardTest, AKnockOpensADoorInsteadOfThrowingAndCountsLikeAHit)
 {

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,24 +85,17 @@ TEST(CakeLevelFile, AContinuousWallHasNoScreenTimes)
     EXPECT_TRUE(file.screenSeconds.empty());
 }
 
-struct Damage {
-    const char* name;
-    std::function<void(Bytes&)> apply;
-};
-
-class DamagedCakeLevelFile : public ::testing::TestWithParam<Damage> {};
+class DamagedCakeLevelFile : public ::testing::TestWithParam<LevelDamage> {};
 
 TEST_P(DamagedCakeLevelFile, IsRefusedWithAReason)
 {
-    Bytes bytes = ScreenFixture().Encode();
-    GetParam().apply(bytes);
-    CakeLevelFile file;
-    std::string problem;
-    EXPECT_FALSE(Parse(bytes, false, file, problem));
-    EXPECT_FALSE(problem.empty());
+    ExpectDamageRefused<CakeLevelFile>(ScreenFixture().Encode(), GetParam(),
+                                       [](const Bytes& bytes, CakeLevelFile& file, std::string& problem) {
+                                           return Parse(bytes, false, file, problem);
+                                       });
 }
 
-const Damage kDamages[] = {
+const LevelDamage kDamages[] = {
     {"empty", [](Bytes& b) { b.clear(); }},
     {"header cut", [](Bytes& b) { b.resize(6); }},
     {"screen times cut", [](Bytes& b) { b.resize(kFirstScreen + 4); }},
@@ -139,31 +127,15 @@ const Damage kDamages[] = {
     {"a whole extra record", [](Bytes& b) { b.insert(b.end(), 16, 0); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedCakeLevelFile, ::testing::ValuesIn(kDamages),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, DamagedCakeLevelFile, ::testing::ValuesIn(kDamages), CaseName());
 
 TEST(CakeLevelFile, EveryGeneratedLevelOfTheDataSetReads)
 {
-    const std::filesystem::path folder = GameDriver::DataSetFolder() / "data";
-    ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
-    int levels = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("cake", 0) != 0 || entry.path().extension() != ".bin")
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        CakeLevelFile file;
-        std::string problem;
-        const bool endless = name == "cake100.bin";
-        EXPECT_TRUE(Parse(bytes, endless, file, problem)) << name << ": " << problem;
-        ++levels;
-    }
+    const int levels = ExpectEveryDataSetLevelReads<CakeLevelFile>(
+        "cake", [](const std::string& name, const Bytes& bytes, CakeLevelFile& file, std::string& problem) {
+            const bool endless = name == "cake100.bin";
+            return Parse(bytes, endless, file, problem);
+        });
     // The nine levels of the first cake area, the thirteen of the second, and the endless wall.
     EXPECT_EQ(levels, 9 + 13 + 1);
 }

@@ -7,67 +7,35 @@
 namespace Vorn::Testing {
 namespace {
 
-int LongAt(const Bytes& bytes, size_t offset)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(bytes.at(offset + static_cast<size_t>(i))) << (8 * i);
-    return static_cast<int>(value);
-}
-
 // Where a section's count lies: 0 decorations, 1 hatches, 2 wall tops, 3 buckets.
 size_t SectionCountOffset(const Bytes& bytes, bool endless, int section)
 {
     size_t offset = 8;
     if (!endless && LongAt(bytes, 0) <= 0)
         offset += 4 * static_cast<size_t>(LongAt(bytes, 4) / kCakeScreenWidth);
-    for (int i = 0; i < section; ++i)
-        offset += 4 + 16 * static_cast<size_t>(LongAt(bytes, offset));
-    return offset;
+    return OffsetAfterSections(bytes, offset, section);
 }
 
-struct Refusal {
-    const char* name;
-    int file;  // level index, or 100 for the endless wall
-    std::function<void(Bytes&)> damage;
-    bool missing = false;
-};
-
-class CakeLevelRefusal : public CakeBoardTest, public ::testing::WithParamInterface<Refusal> {};
+class CakeLevelRefusal : public CakeBoardTest, public ::testing::WithParamInterface<LevelRefusal> {};
 
 TEST_P(CakeLevelRefusal, TheBoardIsNotOpenedAndThePlayerIsTold)
 {
-    const Refusal& refusal = GetParam();
+    const LevelRefusal& refusal = GetParam();
     const bool endless = refusal.file == kCakeEndlessLevelFile;
-    if (refusal.missing) {
-        Folder().Remove(refusal.file);
-    } else {
-        Bytes bytes = ReadDataSetCakeLevel(refusal.file);
-        ASSERT_FALSE(bytes.empty());
-        refusal.damage(bytes);
-        Folder().Write(refusal.file, bytes);
-    }
+    ASSERT_TRUE(Folder().Put(refusal));
     if (!endless)
         Player().completedLevels = refusal.file;
     ClearScreens();
     const size_t screens = App().widgetManager->children.size();
     CakeBoard* const board = OpenBoard(false, endless ? -1 : refusal.file, endless, 1, &Folder());
     EXPECT_EQ(board, nullptr);
-
-    const auto boxes = Platform::Headless::TakeShownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    const std::wstring file = L"cake" + std::to_wstring(refusal.file) + L".bin";
-    EXPECT_NE(boxes[0].text.find(file), std::wstring::npos) << std::string(boxes[0].text.begin(), boxes[0].text.end());
-    // Nothing of the player or the screens changed, and the program goes on.
-    EXPECT_FALSE(Player().playedFlag);
-    EXPECT_FALSE(Player().endlessPlayed);
-    EXPECT_EQ(App().cakeBoard, nullptr);
-    EXPECT_EQ(App().widgetManager->children.size(), screens);
-    EXPECT_FALSE(App().GetResourceManager()->HasLoadedGroup(CakeBoard::kResourceGroup));
+    ExpectLevelRefused(L"cake" + std::to_wstring(refusal.file) + L".bin", screens);
+    // The program goes on.
     EXPECT_FALSE(driver().HasShutDown());
 }
 
-const Refusal kRefusals[] = {
+// By file: a level index, or 100 for the endless wall.
+const LevelRefusal kRefusals[] = {
     {"missing", 8, nullptr, true},
     {"cut_in_the_header", 8, [](Bytes& b) { b.resize(5); }},
     {"screen_time_negative", 8, [](Bytes& b) { SetLongAt(b, 8, -20); }},
@@ -87,13 +55,12 @@ const Refusal kRefusals[] = {
     {"endless_wall_too_long", kCakeEndlessLevelFile, [](Bytes& b) { SetLongAt(b, 4, INT_MAX); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, CakeLevelRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, CakeLevelRefusal, ::testing::ValuesIn(kRefusals), CaseName());
 
 // The park map starts a level through the application; a refused file leaves the map in front.
 TEST_F(CakeBoardTest, ALevelStartWithARefusedFileLeavesNoBoard)
 {
-    Bytes bytes = ReadDataSetCakeLevel(8);
+    Bytes bytes = ReadDataSetLevel("cake", 8);
     bytes.resize(bytes.size() - 6);
     Folder().Write(8, bytes);
     Player().completedLevels = 8;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/CaseName.h"
 #include "engine/util/CRand.h"
 #include "engine/util/Random.h"
 #include "game/cake/CakeLevel.h"
@@ -71,8 +72,7 @@ const Mix kMixes[] = {
       {SCHEDULE_LOLLIPOP_GIRL, 4}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, CakeMixTest, ::testing::ValuesIn(kMixes),
-                         [](const ::testing::TestParamInfo<Mix>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, CakeMixTest, ::testing::ValuesIn(kMixes), CaseName());
 
 TEST(CakeSchedule, TimesSpreadOverTheWholeRunWithSmallJitter)
 {
@@ -142,8 +142,7 @@ const Extras kExtras[] = {
     {"late_levels", 50, 0, 2, 10, 13},
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, CakeExtrasTest, ::testing::ValuesIn(kExtras),
-                         [](const ::testing::TestParamInfo<Extras>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, CakeExtrasTest, ::testing::ValuesIn(kExtras), CaseName());
 
 TEST(CakeSchedule, SpeedBonusCountsByLevel)
 {

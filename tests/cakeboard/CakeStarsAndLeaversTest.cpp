@@ -14,25 +14,6 @@
 namespace Vorn::Testing {
 namespace {
 
-bool IsToken(int kind) { return kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN; }
-
-std::multiset<int> PickupKinds(const CakeBoard& board)
-{
-    std::multiset<int> kinds;
-    for (const Pickup* pickup : board.pickups)
-        kinds.insert(pickup->GetKind());
-    return kinds;
-}
-
-// The pickups that came since the kinds were taken.
-std::multiset<int> NewKinds(const CakeBoard& board, const std::multiset<int>& before)
-{
-    std::multiset<int> after = PickupKinds(board);
-    for (int kind : before)
-        after.erase(after.find(kind));
-    return after;
-}
-
 class CakeStarsTest : public CakeBoardTest {};
 
 TEST_F(CakeStarsTest, StarsFlyIntoTheSlotsTheProfileKeepsAcrossLevelsAndTheThirdBringsTheRain)
@@ -40,36 +21,14 @@ TEST_F(CakeStarsTest, StarsFlyIntoTheSlotsTheProfileKeepsAcrossLevelsAndTheThird
     CakeBoard* board = OpenFixtureLevel(12, ShortDoorAndBucketWall());
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(WaitUntilPlayable(board));
-    board->LaunchStar(400, 300);
-    EXPECT_EQ(board->starsInFlight, 1);
-    EXPECT_EQ(Player().starSlot, 0) << "the slot fills on arrival, not at the launch";
-    ASSERT_TRUE(driver().RunUntil([&] { return board->starsInFlight == 0; }, 600));
-    EXPECT_EQ(Player().starSlot, 1);
-    EXPECT_EQ(board->bonusRainTicks, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectStarFillsASlotOnArrival(board));
 
     // The next level starts with the slot still filled; two more stars complete the set there.
     board = OpenFixtureLevel(13, ShortDoorAndBucketWall());
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(Player().starSlot, 1);
     board->ticketTaken = true;
-    board->StarArrived();
-    EXPECT_EQ(Player().starSlot, 2);
-    EXPECT_EQ(board->pendingStarBursts, 0);
-    const std::multiset<int> before = PickupKinds(*board);
-    const int tokensBefore = board->tokensDropped;
-    board->StarArrived();
-    EXPECT_EQ(Player().starSlot, 0) << "the third star empties the slots";
-    EXPECT_EQ(board->pendingStarBursts, 3);
-    EXPECT_EQ(board->starBurstTimer, 50);
-    EXPECT_EQ(board->bonusRainTicks, 400);
-    const std::multiset<int> rain = NewKinds(*board, before);
-    const int tokens = static_cast<int>(std::count_if(rain.begin(), rain.end(), IsToken));
-    EXPECT_GE(tokens, 8);
-    EXPECT_LE(tokens, 13);
-    EXPECT_EQ(board->tokensDropped - tokensBefore, tokens);
     // From level 10 on, with the level's ticket already taken, the group is three large cakes.
-    EXPECT_EQ(rain.count(PICKUP_LARGE_CAKES), 3u);
-    EXPECT_EQ(rain.size(), static_cast<size_t>(tokens) + 3u);
+    ExpectTheThirdStarRainsTokensAndAGroup(board, PICKUP_LARGE_CAKES);
     for (const Pickup* pickup : board->pickups) {
         EXPECT_LT(pickup->GetCenterY(), 0.0f) << "the rain starts above the wall";
         EXPECT_GE(pickup->GetCenterX(), board->scrollX + 150.0f - 32.0f);
@@ -77,37 +36,19 @@ TEST_F(CakeStarsTest, StarsFlyIntoTheSlotsTheProfileKeepsAcrossLevelsAndTheThird
     }
 }
 
-struct RainCase {
-    const char* name;
-    int level;
-    bool ticketTaken;
-    bool largeCakeMet;
-    std::set<int> bonusKinds;  // the kinds a rain may bring besides tokens; empty: none
-};
-
-class CakeRainGroupTest : public CakeStarsTest, public ::testing::WithParamInterface<RainCase> {};
+class CakeRainGroupTest : public CakeStarsTest, public ::testing::WithParamInterface<BonusRainCase> {};
 
 TEST_P(CakeRainGroupTest, TheRainsBonusGroupFollowsTheLevelTheFlagsAndTheTicket)
 {
-    const RainCase& c = GetParam();
-    Player().onceFlags[29] = c.largeCakeMet;
+    const BonusRainCase& c = GetParam();
+    Player().onceFlags[29] = c.groupMet;
     CakeBoard* const board = OpenFixtureLevel(c.level, ShortDoorAndBucketWall());
     ASSERT_NE(board, nullptr);
-    board->ticketTaken = c.ticketTaken;
-    std::set<int> seen;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        CRandSeed(seed);
-        const std::multiset<int> before = PickupKinds(*board);
-        board->StartBonusRain();
-        for (int kind : NewKinds(*board, before)) {
-            if (!IsToken(kind))
-                seen.insert(kind);
-        }
-    }
-    EXPECT_EQ(seen, c.bonusKinds);
+    board->ticketTaken = c.ticketGone;
+    EXPECT_EQ(RainBonusKinds(*board, BoardPickupKinds<CakeBoard>), c.bonusKinds);
 }
 
-const RainCase kRainCases[] = {
+const BonusRainCase kRainCases[] = {
     {"level_8_nothing_met", 8, false, false, {}},
     {"level_8_large_cake_met", 8, false, true, {PICKUP_LARGE_CAKES}},
     {"level_9_ticket_left", 9, false, false, {PICKUP_CAKE_MINI_TICKET}},
@@ -115,23 +56,11 @@ const RainCase kRainCases[] = {
     {"level_12_ticket_taken", 12, true, false, {PICKUP_LARGE_CAKES}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, CakeRainGroupTest, ::testing::ValuesIn(kRainCases),
-                         [](const ::testing::TestParamInfo<RainCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, CakeRainGroupTest, ::testing::ValuesIn(kRainCases), CaseName());
 
 TEST_F(CakeStarsTest, TheEndlessGameCountsItsOwnStarsFromNothing)
 {
-    Player().starSlot = 2;
-    CakeBoard* const board = OpenBoard(false, -1, true, 1);
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->endlessStarSlots, 0);
-    board->StarArrived();
-    board->StarArrived();
-    EXPECT_EQ(board->endlessStarSlots, 2);
-    EXPECT_EQ(board->bonusRainTicks, 0);
-    board->StarArrived();
-    EXPECT_EQ(board->endlessStarSlots, 0);
-    EXPECT_EQ(board->bonusRainTicks, 400);
-    EXPECT_EQ(Player().starSlot, 2) << "the player's slots are the numbered levels' own";
+    ExpectEndlessStarsCountedFromNothing(&CakeBoard::endlessStarSlots);
 }
 
 // ---- a person who leaves before the cakes meant for them land ----

@@ -9,15 +9,8 @@ namespace Vorn::CakeTest {
 
 namespace {
 
-struct ImageSpec {
-    Image** global;
-    int celWidth;
-    int celHeight;
-    int columns;
-};
-
 // Cel grids and sizes as the data set has them, where the wall objects' arithmetic depends on them.
-const ImageSpec kImages[] = {
+const Testing::StandInAssets::Picture kImages[] = {
     {&IMAGE_OLD_MAN_PEEPER, 48, 80, 5},
     {&IMAGE_OLD_MAN_PEEPER_GLOW, 80, 112, 1},
     {&IMAGE_HAIR_BOY_PEEPER, 48, 80, 7},
@@ -93,22 +86,6 @@ int* const kSounds[] = {
 
 }  // namespace
 
-MemoryImage* CakeFixture::MakeImage(int width, int height, int columns, int rows)
-{
-    auto image = std::make_unique<MemoryImage>();
-    image->Create(width, height);
-    image->numCols = columns;
-    image->numRows = rows;
-    images.push_back(std::move(image));
-    return images.back().get();
-}
-
-void CakeFixture::SetImage(Image** global, Image* image)
-{
-    savedImages.emplace_back(global, *global);
-    *global = image;
-}
-
 void CakeFixture::Fill(MemoryImage* image, std::uint32_t argb)
 {
     std::uint32_t* const bits = image->GetBits();
@@ -119,24 +96,11 @@ void CakeFixture::Fill(MemoryImage* image, std::uint32_t argb)
 
 void CakeFixture::TickSounds() { app->soundPlayer->Update(); }
 
-bool CakeFixture::PlayedNow(int soundId) const
-{
-    return app->soundPlayer->LastPlayedTick(soundId) == app->soundPlayer->GetTick();
-}
-
-bool CakeFixture::PlayedEver(int soundId) const { return app->soundPlayer->LastPlayedTick(soundId) >= 0; }
-
 void CakeFixture::SetUp()
 {
     AppFixture::SetUp();
-    for (const ImageSpec& spec : kImages)
-        SetImage(spec.global, MakeImage(spec.celWidth * spec.columns, spec.celHeight, spec.columns));
-    int id = 1;
-    for (int* sound : kSounds) {
-        savedSounds.emplace_back(sound, *sound);
-        *sound = id++;
-    }
-    EXPECT_EQ(id - 1, kFixtureSoundCount);
+    assets.SetPictures(kImages);
+    EXPECT_EQ(assets.NumberSounds(kSounds), kFixtureSoundCount);
     app = new GameApp();
     CRandSeed(1);
     Peeper::CreateSharedAnimation();
@@ -149,11 +113,7 @@ void CakeFixture::TearDown()
     Peeper::shoutCooldown = 0;
     delete app;
     app = nullptr;
-    for (auto it = savedSounds.rbegin(); it != savedSounds.rend(); ++it)
-        *it->first = it->second;
-    for (auto it = savedImages.rbegin(); it != savedImages.rend(); ++it)
-        *it->first = it->second;
-    images.clear();
+    assets.Restore();
     AppFixture::TearDown();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "driver/StandInAssets.h"
 #include "engine/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
 #include "game/cake/PeeperListener.h"
@@ -78,25 +79,26 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    MemoryImage* MakeImage(int width, int height, int columns = 1, int rows = 1);
+    MemoryImage* MakeImage(int width, int height, int columns = 1, int rows = 1)
+    {
+        return assets.MakeImage(width, height, columns, rows);
+    }
     // Replaces the catalogue global for the test; the old value comes back at tear-down.
-    void SetImage(Image** global, Image* image);
+    void SetImage(Image** global, Image* image) { assets.SetImage(global, image); }
     // Every pixel of the image set to the ARGB value.
     static void Fill(MemoryImage* image, std::uint32_t argb);
 
     // One tick of the sound player's clock, so that a sound of gap 0 can play again.
     void TickSounds();
     // Whether the sound played through the sound player on the current tick of its clock.
-    bool PlayedNow(int soundId) const;
-    bool PlayedEver(int soundId) const;
+    bool PlayedNow(int soundId) const { return Testing::PlayedNow(*app->soundPlayer, soundId); }
+    bool PlayedEver(int soundId) const { return Testing::PlayedEver(*app->soundPlayer, soundId); }
 
     GameApp* app = nullptr;
     WallDouble board;
 
 private:
-    std::vector<std::unique_ptr<MemoryImage>> images;
-    std::vector<std::pair<Image**, Image*>> savedImages;
-    std::vector<std::pair<int*, int>> savedSounds;
+    Testing::StandInAssets assets;
 };
 
 }  // namespace Vorn::CakeTest

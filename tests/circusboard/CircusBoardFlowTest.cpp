@@ -31,7 +31,7 @@ TEST_F(CircusBoardTest, ADamagedLevelFileIsRefusedWithAMessageAndNoBoardOpens)
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
-        const ReplacedLevelFile replaced(CircusGame::Folder(), 17, damage.bytes);
+        const ReplacedLevelFile replaced(CircusGame::Folder(), "circus", 17, damage.bytes);
         Platform::Headless::TakeShownMessageBoxes();
         Widget* const before = driver().CurrentScreen();
         App().StartLevel(17);
@@ -49,7 +49,7 @@ TEST_F(CircusBoardTest, ADamagedLevelFileIsRefusedWithAMessageAndNoBoardOpens)
 
 TEST_F(CircusBoardTest, TheMapStaysWhenTheEndlessFloorIsDamaged)
 {
-    const ReplacedLevelFile replaced(CircusGame::Folder(), kCircusEndlessLevelFile, KindOutOfTable());
+    const ReplacedLevelFile replaced(CircusGame::Folder(), "circus", kCircusEndlessLevelFile, KindOutOfTable());
     ASSERT_NE(MapScreens::endlessBoards[2], nullptr);
     EXPECT_EQ(MapScreens::endlessBoards[2](&App(), 1), nullptr);
     EXPECT_EQ(Board(), nullptr);

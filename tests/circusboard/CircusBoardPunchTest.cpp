@@ -102,8 +102,7 @@ TEST_P(CircusGloveTest, APunchBeyondTheGlovesReachLandsAsAMiss)
 
 INSTANTIATE_TEST_SUITE_P(Gloves, CircusGloveTest,
                          ::testing::Values(Glove{"Normal", 0, 0, GLOVE_NORMAL}, Glove{"Large", 10, 0, GLOVE_LARGE},
-                                           Glove{"Golden", 10, 10, GLOVE_GOLDEN}),
-                         [](const ::testing::TestParamInfo<Glove>& info) { return std::string(info.param.name); });
+                                           Glove{"Golden", 10, 10, GLOVE_GOLDEN}), CaseName());
 
 // ---- the power punch ----
 

@@ -1,36 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "driver/GameDriver.h"
+#include "driver/LevelFileKit.h"
 #include "game/circus/CircusLevel.h"
 
 namespace Vorn::Testing {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-void PutLong(Bytes& bytes, int value)
-{
-    const auto raw = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(raw >> shift));
-}
-
-void SetLongAt(Bytes& bytes, size_t offset, int value)
-{
-    const auto raw = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes.at(offset + static_cast<size_t>(i)) = static_cast<std::uint8_t>(raw >> (8 * i));
-}
 
 Bytes MakeLevel(int seconds, int clowns, const std::vector<CircusObstacleRecord>& records)
 {
@@ -80,24 +58,14 @@ TEST(CircusLevelFile, ReadsTheHeaderAndEveryRecordInOrder)
     EXPECT_EQ(file.obstacles[0].throwChoice, INT_MIN);
 }
 
-struct Damage {
-    const char* name;
-    std::function<void(Bytes&)> apply;
-};
-
-class DamagedCircusLevelFile : public ::testing::TestWithParam<Damage> {};
+class DamagedCircusLevelFile : public ::testing::TestWithParam<LevelDamage> {};
 
 TEST_P(DamagedCircusLevelFile, IsRefusedWithAReason)
 {
-    Bytes bytes = Fixture();
-    GetParam().apply(bytes);
-    CircusLevelFile file;
-    std::string problem;
-    EXPECT_FALSE(Parse(bytes, file, problem));
-    EXPECT_FALSE(problem.empty());
+    ExpectDamageRefused<CircusLevelFile>(Fixture(), GetParam(), Parse);
 }
 
-const Damage kDamages[] = {
+const LevelDamage kDamages[] = {
     {"empty", [](Bytes& b) { b.clear(); }},
     {"header cut", [](Bytes& b) { b.resize(6); }},
     {"no prop count", [](Bytes& b) { b.resize(8); }},
@@ -121,30 +89,14 @@ const Damage kDamages[] = {
     {"clown count INT_MAX", [](Bytes& b) { SetLongAt(b, 4, INT_MAX); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedCircusLevelFile, ::testing::ValuesIn(kDamages),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, DamagedCircusLevelFile, ::testing::ValuesIn(kDamages), CaseName());
 
 TEST(CircusLevelFile, EveryGeneratedLevelOfTheDataSetReads)
 {
-    const std::filesystem::path folder = GameDriver::DataSetFolder() / "data";
-    ASSERT_TRUE(std::filesystem::exists(folder)) << folder;
-    int levels = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("circus", 0) != 0 || entry.path().extension() != ".bin")
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        CircusLevelFile file;
-        std::string problem;
-        EXPECT_TRUE(Parse(bytes, file, problem)) << name << ": " << problem;
-        ++levels;
-    }
+    const int levels = ExpectEveryDataSetLevelReads<CircusLevelFile>(
+        "circus", [](const std::string&, const Bytes& bytes, CircusLevelFile& file, std::string& problem) {
+            return Parse(bytes, file, problem);
+        });
     // The fourteen levels of the first circus area and the sixteen of the second.
     EXPECT_EQ(levels, 14 + 16);
 }

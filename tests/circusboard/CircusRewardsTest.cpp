@@ -19,7 +19,6 @@ namespace Vorn::Testing {
 namespace {
 
 bool IsTicket(int kind) { return kind >= PICKUP_BALLOON_MINI_TICKET && kind <= PICKUP_CIRCUS_MINI_TICKET; }
-bool IsToken(int kind) { return kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN; }
 
 // Every pickup lying on or falling to a prop, by kind.
 std::multiset<int> PickupKinds(const CircusBoard& board)
@@ -60,28 +59,18 @@ TEST_F(CircusRewardsTest, StarsFlyIntoTheSlotsTheProfileKeepsAcrossLevelsAndTheT
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(WaitUntilPlayable(board));
     // A star flies from the hit to the slot and fills it when it arrives.
-    board->LaunchStar(400, 300);
-    EXPECT_EQ(board->starsInFlight, 1);
-    EXPECT_EQ(Player().starSlot, 0) << "the slot fills on arrival, not at the launch";
-    ASSERT_TRUE(driver().RunUntil([&] { return board->starsInFlight == 0; }, 600));
-    EXPECT_EQ(Player().starSlot, 1);
-    EXPECT_EQ(board->bonusRainTicks, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectStarFillsASlotOnArrival(board));
 
     // The next level starts with the slot still filled; two more stars complete the set there.
     board = OpenShortLevel(18);
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(Player().starSlot, 1);
     board->noTickets = true;
-    board->StarArrived();
-    EXPECT_EQ(Player().starSlot, 2);
-    EXPECT_EQ(board->pendingStarBursts, 0);
-    const int tokensBefore = board->tokensDropped;
-    const int bonusBefore = board->bonusDropped;
-    board->StarArrived();
-    EXPECT_EQ(Player().starSlot, 0) << "the third star empties the slots";
-    EXPECT_EQ(board->pendingStarBursts, 3);
-    EXPECT_EQ(board->starBurstTimer, 50);
-    EXPECT_EQ(board->bonusRainTicks, 400);
+    int tokensBefore = 0;
+    int bonusBefore = 0;
+    ExpectTheThirdStarBringsTheRain(board, [&] {
+        tokensBefore = board->tokensDropped;
+        bonusBefore = board->bonusDropped;
+    });
     // Eight to thirteen tokens and, from level 18 without a ticket to give, the three large gloves.
     const int tokens = board->tokensDropped - tokensBefore;
     EXPECT_GE(tokens, 8);
@@ -89,72 +78,41 @@ TEST_F(CircusRewardsTest, StarsFlyIntoTheSlotsTheProfileKeepsAcrossLevelsAndTheT
     EXPECT_EQ(board->bonusDropped - bonusBefore, 3);
     const std::multiset<int> kinds = PickupKinds(*board);
     EXPECT_EQ(kinds.count(PICKUP_LARGE_GLOVES), 3u);
-    EXPECT_EQ(static_cast<int>(std::count_if(kinds.begin(), kinds.end(), IsToken)), tokens);
+    EXPECT_EQ(static_cast<int>(std::count_if(kinds.begin(), kinds.end(), IsTokenPickup)), tokens);
     for (const Obstacle* obstacle : board->obstacles)
         EXPECT_TRUE(obstacle->holdsPickups || PickupsOn(*obstacle) == 0) << "rain only lands on props that hold it";
 }
 
-struct RainCase {
-    const char* name;
-    int level;
-    bool noTickets;
-    bool largeGloveFlag;
-    std::set<int> bonusKinds;  // the kinds a rain may bring besides tokens; empty: none
-};
-
-class CircusRainGroupTest : public CircusRewardsTest, public ::testing::WithParamInterface<RainCase> {};
+class CircusRainGroupTest : public CircusRewardsTest, public ::testing::WithParamInterface<BonusRainCase> {};
 
 TEST_P(CircusRainGroupTest, TheRainsBonusGroupFollowsTheLevelTheFlagsAndTheTicket)
 {
-    const RainCase& c = GetParam();
-    Player().onceFlags[CircusBoard::kLargeGlovesFlag] = c.largeGloveFlag;
+    const BonusRainCase& c = GetParam();
+    Player().onceFlags[CircusBoard::kLargeGlovesFlag] = c.groupMet;
     CircusBoard* const board = OpenShortLevel(c.level);
     ASSERT_NE(board, nullptr);
-    board->noTickets = c.noTickets;
-    std::set<int> seen;
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        CRandSeed(seed);
-        const std::multiset<int> before = PickupKinds(*board);
-        board->StartBonusRain();
-        std::multiset<int> after = PickupKinds(*board);
-        for (int kind : before)
-            after.erase(after.find(kind));
-        for (int kind : after) {
-            if (!IsToken(kind))
-                seen.insert(kind);
-        }
+    board->noTickets = c.ticketGone;
+    const std::set<int> seen = RainBonusKinds(*board, PickupKinds, [](const std::multiset<int>& rain) {
         // A group is three large gloves, or one ticket of the circus's own mini game.
-        const size_t gloves = after.count(PICKUP_LARGE_GLOVES);
+        const size_t gloves = rain.count(PICKUP_LARGE_GLOVES);
         EXPECT_TRUE(gloves == 0 || gloves == 3) << gloves;
-        EXPECT_LE(after.count(PICKUP_CIRCUS_MINI_TICKET), 1u);
-    }
+        EXPECT_LE(rain.count(PICKUP_CIRCUS_MINI_TICKET), 1u);
+    });
     EXPECT_EQ(seen, c.bonusKinds);
 }
 
-const RainCase kRainCases[] = {
+const BonusRainCase kRainCases[] = {
     {"level_17_nothing_met", 17, false, false, {}},
     {"level_17_large_gloves_met", 17, true, true, {PICKUP_LARGE_GLOVES}},
     {"level_18_without_ticket", 18, true, false, {PICKUP_LARGE_GLOVES}},
     {"level_18_with_ticket", 18, false, false, {PICKUP_LARGE_GLOVES, PICKUP_CIRCUS_MINI_TICKET}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, CircusRainGroupTest, ::testing::ValuesIn(kRainCases),
-                         [](const ::testing::TestParamInfo<RainCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, CircusRainGroupTest, ::testing::ValuesIn(kRainCases), CaseName());
 
 TEST_F(CircusRewardsTest, TheEndlessGameCountsItsOwnStarsFromNothing)
 {
-    Player().starSlot = 2;
-    CircusBoard* const board = OpenBoard(false, -1, true, 1);
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->endlessStars, 0);
-    board->StarArrived();
-    board->StarArrived();
-    EXPECT_EQ(board->endlessStars, 2);
-    EXPECT_EQ(board->bonusRainTicks, 0);
-    board->StarArrived();
-    EXPECT_EQ(board->endlessStars, 0);
-    EXPECT_EQ(board->bonusRainTicks, 400);
-    EXPECT_EQ(Player().starSlot, 2) << "the player's slots are the numbered levels' own";
+    ExpectEndlessStarsCountedFromNothing(&CircusBoard::endlessStars);
 }
 
 // ---- where a falling pickup lands ----
@@ -239,8 +197,7 @@ const ThrowCase kThrowCases[] = {
       PICKUP_LARGE_GLOVES, PICKUP_GOLDEN_GLOVES}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Levels, CircusThrowTest, ::testing::ValuesIn(kThrowCases),
-                         [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, CircusThrowTest, ::testing::ValuesIn(kThrowCases), CaseName());
 
 TEST_F(CircusRewardsTest, TheTicketComesOnceInASeventhOfTheClownsAndAlwaysInALevelOfFewerThanSeven)
 {

@@ -12,15 +12,8 @@ namespace Vorn::CircusTest {
 
 namespace {
 
-struct ImageSpec {
-    Image** global;
-    int celWidth;
-    int celHeight;
-    int columns;
-};
-
 // Cel grids and sizes as the data set has them, where the props' and clowns' arithmetic depends on them.
-const ImageSpec kImages[] = {
+const Testing::StandInAssets::Picture kImages[] = {
     {&IMAGE_GREEN_BOX_OBSTACLE, 102, 100, 1},
     {&IMAGE_GREEN_BOX_OBSTACLE_OVERLAY, 96, 24, 1},
     {&IMAGE_BLUE_TIN_OBSTACLE, 160, 108, 1},
@@ -111,75 +104,23 @@ Pickup* BoardDouble::MakeThrowPickup()
     return new Pickup(nullptr, PICKUP_YELLOW_TOKEN);
 }
 
-std::unique_ptr<HitMask> MakeMask(int width, int height, bool (*inside)(int, int, int, int))
-{
-    auto mask = std::make_unique<HitMask>();
-    mask->width = width;
-    mask->height = height;
-    mask->data.assign(static_cast<std::size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (inside(x, y, width, height))
-                mask->data[static_cast<std::size_t>(y) * width + x] = 255;
-    return mask;
-}
-
-bool InsideDisc(int x, int y, int width, int height)
-{
-    const float rx = width / 2.0f;
-    const float ry = height / 2.0f;
-    const float dx = (x + 0.5f - rx) / rx;
-    const float dy = (y + 0.5f - ry) / ry;
-    return dx * dx + dy * dy <= 1.0f;
-}
-
-bool InsideAll(int, int, int, int) { return true; }
-
-Image* CircusFixture::MakeImage(int width, int height, int columns, int rows)
-{
-    auto image = std::make_unique<MemoryImage>();
-    image->Create(width, height);
-    image->numCols = columns;
-    image->numRows = rows;
-    images.push_back(std::move(image));
-    return images.back().get();
-}
-
-void CircusFixture::SetImage(Image** global, Image* image)
-{
-    savedImages.emplace_back(global, *global);
-    *global = image;
-}
-
-bool CircusFixture::PlayedNow(int soundId) const
-{
-    return app->soundPlayer->LastPlayedTick(soundId) == app->soundPlayer->GetTick();
-}
-
-bool CircusFixture::PlayedEver(int soundId) const { return app->soundPlayer->LastPlayedTick(soundId) >= 0; }
-
 void CircusFixture::NextSoundTick() { app->soundPlayer->Update(); }
 
 void CircusFixture::SetUp()
 {
     AppFixture::SetUp();
-    for (const ImageSpec& spec : kImages)
-        SetImage(spec.global, MakeImage(spec.celWidth * spec.columns, spec.celHeight, spec.columns));
+    assets.SetPictures(kImages);
     for (const MaskSpec& spec : kMasks) {
         auto* const picture = static_cast<MemoryImage*>(MakeImage(spec.width, spec.height));
         std::uint32_t* const bits = picture->GetBits();
         for (int y = 0; y < spec.height; ++y)
             for (int x = 0; x < spec.width; ++x)
-                if (InsideDisc(x, y, spec.width, spec.height))
+                if (Testing::InsideEllipse(x, y, spec.width, spec.height))
                     bits[static_cast<std::size_t>(y) * spec.width + x] = 0xFFFFFFFFu;
         picture->SetImageMode(true, true);
         SetImage(spec.global, picture);
     }
-    int id = 1;
-    for (int* sound : kSounds) {
-        savedSounds.emplace_back(sound, *sound);
-        *sound = id++;
-    }
+    assets.NumberSounds(kSounds);
     app = new GameApp();
     CRandSeed(1);
     SeedRandom(1);
@@ -195,11 +136,7 @@ void CircusFixture::TearDown()
     SpringClown::FreeHitMasks();
     delete app;
     app = nullptr;
-    for (auto it = savedSounds.rbegin(); it != savedSounds.rend(); ++it)
-        *it->first = it->second;
-    for (auto it = savedImages.rbegin(); it != savedImages.rend(); ++it)
-        *it->first = it->second;
-    images.clear();
+    assets.Restore();
     AppFixture::TearDown();
 }
 

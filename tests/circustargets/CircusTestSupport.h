@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppTestSupport.h"
+#include "driver/StandInAssets.h"
 #include "engine/graphics/MemoryImage.h"
 #include "game/app/GameApp.h"
 #include "game/circus/ObstacleListener.h"
@@ -68,32 +69,27 @@ public:
     bool endless = false;
 };
 
-// A mask of the size whose set bytes are the points for which inside(x, y) holds.
-std::unique_ptr<HitMask> MakeMask(int width, int height, bool (*inside)(int x, int y, int width, int height));
-bool InsideDisc(int x, int y, int width, int height);
-bool InsideAll(int x, int y, int width, int height);
-
 class CircusFixture : public Testing::AppFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Whether the sound played through the game's sound player since the last NextSoundTick.
-    bool PlayedNow(int soundId) const;
-    bool PlayedEver(int soundId) const;
+    bool PlayedNow(int soundId) const { return Testing::PlayedNow(*app->soundPlayer, soundId); }
+    bool PlayedEver(int soundId) const { return Testing::PlayedEver(*app->soundPlayer, soundId); }
     // Moves the sound player's clock on, so that PlayedNow sees only what plays from here.
     void NextSoundTick();
-    Image* MakeImage(int width, int height, int columns = 1, int rows = 1);
-    void SetImage(Image** global, Image* image);
+    Image* MakeImage(int width, int height, int columns = 1, int rows = 1)
+    {
+        return assets.MakeImage(width, height, columns, rows);
+    }
+    void SetImage(Image** global, Image* image) { assets.SetImage(global, image); }
 
     GameApp* app = nullptr;
     BoardDouble board;
 
 private:
-    std::vector<std::unique_ptr<MemoryImage>> images;
-    std::vector<std::unique_ptr<HitMask>> masks;
-    std::vector<std::pair<Image**, Image*>> savedImages;
-    std::vector<std::pair<int*, int>> savedSounds;
+    Testing::StandInAssets assets;
 };
 
 }  // namespace Vorn::CircusTest

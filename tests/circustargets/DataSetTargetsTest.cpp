@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "engine/resources/ResourceManager.h"
-#include "engine/resources/ResourceManagerHost.h"
+#include "driver/DataSetPictures.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/ObstacleKinds.h"
 #include "game/circus/SpringClown.h"
@@ -21,27 +19,13 @@
 namespace Vorn::CircusTest {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SilentHost : public ResourceHost {
-public:
-    void PopupA(const std::string&) override {}
-    bool Is3DAccelerated() override { return false; }
-    SoundManager* GetSoundManager() override { return nullptr; }
-};
-
 // The data set's masks and circus-board pictures, loaded once for the suite.
 class DataSetTargets : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        previousFolder = fs::current_path();
-        // The manifest names its files relative to the working folder, as the game does.
-        fs::current_path(ZG_DATA_SET_FOLDER);
-        host = new SilentHost();
-        manager = new ResourceManager(host);
-        loaded = LoadResourceManifest(*manager) && manager->LoadGroup("Mask") && FetchMaskResources(*manager) &&
-                 manager->LoadGroup("CircusBoard") && FetchCircusBoardResources(*manager);
+        pictures = new Testing::DataSetPictures(
+            ZG_DATA_SET_FOLDER, {{"Mask", FetchMaskResources}, {"CircusBoard", FetchCircusBoardResources}});
         Obstacle::CreateHitMasks();
         SpringClown::CreateHitMasks();
     }
@@ -50,28 +34,20 @@ protected:
     {
         Obstacle::FreeHitMasks();
         SpringClown::FreeHitMasks();
-        delete manager;
-        delete host;
-        fs::current_path(previousFolder);
+        delete pictures;
+        pictures = nullptr;
     }
 
-    void SetUp() override { ASSERT_TRUE(loaded) << manager->ErrorText(); }
+    void SetUp() override { ASSERT_TRUE(pictures->Loaded()) << pictures->ErrorText(); }
 
     // Points of a grid around (cx, cy) that the test of the reach takes.
     template <typename Test>
     static int CountHits(int cx, int cy, int reach, Test test)
     {
-        int hits = 0;
-        for (int y = cy - 120; y <= cy + 120; y += 3)
-            for (int x = cx - 120; x <= cx + 120; x += 3)
-                hits += test(x, y, reach) ? 1 : 0;
-        return hits;
+        return Testing::CountGridHits(cx, cy, 120, [&](int x, int y) { return test(x, y, reach); });
     }
 
-    static inline fs::path previousFolder;
-    static inline SilentHost* host = nullptr;
-    static inline ResourceManager* manager = nullptr;
-    static inline bool loaded = false;
+    static inline Testing::DataSetPictures* pictures = nullptr;
 };
 
 TEST_F(DataSetTargets, EveryMaskIsBuiltToItsPicturesSize)
