@@ -350,6 +350,19 @@ void Balloon::SimulateHeldString(float step)
         share = BlendShare(0.02f, step);
     }
     SetStringTargets(points, pointCount, bx, by, tx, ty);
+    HangStringFromAnchor(share);
+}
+
+void Balloon::SimulatePoppedHeldString()
+{
+    SetStringTargets(points, pointCount, bottomDirX, bottomDirY, topDirX, topDirY);
+    HangStringFromAnchor(0.01f);
+}
+
+// The string's points laid from the anchor up, each turned share of the way toward its target; the
+// knot ends up at the last point.
+void Balloon::HangStringFromAnchor(float share)
+{
     float px = anchorX;
     float py = anchorY;
     for (int i = 0; i < pointCount; ++i) {
@@ -357,25 +370,6 @@ void Balloon::SimulateHeldString(float step)
         point.x = px;
         point.y = py;
         const Unit u = BlendTowardTarget(point, share);
-        px += u.x * segmentLength;
-        py += u.y * segmentLength;
-        if (i == pointCount - 2)
-            stringAngle = AngleOfDirection(u);
-    }
-    knotX = points[pointCount - 1].x;
-    knotY = points[pointCount - 1].y;
-}
-
-void Balloon::SimulatePoppedHeldString()
-{
-    SetStringTargets(points, pointCount, bottomDirX, bottomDirY, topDirX, topDirY);
-    float px = anchorX;
-    float py = anchorY;
-    for (int i = 0; i < pointCount; ++i) {
-        BalloonStringPoint& point = points[i];
-        point.x = px;
-        point.y = py;
-        const Unit u = BlendTowardTarget(point, 0.01f);
         px += u.x * segmentLength;
         py += u.y * segmentLength;
         if (i == pointCount - 2)

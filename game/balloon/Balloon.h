@@ -200,6 +200,7 @@ private:
     void UpdateStringScale(float step);
     void SimulateHeldString(float step);
     void SimulatePoppedHeldString();
+    void HangStringFromAnchor(float share);
     void SimulateFreeString();
     void ReportEscapeToOwners();
 };

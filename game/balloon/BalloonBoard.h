@@ -24,6 +24,7 @@
 #include "game/balloon/BalloonPassersBy.h"
 #include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
+#include "game/kit/PickupDrops.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/ResultEffect.h"
@@ -177,7 +178,6 @@ public:
     void AdaptBackdropToDisplay();
 
     // ---- pickups (BalloonBoardPickups.cpp) ----
-    void DropEndlessPickup(int x, int y);
     bool NoSpeedBonusOnBoard() const;
     void AddPickup(Pickup* pickup);
     void StartBonusRain();
@@ -292,8 +292,6 @@ private:
     void SetAimCursor(bool heldFire, bool pickupExact, bool pickupWide);
 
     void DrawSelector(Graphics* g);
-    void DrawAimIcons(Graphics* g);
-    void DrawStarSlots(Graphics* g);
     // The filled star slots: the endless game's own, else the player's.
     int& StarSlotCounter();
 
@@ -310,12 +308,10 @@ private:
     void ForgetGroupCursor();
 
     void LaunchPickup(Pickup* pickup, int x, int y);
-    int PickLevelDropKind();
-    int PickEndlessDropKind();
-    int PickTicketKind();
+    // What a drop or the bonus rain depends on now.
+    PickupDrops::DropMoment MomentOfDrop();
     void DropRainPickup(int kind, float x);
     void MaybeBuyLife();
-    static int RandomTokenKind();
 };
 
 }  // namespace Vorn

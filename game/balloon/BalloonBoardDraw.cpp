@@ -16,8 +16,10 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/FrameDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PickupDrops.h"
 
 namespace Vorn {
 
@@ -27,22 +29,6 @@ namespace {
 
 constexpr BalloonBoard::PointI kStarSlotCorners[BalloonBoard::kStarSlots] = {{21, 61}, {55, 56}, {89, 61}};
 const Color kWhite(255, 255, 255);
-
-void WriteCentred(Graphics* g, Font* font, const std::wstring& text, int x, int y)
-{
-    if (font == nullptr)
-        return;
-    g->SetFont(font);
-    g->SetColor(kWhite);
-    g->WriteString(text, x, y, -1, 0);
-}
-
-std::wstring WithCommas(int value)
-{
-    char digits[16];
-    FormatNumberWithCommas(digits, value);
-    return Widen(digits);
-}
 
 void DrawPeaAt(Graphics* g, float x, float y, float scale)
 {
@@ -90,14 +76,7 @@ void BalloonBoard::Draw(Graphics* g)
     for (BalloonHolder* holder : holders)
         holder->Draw(g);
     g->SetColor(kWhite);
-    if (goalBanner.active)
-        goalBanner.DrawGoalReached(g);
-    if (expertBanner.active)
-        expertBanner.DrawExpertGoal(g);
-    if (maxBanner.active)
-        maxBanner.DrawMaxGoal(g);
-    if (hiscoreBanner.active)
-        hiscoreBanner.DrawNewHiscore(g);
+    FrameDrawing::DrawGoalBanners(g, *this);
     DrawPickups(g);
     hud->DrawFastBonus(g);
     bikers.Draw(g);
@@ -127,12 +106,7 @@ void BalloonBoard::Draw(Graphics* g)
     if (trophyNotice.active)
         trophyNotice.Draw(g);
 
-    if ((pauseCount <= 1 && !app->mHasFocus) || resumeDelay < kResumeDelayFull) {
-        g->SetColor(Color(32, 32, 64, 128));
-        g->FillRect(0, 0, width, height);
-        if (IMAGE_PAUSED != nullptr)
-            g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
-    }
+    FrameDrawing::DrawPauseVeil(g, *this, app->mHasFocus);
 }
 
 // ---- the board's part of the frame ----
@@ -143,20 +117,11 @@ void BalloonBoard::DrawHud(Graphics* g)
     g->Translate(0, static_cast<int>(hudTop));
     if (Image* const frame = IMAGE_BALLOON_INTERFACE; frame != nullptr && frame->GetHeight() > 80)
         g->DrawImageRegion(frame, 0, 0, Rect(0, 0, frame->GetWidth(), frame->GetHeight() - 80));
-    WriteCentred(g, FONT_GREEN_SCORE, WithCommas(displayedScore), 67, 127);
-    for (int i = 0; i < kHeartSlots; ++i)
-        DrawCel(g, IMAGE_HEART, heartSlots[i].x, heartSlots[i].y, lives > i ? 1 : 0);
-    if (brilliantBlowpipes > 0)
-        WriteCentred(g, FONT_AMO, std::to_wstring(brilliantBlowpipes), 257, 124);
-    else if (longBlowpipes > 0)
-        WriteCentred(g, FONT_AMO, std::to_wstring(longBlowpipes), 257, 124);
-    else
-        DrawImage(g, IMAGE_INFINITY, 247, 110);
+    FrameDrawing::DrawScoreAndHearts(g, FONT_GREEN_SCORE, displayedScore, 67, 127, heartSlots, lives);
+    FrameDrawing::DrawStockCount(g, brilliantBlowpipes, longBlowpipes, 257, 124, 247, 110);
     DrawSelector(g);
-    WriteCentred(g, FONT_AMO, std::to_wstring(batteries), 392, 122);
-    DrawImage(g, IMAGE_IF_BLOWPIPE_BATTERY, 343, 60);
-    WriteCentred(g, FONT_AMO, std::to_wstring(displayedTokens), 521, 120);
-    DrawImage(g, IMAGE_IF_TOKENS, 504, 70);
+    FrameDrawing::DrawCountAndIcon(g, batteries, 392, 122, IMAGE_IF_BLOWPIPE_BATTERY, 343, 60);
+    FrameDrawing::DrawCountAndIcon(g, displayedTokens, 521, 120, IMAGE_IF_TOKENS, 504, 70);
     if (TokenFlashLevel > 0 && IMAGE_IF_TOKENS != nullptr) {
         g->PushState();
         g->SetDrawMode(DRAWMODE_ADDITIVE);
@@ -165,8 +130,9 @@ void BalloonBoard::DrawHud(Graphics* g)
         g->DrawImage(IMAGE_IF_TOKENS, 504, 68);
         g->PopState();
     }
-    DrawAimIcons(g);
-    DrawStarSlots(g);
+    FrameDrawing::DrawAimIcons(g, aimMode, 452, 561, 88, 115);
+    FrameDrawing::DrawStarSlots(g, kStarSlotCorners, 1,
+                                pendingStarBursts > 0 ? pendingStarBursts : StarSlotCounter());
     g->PopState();
 
     if (batteryHint > 0.0f && IMAGE_IF_BLOWPIPE_BATTERY_GLOW != nullptr) {
@@ -178,37 +144,6 @@ void BalloonBoard::DrawHud(Graphics* g)
         g->DrawImage(IMAGE_IF_BLOWPIPE_BATTERY_GLOW, 321, 489);
         g->PopState();
     }
-}
-
-void BalloonBoard::DrawAimIcons(Graphics* g)
-{
-    const auto icon = [&](Image* image, int x, bool current) {
-        if (image == nullptr)
-            return;
-        if (current) {
-            g->DrawImage(image, x, 88);
-            return;
-        }
-        g->PushState();
-        g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, 115));
-        g->DrawImage(image, x, 88);
-        g->PopState();
-    };
-    icon(IMAGE_IF_AUTO_AIM, 452, aimMode == 1);
-    icon(IMAGE_IF_MULTI_AIM, 561, aimMode == 2);
-}
-
-void BalloonBoard::DrawStarSlots(Graphics* g)
-{
-    for (const PointI& corner : kStarSlotCorners)
-        DrawCel(g, IMAGE_IF_STAR, corner.x, corner.y, 1);
-    int filled = pendingStarBursts;
-    if (filled == 0)
-        filled = endless ? endlessStarSlots : Profile().starSlot;
-    filled = std::clamp(filled, 0, kStarSlots);
-    for (int i = 0; i < filled; ++i)
-        DrawCel(g, IMAGE_IF_STAR, kStarSlotCorners[i].x, kStarSlotCorners[i].y, 0);
 }
 
 void BalloonBoard::DrawSelector(Graphics* g)
@@ -226,26 +161,9 @@ void BalloonBoard::DrawSelector(Graphics* g)
 void BalloonBoard::UpdateHudCounters()
 {
     TokenFlashLevel = std::max(TokenFlashLevel - 2, 0);
-    if (tickInSecond % 5 == 0) {
-        displayedScore = StepCounterToward(displayedScore, score);
-        displayedTokens = StepCounterToward(displayedTokens, tokens);
-    }
-    if (brilliantBlowpipes > 0) {
-        selectorTarget = 0.66f;
-        iconTargetScales[0] = kSmallIconScale;
-        iconTargetScales[1] = kSmallIconScale;
-        iconTargetScales[2] = 1.0f;
-    } else if (longBlowpipes > 0) {
-        selectorTarget = 0.33f;
-        iconTargetScales[0] = kSmallIconScale;
-        iconTargetScales[1] = 1.0f;
-        iconTargetScales[2] = kSmallIconScale;
-    } else {
-        selectorTarget = 0.0f;
-        iconTargetScales[0] = 1.0f;
-        iconTargetScales[1] = kSmallIconScale;
-        iconTargetScales[2] = kSmallIconScale;
-    }
+    FrameDrawing::StepFrameCounters(*this);
+    const int inUse = brilliantBlowpipes > 0 ? 2 : (longBlowpipes > 0 ? 1 : 0);
+    FrameDrawing::AimSelector(inUse, kSmallIconScale, selectorTarget, iconTargetScales);
     for (int i = 0; i < 3; ++i)
         iconScales[i] = StepToward(iconScales[i], iconTargetScales[i], 0.01f);
     selectorAngle = TurnSelectorToward(selectorAngle, selectorTarget);
@@ -315,19 +233,13 @@ void BalloonBoard::LaunchStar(int x, int y)
 
 void BalloonBoard::StarArrived()
 {
-    --starsInFlight;
-    int& slots = StarSlotCounter();
-    slots = std::clamp(slots, 0, kStarSlots - 1);
-    const PointI& corner = kStarSlotCorners[slots];
-    effectParticles->AddFallingBurst(static_cast<float>(corner.x + 14),
-                                     static_cast<float>(corner.y + 14 + static_cast<int>(hudTop)), IMAGE_STAR_4, 32,
-                                     1.0f, 0.0f, 0.0f, -16.0f, Color(255, 200, 64));
-    if (++slots < kStarSlots)
-        return;
-    slots = 0;
-    pendingStarBursts = kStarSlots;
-    starBurstTimer = 50;
-    StartBonusRain();
+    const auto burst = [this](int slot) {
+        const PointI& corner = kStarSlotCorners[slot];
+        PickupDrops::BurstGoldStars(effectParticles, static_cast<float>(corner.x + 14),
+                                    static_cast<float>(corner.y + 14 + static_cast<int>(hudTop)));
+    };
+    if (FrameDrawing::StarReachedSlot(*this, StarSlotCounter(), kStarSlots, burst))
+        StartBonusRain();
 }
 
 // ---- the display ----

@@ -15,6 +15,7 @@
 #include "game/balloon/SpecialBalloons.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSetUp.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Transition.h"
 
@@ -87,11 +88,7 @@ void BalloonBoard::CommonReset()
     pickupsFading = false;
     normalPeas = kStartingNormalPeas;
     TakeStocks();
-    readyBanner.active = readyBanner.done = false;
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
-        banner->active = banner->done = false;
-    trophyNotice.active = trophyNotice.done = false;
-    result.Reset();
+    BoardSetUp::ClearSigns(*this);
 
     timelineClock = 0.0f;
     tickInSecond = ticksSinceHit = combo = lastSpawnChoice = 0;
@@ -221,26 +218,14 @@ void BalloonBoard::SetUpEndlessLevel(const BalloonLevelFile& file)
     std::copy(std::begin(lookSteps), std::end(lookSteps), endlessLookSteps);
     const float unlock[8] = {0, 0, 0, 0, 160, 220, 60, 120};
     std::copy(std::begin(unlock), std::end(unlock), endlessUnlock);
-    if (endlessDifficulty == 0) {
-        endlessIntervalCurve.SetStart(2.3f);
-        endlessIntervalCurve.SetControl(1.9f);
-        endlessIntervalCurve.SetEnd(1.5f);
-    } else if (endlessDifficulty == 1) {
-        endlessIntervalCurve.SetStart(1.9f);
-        endlessIntervalCurve.SetControl(1.75f);
-        endlessIntervalCurve.SetEnd(1.25f);
-    } else {
-        endlessIntervalCurve.SetStart(1.75f);
-        endlessIntervalCurve.SetControl(1.1f);
-        endlessIntervalCurve.SetEnd(0.9f);
-    }
+    static constexpr BoardSetUp::IntervalCurves kIntervalCurves = {
+        {2.3f, 1.9f, 1.5f}, {1.9f, 1.75f, 1.25f}, {1.75f, 1.1f, 0.9f}};
+    BoardSetUp::SetEndlessIntervalCurve(*this, kIntervalCurves);
     nextSpawnTime = 0.0f;
     nextStiltTime = 30.0f;
     nextBikerTime = 90.0f;
 
-    const int rank = app->FindNextHiscore(kEndlessHiscoreTable, score);
-    hud->SetNextHiscore(score, app->GetHiscoreScore(rank, kEndlessHiscoreTable),
-                        app->GetHiscoreName(kEndlessHiscoreTable, rank));
+    BoardSetUp::ShowNextEndlessHiscore(*this, kEndlessHiscoreTable);
     RestorePlainCursor();
 }
 

@@ -91,19 +91,8 @@ void BalloonBunch::LayOutStrings()
 
 void BalloonBunch::RespreadStrings()
 {
-    if (flying)
-        return;
-    int held = 0;
-    for (const Balloon* balloon : balloons)
-        if (balloon != nullptr && balloon->IsHeldIntact())
-            ++held;
-    float top = -static_cast<float>(held - 1) / 2.0f;
-    for (Balloon* balloon : balloons) {
-        if (balloon != nullptr && balloon->IsHeldIntact()) {
-            balloon->SetTopDirectionX(top);
-            top += 1.0f;
-        }
-    }
+    if (!flying)
+        TiedBalloons::Respread(balloons);
 }
 
 void BalloonBunch::ReleaseNextBalloon()
@@ -175,41 +164,20 @@ bool BalloonBunch::Update(float step)
 
 void BalloonBunch::Draw(Graphics* g)
 {
-    if (done)
-        return;
-    for (Balloon* balloon : balloons)
-        if (balloon != nullptr)
-            balloon->Draw(g);
+    if (!done)
+        TiedBalloons::Draw(balloons, g);
 }
 
 Smash* BalloonBunch::CreateSmashAt(int x, int y, int maskIndex, bool* outTargeted)
 {
     if (done)
         return nullptr;
-    Smash* made = nullptr;
-    for (Balloon* balloon : balloons) {
-        if (balloon == nullptr)
-            continue;
-        Smash* const smash = balloon->CreateSmashAt(x, y, 0, maskIndex, outTargeted);
-        if (smash != nullptr) {
-            delete made;
-            made = smash;
-        }
-    }
-    return made;
+    return TiedBalloons::CreateSmashAt(balloons, x, y, maskIndex, outTargeted);
 }
 
 BalloonHit BalloonBunch::FindBalloonAt(int x, int y, int maskIndex)
 {
-    BalloonHit found;
-    for (Balloon* balloon : balloons) {
-        if (balloon == nullptr)
-            continue;
-        const int hit = balloon->HitTest(x, y, maskIndex);
-        if (hit != 0)
-            found = {balloon, hit};
-    }
-    return found;
+    return TiedBalloons::FindAt(balloons, x, y, maskIndex);
 }
 
 Balloon* BalloonBunch::GetBalloon(int index) const

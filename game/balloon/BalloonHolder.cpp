@@ -183,20 +183,7 @@ void BalloonHolder::LayOutStrings()
     }
 }
 
-void BalloonHolder::RespreadStrings()
-{
-    int held = 0;
-    for (const Balloon* balloon : balloons)
-        if (balloon != nullptr && balloon->IsHeldIntact())
-            ++held;
-    float top = -static_cast<float>(held - 1) / 2.0f;
-    for (Balloon* balloon : balloons) {
-        if (balloon != nullptr && balloon->IsHeldIntact()) {
-            balloon->SetTopDirectionX(top);
-            top += 1.0f;
-        }
-    }
-}
+void BalloonHolder::RespreadStrings() { TiedBalloons::Respread(balloons); }
 
 // ---- update ----
 
@@ -288,12 +275,7 @@ bool BalloonHolder::CanLeave() const
 
 // ---- drawing ----
 
-void BalloonHolder::DrawBalloons(Graphics* g)
-{
-    for (Balloon* balloon : balloons)
-        if (balloon != nullptr)
-            balloon->Draw(g);
-}
+void BalloonHolder::DrawBalloons(Graphics* g) { TiedBalloons::Draw(balloons, g); }
 
 void BalloonHolder::DrawFigure(Graphics* g, int cel, bool colourise)
 {
@@ -368,30 +350,12 @@ Smash* BalloonHolder::CreateSmashAt(int px, int py, int maskIndex, bool* outTarg
         if (value != 0)
             return new BalloonHolderSmash(this, relativeX, relativeY);
     }
-    Smash* made = nullptr;
-    for (Balloon* balloon : balloons) {
-        if (balloon == nullptr)
-            continue;
-        Smash* const smash = balloon->CreateSmashAt(px, py, 0, maskIndex, outTargeted);
-        if (smash != nullptr) {
-            delete made;
-            made = smash;
-        }
-    }
-    return made;
+    return TiedBalloons::CreateSmashAt(balloons, px, py, maskIndex, outTargeted);
 }
 
 BalloonHit BalloonHolder::FindBalloonAt(int px, int py, int maskIndex)
 {
-    BalloonHit found;
-    for (Balloon* balloon : balloons) {
-        if (balloon == nullptr)
-            continue;
-        const int hit = balloon->HitTest(px, py, maskIndex);
-        if (hit != 0)
-            found = {balloon, hit};
-    }
-    return found;
+    return TiedBalloons::FindAt(balloons, px, py, maskIndex);
 }
 
 void BalloonHolder::ReportPop(int score, float px, float py, bool batteryShot)
@@ -848,6 +812,59 @@ void SalesmanBalloonHolder::Struck()
 {
     BalloonHolder::Struck();
     PlayBalloonSound(SOUND_SALESMAN_OUCH, 0);
+}
+
+// ---- balloons tied together ----
+
+Smash* TiedBalloons::CreateSmashAt(std::span<Balloon* const> balloons, int x, int y, int maskIndex,
+                                   bool* outTargeted)
+{
+    Smash* made = nullptr;
+    for (Balloon* balloon : balloons) {
+        if (balloon == nullptr)
+            continue;
+        Smash* const smash = balloon->CreateSmashAt(x, y, 0, maskIndex, outTargeted);
+        if (smash != nullptr) {
+            delete made;
+            made = smash;
+        }
+    }
+    return made;
+}
+
+BalloonHit TiedBalloons::FindAt(std::span<Balloon* const> balloons, int x, int y, int maskIndex)
+{
+    BalloonHit found;
+    for (Balloon* balloon : balloons) {
+        if (balloon == nullptr)
+            continue;
+        const int hit = balloon->HitTest(x, y, maskIndex);
+        if (hit != 0)
+            found = {balloon, hit};
+    }
+    return found;
+}
+
+void TiedBalloons::Respread(std::span<Balloon* const> balloons)
+{
+    int held = 0;
+    for (const Balloon* balloon : balloons)
+        if (balloon != nullptr && balloon->IsHeldIntact())
+            ++held;
+    float top = -static_cast<float>(held - 1) / 2.0f;
+    for (Balloon* balloon : balloons) {
+        if (balloon != nullptr && balloon->IsHeldIntact()) {
+            balloon->SetTopDirectionX(top);
+            top += 1.0f;
+        }
+    }
+}
+
+void TiedBalloons::Draw(std::span<Balloon* const> balloons, Graphics* g)
+{
+    for (Balloon* balloon : balloons)
+        if (balloon != nullptr)
+            balloon->Draw(g);
 }
 
 }  // namespace Vorn

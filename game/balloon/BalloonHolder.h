@@ -2,6 +2,8 @@
 // The people who walk across the balloon board with balloons in one hand. The player pops the balloons
 // and must not hit the people; each kind reacts in its own way to pops and hits.
 
+#include <span>
+
 #include "game/balloon/Balloon.h"
 #include "game/kit/FrameAnimation.h"
 
@@ -14,6 +16,17 @@ struct BalloonHit {
     Balloon* balloon = nullptr;
     int hit = 0;
 };
+
+// What a holder and a bunch do alike with the balloons tied to them (null slots left out). The later
+// a balloon in the slots, the further in front it is drawn, so it wins a hit.
+namespace TiedBalloons {
+// The shot of the frontmost balloon that takes the point, or null.
+Smash* CreateSmashAt(std::span<Balloon* const> balloons, int x, int y, int maskIndex, bool* outTargeted);
+BalloonHit FindAt(std::span<Balloon* const> balloons, int x, int y, int maskIndex);
+// The balloons still held whole fan out again, evenly about the hand.
+void Respread(std::span<Balloon* const> balloons);
+void Draw(std::span<Balloon* const> balloons, Graphics* g);
+}  // namespace TiedBalloons
 
 // A shot at the figure of a holder.
 class BalloonHolderSmash : public Smash {

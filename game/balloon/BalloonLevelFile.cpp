@@ -23,10 +23,8 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<Ballo
                  std::string& problem)
 {
     int count = 0;
-    if (!reader.Long(count)) {
-        problem = StrFormat("the file ends before the %s count", rule.name);
+    if (!reader.Count(rule.name, count, problem))
         return false;
-    }
     if (count < 0) {
         problem = StrFormat("the %s count %d is negative", rule.name, count);
         return false;
@@ -35,10 +33,8 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<Ballo
         problem = StrFormat("%d %s, at most %d fit a level", count, rule.name, rule.maxCount);
         return false;
     }
-    if (!reader.HoldsRecords(count)) {
-        problem = StrFormat("the %s count %d needs more bytes than the file has", rule.name, count);
+    if (!reader.CountFits(rule.name, count, problem))
         return false;
-    }
     out.clear();
     out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -62,32 +58,17 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<Ballo
     return true;
 }
 
-bool ReadHeaderValue(LevelReader& reader, const char* what, int& value, std::string& problem)
-{
-    if (!reader.Long(value)) {
-        problem = StrFormat("the file ends before the %s", what);
-        return false;
-    }
-    if (value < 0 || value > kBalloonMaxHeaderValue) {
-        problem = StrFormat("the %s %d is outside 0..%d", what, value, kBalloonMaxHeaderValue);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string BalloonLevelPath(int index) { return StrFormat("data\\balloon%d.bin", index); }
 
 bool ParseBalloonLevelFile(const std::uint8_t* bytes, std::size_t size, BalloonLevelFile& out, std::string& problem)
 {
-    if (bytes == nullptr && size != 0) {
-        problem = "no data";
+    if (!LevelReader::HasData(bytes, size, problem))
         return false;
-    }
     LevelReader reader(bytes, size);
-    if (!ReadHeaderValue(reader, "level time", out.seconds, problem) ||
-        !ReadHeaderValue(reader, "balloon count", out.balloons, problem))
+    if (!reader.HeaderValue("level time", kBalloonMaxHeaderValue, out.seconds, problem) ||
+        !reader.HeaderValue("balloon count", kBalloonMaxHeaderValue, out.balloons, problem))
         return false;
     const SectionRule sky{"sky piece", kBalloonSkyKinds, 0};
     const SectionRule scenery{"scenery", kBalloonSceneryKinds, 0};
@@ -96,11 +77,7 @@ bool ParseBalloonLevelFile(const std::uint8_t* bytes, std::size_t size, BalloonL
     if (!ReadSection(reader, sky, out.sky, problem) || !ReadSection(reader, scenery, out.scenery, problem) ||
         !ReadSection(reader, hills, out.hills, problem) || !ReadSection(reader, bunches, out.bunches, problem))
         return false;
-    if (reader.Remaining() != 0) {
-        problem = StrFormat("%zu bytes follow the last section", reader.Remaining());
-        return false;
-    }
-    return true;
+    return reader.NothingFollows("section", problem);
 }
 
 }  // namespace Vorn

@@ -24,6 +24,7 @@
 #include "game/cake/PeeperListener.h"
 #include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
+#include "game/kit/PickupDrops.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/ResultEffect.h"
@@ -184,7 +185,6 @@ public:
     // ---- flow (CakeBoardFlow.cpp) ----
 
     // ---- pickups (CakeBoardPickups.cpp) ----
-    void DropEndlessPickup(int x, int y);
     bool NoSpeedBonusOnBoard() const;
     void AddPickup(Pickup* pickup);
     void UpdatePickups(float step);
@@ -315,11 +315,8 @@ private:
 
     void DrawFrameCounters(Graphics* g);
     void DrawSelector(Graphics* g);
-    void DrawShooterIcons(Graphics* g);
-    void DrawStarSlots(Graphics* g);
     void DrawFlyingCake(Graphics* g);
     void DrawOverlays(Graphics* g);
-    void DrawPauseScreen(Graphics* g);
     int& StarSlotCounter();
 
     bool ShowNextWonCakesPopup();
@@ -329,12 +326,10 @@ private:
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
 
     void LaunchPickup(Pickup* pickup, int x, int y, float sideScale);
-    int PickLevelDropKind();
-    int PickEndlessDropKind();
-    int PickTicketKind();
+    // What a drop or the bonus rain depends on now.
+    PickupDrops::DropMoment MomentOfDrop();
     void DropRainPickup(int kind, float x, bool token);
     void MaybeBuyLife();
-    static int RandomTokenKind();
 };
 
 }  // namespace Vorn

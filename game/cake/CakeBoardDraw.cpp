@@ -17,6 +17,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/FrameDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
 
@@ -33,22 +34,6 @@ constexpr int kHatchFrontBottom = 411;
 constexpr int kSnapshotCopies = 16;
 constexpr int kFrameTextDrop = 21;
 const Color kWhite(255, 255, 255);
-
-void WriteCentred(Graphics* g, Font* font, const std::wstring& text, int x, int y)
-{
-    if (font == nullptr)
-        return;
-    g->SetFont(font);
-    g->SetColor(kWhite);
-    g->WriteString(text, x, y, -1, 0);
-}
-
-std::wstring WithCommas(int value)
-{
-    char digits[16];
-    FormatNumberWithCommas(digits, value);
-    return Widen(digits);
-}
 
 // One step of size toward target without passing it.
 float StepToward(float value, float target, float size)
@@ -109,7 +94,7 @@ void CakeBoard::Draw(Graphics* g)
     DrawOverlays(g);
     if (shaking)
         g->PopState();
-    DrawPauseScreen(g);
+    FrameDrawing::DrawPauseVeil(g, *this, app->mHasFocus);
 }
 
 void CakeBoard::DrawFlyingCake(Graphics* g)
@@ -129,39 +114,14 @@ void CakeBoard::DrawFlyingCake(Graphics* g)
 
 void CakeBoard::DrawOverlays(Graphics* g)
 {
-    if (trophyNotice.active && !result.active) {
-        const int alpha = static_cast<int>((1.0f - trophyNotice.GetTimeScale()) * 80.0f);
-        g->SetColor(Color(0, 0, 0, alpha));
-        g->FillRect(0, 0, 800, 600);
-    }
+    FrameDrawing::DimBehindTrophyNotice(g, *this);
     g->SetColor(kWhite);
-    if (readyBanner.active)
-        readyBanner.Draw(g);
-    if (goalBanner.active)
-        goalBanner.DrawGoalReached(g);
-    if (expertBanner.active)
-        expertBanner.DrawExpertGoal(g);
-    if (maxBanner.active)
-        maxBanner.DrawMaxGoal(g);
-    if (hiscoreBanner.active)
-        hiscoreBanner.DrawNewHiscore(g);
-    if (result.active)
-        result.Draw(g);
+    FrameDrawing::DrawBannersAndResult(g, *this);
     if (timesUpSign.active)
         timesUpSign.Draw(g);
     hudParticles->Draw(g);
     if (trophyNotice.active)
         trophyNotice.Draw(g);
-}
-
-void CakeBoard::DrawPauseScreen(Graphics* g)
-{
-    if (resumeDelay >= kResumeDelayFull && !(pauseCount <= 1 && !app->mHasFocus))
-        return;
-    g->SetColor(Color(32, 32, 64, 128));
-    g->FillRect(0, 0, width, height);
-    if (IMAGE_PAUSED != nullptr)
-        g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
 }
 
 // The sky moves at a third of the wall's speed.
@@ -254,53 +214,14 @@ void CakeBoard::DrawHud(Graphics* g)
 
 void CakeBoard::DrawFrameCounters(Graphics* g)
 {
-    WriteCentred(g, FONT_PINK_SCORE, WithCommas(displayedScore), 65, 117);
-    for (int i = 0; i < kHeartSlots; ++i)
-        DrawCel(g, IMAGE_HEART, heartSlots[i].x, heartSlots[i].y, lives > i ? 1 : 0);
+    FrameDrawing::DrawScoreAndHearts(g, FONT_PINK_SCORE, displayedScore, 65, 117, heartSlots, lives);
     DrawSelector(g);
-    if (superCakes > 0)
-        WriteCentred(g, FONT_AMO, std::to_wstring(superCakes), 242, 154);
-    else if (largeCakes > 0)
-        WriteCentred(g, FONT_AMO, std::to_wstring(largeCakes), 242, 154);
-    else
-        DrawImage(g, IMAGE_INFINITY, 232, 140);
-    WriteCentred(g, FONT_AMO, std::to_wstring(weddingCakes), 392, 163);
-    DrawImage(g, IMAGE_IF_WEDDING_CAKE, 348, 52);
-    WriteCentred(g, FONT_AMO, std::to_wstring(displayedTokens), 525, 150);
-    DrawImage(g, IMAGE_IF_TOKENS, 510, 99);
-    DrawShooterIcons(g);
-    DrawStarSlots(g);
-}
-
-void CakeBoard::DrawShooterIcons(Graphics* g)
-{
-    const auto icon = [&](Image* image, int x, bool current) {
-        if (image == nullptr)
-            return;
-        if (current) {
-            g->DrawImage(image, x, 122);
-            return;
-        }
-        g->PushState();
-        g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, 95));
-        g->DrawImage(image, x, 122);
-        g->PopState();
-    };
-    icon(IMAGE_IF_AUTO_AIM, 454, rapidFireKind == 1);
-    icon(IMAGE_IF_MULTI_AIM, 563, rapidFireKind == 2);
-}
-
-void CakeBoard::DrawStarSlots(Graphics* g)
-{
-    for (const PointI& corner : kStarSlotCorners)
-        DrawCel(g, IMAGE_IF_STAR, corner.x, corner.y, 2);
-    int filled = pendingStarBursts;
-    if (filled == 0)
-        filled = endless ? endlessStarSlots : Profile().starSlot;
-    filled = std::clamp(filled, 0, kStarSlots);
-    for (int i = 0; i < filled; ++i)
-        DrawCel(g, IMAGE_IF_STAR, kStarSlotCorners[i].x, kStarSlotCorners[i].y, 0);
+    FrameDrawing::DrawStockCount(g, superCakes, largeCakes, 242, 154, 232, 140);
+    FrameDrawing::DrawCountAndIcon(g, weddingCakes, 392, 163, IMAGE_IF_WEDDING_CAKE, 348, 52);
+    FrameDrawing::DrawCountAndIcon(g, displayedTokens, 525, 150, IMAGE_IF_TOKENS, 510, 99);
+    FrameDrawing::DrawAimIcons(g, rapidFireKind, 454, 563, 122, 95);
+    FrameDrawing::DrawStarSlots(g, kStarSlotCorners, 2,
+                                pendingStarBursts > 0 ? pendingStarBursts : StarSlotCounter());
 }
 
 void CakeBoard::DrawSelector(Graphics* g)
@@ -317,26 +238,9 @@ void CakeBoard::DrawSelector(Graphics* g)
 
 void CakeBoard::UpdateHudCounters()
 {
-    if (tickInSecond % 5 == 0) {
-        displayedScore = StepCounterToward(displayedScore, score);
-        displayedTokens = StepCounterToward(displayedTokens, tokens);
-    }
-    if (superCakes > 0) {
-        selectorTarget = 0.66f;
-        iconTargetScales[0] = kSmallIconScale;
-        iconTargetScales[1] = kSmallIconScale;
-        iconTargetScales[2] = 1.0f;
-    } else if (largeCakes > 0) {
-        selectorTarget = 0.33f;
-        iconTargetScales[0] = kSmallIconScale;
-        iconTargetScales[1] = 1.0f;
-        iconTargetScales[2] = kSmallIconScale;
-    } else {
-        selectorTarget = 0.0f;
-        iconTargetScales[0] = 1.0f;
-        iconTargetScales[1] = kSmallIconScale;
-        iconTargetScales[2] = kSmallIconScale;
-    }
+    FrameDrawing::StepFrameCounters(*this);
+    const int inUse = superCakes > 0 ? 2 : (largeCakes > 0 ? 1 : 0);
+    FrameDrawing::AimSelector(inUse, kSmallIconScale, selectorTarget, iconTargetScales);
     for (int i = 0; i < 3; ++i)
         iconScales[i] = StepToward(iconScales[i], iconTargetScales[i], 0.01f);
     selectorAngle = TurnSelectorToward(selectorAngle, selectorTarget);

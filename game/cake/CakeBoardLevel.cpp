@@ -15,6 +15,7 @@
 #include "game/cake/WallObjects.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSetUp.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
 
@@ -73,11 +74,7 @@ void CakeBoard::ResetLevelState()
     aimX = aimY = 0;
     aimedPeeper = nullptr;
     selectorAngle = 0.0f;
-    readyBanner.active = readyBanner.done = false;
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
-        banner->active = banner->done = false;
-    trophyNotice.active = trophyNotice.done = false;
-    result.Reset();
+    BoardSetUp::ClearSigns(*this);
     for (ParticleList* list : {splashParticles, effectParticles, hudParticles, topParticles})
         list->DeleteAll();
     for (ScorePopup& popup : scorePopups)
@@ -195,24 +192,12 @@ void CakeBoard::SetUpEndlessLevel(const CakeLevelFile& file)
     const float unlock[7] = {0.0f, 0.0f, 0.0f, 0.0f, 25.0f, 60.0f, 120.0f};
     std::copy(std::begin(unlock), std::end(unlock), endlessUnlock);
     nextSpawnTime = 2.0f;
-    if (endlessDifficulty == 0) {
-        endlessIntervalCurve.SetStart(1.5f);
-        endlessIntervalCurve.SetControl(1.25f);
-        endlessIntervalCurve.SetEnd(0.7f);
-    } else if (endlessDifficulty == 1) {
-        endlessIntervalCurve.SetStart(1.0f);
-        endlessIntervalCurve.SetControl(0.8f);
-        endlessIntervalCurve.SetEnd(0.6f);
-    } else {
-        endlessIntervalCurve.SetStart(0.9f);
-        endlessIntervalCurve.SetControl(0.6f);
-        endlessIntervalCurve.SetEnd(0.6f);
-    }
+    static constexpr BoardSetUp::IntervalCurves kIntervalCurves = {
+        {1.5f, 1.25f, 0.7f}, {1.0f, 0.8f, 0.6f}, {0.9f, 0.6f, 0.6f}};
+    BoardSetUp::SetEndlessIntervalCurve(*this, kIntervalCurves);
     nextCameramanTime = 30.0f + RandomFloat(20.0f);
 
-    const int rank = app->FindNextHiscore(kEndlessHiscoreTable, score);
-    hud->SetNextHiscore(score, app->GetHiscoreScore(rank, kEndlessHiscoreTable),
-                        app->GetHiscoreName(kEndlessHiscoreTable, rank));
+    BoardSetUp::ShowNextEndlessHiscore(*this, kEndlessHiscoreTable);
     RestorePlainCursor();
 }
 

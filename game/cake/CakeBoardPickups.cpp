@@ -15,8 +15,10 @@
 #include "game/cake/CakeBoardSupport.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/FrameDrawing.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
+#include "game/kit/PickupDrops.h"
 
 namespace Vorn {
 
@@ -24,163 +26,50 @@ using namespace CakeBoardSupport;
 
 namespace {
 
-constexpr int kTicketStockLimit = 5;
 constexpr int kFastBonusTicks = 1000;
-constexpr int kBonusRainTicks = 400;
-constexpr int kCakeBonusCount = 10;
-constexpr int kLifePrice = 100;
-constexpr int kMaxLives = 5;
-constexpr int kBalloonTicket = 0;
-constexpr int kCakeTicket = 1;
-constexpr int kCircusTicket = 2;
 constexpr float kLevelSideSpeed = 0.01f;
 constexpr float kEndlessSideSpeed = 0.012f;
 const Color kWhite(255, 255, 255);
 const Color kGold(255, 200, 64);
 
-bool IsToken(int kind) { return kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN; }
-
-int TokenValue(int kind)
-{
-    static const int kValues[4] = {1, 2, 3, 5};
-    return kValues[kind];
-}
-
-Color TokenColour(int kind)
-{
-    static const Color kColours[4] = {Color(255, 200, 64), Color(64, 255, 64), Color(255, 64, 64),
-                                      Color(64, 64, 255)};
-    return kColours[kind];
-}
-
-int PickOne(const std::vector<int>& candidates)
-{
-    return candidates[static_cast<size_t>(CRand() % static_cast<int>(candidates.size()))];
-}
+const PickupDrops::DropTable kDrops = {
+    .ownGame = 1,
+    .levelDrop = {6, 0},
+    .levelBonuses = {{PICKUP_LARGE_CAKES, 10.0f, false}, {PICKUP_SUPER_CAKE, 45.0f, true}},
+    .endlessDrop = {3, 0},
+    .endlessGreenTwice = true,
+    .endlessFastBonusMiss = 0,
+    .endlessSlotCoinFlip = false,
+    .bonusKinds = {PICKUP_LARGE_CAKES, PICKUP_SUPER_CAKE, PICKUP_WEDDING_CAKE},
+    .rainFromLevel = {10, 45, 15},
+    .rainOnceFlag = {29, 30, 31},
+    .rainTicketFromLevel = 9,
+};
 
 // Every pickup comes to rest in a narrow band near the foot of the wall.
 float RandomFloor() { return static_cast<float>(CRand() % 16 + 453); }
 
 }  // namespace
 
-int CakeBoard::RandomTokenKind()
-{
-    const int r = CRand() % 8;
-    if (r <= 3)
-        return PICKUP_YELLOW_TOKEN;
-    if (r <= 5)
-        return PICKUP_GREEN_TOKEN;
-    return r == 6 ? PICKUP_RED_TOKEN : PICKUP_BLUE_TOKEN;
-}
-
 // ---- drops ----
 
 void CakeBoard::DropPeeperPickup(int x, int y)
 {
-    if (tearingDown)
-        return;
-    if (endless) {
-        if (!timesUpSign.active && !timesUpSign.done)
-            DropEndlessPickup(x, y);
-        return;
-    }
-    if (CRand() % 6 > 0)
-        return;
-    int kind = -1;
-    if (!ticketTaken) {
-        // A level of fewer than seven people still draws for its ticket, which then always comes.
-        const int odds = std::max(targetCount / 7, 1);
-        if (CRand() % odds == 0 && Profile().completedLevels >= 3)
-            kind = PickTicketKind();
-    }
-    if (kind >= 0) {
-        ++bonusesDropped;
-    } else {
-        kind = PickLevelDropKind();
-        if (IsToken(kind))
-            ++tokensDropped;
-        else
-            ++bonusesDropped;
-    }
-    LaunchPickup(new Pickup(this, kind), x, y, kLevelSideSpeed);
+    const int kind = PickupDrops::DropForTarget(*this, kDrops, [this] { return MomentOfDrop(); }, bonusesDropped);
+    if (kind >= 0)
+        LaunchPickup(new Pickup(this, kind), x, y, endless ? kEndlessSideSpeed : kLevelSideSpeed);
 }
 
-// A ticket of a mini game whose stock is not full, or -1 when there is none to give.
-int CakeBoard::PickTicketKind()
+PickupDrops::DropMoment CakeBoard::MomentOfDrop()
 {
-    const PlayerProfile& profile = Profile();
-    std::vector<int> candidates;
-    const auto offer = [&](int game, int copies) {
-        if (profile.tickets[game] < kTicketStockLimit)
-            candidates.insert(candidates.end(), static_cast<size_t>(copies), PICKUP_BALLOON_MINI_TICKET + game);
-    };
-    if (app->GetCurrentArea() >= 3) {
-        offer(kBalloonTicket, 1);
-        offer(kCakeTicket, 1);
-        offer(kCircusTicket, 1);
-    } else {
-        offer(kBalloonTicket, 1);
-        if (profile.completedLevels >= 9)
-            offer(kCakeTicket, 2);
-        if (profile.completedLevels >= 18)
-            offer(kCircusTicket, 1);
-    }
-    return candidates.empty() ? -1 : PickOne(candidates);
-}
-
-int CakeBoard::PickLevelDropKind()
-{
-    std::vector<int> candidates = {PICKUP_YELLOW_TOKEN, PICKUP_GREEN_TOKEN};
-    if (level >= 1)
-        candidates.push_back(PICKUP_RED_TOKEN);
-    if (level >= 3)
-        candidates.push_back(PICKUP_BLUE_TOKEN);
-    if (level >= 4 && CRand() % 2 == 0)
-        candidates.push_back(PICKUP_SLOT_MACHINE);
-    if (level >= 10)
-        candidates.push_back(PICKUP_LARGE_CAKES);
-    if (level >= 45 && CRand() % 2 == 0)
-        candidates.push_back(PICKUP_SUPER_CAKE);
-    if (!screenByScreen && bonusDropsLeft > 0 && static_cast<int>(elapsed) >= nextBonusDrop &&
-        NoSpeedBonusOnBoard() && gameSpeed <= 1.0f) {
-        --bonusDropsLeft;
-        nextBonusDrop += bonusDropInterval;
-        return PICKUP_FAST_BONUS;
-    }
-    return PickOne(candidates);
-}
-
-void CakeBoard::DropEndlessPickup(int x, int y)
-{
-    if (CRand() % 3 > 0)
-        return;
-    const int kind = PickEndlessDropKind();
-    if (IsToken(kind))
-        ++tokensDropped;
-    else
-        ++bonusesDropped;
-    LaunchPickup(new Pickup(this, kind), x, y, kEndlessSideSpeed);
-}
-
-int CakeBoard::PickEndlessDropKind()
-{
-    const float t = elapsed;
-    std::vector<int> candidates = {PICKUP_YELLOW_TOKEN, PICKUP_GREEN_TOKEN, PICKUP_GREEN_TOKEN};
-    if (t >= 40.0f && gameSpeed <= 1.0f && CRand() % 3 > 0 && NoSpeedBonusOnBoard())
-        candidates.push_back(PICKUP_FAST_BONUS);
-    if (t >= 15.0f)
-        candidates.push_back(PICKUP_RED_TOKEN);
-    if (t >= 30.0f)
-        candidates.push_back(PICKUP_BLUE_TOKEN);
-    if (t >= 180.0f)
-        candidates.push_back(PICKUP_SLOT_MACHINE);
-    if (t >= 30.0f)
-        candidates.push_back(PICKUP_LARGE_CAKES);
-    if (t >= 90.0f)
-        candidates.push_back(PICKUP_SUPER_CAKE);
-    if (t >= 120.0f)
-        candidates.push_back(PICKUP_WEDDING_CAKE);
-    return PickOne(candidates);
+    const auto player = [this] { return PickupDrops::PlayerPartOf(Profile(), app->GetCurrentArea()); };
+    return {.clock = elapsed,
+            .normalSpeed = gameSpeed <= 1.0f,
+            .fastBonusesPlanned = !screenByScreen,
+            .noFastBonusAround = NoSpeedBonusOnBoard(),
+            .targets = targetCount,
+            .ticketTaken = ticketTaken,
+            .player = player};
 }
 
 // The pickup flies out toward the middle of the screen and falls to the foot of the wall.
@@ -239,21 +128,14 @@ void CakeBoard::CollectPickup(Pickup* pickup)
     const int kind = pickup->GetKind();
     const float cx = pickup->GetCenterX();
     const float cy = pickup->GetCenterY();
-    if (IsToken(kind)) {
+    if (PickupDrops::IsToken(kind)) {
         ++tokensCollected;
-        tokens = std::min(tokens + TokenValue(kind), kMaxTokens);
-        TokenParticle* const token = new TokenParticle(cx - scrollX, cy, kind);
-        token->SetPath(521.0f, 535.0f, 400.0f + 400.0f * std::sin(tokenCurvePhase), 400.0f, 0.75f);
-        token->SetSpeed(0.03f);
-        token->SetParticleList(hudParticles);
-        const Color colour = TokenColour(kind);
-        token->SetColor(colour.red, colour.green, colour.blue);
-        hudParticles->Add(token);
+        PickupDrops::SendTokenToFrame(*this, kind, cx - scrollX, cy, 521.0f, 535.0f, tokenCurvePhase, 400.0f);
     } else if (kind == PICKUP_SLOT_MACHINE) {
         ++bonusesCollected;
         const int count = CRand() % 3 + 4;
         for (int i = 0; i < count; ++i) {
-            Pickup* const token = new Pickup(nullptr, RandomTokenKind());
+            Pickup* const token = new Pickup(nullptr, PickupDrops::RandomTokenKind());
             const float angle = static_cast<float>(CRand() % 180) * kPi / 180.0f;
             token->SetFloor(RandomFloor());
             const int r1 = CRand() % 30;
@@ -279,35 +161,23 @@ void CakeBoard::CollectPickup(Pickup* pickup)
         ++Profile().tickets[kind - PICKUP_BALLOON_MINI_TICKET];
         ++bonusesCollected;
         ticketTaken = true;
-    } else if (kind == PICKUP_LARGE_CAKES) {
-        AddImagePopup(0, IMAGE_CAKE_BONUS_TEXTS, cx, cy, 0, kWhite, nullptr);
+    } else if (const int bonus = PickupDrops::BonusIndex(kDrops, kind); bonus >= 0) {
+        AddImagePopup(0, IMAGE_CAKE_BONUS_TEXTS, cx, cy, bonus, kWhite, nullptr);
         ++bonusesCollected;
-        largeCakes += kCakeBonusCount;
-    } else if (kind == PICKUP_SUPER_CAKE) {
-        AddImagePopup(0, IMAGE_CAKE_BONUS_TEXTS, cx, cy, 1, kWhite, nullptr);
-        ++bonusesCollected;
-        superCakes += kCakeBonusCount;
-    } else if (kind == PICKUP_WEDDING_CAKE) {
-        AddImagePopup(0, IMAGE_CAKE_BONUS_TEXTS, cx, cy, 2, kWhite, nullptr);
-        ++bonusesCollected;
-        ++weddingCakes;
+        int* const stocks[3] = {&largeCakes, &superCakes, &weddingCakes};
+        *stocks[bonus] += PickupDrops::kBonusAmounts[bonus];
     }
     if (endless)
         MaybeBuyLife();
 }
 
-// In the endless game a hundred tokens buy a life, one per collection.
 void CakeBoard::MaybeBuyLife()
 {
-    if (tokens < kLifePrice || lives >= kMaxLives)
+    if (!PickupDrops::BuyLifeWithTokens(*this))
         return;
-    ++lives;
-    tokens -= kLifePrice;
-    Play(app, SOUND_TOKEN_PAY);
     const PointI& heart = heartSlots[std::clamp(lives - 1, 0, kHeartSlots - 1)];
-    hudParticles->AddFallingBurst(static_cast<float>(heart.x + 8),
-                                  static_cast<float>(heart.y + 30 + static_cast<int>(hudTop)), IMAGE_STAR_4, 32,
-                                  1.0f, 0.0f, 0.0f, -16.0f, kGold);
+    PickupDrops::BurstGoldStars(hudParticles, static_cast<float>(heart.x + 8),
+                                static_cast<float>(heart.y + 30 + static_cast<int>(hudTop)));
 }
 
 // ---- the speed bonus ----
@@ -330,77 +200,20 @@ void CakeBoard::StarArrived()
 {
     if (tearingDown)
         return;
-    --starsInFlight;
-    int& slots = StarSlotCounter();
-    slots = std::clamp(slots, 0, kStarSlots - 1);
-    const PointI& corner = kStarSlotCorners[slots];
-    hudParticles->AddFallingBurst(static_cast<float>(corner.x + 14),
-                                  static_cast<float>(corner.y + static_cast<int>(hudTop) + 22), IMAGE_STAR_4, 32,
-                                  1.0f, 0.0f, 0.0f, -16.0f, kGold);
-    if (++slots < kStarSlots)
-        return;
-    slots = 0;
-    pendingStarBursts = kStarSlots;
-    starBurstTimer = 50;
-    StartBonusRain();
+    const auto burst = [this](int slot) {
+        const PointI& corner = kStarSlotCorners[slot];
+        PickupDrops::BurstGoldStars(hudParticles, static_cast<float>(corner.x + 14),
+                                    static_cast<float>(corner.y + static_cast<int>(hudTop) + 22));
+    };
+    if (FrameDrawing::StarReachedSlot(*this, StarSlotCounter(), kStarSlots, burst))
+        StartBonusRain();
 }
 
 void CakeBoard::StartBonusRain()
 {
-    Play(app, SOUND_BONUS_RAIN);
-    bonusRainTicks = kBonusRainTicks;
-    const int count = CRand() % 6 + 8;
-    for (int i = 0; i < count; ++i) {
-        DropRainPickup(RandomTokenKind(), -1.0f, true);
-        ++tokensDropped;
-    }
-
-    constexpr int kLarge = 0;
-    constexpr int kSuper = 1;
-    constexpr int kWedding = 2;
-    constexpr int kTicket = 3;
-    std::vector<int> choices;
-    if (endless) {
-        const float t = elapsed;
-        if (t >= 30.0f)
-            choices.insert(choices.end(), 3, kLarge);
-        if (t >= 90.0f)
-            choices.insert(choices.end(), 2, kSuper);
-        if (t >= 120.0f)
-            choices.push_back(kWedding);
-    } else {
-        const PlayerProfile& profile = Profile();
-        if (level >= 10 || profile.onceFlags[29])
-            choices.insert(choices.end(), 3, kLarge);
-        if (level >= 45 || profile.onceFlags[30])
-            choices.insert(choices.end(), 2, kSuper);
-        if (level >= 15 && profile.onceFlags[31])
-            choices.push_back(kWedding);
-        if (level >= 9 && !ticketTaken)
-            choices.push_back(kTicket);
-    }
-    if (choices.empty())
-        return;
-    const auto drop = [&](int kind, float x) {
-        DropRainPickup(kind, scrollX + x, false);
-        ++bonusesDropped;
-    };
-    switch (PickOne(choices)) {
-    case kLarge:
-        for (float x : {200.0f, 400.0f, 600.0f})
-            drop(PICKUP_LARGE_CAKES, x);
-        break;
-    case kSuper:
-        for (float x : {250.0f, 550.0f})
-            drop(PICKUP_SUPER_CAKE, x);
-        break;
-    case kWedding:
-        drop(PICKUP_WEDDING_CAKE, 400.0f);
-        break;
-    default:
-        drop(PICKUP_CAKE_MINI_TICKET, 400.0f);
-        break;
-    }
+    PickupDrops::StartBonusRain(
+        *this, kDrops, MomentOfDrop(), bonusesDropped, [this](int kind) { DropRainPickup(kind, -1.0f, true); },
+        [this](int kind, float x) { DropRainPickup(kind, scrollX + x, false); });
 }
 
 // One item of the rain, falling from above the visible wall at x (a random x for a token); on a moving

@@ -47,18 +47,14 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<CakeL
                  std::string& problem)
 {
     int count = 0;
-    if (!reader.Long(count)) {
-        problem = StrFormat("the file ends before the %s count", rule.name);
+    if (!reader.Count(rule.name, count, problem))
         return false;
-    }
     if (count < 0 || count > kCakeMaxRecords) {
         problem = StrFormat("the %s count %d is outside 0..%d", rule.name, count, kCakeMaxRecords);
         return false;
     }
-    if (!reader.HoldsRecords(count)) {
-        problem = StrFormat("the %s count %d needs more bytes than the file has", rule.name, count);
+    if (!reader.CountFits(rule.name, count, problem))
         return false;
-    }
     out.clear();
     out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -124,10 +120,8 @@ std::string CakeLevelPath(int index) { return StrFormat("data\\cake%d.bin", inde
 bool ParseCakeLevelFile(const std::uint8_t* bytes, std::size_t size, bool endless, CakeLevelFile& out,
                         std::string& problem)
 {
-    if (bytes == nullptr && size != 0) {
-        problem = "no data";
+    if (!LevelReader::HasData(bytes, size, problem))
         return false;
-    }
     LevelReader reader(bytes, size);
     if (!ReadHeader(reader, endless, out, problem))
         return false;
@@ -144,11 +138,7 @@ bool ParseCakeLevelFile(const std::uint8_t* bytes, std::size_t size, bool endles
         problem = "the file ends before its closing value";
         return false;
     }
-    if (reader.Remaining() != 0) {
-        problem = StrFormat("%zu bytes follow the last section", reader.Remaining());
-        return false;
-    }
-    return true;
+    return reader.NothingFollows("section", problem);
 }
 
 }  // namespace Vorn

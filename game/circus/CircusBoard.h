@@ -25,6 +25,7 @@
 #include "game/circus/ObstacleListener.h"
 #include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
+#include "game/kit/PickupDrops.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/ResultEffect.h"
@@ -180,7 +181,6 @@ public:
     void StarBurst(float x, float y);
 
     // ---- pickups (CircusBoardPickups.cpp) ----
-    Pickup* MakeEndlessDrop();
     void GivePickupToNearestObstacle(Pickup* pickup, int x);
     void StartBonusRain();
     void ReleaseAllPickups();
@@ -303,13 +303,11 @@ private:
     void CollectToken(Pickup* pickup, int kind);
     void BurstSlotMachine(Pickup* pickup, Obstacle* obstacle);
     void MaybeBuyLife();
-    Pickup* MakePickup(int kind);
-    int PickTicketKind();
-    int PickLevelDropKind();
+    // What a drop or the bonus rain depends on now.
+    PickupDrops::DropMoment MomentOfDrop();
     void DropRainPickup(int kind, float x);
 
     void DrawCarousel(Graphics* g);
-    void DrawStarSlots(Graphics* g);
     void DrawPowerPunchGlow(Graphics* g);
 
     bool PrepareLevelStartDialog() override;

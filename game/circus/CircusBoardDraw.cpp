@@ -10,6 +10,7 @@
 #include "game/circus/Obstacle.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/FrameDrawing.h"
 #include "game/kit/Particles.h"
 
 namespace Vorn {
@@ -41,41 +42,19 @@ void CircusBoard::Draw(Graphics* g)
     hudParticles->Draw(g);
     DrawScorePopups(g);
 
+    FrameDrawing::DimBehindTrophyNotice(g, *this);
     g->SetColor(Color(255, 255, 255));
-    if (trophyNotice.active && !result.active) {
-        const int alpha = static_cast<int>((1.0f - trophyNotice.GetTimeScale()) * 80.0f);
-        g->SetColor(Color(0, 0, 0, alpha));
-        g->FillRect(0, 0, 800, 600);
-        g->SetColor(Color(255, 255, 255));
-    }
     if (timesUpSign.active)
         timesUpSign.Draw(g);
     effectParticles->Draw(g);
-    if (readyBanner.active)
-        readyBanner.Draw(g);
-    if (goalBanner.active)
-        goalBanner.DrawGoalReached(g);
-    if (expertBanner.active)
-        expertBanner.DrawExpertGoal(g);
-    if (maxBanner.active)
-        maxBanner.DrawMaxGoal(g);
-    if (hiscoreBanner.active)
-        hiscoreBanner.DrawNewHiscore(g);
-    if (result.active)
-        result.Draw(g);
+    FrameDrawing::DrawBannersAndResult(g, *this);
     effectParticles->Draw(g);
     if (trophyNotice.active)
         trophyNotice.Draw(g);
     if (shaking)
         g->PopState();
 
-    const bool running = (pauseCount >= 2 || app->mHasFocus) && resumeDelay >= kResumeDelayFull;
-    if (!running) {
-        g->SetColor(Color(32, 32, 64, 128));
-        g->FillRect(0, 0, width, height);
-        if (IMAGE_PAUSED != nullptr)
-            g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
-    }
+    FrameDrawing::DrawPauseVeil(g, *this, app->mHasFocus);
 }
 
 }  // namespace Vorn

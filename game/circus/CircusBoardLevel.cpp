@@ -16,6 +16,7 @@
 #include "game/circus/SpringClown.h"
 #include "game/circus/SwingingClown.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSetUp.h"
 
 namespace Vorn {
 
@@ -67,11 +68,7 @@ void CircusBoard::ResetLevelState()
     wobblePhase = 0.0f;
     ringAngle = 0.0f;
     popupIndex = ticksSinceHit = combo = 0;
-    readyBanner.active = readyBanner.done = false;
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
-        banner->active = banner->done = false;
-    trophyNotice.active = trophyNotice.done = false;
-    result.Reset();
+    BoardSetUp::ClearSigns(*this);
     timelineClock = 0.0f;
     gloveProgress = 0.0f;
     normalGloves = kStartingNormalGloves;
@@ -203,23 +200,11 @@ void CircusBoard::SetUpEndlessLevel(const CircusLevelFile& file)
     nextSpawnTime = 1.0f;
     nextSwingTime = 90.0f;
     nextManagerTime = 140.0f;
-    if (endlessDifficulty == 0) {
-        endlessIntervalCurve.SetStart(1.5f);
-        endlessIntervalCurve.SetControl(1.3f);
-        endlessIntervalCurve.SetEnd(0.8f);
-    } else if (endlessDifficulty == 1) {
-        endlessIntervalCurve.SetStart(1.4f);
-        endlessIntervalCurve.SetControl(0.9f);
-        endlessIntervalCurve.SetEnd(0.7f);
-    } else {
-        endlessIntervalCurve.SetStart(1.25f);
-        endlessIntervalCurve.SetControl(0.6f);
-        endlessIntervalCurve.SetEnd(0.6f);
-    }
+    static constexpr BoardSetUp::IntervalCurves kIntervalCurves = {
+        {1.5f, 1.3f, 0.8f}, {1.4f, 0.9f, 0.7f}, {1.25f, 0.6f, 0.6f}};
+    BoardSetUp::SetEndlessIntervalCurve(*this, kIntervalCurves);
 
-    const int rank = app->FindNextHiscore(kEndlessHiscoreTable, score);
-    hud->SetNextHiscore(score, app->GetHiscoreScore(rank, kEndlessHiscoreTable),
-                        app->GetHiscoreName(kEndlessHiscoreTable, rank));
+    BoardSetUp::ShowNextEndlessHiscore(*this, kEndlessHiscoreTable);
     RestorePlainCursor();
 }
 

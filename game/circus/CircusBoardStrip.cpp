@@ -11,8 +11,10 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
 #include "game/circus/CircusBoardSupport.h"
+#include "game/kit/FrameDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PickupDrops.h"
 
 namespace Vorn {
 
@@ -20,36 +22,8 @@ using namespace CircusBoardSupport;
 
 namespace {
 
-const Color kWhite(255, 255, 255);
 // Everything drawn after the strip's picture sits this much lower.
 constexpr int kStripContentOffset = 23;
-
-void WriteCentred(Graphics* g, Font* font, const std::wstring& text, int x, int y)
-{
-    if (font == nullptr)
-        return;
-    g->SetFont(font);
-    g->SetColor(kWhite);
-    g->WriteString(text, x, y, -1, 0);
-}
-
-std::wstring WithCommas(int value)
-{
-    char digits[16];
-    FormatNumberWithCommas(digits, value);
-    return Widen(digits);
-}
-
-void DrawFaded(Graphics* g, Image* image, int x, int y, int alpha)
-{
-    if (image == nullptr)
-        return;
-    g->PushState();
-    g->SetColorizeImages(true);
-    g->SetColor(Color(255, 255, 255, alpha));
-    g->DrawImage(image, x, y);
-    g->PopState();
-}
 
 }  // namespace
 
@@ -58,27 +32,9 @@ void DrawFaded(Graphics* g, Image* image, int x, int y, int alpha)
 void CircusBoard::UpdateInterfaceStrip()
 {
     TokenFlashLevel = std::max(TokenFlashLevel - 2, 0);
-    if (tickInSecond % 5 == 0) {
-        displayedScore = StepCounterToward(displayedScore, score);
-        displayedTokens = StepCounterToward(displayedTokens, tokens);
-    }
-    const float small = kCarouselSmallScale;
-    if (goldenGloves > 0) {
-        ringTarget = 0.66f;
-        iconTarget[0] = small;
-        iconTarget[1] = small;
-        iconTarget[2] = 1.0f;
-    } else if (largeGloves > 0) {
-        ringTarget = 0.33f;
-        iconTarget[0] = small;
-        iconTarget[1] = 1.0f;
-        iconTarget[2] = small;
-    } else {
-        ringTarget = 0.0f;
-        iconTarget[0] = 1.0f;
-        iconTarget[1] = small;
-        iconTarget[2] = small;
-    }
+    FrameDrawing::StepFrameCounters(*this);
+    const int inUse = goldenGloves > 0 ? 2 : (largeGloves > 0 ? 1 : 0);
+    FrameDrawing::AimSelector(inUse, kCarouselSmallScale, ringTarget, iconTarget);
     for (int i = 0; i < 3; ++i)
         iconScale[i] = StepIconScale(iconScale[i], iconTarget[i]);
     ringAngle = TurnCarouselToward(ringAngle, ringTarget);
@@ -92,29 +48,14 @@ void CircusBoard::DrawInterfaceStrip(Graphics* g)
     g->Translate(0, static_cast<int>(hudTop));
     DrawImage(g, IMAGE_CIRCUS_INTERFACE, 0, 0);
     g->Translate(0, kStripContentOffset);
-    WriteCentred(g, FONT_GREEN_SCORE, WithCommas(displayedScore), 64, 196);
-    for (int i = 0; i < kCircusHeartSlots; ++i)
-        DrawCel(g, IMAGE_HEART, heartSlots[i].x, heartSlots[i].y, lives > i ? 1 : 0);
-    if (goldenGloves > 0)
-        WriteCentred(g, FONT_AMO, std::to_wstring(goldenGloves), 234, 186);
-    else if (largeGloves > 0)
-        WriteCentred(g, FONT_AMO, std::to_wstring(largeGloves), 234, 186);
-    else
-        DrawImage(g, IMAGE_INFINITY, 224, 172);
+    FrameDrawing::DrawScoreAndHearts(g, FONT_GREEN_SCORE, displayedScore, 64, 196, heartSlots, lives);
+    FrameDrawing::DrawStockCount(g, goldenGloves, largeGloves, 234, 186, 224, 172);
     DrawCarousel(g);
-    WriteCentred(g, FONT_AMO, std::to_wstring(powerPunches), 398, 195);
-    DrawImage(g, IMAGE_IF_POWER_PUNCH_2, 349, 101);
-    WriteCentred(g, FONT_AMO, std::to_wstring(displayedTokens), 559, 182);
-    DrawImage(g, IMAGE_IF_TOKENS, 544, 132);
-    if (shooterMode == 1)
-        DrawImage(g, IMAGE_IF_AUTO_AIM, 487, 147);
-    else
-        DrawFaded(g, IMAGE_IF_AUTO_AIM, 487, 147, 95);
-    if (shooterMode == 2)
-        DrawImage(g, IMAGE_IF_MULTI_AIM, 599, 147);
-    else
-        DrawFaded(g, IMAGE_IF_MULTI_AIM, 599, 147, 95);
-    DrawStarSlots(g);
+    FrameDrawing::DrawCountAndIcon(g, powerPunches, 398, 195, IMAGE_IF_POWER_PUNCH_2, 349, 101);
+    FrameDrawing::DrawCountAndIcon(g, displayedTokens, 559, 182, IMAGE_IF_TOKENS, 544, 132);
+    FrameDrawing::DrawAimIcons(g, shooterMode, 487, 599, 147, 95);
+    FrameDrawing::DrawStarSlots(g, kCircusStarSlotPoints, 1,
+                                pendingStarBursts > 0 ? pendingStarBursts : StarSlotCounter());
     g->PopState();
     DrawPowerPunchGlow(g);
 }
@@ -157,16 +98,6 @@ void CircusBoard::DrawCarousel(Graphics* g)
             g->DrawImageTransform(image, transform, icon.x, icon.y);
         g->PopState();
     }
-}
-
-void CircusBoard::DrawStarSlots(Graphics* g)
-{
-    for (const StripPoint& slot : kCircusStarSlotPoints)
-        DrawCel(g, IMAGE_IF_STAR, slot.x, slot.y, 1);
-    int filled = pendingStarBursts > 0 ? pendingStarBursts : StarSlotCounter();
-    filled = std::clamp(filled, 0, kCircusStarSlots);
-    for (int i = 0; i < filled; ++i)
-        DrawCel(g, IMAGE_IF_STAR, kCircusStarSlotPoints[i].x, kCircusStarSlotPoints[i].y, 0);
 }
 
 void CircusBoard::DrawPowerPunchGlow(Graphics* g)
@@ -215,18 +146,13 @@ void CircusBoard::StarArrived()
 {
     if (tearingDown)
         return;
-    --starsInFlight;
-    int& filled = StarSlotCounter();
-    filled = std::clamp(filled, 0, kCircusStarSlots - 1);
-    const StripPoint& slot = kCircusStarSlotPoints[filled];
-    effectParticles->AddFallingBurst(static_cast<float>(slot.x + 14), static_cast<float>(slot.y + 22) + hudTop,
-                                     IMAGE_STAR_4, 32, 1.0f, 0.0f, 0.0f, -16.0f, Color(255, 200, 64));
-    if (++filled < kCircusStarSlots)
-        return;
-    filled = 0;
-    pendingStarBursts = kCircusStarSlots;
-    starBurstTimer = 50;
-    StartBonusRain();
+    const auto burst = [this](int filled) {
+        const StripPoint& slot = kCircusStarSlotPoints[filled];
+        PickupDrops::BurstGoldStars(effectParticles, static_cast<float>(slot.x + 14),
+                                    static_cast<float>(slot.y + 22) + hudTop);
+    };
+    if (FrameDrawing::StarReachedSlot(*this, StarSlotCounter(), kCircusStarSlots, burst))
+        StartBonusRain();
 }
 
 }  // namespace Vorn

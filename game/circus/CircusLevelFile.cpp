@@ -13,25 +13,10 @@ using LevelReader = LevelFileReader;
 
 bool CoordinateInRange(int value) { return value >= -kCircusMaxCoordinate && value <= kCircusMaxCoordinate; }
 
-bool ReadHeaderValue(LevelReader& reader, const char* what, int& value, std::string& problem)
-{
-    if (!reader.Long(value)) {
-        problem = StrFormat("the file ends before the %s", what);
-        return false;
-    }
-    if (value < 0 || value > kCircusMaxHeaderValue) {
-        problem = StrFormat("the %s %d is outside 0..%d", what, value, kCircusMaxHeaderValue);
-        return false;
-    }
-    return true;
-}
-
 bool ReadRecordCount(LevelReader& reader, int& count, std::string& problem)
 {
-    if (!reader.Long(count)) {
-        problem = "the file ends before the prop count";
+    if (!reader.Count("prop", count, problem))
         return false;
-    }
     if (count < 0) {
         problem = StrFormat("the prop count %d is negative", count);
         return false;
@@ -40,11 +25,7 @@ bool ReadRecordCount(LevelReader& reader, int& count, std::string& problem)
         problem = StrFormat("%d props, at most %d fit a floor", count, kCircusMaxObstacles);
         return false;
     }
-    if (!reader.HoldsRecords(count)) {
-        problem = StrFormat("the prop count %d needs more bytes than the file has", count);
-        return false;
-    }
-    return true;
+    return reader.CountFits("prop", count, problem);
 }
 
 bool ReadRecord(LevelReader& reader, int index, CircusObstacleRecord& record, std::string& problem)
@@ -70,13 +51,11 @@ std::string CircusLevelPath(int index) { return StrFormat("data\\circus%d.bin", 
 
 bool ParseCircusLevelFile(const std::uint8_t* bytes, std::size_t size, CircusLevelFile& out, std::string& problem)
 {
-    if (bytes == nullptr && size != 0) {
-        problem = "no data";
+    if (!LevelReader::HasData(bytes, size, problem))
         return false;
-    }
     LevelReader reader(bytes, size);
-    if (!ReadHeaderValue(reader, "level time", out.seconds, problem) ||
-        !ReadHeaderValue(reader, "clown count", out.clownCount, problem))
+    if (!reader.HeaderValue("level time", kCircusMaxHeaderValue, out.seconds, problem) ||
+        !reader.HeaderValue("clown count", kCircusMaxHeaderValue, out.clownCount, problem))
         return false;
     int count = 0;
     if (!ReadRecordCount(reader, count, problem))
@@ -89,11 +68,7 @@ bool ParseCircusLevelFile(const std::uint8_t* bytes, std::size_t size, CircusLev
             return false;
         out.obstacles.push_back(record);
     }
-    if (reader.Remaining() != 0) {
-        problem = StrFormat("%zu bytes follow the last prop record", reader.Remaining());
-        return false;
-    }
-    return true;
+    return reader.NothingFollows("prop record", problem);
 }
 
 void CircusObstaclePosition(const CircusObstacleRecord& record, int& x, int& y)

@@ -696,28 +696,23 @@ int SpringClownSmash::GetY()
     return TruncateToInt(clown->GetHeadY() + distance * std::sin(-(clown->GetHeadAngle() + offsetAngle)));
 }
 
-void SpringClownSmash::Apply()
+// A punch that lands on a spring clown shakes it, and it takes the punch at the punch's point.
+void LandSpringClownPunch(ClownSmash& smash)
 {
-    if (frozen)
+    if (smash.frozen)
         return;
-    ShakeSpringClown(clown, fromLeft);
-    const float px = static_cast<float>(GetX());
-    const float py = static_cast<float>(GetY());
-    clown->TakePunch(hits, fromLeft, px, py);
+    ShakeSpringClown(smash.clown, smash.fromLeft);
+    const float px = static_cast<float>(smash.GetX());
+    const float py = static_cast<float>(smash.GetY());
+    smash.clown->TakePunch(smash.hits, smash.fromLeft, px, py);
 }
+
+void SpringClownSmash::Apply() { LandSpringClownPunch(*this); }
 
 int SpringClownSpringSmash::GetX() { return frozen ? frozenX : TruncateToInt(clown->GetSegmentX(segment)); }
 int SpringClownSpringSmash::GetY() { return frozen ? frozenY : TruncateToInt(clown->GetSegmentY(segment)); }
 
-void SpringClownSpringSmash::Apply()
-{
-    if (frozen)
-        return;
-    ShakeSpringClown(clown, fromLeft);
-    const float px = static_cast<float>(GetX());
-    const float py = static_cast<float>(GetY());
-    clown->TakePunch(hits, fromLeft, px, py);
-}
+void SpringClownSpringSmash::Apply() { LandSpringClownPunch(*this); }
 
 // ---- drawing ----
 

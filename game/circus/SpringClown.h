@@ -212,6 +212,8 @@ public:
 
 // The wobble and bounce a landed punch gives a spring clown, before it takes the punch.
 void ShakeSpringClown(SpringClown* clown, bool fromLeft);
+// A punch landing: the shake, then the clown takes it at the smash's point (nothing once frozen).
+void LandSpringClownPunch(ClownSmash& smash);
 
 // The eight variants; stayFactor scales how long they stand.
 class ClownOne : public SpringClown {
