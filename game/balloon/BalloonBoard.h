@@ -154,8 +154,6 @@ public:
     void UpdateBatteryShots(float dt);
     void CountBatteryVolleyTicks();
     void UpdateCursor();
-    void AddScorePopup(int points, float x, float y, int combo, bool credit);
-    void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
     bool IsBehindHill(int x, int y) const;
     void UpdateHolders(float dt);
 
@@ -264,6 +262,7 @@ private:
     void SpaceKeyAction() override { FireBatteryVolley(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
     bool SavesAfterLastLevel() const override { return true; }
+    SplinePoint ScoreCounterSpot() const override { return {70.0f, 564.0f}; }
 
     void ConstructCommon(bool endlessGame);
     void StartScreen();

@@ -167,8 +167,6 @@ public:
     int NextCakeSize() const;
 
     // ---- scoring and pop-ups (CakeBoardScore.cpp) ----
-    void AddScorePopup(int points, float x, float y, int level, bool credit);
-    void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
     void StarBurst(float x, float y);
     void ShortenPickupLifetimes();
     void ExpirePickups();
@@ -277,6 +275,8 @@ private:
     int EscapeMenuId() const override { return kMenuDialogId; }
     void SpaceKeyAction() override { ThrowWeddingCake(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
+    SplinePoint ScoreCounterSpot() const override { return {69.0f, 521.0f}; }
+    float ScreenX(float boardX) const override { return boardX - scrollX; }
 
     void ConstructCommon();
     void LoadResourceGroup();

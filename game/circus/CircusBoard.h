@@ -174,9 +174,15 @@ public:
     // ---- scoring and pop-ups (CircusBoardScore.cpp) ----
     void StartSpeedUp();
     void UpdateSpeed();
-    void ShowScorePopup(int points, float x, float y, int level, bool flyToScore);
+    void ShowScorePopup(int points, float x, float y, int level, bool flyToScore)
+    {
+        AddScorePopup(points, x, y, level, flyToScore);
+    }
     void ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
-                        Image* burstImage);
+                        Image* burstImage)
+    {
+        AddImagePopup(pulseType, image, x, y, cel, colour, burstImage);
+    }
     void StarBurst(float x, float y);
 
     // ---- pickups (CircusBoardPickups.cpp) ----
@@ -265,6 +271,7 @@ private:
     void SpaceKeyAction() override { PowerPunch(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
     bool ChimesOnHiscoreRank() const override { return true; }
+    SplinePoint ScoreCounterSpot() const override { return {73.0f, 567.0f}; }
 
     void ConstructCommon();
     void ResetLevelState();

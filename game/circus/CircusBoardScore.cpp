@@ -126,61 +126,6 @@ void CircusBoard::AddAimCandidate(SpringClown* clown, float distanceSquared)
 
 // ---- score pop-ups ----
 
-void CircusBoard::ShowScorePopup(int points, float x, float y, int level, bool flyToScore)
-{
-    std::wstring text;
-    if (points < 0) {
-        text = Widen(std::to_string(points));
-    } else {
-        char digits[16];
-        FormatNumberWithCommas(digits, points);
-        text = Widen(digits);
-    }
-    const bool doubled = points >= 0 && speedFactor > 1.0f;
-    const Color colour = points < 0 ? Color(255, 64, 0) : kWhite;
-    Font* font = FONT_SMALL_FLYING_SCORE;
-    int hold = 20;
-    if (level >= 10) {
-        font = FONT_FLYING_SCORE;
-        hold = 100;
-    } else if (level >= 2) {
-        font = FONT_FLYING_SCORE;
-    }
-    ScorePopup& popup = scorePopups[popupIndex];
-    popup.StartText(font, text, x, y, 200, hold, colour, doubled);
-    if (level >= 10)
-        popup.StartPulse(2.0f, 0.025f);
-    else if (level >= 4)
-        popup.StartPulse(1.5f, 0.025f);
-    else if (level >= 2)
-        popup.StartPulse(1.25f, 0.025f);
-    if (flyToScore) {
-        popup.FlyTo(73.0f, 567.0f);
-        popup.SetBurst(4, Color(255, 200, 100));
-        popup.SetParticleList(hudParticles);
-        popup.SetArrivalValue(doubled ? points * 2 : points);
-    }
-    popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
-
-void CircusBoard::ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
-                                 Image* burstImage)
-{
-    const float half = static_cast<float>(CelWidth(image) / 2);
-    x = std::min(std::max(x, half), 800.0f - half);
-    ScorePopup& popup = scorePopups[popupIndex];
-    popup.StartImage(image, x, y, cel);
-    static const float kPeaks[5] = {1.5f, 1.5f, 1.6f, 1.7f, 1.8f};
-    const int pulse = std::clamp(pulseType, 0, 4);
-    popup.StartPulse(kPeaks[pulse], pulse == 0 ? 0.015f : 0.01f);
-    popup.SetParticleList(hudParticles);
-    if (pulse >= 1)
-        popup.SetBurst(pulse, colour);
-    if (burstImage != nullptr)
-        popup.ArmBurst(burstImage);
-    popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
-
 // ---- the fast bonus ----
 
 void CircusBoard::StartSpeedUp()

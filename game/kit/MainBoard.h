@@ -85,6 +85,12 @@ public:
     static constexpr float kSmallIconScale = 0.67f;
     void RecordLevelScore(bool addToTotal);
     void UpdateScorePopups(float dt);
+    // A score pop-up at the board point (x, y): bigger and longer for a higher combo level; a credited one
+    // flies to the frame's score counter and adds its points there on arrival.
+    void AddScorePopup(int points, float x, float y, int comboLevel, bool credit);
+    // A picture pop-up at the board point (x, y), kept on the screen; kind 0 pulses once, 1..4 pulse
+    // harder and burst in colour.
+    void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
     void SparkleScorePopups();
     void DrawScorePopups(Graphics* g);
     // The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
@@ -208,6 +214,11 @@ protected:
     // The frame's selector of three stocks, turned to angle on its way to target along the points.
     static void DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
                                   const SelectorIcon (&icons)[3]);
+
+    // Where the frame's score counter is, which credited pop-ups fly to.
+    virtual SplinePoint ScoreCounterSpot() const = 0;
+    // The screen x of a board x (the boards whose play area scrolls answer it).
+    virtual float ScreenX(float boardX) const { return boardX; }
 
     // A pickup lying on the floor collected (the boards whose pickups lie on the floor).
     virtual void CollectFloorPickup(Pickup* pickup) { (void)pickup; }
