@@ -66,6 +66,7 @@ public:
     static constexpr int kBatteryCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 1;
     static constexpr const char* kResourceGroup = "BalloonBoard";
+    static constexpr const char* kBoardName = "Balloon board";
 
     // Indexes of the profile's stocks and once-only marks that this board uses.
     static constexpr int kLongStock = 0;
@@ -110,8 +111,6 @@ public:
     static void FreeHitMasks();
 
     // ---- widget ----
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
@@ -119,7 +118,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -281,7 +279,6 @@ private:
 
     void TickCounters();
     void TickBatteryHint();
-    void TickStarBursts();
 
     void ArriveShot(Smash* smash);
     void CountMiss(int x, int y, bool withSound);
@@ -301,7 +298,10 @@ private:
                       bool continueButton, Image* secondPicture, const std::wstring& secondText);
     void AnnounceCombo(float x, float y, float& raise);
 
-    bool ShowNextWonShotsPopup();
+    bool ShowNextWonStockPopup() override;
+    SplinePoint StarBurstSpot(int slot) const override;
+    void ExpirePickupsOnLoss() override { ExpirePickups(); }
+    void ForgetGroupPictures() override { ForgetGroupCursor(); }
     bool PrepareLevelStartDialog() override;
     void UpdateIdleStreaks() override;
     void CopyStocksToProfile() override;

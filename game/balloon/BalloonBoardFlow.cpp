@@ -23,8 +23,6 @@ using namespace BalloonBoardSupport;
 
 namespace {
 
-constexpr int kReadyBannerY = 240;
-
 // Once-only marks of the profile that the balloon board uses.
 enum OnceFlag : int {
     FLAG_BALLOON_POPPING = 1,
@@ -167,22 +165,7 @@ TutorialPage BonusPage(int kind)
 
 // ---- dialogs ----
 
-void BalloonBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
-{
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kLevelStartDialogId) {
-        if (endless || !ShowNextWonShotsPopup())
-            readyBanner.Start(kReadyBannerY);
-    } else if (resultValue == 1 && exitCode == 0) {
-        // Once the level is ending its wipe decides where the player goes (a won level stays won).
-        exitCode = kExitToMap;
-        CloseScreen(kExitToMap, 0);
-        FadeSongOut(0.02);
-    }
-    Resume(false);
-}
-
-bool BalloonBoard::ShowNextWonShotsPopup()
+bool BalloonBoard::ShowNextWonStockPopup()
 {
     PlayerProfile& profile = Profile();
     for (int which = WON_LONG; which <= WON_AUTO; ++which) {

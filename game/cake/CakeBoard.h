@@ -79,6 +79,7 @@ public:
     static constexpr int kCakeGame = 1;
     static constexpr int kWallTopMasks = kCakeWallTopKinds;
     static constexpr const char* kResourceGroup = "CakeBoard";
+    static constexpr const char* kBoardName = "Cake board";
 
     // Indexes of the profile's stocks that this board uses.
     static constexpr int kLargeStock = 0;
@@ -113,7 +114,6 @@ public:
     static void FreeHitMasks();
 
     // ---- widget ----
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
@@ -121,7 +121,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners (CakeBoardFlow.cpp, CakeBoardDraw.cpp, CakeBoardPickups.cpp) ----
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -279,7 +278,7 @@ private:
     float ScreenX(float boardX) const override { return boardX - scrollX; }
 
     void ConstructCommon();
-    void LoadResourceGroup();
+    void LoadAndTintResourceGroup();
     void StartScreen();
     void ResetLevelState();
     void ClearLevelObjects();
@@ -292,7 +291,6 @@ private:
 
     void TickCounters();
     void TickHint();
-    void TickStarBursts();
     void TickEffects();
     void TickManagerAngry();
     void UpdateHatches();
@@ -322,7 +320,13 @@ private:
     void DrawPauseScreen(Graphics* g);
     int& StarSlotCounter();
 
-    bool ShowNextWonCakesPopup();
+    bool ShowNextWonStockPopup() override;
+    SplinePoint StarBurstSpot(int slot) const override;
+    void ExpirePickupsOnLoss() override
+    {
+        if (!pickupsFading)
+            ExpirePickups();
+    }
     bool PrepareLevelStartDialog() override;
     void UpdateIdleStreaks() override;
     void CopyStocksToProfile() override;

@@ -23,7 +23,6 @@ using namespace CakeBoardSupport;
 
 namespace {
 
-constexpr int kReadyBannerY = 240;
 constexpr int kLevelHiscoreTable = 0;
 constexpr int kMaxReminders = 2;
 constexpr int kIdleLevelsBeforeReminder = 3;
@@ -173,21 +172,7 @@ TutorialPage BonusPage(int kind)
 
 // ---- dialogs ----
 
-void CakeBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
-{
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kLevelStartDialogId) {
-        if (endless || !ShowNextWonCakesPopup())
-            readyBanner.Start(kReadyBannerY);
-    } else if (resultValue == 1) {
-        exitCode = kExitToMap;
-        CloseScreen(kExitToMap, 0);
-        FadeSongOut(0.02);
-    }
-    Resume(false);
-}
-
-bool CakeBoard::ShowNextWonCakesPopup()
+bool CakeBoard::ShowNextWonStockPopup()
 {
     PlayerProfile& profile = Profile();
     for (int which = WON_LARGE; which <= WON_AUTO; ++which) {

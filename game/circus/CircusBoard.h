@@ -61,6 +61,7 @@ public:
     static constexpr int kPowerPunchCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 3;
     static constexpr const char* kResourceGroup = "CircusBoard";
+    static constexpr const char* kBoardName = "Circus board";
 
     // Indexes of the profile's stocks that this board uses.
     static constexpr int kLargeGloveStock = 0;
@@ -109,8 +110,6 @@ public:
     CircusBoard& operator=(const CircusBoard&) = delete;
 
     // ---- widget ----
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
@@ -119,7 +118,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -280,7 +278,6 @@ private:
     void TakeProfileStocks();
 
     void TickPowerPunchHint();
-    void TickStarBursts();
     void TickShake();
 
     std::vector<Obstacle*> FreeObstaclesFor(int kind) const;
@@ -320,7 +317,9 @@ private:
     void DrawPowerPunchGlow(Graphics* g);
 
     bool PrepareLevelStartDialog() override;
-    bool ShowNextGloveCongratulation();
+    bool ShowNextWonStockPopup() override;
+    SplinePoint StarBurstSpot(int slot) const override;
+    void ExpirePickupsOnLoss() override { ExpireAllPickups(); }
     void UpdateIdleStreaks() override;
     void CopyStocksToProfile() override;
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;

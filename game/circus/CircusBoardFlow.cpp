@@ -25,7 +25,6 @@ using namespace CircusBoardSupport;
 
 namespace {
 
-constexpr int kReadyBannerY = 240;
 constexpr int kCircusGame = 2;
 
 struct TutorialPage {
@@ -134,21 +133,7 @@ TutorialPage PickupPage(int kind)
 
 // ---- dialogs ----
 
-void CircusBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
-{
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kLevelStartDialogId) {
-        if (endless || !ShowNextGloveCongratulation())
-            readyBanner.Start(kReadyBannerY);
-    } else if (resultValue == 1) {
-        exitCode = kExitToMap;
-        CloseScreen(kExitToMap, 0);
-        FadeSongOut(0.02);
-    }
-    Resume(false);
-}
-
-bool CircusBoard::ShowNextGloveCongratulation()
+bool CircusBoard::ShowNextWonStockPopup()
 {
     PlayerProfile& profile = Profile();
     for (int which = WON_LARGE_GLOVES; which < WON_COUNT; ++which) {

@@ -5,6 +5,9 @@
 #include <iterator>
 
 #include "engine/app/VornAppBase.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/util/Buffer.h"
+#include "engine/util/Common.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/CRand.h"
@@ -35,6 +38,202 @@ constexpr float kTwoPi = 6.2831855f;
 MainBoard::MainBoard(GameApp* application, KitHost* kitHost, bool endlessGame, int difficulty)
     : app(application), host(kitHost), endless(endlessGame), endlessDifficulty(difficulty)
 {
+}
+
+MainBoard::~MainBoard()
+{
+    delete hud;
+    hud = nullptr;
+    delete hudParticles;
+    hudParticles = nullptr;
+    delete effectParticles;
+    effectParticles = nullptr;
+}
+
+// ---- opening ----
+
+int MainBoard::ChooseLevelIndex(KitHost* kitHost, bool replay, int level, bool endless, int endlessFile)
+{
+    if (endless)
+        return endlessFile;
+    if (replay)
+        return level;
+    KitProfile* const profile = kitHost != nullptr ? kitHost->KitCurrentProfile() : nullptr;
+    return profile != nullptr ? profile->CompletedLevels() : level;
+}
+
+bool MainBoard::IsOpenableIndex(const char* boardName, bool endless, int index)
+{
+    if (endless || (index >= 0 && index < kLevelCount))
+        return true;
+    DebugOutput(StrFormat("%s: there is no level %d\n", boardName, index));
+    return false;
+}
+
+bool MainBoard::ReadLevelFile(VornAppBase* application, const std::string& path, Buffer& buffer, std::string& problem)
+{
+    if (application == nullptr || !application->ReadBufferFromFile(path, buffer, false)) {
+        problem = "the file cannot be read";
+        return false;
+    }
+    return true;
+}
+
+std::string MainBoard::DamagedLevelMessage(const std::string& path, const std::string& problem)
+{
+    return StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
+                     path.c_str(), problem.c_str());
+}
+
+void MainBoard::TellLevelRefused(VornAppBase* application, const char* boardName, const std::string& message)
+{
+    DebugOutput(std::string(boardName) + ": " + message + "\n");
+    application->MsgBoxA(message, "Zingaroo", 0);
+}
+
+ResourceManager* MainBoard::LoadResourceGroup(const char* group)
+{
+    ResourceManager* const resources = host->KitApp()->GetResourceManager();
+    if (resources == nullptr || resources->HasLoadedGroup(group))
+        return nullptr;
+    resources->LoadGroup(group);
+    return resources;
+}
+
+void MainBoard::SetUpFrame(int menuButtonId, ParticleList* bannerParticles, int trophyGameKind)
+{
+    CreateMenuButton(menuButtonId);
+    hud = new BoardHud();
+    hud->SetParticleList(hudParticles);
+    hud->SetBoard(this);
+    readyBanner.SetParticleList(bannerParticles);
+    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
+        banner->SetParticleList(bannerParticles);
+    trophyNotice.SetParticleList(bannerParticles);
+    trophyNotice.gameKind = trophyGameKind;
+    timesUpSign.SetParticleList(bannerParticles);
+    result.owner = this;
+    result.replay = replay;
+}
+
+void MainBoard::ReleaseFrame(const char* resourceGroup)
+{
+    tearingDown = true;
+    ForgetDialogsAndTransition();
+    for (AlphaButton* button : buttons)
+        delete button;
+    buttons.clear();
+    menuButton = hoveredButton = pressedButton = nullptr;
+    if (exitCode == kExitRetry || exitCode == kExitNextLevel || app == nullptr)
+        return;
+    ForgetGroupPictures();
+    ResourceManager* const resources = host->KitApp()->GetResourceManager();
+    if (resources != nullptr && resources->HasLoadedGroup(resourceGroup))
+        resources->UnloadGroup(resourceGroup);
+}
+
+void MainBoard::OnRemovedFromManager(WidgetManager* widgetManager)
+{
+    Widget::OnRemovedFromManager(widgetManager);
+    if (!result.active || result.retryButton == nullptr || result.mapButton == nullptr)
+        return;
+    if (widgetManager != nullptr) {
+        widgetManager->RemoveWidget(result.retryButton);
+        widgetManager->RemoveWidget(result.mapButton);
+    }
+}
+
+void MainBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
+{
+    constexpr int kReadyBannerY = 240;
+    const int id = dialog != nullptr ? dialog->dialogId : -1;
+    if (id == kLevelStartDialogId) {
+        if (endless || !ShowNextWonStockPopup())
+            readyBanner.Start(kReadyBannerY);
+    } else if (resultValue == 1 && exitCode == 0) {
+        // Once the level is ending its wipe decides where the player goes (a won level stays won).
+        exitCode = kExitToMap;
+        CloseScreen(kExitToMap, 0);
+        FadeSongOut(0.02);
+    }
+    Resume(false);
+}
+
+// ---- the tick ----
+
+bool MainBoard::StartTick()
+{
+    Widget::Update();
+    TickFrame();
+    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
+        ++resumeDelay;
+        MarkDirty();
+    }
+    return !IsPaused();
+}
+
+void MainBoard::TickBonusRain()
+{
+    if (bonusRainTicks <= 0)
+        return;
+    --bonusRainTicks;
+    if (CRand() % 4 == 0)
+        SpawnConfetti(FrameParticles());
+}
+
+void MainBoard::TickStarBursts()
+{
+    if (pendingStarBursts <= 0)
+        return;
+    if (--starBurstTimer > 0)
+        return;
+    --pendingStarBursts;
+    const SplinePoint spot = StarBurstSpot(pendingStarBursts);
+    FrameParticles()->AddFallingBurst(spot.x, spot.y, IMAGE_STAR_4, 32, 1.0f, 0.0f, 0.0f, -16.0f,
+                                      Color(255, 200, 64));
+    starBurstTimer = 30;
+}
+
+float MainBoard::UpdateBannersF(float dt)
+{
+    if (readyBanner.active)
+        readyBanner.UpdateF(dt);
+    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner}) {
+        if (banner->active)
+            banner->UpdateF(dt);
+    }
+    if (trophyNotice.active) {
+        trophyNotice.UpdateF(dt);
+        return dt * trophyNotice.GetTimeScale();
+    }
+    if (result.active) {
+        const int trophy = result.UpdateF(dt);
+        if (trophy >= 0) {
+            trophyNotice.Start(trophy);
+            HostProfile().AwardTrophy(trophy);
+        }
+    }
+    return dt;
+}
+
+void MainBoard::ChargeEndlessEscape()
+{
+    constexpr int kTokenPrice = 100;
+    if (Transition* const transition = host->KitTransition(); transition != nullptr && !transition->IsIdle())
+        return;
+    if (tokens >= kTokenPrice) {
+        tokens -= kTokenPrice;
+        PlaySound(SOUND_TOKEN_PAY);
+    } else if (lives > 0) {
+        --lives;
+        DropLifeHeart();
+    } else if (lives == 0) {
+        lives = -1;
+        timesUpSign.Start(false);
+        FadeSongOut(0.05);
+        ExpirePickupsOnLoss();
+        PlaySound(SOUND_LOSE);
+    }
 }
 
 PlayerProfile& MainBoard::Profile() const { return *host->KitPlayerProfile(); }

@@ -5,6 +5,8 @@
 // spawners and its drawing of the play area, and answers the hooks below for what differs.
 
 #include <list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/widgets/BonusListener.h"
@@ -23,6 +25,9 @@ namespace Vorn {
 
 class AlphaButton;
 class BoardHud;
+class Buffer;
+class ResourceManager;
+class VornAppBase;
 class GameApp;
 class KitHost;
 class KitProfile;
@@ -59,7 +64,8 @@ public:
 
     // host is the application seen through the kit's interface (the same object as application).
     MainBoard(GameApp* application, KitHost* host, bool endlessGame, int difficulty);
-    ~MainBoard() override = default;
+    // The frame's HUD and particle lists go last, once the board's own objects are gone.
+    ~MainBoard() override;
     MainBoard(const MainBoard&) = delete;
     MainBoard& operator=(const MainBoard&) = delete;
 
@@ -69,6 +75,11 @@ public:
     // Esc opens the in-game menu; the space bar uses the board's special stock.
     void KeyChar(wchar_t character) override;
     void KeyDown(int) override {}
+    // The result's buttons leave the manager with the board.
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    // The level-start dialogs chain into the won-stock pop-ups, then the Ready sign; the menu's leave
+    // button closes the board for the map unless the level is ending already.
+    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnTransitionCovered(int id) override;
     void OnTransitionFinished() override;
 
@@ -219,6 +230,66 @@ protected:
     virtual SplinePoint ScoreCounterSpot() const = 0;
     // The screen x of a board x (the boards whose play area scrolls answer it).
     virtual float ScreenX(float boardX) const { return boardX; }
+
+    // Shows the next won-stock pop-up the player has not seen; true when one is shown.
+    virtual bool ShowNextWonStockPopup() = 0;
+    // Where the star of a big combo bursts from a filled star slot of the frame.
+    virtual SplinePoint StarBurstSpot(int slot) const = 0;
+    // The pickups expire once an endless game is lost.
+    virtual void ExpirePickupsOnLoss() = 0;
+    // The pictures of the board's resource group are let go before the group is unloaded.
+    virtual void ForgetGroupPictures() {}
+
+    // ---- opening ----
+    // The level index a board opened with these arguments plays: endlessFile for an endless game, the
+    // level asked for on a replay, else the player's next level.
+    static int ChooseLevelIndex(KitHost* host, bool replay, int level, bool endless, int endlessFile);
+    // Whether a board can open index (any endless file, a numbered level otherwise); the debug log says
+    // when it cannot.
+    static bool IsOpenableIndex(const char* boardName, bool endless, int index);
+    // Reads the level file at path; false with the reason when it cannot be read.
+    static bool ReadLevelFile(VornAppBase* app, const std::string& path, Buffer& buffer, std::string& problem);
+    // Shows the player, and the debug log, why a level cannot be played.
+    static void TellLevelRefused(VornAppBase* app, const char* boardName, const std::string& message);
+    // The board make(file) makes of the level file at path once load(file, problem) has read and checked
+    // it; null when the file is refused, and the player is told why.
+    template <class File, class Load, class Make>
+    static auto OpenLevelFile(VornAppBase* app, const char* boardName, const std::string& path, Load load, Make make)
+        -> decltype(make(std::declval<const File&>()))
+    {
+        File file;
+        std::string problem;
+        if (!load(file, problem)) {
+            TellLevelRefused(app, boardName, DamagedLevelMessage(path, problem));
+            return nullptr;
+        }
+        return make(file);
+    }
+    static std::string DamagedLevelMessage(const std::string& path, const std::string& problem);
+    // The board's resource group, loaded unless it is already; the manager when it has just been loaded
+    // (the board fetches its pictures then), else null.
+    ResourceManager* LoadResourceGroup(const char* group);
+    // The frame's parts made and wired once the board's particle lists exist: the menu button, the HUD,
+    // and the banners, notices and signs drawing into bannerParticles.
+    void SetUpFrame(int menuButtonId, ParticleList* bannerParticles, int trophyGameKind);
+    // The first part of a board's teardown: nothing calls back into it, its buttons are gone, and its
+    // resource group is unloaded unless the next board plays on with it.
+    void ReleaseFrame(const char* resourceGroup);
+
+    // ---- the tick ----
+    // The shared start of a tick: the frame ticks and the grace after a resume runs down; false while
+    // the board is paused.
+    bool StartTick();
+    // The bonus rain counts down, throwing confetti now and then.
+    void TickBonusRain();
+    // The stars of a big combo burst from the filled star slots one by one.
+    void TickStarBursts();
+    // The banners, the trophy notice and the result move on by dt; answers the step left for the play,
+    // slowed while a trophy notice shows.
+    float UpdateBannersF(float dt);
+    // An endless game's target got away: a hundred tokens pay for it, else a life; without either the
+    // game is lost.
+    void ChargeEndlessEscape();
 
     // A pickup lying on the floor collected (the boards whose pickups lie on the floor).
     virtual void CollectFloorPickup(Pickup* pickup) { (void)pickup; }
