@@ -14,37 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/BonusListener.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
 #include "game/balloon/Balloon.h"
 #include "game/balloon/BalloonLevel.h"
 #include "game/balloon/BalloonPassersBy.h"
-#include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
-#include "game/kit/Curves.h"
-#include "game/kit/FlyingParticles.h"
-#include "game/kit/ResultEffect.h"
-#include "game/kit/ScorePopup.h"
-#include "game/kit/TrophyNotice.h"
 
 namespace Vorn {
 
-class AlphaButton;
 class BalloonBunch;
 class BalloonHolder;
-class BoardHud;
 class DDImage;
-class Dialog;
-class GameApp;
-class Graphics;
 class HitMask;
-class Image;
-class ParticleList;
-class Pickup;
-class PlayerProfile;
 class Smash;
 
 class BalloonBoard : public MainBoard, public BalloonTargetListener {

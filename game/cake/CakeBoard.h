@@ -13,38 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/BonusListener.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
 #include "game/cake/Cameraman.h"
 #include "game/cake/CakeLevel.h"
 #include "game/cake/CakeThrow.h"
 #include "game/cake/PeeperListener.h"
-#include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
-#include "game/kit/Curves.h"
-#include "game/kit/FlyingParticles.h"
-#include "game/kit/ResultEffect.h"
-#include "game/kit/ScorePopup.h"
-#include "game/kit/TrophyNotice.h"
 
 namespace Vorn {
 
-class AlphaButton;
-class BoardHud;
 class CakeSmash;
-class Dialog;
-class GameApp;
-class Graphics;
 class Hatch;
 class HitMask;
-class Image;
-class ParticleList;
 class Peeper;
-class Pickup;
-class PlayerProfile;
 class WallTop;
 
 // A picture painted on the wall.

@@ -15,34 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/BonusListener.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
 #include "game/circus/CircusLevel.h"
 #include "game/circus/CircusStrip.h"
 #include "game/circus/ObstacleListener.h"
-#include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
-#include "game/kit/Curves.h"
-#include "game/kit/FlyingParticles.h"
-#include "game/kit/ResultEffect.h"
-#include "game/kit/ScorePopup.h"
-#include "game/kit/TrophyNotice.h"
+#include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
-class AlphaButton;
-class BoardHud;
-class Dialog;
-class GameApp;
-class Graphics;
-class Image;
 class Obstacle;
-class ParticleList;
-class Pickup;
-class PlayerProfile;
 class Smash;
 class SpringClown;
 
@@ -74,14 +55,14 @@ public:
     static constexpr int kElSombreroFlag = 20;
     static constexpr int kCircusManagerFlag = 21;
     static constexpr int kSwingingClownFlag = 22;
-    static constexpr int kTokensFlag = 23;
-    static constexpr int kSlotMachineFlag = 24;
-    static constexpr int kSpeedBlatzerFlag = 25;
+    static constexpr int kTokensFlag = MARK_TOKENS;
+    static constexpr int kSlotMachineFlag = MARK_SLOT_MACHINE;
+    static constexpr int kSpeedBlatzerFlag = MARK_SPEED_BLATZER;
     static constexpr int kLargeGlovesFlag = 32;
     static constexpr int kGoldenGlovesFlag = 33;
     static constexpr int kPowerPunchFlag = 34;
-    static constexpr int kTicketsFlag = 35;
-    static constexpr int kAutoShootFlag = 36;
+    static constexpr int kTicketsFlag = MARK_TICKETS;
+    static constexpr int kAutoShootFlag = MARK_AUTO_SHOOT;
     static constexpr int kEndlessFlag = 37;
 
     struct AimCandidate {
