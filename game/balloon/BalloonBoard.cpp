@@ -313,11 +313,8 @@ void BalloonBoard::TickCounters()
 
 void BalloonBoard::TickBatteryHint()
 {
-    if ((liveBalloons >= crowdThreshold || waitingForRoom) && batteries > 0)
-        batteryHint = std::min(batteryHint + 0.05f, 1.0f);
-    else
-        batteryHint = std::max(batteryHint - 0.005f, 0.0f);
-    batteryHintPhase = std::fmod(batteryHintPhase + 0.05f, kTwoPi);
+    const bool crowded = liveBalloons >= crowdThreshold || waitingForRoom;
+    FadeHint(crowded && batteries > 0, 0.05f, 0.005f, batteryHint, batteryHintPhase);
 }
 
 SplinePoint BalloonBoard::StarBurstSpot(int slot) const
@@ -331,16 +328,7 @@ SplinePoint BalloonBoard::StarBurstSpot(int slot) const
 float BalloonBoard::AimSparkleDistance() const
 {
     const bool heldFire = heldTicks > 20;
-    float distance = 18.0f;
-    if (aimMode == 2 && heldFire)
-        distance = 35.0f;
-    else if (aimMode == 1 && heldFire)
-        distance = 25.0f;
-    else if (brilliantBlowpipes > 0)
-        distance = 35.0f;
-    else if (longBlowpipes > 0)
-        distance = 25.0f;
-    return distance;
+    return ShotReach(aimMode == 2 && heldFire, aimMode == 1 && heldFire, brilliantBlowpipes > 0, longBlowpipes > 0);
 }
 
 // ---- level end ----

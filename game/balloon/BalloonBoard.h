@@ -149,7 +149,7 @@ public:
     void UpdateHudCounters();
     void DrawPea(Graphics* g);
     void DrawBatteryPeas(Graphics* g);
-    void LaunchStar(int x, int y);
+    void LaunchStar(int x, int y) override;
     void AdaptBackdropToDisplay();
 
     // ---- pickups (BalloonBoardPickups.cpp) ----
@@ -276,9 +276,9 @@ private:
     void ShowFrameHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
                       bool continueButton, Image* secondPicture, const std::wstring& secondText);
-    void AnnounceCombo(float x, float y, float& raise);
 
     bool ShowNextWonStockPopup() override;
+    bool ComboStarAfterBonus() const override { return true; }
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override { ExpirePickups(); }
     void ForgetGroupPictures() override { ForgetGroupCursor(); }

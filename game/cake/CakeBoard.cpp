@@ -257,11 +257,7 @@ void CakeBoard::TickCounters()
 
 void CakeBoard::TickHint()
 {
-    if (activePeepers >= hintPeeperCount && weddingCakes > 0)
-        hintFade = std::min(hintFade + 0.01f, 1.0f);
-    else
-        hintFade = std::max(hintFade - 0.01f, 0.0f);
-    pulsePhase = std::fmod(pulsePhase + 0.05f, kTwoPi);
+    FadeHint(activePeepers >= hintPeeperCount && weddingCakes > 0, 0.01f, 0.01f, hintFade, pulsePhase);
 }
 
 SplinePoint CakeBoard::StarBurstSpot(int slot) const
@@ -272,16 +268,7 @@ SplinePoint CakeBoard::StarBurstSpot(int slot) const
 
 float CakeBoard::AimSparkleDistance() const
 {
-    float distance = 18.0f;
-    if (ShooterRunning(2))
-        distance = 35.0f;
-    else if (ShooterRunning(1))
-        distance = 25.0f;
-    else if (superCakes > 0)
-        distance = 35.0f;
-    else if (largeCakes > 0)
-        distance = 25.0f;
-    return distance;
+    return ShotReach(ShooterRunning(2), ShooterRunning(1), superCakes > 0, largeCakes > 0);
 }
 
 void CakeBoard::TickEffects()

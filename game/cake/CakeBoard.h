@@ -167,7 +167,7 @@ public:
     void UpdatePickups(float step);
     void DrawPickups(Graphics* g);
     void CollectPickup(Pickup* pickup);
-    void LaunchStar(int x, int y);
+    void LaunchStar(int x, int y) override;
     void StartBonusRain();
 
 
@@ -281,7 +281,6 @@ private:
     void LandCake(CakeSmash* cake);
     void CountMiss(const CakeSmash& cake, bool onSplat);
     void ApplyEndlessMissPenalty();
-    void AnnounceCombo(float x, float y, float& raise);
 
     int AimSize() const;
     bool ShooterRunning(int kind) const;
@@ -301,6 +300,7 @@ private:
     int& StarSlotCounter();
 
     bool ShowNextWonStockPopup() override;
+    void LaunchComboStar(float x, float y) override;
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override
     {

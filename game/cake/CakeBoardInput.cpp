@@ -144,13 +144,7 @@ void CakeBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     heldTicks = 0;
     if (IsPaused())
         return;
-    if (pressedButton != nullptr && pressedButton == hoveredButton) {
-        if (pressedButton->id == kMenuButtonId)
-            OpenMenu(kMenuDialogId);
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-    hoveredButton = nullptr;
-    pressedButton = nullptr;
+    ReleasePressedButton(kMenuButtonId, kMenuDialogId);
 }
 
 // ---- frame help ----

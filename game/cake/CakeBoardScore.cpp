@@ -27,25 +27,6 @@ namespace {
 constexpr int kFastHitTicks = 50;
 constexpr int kStarBurstCount = 30;
 
-struct ComboTier {
-    int* sound;
-    int pitch;  // -1: played unpitched
-    Image** text;
-    Image** effect;
-    Color colour;
-};
-
-const ComboTier& TierOf(int tier)
-{
-    static const ComboTier kTiers[4] = {
-        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
-        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
-        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
-        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
-    };
-    return kTiers[std::clamp(tier, 0, 3)];
-}
-
 }  // namespace
 
 // ---- hit scoring ----
@@ -84,23 +65,8 @@ void CakeBoard::AddHitScore(int points, float x, float y, bool fixed, bool bigCa
     }
 }
 
-void CakeBoard::AnnounceCombo(float x, float y, float& raise)
-{
-    const int tier = (combo - 1) / 3;
-    const ComboTier& announced = TierOf(tier);
-    if (announced.pitch >= 0)
-        PlayPitched(app, *announced.sound, announced.pitch);
-    else
-        Play(app, *announced.sound);
-    Image* const text = *announced.text;
-    AddImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
-    raise = static_cast<float>(Height(text) / 2);
-    if (tier >= 3)
-        LaunchStar(TruncateToInt(x - scrollX), TruncateToInt(y) - 70);
-    AddScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
-    if (tier >= 3)
-        combo = 0;
-}
+// The star of a combo leaves from where the hit is on the screen.
+void CakeBoard::LaunchComboStar(float x, float y) { LaunchStar(TruncateToInt(x - scrollX), TruncateToInt(y) - 70); }
 
 // ---- score pop-ups ----
 

@@ -216,11 +216,7 @@ void CircusBoard::Update()
 
 void CircusBoard::TickPowerPunchHint()
 {
-    if (clownsOnScreen >= crowdThreshold && powerPunches > 0)
-        powerPunchHint = std::min(powerPunchHint + 0.01f, 1.0f);
-    else
-        powerPunchHint = std::max(powerPunchHint - 0.01f, 0.0f);
-    powerPunchHintPhase = std::fmod(powerPunchHintPhase + 0.05f, kTwoPi);
+    FadeHint(clownsOnScreen >= crowdThreshold && powerPunches > 0, 0.01f, 0.01f, powerPunchHint, powerPunchHintPhase);
 }
 
 SplinePoint CircusBoard::StarBurstSpot(int slot) const
@@ -232,16 +228,7 @@ SplinePoint CircusBoard::StarBurstSpot(int slot) const
 float CircusBoard::AimSparkleDistance() const
 {
     const bool firing = heldTicks > 20;
-    float distance = 18.0f;
-    if (shooterMode == 2 && firing)
-        distance = 35.0f;
-    else if (shooterMode == 1 && firing)
-        distance = 25.0f;
-    else if (goldenGloves > 0)
-        distance = 35.0f;
-    else if (largeGloves > 0)
-        distance = 25.0f;
-    return distance;
+    return ShotReach(shooterMode == 2 && firing, shooterMode == 1 && firing, goldenGloves > 0, largeGloves > 0);
 }
 
 void CircusBoard::TickShake()

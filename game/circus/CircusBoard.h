@@ -176,7 +176,7 @@ public:
     // ---- the interface strip (CircusBoardStrip.cpp) ----
     void UpdateInterfaceStrip();
     void DrawInterfaceStrip(Graphics* g);
-    void LaunchStar(int x, int y);
+    void LaunchStar(int x, int y) override;
 
     // ---- flow (CircusBoardFlow.cpp) ----
 
@@ -282,7 +282,6 @@ private:
     void ShowStripHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
 
-    void AnnounceCombo(float x, float y, float& lowered);
     void CountFastHit(bool powerHit);
 
     void CollectToken(Pickup* pickup, int kind);

@@ -155,13 +155,7 @@ void CircusBoard::MouseButtonUp(int x, int y, int button, int clickCount)
         return;
     mouseHeld = false;
     heldTicks = 0;
-    if (!IsPaused() && pressedButton != nullptr && pressedButton == hoveredButton) {
-        if (pressedButton->id == kMenuButtonId)
-            OpenMenu(kMenuDialogId);
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-    hoveredButton = nullptr;
-    pressedButton = nullptr;
+    ReleasePressedButton(kMenuButtonId, kMenuDialogId, !IsPaused());
 }
 
 // ---- the strip's help ----

@@ -26,25 +26,6 @@ constexpr int kFastHitTicks = 50;
 constexpr int kStarBurstCount = 30;
 const Color kWhite(255, 255, 255);
 
-struct ComboTier {
-    int* sound;
-    int pitch;  // -1: played unpitched
-    Image** text;
-    Image** effect;
-    Color colour;
-};
-
-const ComboTier& TierOf(int tier)
-{
-    static const ComboTier kTiers[4] = {
-        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
-        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
-        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
-        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
-    };
-    return kTiers[std::clamp(tier, 0, 3)];
-}
-
 float FastBonusBoost(int difficulty)
 {
     if (difficulty == 0)
@@ -96,24 +77,6 @@ void CircusBoard::CountFastHit(bool powerHit)
 
 // Every third hit in a row is announced; the fourth announcement is the Star Blatzer, which sends a
 // star to the strip and starts the chain over.
-void CircusBoard::AnnounceCombo(float x, float y, float& lowered)
-{
-    const int tier = (combo - 1) / 3;
-    const ComboTier& announced = TierOf(tier);
-    if (announced.pitch >= 0)
-        PlayPitched(app, *announced.sound, announced.pitch);
-    else
-        Play(app, *announced.sound);
-    Image* const text = *announced.text;
-    ShowImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
-    if (tier >= 3)
-        LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f));
-    lowered = static_cast<float>(Height(text) / 2);
-    ShowScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
-    if (tier >= 3)
-        combo = 0;
-}
-
 void CircusBoard::AddAimCandidate(SpringClown* clown, float distanceSquared)
 {
     if (tearingDown || clown == nullptr)

@@ -159,6 +159,82 @@ void MainBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
     Resume(false);
 }
 
+float MainBoard::ShotReach(bool superShooting, bool autoShooting, bool superStock, bool largeStock)
+{
+    if (superShooting)
+        return 35.0f;
+    if (autoShooting)
+        return 25.0f;
+    if (superStock)
+        return 35.0f;
+    return largeStock ? 25.0f : 18.0f;
+}
+
+void MainBoard::FadeHint(bool shown, float rise, float fall, float& hint, float& phase)
+{
+    if (shown)
+        hint = std::min(hint + rise, 1.0f);
+    else
+        hint = std::max(hint - fall, 0.0f);
+    phase = std::fmod(phase + 0.05f, BoardSupport::kTwoPi);
+}
+
+namespace {
+
+struct ComboTier {
+    int* sound;
+    int pitch;  // -1: played unpitched
+    Image** text;
+    Image** effect;
+    Color colour;
+};
+
+const ComboTier& TierOf(int tier)
+{
+    static const ComboTier kTiers[4] = {
+        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
+        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
+        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
+        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
+    };
+    return kTiers[std::clamp(tier, 0, 3)];
+}
+
+}  // namespace
+
+void MainBoard::AnnounceCombo(float x, float y, float& raise)
+{
+    const int tier = (combo - 1) / 3;
+    const ComboTier& announced = TierOf(tier);
+    if (announced.pitch >= 0)
+        BoardSupport::PlayPitched(host, *announced.sound, announced.pitch);
+    else
+        PlaySound(*announced.sound);
+    Image* const text = *announced.text;
+    AddImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
+    raise = static_cast<float>(BoardSupport::Height(text) / 2);
+    const bool fourth = tier >= 3;
+    if (fourth && !ComboStarAfterBonus())
+        LaunchComboStar(x, y);
+    AddScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
+    if (fourth) {
+        if (ComboStarAfterBonus())
+            LaunchComboStar(x, y);
+        combo = 0;
+    }
+}
+
+void MainBoard::ReleasePressedButton(int menuButtonId, int menuDialogId, bool opensMenu)
+{
+    if (opensMenu && pressedButton != nullptr && pressedButton == hoveredButton) {
+        if (pressedButton->id == menuButtonId)
+            OpenMenu(menuDialogId);
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+}
+
 // ---- the tick ----
 
 bool MainBoard::StartTick()

@@ -192,6 +192,13 @@ protected:
     virtual ParticleList* FrameParticles() = 0;
     // How far from the pointer the fast bonus sparkles (the reach of the next shot).
     virtual float AimSparkleDistance() const = 0;
+    // A star flies from (x, y) on the screen to the frame's star slots.
+    virtual void LaunchStar(int x, int y) = 0;
+    // The star of the fourth combo announcement, from the board point (x, y) of the hit.
+    virtual void LaunchComboStar(float x, float y) { LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f)); }
+    // Whether that star follows the combo's bonus pop-up rather than coming before it (each pop-up
+    // and star draws random numbers, so the order is the board's own).
+    virtual bool ComboStarAfterBonus() const { return false; }
     // Shows the level-start tutorial or reminder that is due; true when one is shown.
     virtual bool PrepareLevelStartDialog() = 0;
     // The profile's idle streaks of the board's stocks.
@@ -275,6 +282,16 @@ protected:
     // The first part of a board's teardown: nothing calls back into it, its buttons are gone, and its
     // resource group is unloaded unless the next board plays on with it.
     void ReleaseFrame(const char* resourceGroup);
+
+    // The reach of the next shot: a running super or auto shooter, else the biggest stock left.
+    static float ShotReach(bool superShooting, bool autoShooting, bool superStock, bool largeStock);
+    // A hint that fades in by rise a tick while shown and out by fall otherwise, its pulse turning on.
+    static void FadeHint(bool shown, float rise, float fall, float& hint, float& phase);
+    // Every third hit in a row is announced, louder and bigger up to the fourth, which sends a star to
+    // the frame and starts the chain over; raise is how far the hit's own pop-up moves down.
+    void AnnounceCombo(float x, float y, float& raise);
+    // A press released: the menu button opens menuDialogId when the press began on it and opensMenu.
+    void ReleasePressedButton(int menuButtonId, int menuDialogId, bool opensMenu = true);
 
     // ---- the tick ----
     // The shared start of a tick: the frame ticks and the grace after a resume runs down; false while
