@@ -204,21 +204,11 @@ BalloonBoard::~BalloonBoard()
 
 void BalloonBoard::ClearLevelObjects()
 {
-    for (BalloonHolder* holder : holders)
-        delete holder;
-    holders.clear();
-    for (BalloonBunch* bunch : bunches)
-        delete bunch;
-    bunches.clear();
-    for (Smash* smash : smashes)
-        delete smash;
-    smashes.clear();
-    for (Smash* smash : batterySmashes)
-        delete smash;
-    batterySmashes.clear();
-    for (Pickup* pickup : pickups)
-        delete pickup;
-    pickups.clear();
+    DeleteAll(holders);
+    DeleteAll(bunches);
+    DeleteAll(smashes);
+    DeleteAll(batterySmashes);
+    DeleteAll(pickups);
     pickupUnderAim = nullptr;
     timeline.clear();
     delete peaCurve;

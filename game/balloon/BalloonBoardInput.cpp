@@ -77,13 +77,8 @@ void BalloonBoard::MouseButtonDown(int x, int y, int button, int clickCount)
     }
     if (!overlay && (result.active || timesUpSign.active || timesUpSign.done))
         overlay = true;
-    if (overlay) {
-        if (hoveredButton != nullptr)
-            pressedButton = hoveredButton;
-        else if (result.active)
-            result.SkipCounting();
+    if (OverlayTakesPress(overlay))
         return;
-    }
     if (!readyBanner.done)
         return;
     mouseHeld = true;

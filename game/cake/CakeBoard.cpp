@@ -184,19 +184,11 @@ CakeBoard::~CakeBoard()
 
 void CakeBoard::ClearLevelObjects()
 {
-    for (CakeSmash* cake : cakes)
-        delete cake;
-    cakes.clear();
+    DeleteAll(cakes);
     // The people in the hatches are deleted with them and report nothing.
-    for (Hatch* hatch : hatches)
-        delete hatch;
-    hatches.clear();
-    for (WallTop* top : wallTops)
-        delete top;
-    wallTops.clear();
-    for (Pickup* pickup : pickups)
-        delete pickup;
-    pickups.clear();
+    DeleteAll(hatches);
+    DeleteAll(wallTops);
+    DeleteAll(pickups);
     decorations.clear();
     schedule.clear();
     pickupUnderAim = nullptr;

@@ -89,13 +89,8 @@ void CakeBoard::MouseButtonDown(int x, int y, int button, int clickCount)
     }
     if (result.active || timesUpSign.active || timesUpSign.done)
         overlay = true;
-    if (overlay) {
-        if (hoveredButton != nullptr)
-            pressedButton = hoveredButton;
-        else if (result.active)
-            result.SkipCounting();
+    if (OverlayTakesPress(overlay))
         return;
-    }
     if (!readyBanner.done)
         return;
     if (CollectFloorPickupUnderAim(pickups)) {

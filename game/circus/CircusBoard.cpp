@@ -153,14 +153,10 @@ void CircusBoard::ClearLevelObjects()
 {
     delete gloveCurve;
     gloveCurve = nullptr;
-    for (Smash* glove : gloves)
-        delete glove;
-    gloves.clear();
+    DeleteAll(gloves);
     // A prop tells the board about the clown and the pickups it deletes; the gloves they would freeze
     // are gone already.
-    for (Obstacle* obstacle : obstacles)
-        delete obstacle;
-    obstacles.clear();
+    DeleteAll(obstacles);
     swinger = nullptr;
     lastObstacle = nullptr;
     timeline.clear();

@@ -58,6 +58,15 @@ inline int Height(const Image* image) { return image != nullptr ? image->GetHeig
 inline int CelWidth(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
 inline int CelHeight(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
 
+// The objects a container owns deleted in order, and the container emptied.
+template <class Container>
+void DeleteAll(Container& owned)
+{
+    for (auto* item : owned)
+        delete item;
+    owned.clear();
+}
+
 // Narrow text of digits and commas as the wide text the fonts draw.
 inline std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 

@@ -120,9 +120,7 @@ void MainBoard::ReleaseFrame(const char* resourceGroup)
 {
     tearingDown = true;
     ForgetDialogsAndTransition();
-    for (AlphaButton* button : buttons)
-        delete button;
-    buttons.clear();
+    BoardSupport::DeleteAll(buttons);
     menuButton = hoveredButton = pressedButton = nullptr;
     if (exitCode == kExitRetry || exitCode == kExitNextLevel || app == nullptr)
         return;
@@ -222,6 +220,17 @@ void MainBoard::AnnounceCombo(float x, float y, float& raise)
             LaunchComboStar(x, y);
         combo = 0;
     }
+}
+
+bool MainBoard::OverlayTakesPress(bool overlay)
+{
+    if (!overlay)
+        return false;
+    if (hoveredButton != nullptr)
+        pressedButton = hoveredButton;
+    else if (result.active)
+        result.SkipCounting();
+    return true;
 }
 
 void MainBoard::ReleasePressedButton(int menuButtonId, int menuDialogId, bool opensMenu)

@@ -290,6 +290,9 @@ protected:
     // Every third hit in a row is announced, louder and bigger up to the fourth, which sends a star to
     // the frame and starts the chain over; raise is how far the hit's own pop-up moves down.
     void AnnounceCombo(float x, float y, float& raise);
+    // A press while an overlay is up (a banner, the result, the time's-up sign) presses the hovered
+    // button or skips the result's counting; true when an overlay took the press.
+    bool OverlayTakesPress(bool overlay);
     // A press released: the menu button opens menuDialogId when the press began on it and opensMenu.
     void ReleasePressedButton(int menuButtonId, int menuDialogId, bool opensMenu = true);
 
