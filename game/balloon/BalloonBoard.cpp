@@ -102,28 +102,19 @@ void FreeMask(HitMask*& mask)
 
 int BalloonBoard::ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless)
 {
-    if (endless)
-        return kBalloonEndlessLevelFile;
-    if (replay)
-        return level;
-    const PlayerProfile* const profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
-    return profile != nullptr ? profile->completedLevels : level;
+    return MainBoard::ChooseLevelIndex(app, replay, level, endless, kBalloonEndlessLevelFile);
 }
 
 bool BalloonBoard::LoadLevelFile(GameApp* app, int fileIndex, BalloonLevelFile& file, std::string& problem)
 {
     Buffer buffer;
-    if (app == nullptr || !app->ReadBufferFromFile(BalloonLevelPath(fileIndex), buffer, false)) {
-        problem = "the file cannot be read";
-        return false;
-    }
-    return ParseBalloonLevelFile(buffer.data.data(), buffer.data.size(), file, problem);
+    return ReadLevelFile(app, BalloonLevelPath(fileIndex), buffer, problem) &&
+           ParseBalloonLevelFile(buffer.data.data(), buffer.data.size(), file, problem);
 }
 
 void BalloonBoard::TellLevelRefused(GameApp* app, const std::string& message)
 {
-    DebugOutput("Balloon board: " + message + "\n");
-    app->MsgBoxA(message, "Zingaroo", 0);
+    MainBoard::TellLevelRefused(app, kBoardName, message);
 }
 
 BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
@@ -131,10 +122,8 @@ BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endl
     if (app == nullptr || app->GetCurrentProfile() == nullptr)
         return nullptr;
     const int index = ChooseLevelIndex(app, replay, level, endless);
-    if (!endless && (index < 0 || index >= kLevelCount)) {
-        DebugOutput(StrFormat("Balloon board: there is no level %d\n", index));
+    if (!IsOpenableIndex(kBoardName, endless, index))
         return nullptr;
-    }
     // A level the level table has no row for would end at once as a loss.
     if (!endless && !app->HasLevelRow(index)) {
         TellLevelRefused(app, StrFormat("Level %d is missing from the level table \"data/levels.dat\" and cannot be "
@@ -142,15 +131,12 @@ BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endl
                                         index + 1));
         return nullptr;
     }
-    BalloonLevelFile file;
-    std::string problem;
-    if (!LoadLevelFile(app, index, file, problem)) {
-        TellLevelRefused(app, StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease "
-                                        "reinstall the game.",
-                                        BalloonLevelPath(index).c_str(), problem.c_str()));
-        return nullptr;
-    }
-    return new BalloonBoard(app, replay, level, endless, endlessDifficulty, file);
+    return OpenLevelFile<BalloonLevelFile>(
+        app, kBoardName, BalloonLevelPath(index),
+        [&](BalloonLevelFile& file, std::string& problem) { return LoadLevelFile(app, index, file, problem); },
+        [&](const BalloonLevelFile& file) {
+            return new BalloonBoard(app, replay, level, endless, endlessDifficulty, file);
+        });
 }
 
 BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame,
@@ -164,19 +150,8 @@ BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgumen
     forbiddenHit = replay || level < 1;
     hudParticles = new ParticleList();
     effectParticles = new ParticleList();
-    result.owner = this;
-    result.replay = replay;
     exitCode = 0;
-    CreateMenuButton(kMenuButtonId);
-    hud = new BoardHud();
-    hud->SetParticleList(hudParticles);
-    hud->SetBalloonBoard(this);
-    readyBanner.SetParticleList(effectParticles);
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
-        banner->SetParticleList(effectParticles);
-    trophyNotice.SetParticleList(effectParticles);
-    trophyNotice.gameKind = TrophyNotice::kShooter;
-    timesUpSign.SetParticleList(effectParticles);
+    SetUpFrame(kMenuButtonId, effectParticles, TrophyNotice::kShooter);
     TokenFlashLevel = 0;
     hudTop = 600.0f - static_cast<float>(IMAGE_BALLOON_INTERFACE != nullptr ? IMAGE_BALLOON_INTERFACE->GetHeight() : 0);
     pauseCount = 0;
@@ -206,11 +181,8 @@ void BalloonBoard::ConstructCommon(bool endlessGame)
     profile.ResetFastRun();
     if (app->cursor != nullptr)
         app->cursor->SetCursor(nullptr, 0, 0, 0, false, nullptr, 0, 0);
-    ResourceManager* const resources = app->GetResourceManager();
-    if (resources != nullptr && !resources->HasLoadedGroup(kResourceGroup)) {
-        resources->LoadGroup(kResourceGroup);
+    if (ResourceManager* const resources = LoadResourceGroup(kResourceGroup); resources != nullptr)
         FetchBalloonBoardResources(*resources);
-    }
     app->LoadGameMusic(profile.songChoice);
 }
 
@@ -222,48 +194,21 @@ void BalloonBoard::StartScreen()
 
 BalloonBoard::~BalloonBoard()
 {
-    tearingDown = true;
-    ForgetDialogsAndTransition();
-    for (AlphaButton* button : buttons)
-        delete button;
-    buttons.clear();
-    menuButton = hoveredButton = pressedButton = nullptr;
-    if (exitCode != kExitRetry && exitCode != kExitNextLevel && app != nullptr) {
-        ForgetGroupCursor();
-        ResourceManager* const resources = app->GetResourceManager();
-        if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
-            resources->UnloadGroup(kResourceGroup);
-    }
+    ReleaseFrame(kResourceGroup);
     // The holders and bunches tell the board about every balloon they delete; the lists they report
     // to must still be there.
     ClearLevelObjects();
-    delete hud;
-    hud = nullptr;
     delete backdrop;
     backdrop = nullptr;
-    delete hudParticles;
-    hudParticles = nullptr;
-    delete effectParticles;
-    effectParticles = nullptr;
 }
 
 void BalloonBoard::ClearLevelObjects()
 {
-    for (BalloonHolder* holder : holders)
-        delete holder;
-    holders.clear();
-    for (BalloonBunch* bunch : bunches)
-        delete bunch;
-    bunches.clear();
-    for (Smash* smash : smashes)
-        delete smash;
-    smashes.clear();
-    for (Smash* smash : batterySmashes)
-        delete smash;
-    batterySmashes.clear();
-    for (Pickup* pickup : pickups)
-        delete pickup;
-    pickups.clear();
+    DeleteAll(holders);
+    DeleteAll(bunches);
+    DeleteAll(smashes);
+    DeleteAll(batterySmashes);
+    DeleteAll(pickups);
     pickupUnderAim = nullptr;
     timeline.clear();
     delete peaCurve;
@@ -312,30 +257,11 @@ void BalloonBoard::FreeHitMasks()
 
 // ---- widget ----
 
-void BalloonBoard::OnAddedToManager(WidgetManager* widgetManager) { Widget::OnAddedToManager(widgetManager); }
-
-void BalloonBoard::OnRemovedFromManager(WidgetManager* widgetManager)
-{
-    Widget::OnRemovedFromManager(widgetManager);
-    if (!result.active || result.retryButton == nullptr || result.mapButton == nullptr)
-        return;
-    if (widgetManager != nullptr) {
-        widgetManager->RemoveWidget(result.retryButton);
-        widgetManager->RemoveWidget(result.mapButton);
-    }
-}
-
 // ---- the tick ----
 
 void BalloonBoard::Update()
 {
-    Widget::Update();
-    TickFrame();
-    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
-        ++resumeDelay;
-        MarkDirty();
-    }
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (!StartTick())
         return;
     TickCounters();
     TickBatteryHint();
@@ -372,50 +298,27 @@ void BalloonBoard::TickCounters()
 {
     if (batteryCooldown > 0)
         --batteryCooldown;
-    if (bonusRainTicks > 0) {
-        --bonusRainTicks;
-        if (CRand() % 4 == 0)
-            SpawnConfetti(effectParticles);
-    }
+    TickBonusRain();
 }
 
 void BalloonBoard::TickBatteryHint()
 {
-    if ((liveBalloons >= crowdThreshold || waitingForRoom) && batteries > 0)
-        batteryHint = std::min(batteryHint + 0.05f, 1.0f);
-    else
-        batteryHint = std::max(batteryHint - 0.005f, 0.0f);
-    batteryHintPhase = std::fmod(batteryHintPhase + 0.05f, kTwoPi);
+    const bool crowded = liveBalloons >= crowdThreshold || waitingForRoom;
+    FadeHint(crowded && batteries > 0, 0.05f, 0.005f, batteryHint, batteryHintPhase);
 }
 
-void BalloonBoard::TickStarBursts()
+SplinePoint BalloonBoard::StarBurstSpot(int slot) const
 {
-    if (pendingStarBursts <= 0)
-        return;
-    if (--starBurstTimer > 0)
-        return;
-    --pendingStarBursts;
     static const PointI kSlots[kStarSlots] = {{21, 61}, {55, 56}, {89, 61}};
-    const PointI& slot = kSlots[pendingStarBursts];
-    effectParticles->AddFallingBurst(static_cast<float>(slot.x + 14),
-                                     static_cast<float>(slot.y + 14) + static_cast<float>(static_cast<int>(hudTop)),
-                                     IMAGE_STAR_4, 32, 1.0f, 0.0f, 0.0f, -16.0f, Color(255, 200, 64));
-    starBurstTimer = 30;
+    const PointI& corner = kSlots[slot];
+    return {static_cast<float>(corner.x + 14),
+            static_cast<float>(corner.y + 14) + static_cast<float>(static_cast<int>(hudTop))};
 }
 
 float BalloonBoard::AimSparkleDistance() const
 {
     const bool heldFire = heldTicks > 20;
-    float distance = 18.0f;
-    if (aimMode == 2 && heldFire)
-        distance = 35.0f;
-    else if (aimMode == 1 && heldFire)
-        distance = 25.0f;
-    else if (brilliantBlowpipes > 0)
-        distance = 35.0f;
-    else if (longBlowpipes > 0)
-        distance = 25.0f;
-    return distance;
+    return ShotReach(aimMode == 2 && heldFire, aimMode == 1 && heldFire, brilliantBlowpipes > 0, longBlowpipes > 0);
 }
 
 // ---- level end ----
@@ -443,22 +346,7 @@ void BalloonBoard::UpdateFraction(float dt)
     if (endless && readyBanner.done)
         UpdateEndlessSpawner(dt);
     UpdateScorePopups(dt * gameSpeed);
-    if (readyBanner.active)
-        readyBanner.UpdateF(dt);
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner}) {
-        if (banner->active)
-            banner->UpdateF(dt);
-    }
-    if (trophyNotice.active) {
-        trophyNotice.UpdateF(dt);
-        dt *= trophyNotice.GetTimeScale();
-    } else if (result.active) {
-        const int trophy = result.UpdateF(dt);
-        if (trophy >= 0) {
-            trophyNotice.Start(trophy);
-            Profile().AwardTrophy(trophy);
-        }
-    }
+    dt = UpdateBannersF(dt);
     stiltWalkers.Update(dt * gameSpeed);
     bikers.Update(aimX, dt * gameSpeed);
     UpdateHolders(dt);
@@ -471,23 +359,8 @@ void BalloonBoard::UpdateFraction(float dt)
 
 void BalloonBoard::ChargeEscape()
 {
-    if (tearingDown || !endless)
-        return;
-    if (app->transition != nullptr && !app->transition->IsIdle())
-        return;
-    if (tokens >= 100) {
-        tokens -= 100;
-        Play(app, SOUND_TOKEN_PAY);
-    } else if (lives > 0) {
-        --lives;
-        DropLifeHeart();
-    } else if (lives == 0) {
-        lives = -1;
-        timesUpSign.Start(false);
-        FadeSongOut(0.05);
-        ExpirePickups();
-        Play(app, SOUND_LOSE);
-    }
+    if (!tearingDown && endless)
+        ChargeEndlessEscape();
 }
 
 void BalloonBoard::TargetRemoved(Balloon* balloon)

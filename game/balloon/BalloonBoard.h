@@ -14,38 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/BonusListener.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
 #include "game/balloon/Balloon.h"
 #include "game/balloon/BalloonLevel.h"
 #include "game/balloon/BalloonPassersBy.h"
-#include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
-#include "game/kit/Curves.h"
-#include "game/kit/FlyingParticles.h"
-#include "game/kit/ResultEffect.h"
-#include "game/kit/ScorePopup.h"
-#include "game/kit/TrophyNotice.h"
 
 namespace Vorn {
 
-class AlphaButton;
 class BalloonBunch;
 class BalloonHolder;
-class BoardHud;
 class DDImage;
-class Dialog;
-class GameApp;
-class Graphics;
 class HitMask;
-class Image;
-class ParticleList;
-class Pickup;
-class PlayerProfile;
 class Smash;
 
 class BalloonBoard : public MainBoard, public BalloonTargetListener {
@@ -67,6 +47,7 @@ public:
     static constexpr int kBatteryCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 1;
     static constexpr const char* kResourceGroup = "BalloonBoard";
+    static constexpr const char* kBoardName = "Balloon board";
 
     // Indexes of the profile's stocks and once-only marks that this board uses.
     static constexpr int kLongStock = 0;
@@ -111,8 +92,6 @@ public:
     static void FreeHitMasks();
 
     // ---- widget ----
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
@@ -120,7 +99,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -155,8 +133,6 @@ public:
     void UpdateBatteryShots(float dt);
     void CountBatteryVolleyTicks();
     void UpdateCursor();
-    void AddScorePopup(int points, float x, float y, int combo, bool credit);
-    void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
     bool IsBehindHill(int x, int y) const;
     void UpdateHolders(float dt);
 
@@ -174,7 +150,7 @@ public:
     void UpdateHudCounters();
     void DrawPea(Graphics* g);
     void DrawBatteryPeas(Graphics* g);
-    void LaunchStar(int x, int y);
+    void LaunchStar(int x, int y) override;
     void AdaptBackdropToDisplay();
 
     // ---- pickups (BalloonBoardPickups.cpp) ----
@@ -264,6 +240,7 @@ private:
     void SpaceKeyAction() override { FireBatteryVolley(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
     bool SavesAfterLastLevel() const override { return true; }
+    SplinePoint ScoreCounterSpot() const override { return {70.0f, 564.0f}; }
 
     void ConstructCommon(bool endlessGame);
     void StartScreen();
@@ -282,7 +259,6 @@ private:
 
     void TickCounters();
     void TickBatteryHint();
-    void TickStarBursts();
 
     void ArriveShot(Smash* smash);
     void CountMiss(int x, int y, bool withSound);
@@ -298,9 +274,12 @@ private:
     void ShowFrameHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
                       bool continueButton, Image* secondPicture, const std::wstring& secondText);
-    void AnnounceCombo(float x, float y, float& raise);
 
-    bool ShowNextWonShotsPopup();
+    bool ShowNextWonStockPopup() override;
+    bool ComboStarAfterBonus() const override { return true; }
+    SplinePoint StarBurstSpot(int slot) const override;
+    void ExpirePickupsOnLoss() override { ExpirePickups(); }
+    void ForgetGroupPictures() override { ForgetGroupCursor(); }
     bool PrepareLevelStartDialog() override;
     void UpdateIdleStreaks() override;
     void CopyStocksToProfile() override;

@@ -16,6 +16,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
+#include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
@@ -23,31 +24,24 @@ using namespace BalloonBoardSupport;
 
 namespace {
 
-constexpr int kReadyBannerY = 240;
-
-// Once-only marks of the profile that the balloon board uses.
-enum OnceFlag : int {
-    FLAG_BALLOON_POPPING = 1,
-    FLAG_STILT_WALKER = 2,
-    FLAG_UNICYCLIST = 3,
-    FLAG_STAR_BALLOON = 4,
-    FLAG_MAD_EYE_BALLOON = 5,
-    FLAG_DOG_BALLOON = 6,
-    FLAG_LOLLIPOP_GIRL = 7,
-    FLAG_CANDY_FLOSS_BOY = 8,
-    FLAG_TOKENS = 23,
-    FLAG_SLOT_MACHINE = 24,
-    FLAG_SPEED_BLATZER = 25,
-    FLAG_LONG_BLOWPIPE = 26,
-    FLAG_BRILLIANT_BLOWPIPE = 27,
-    FLAG_BLOWPIPE_BATTERY = 28,
-    FLAG_TICKETS = 35,
-    FLAG_AUTO_SHOOT = 36,
-    FLAG_ENDLESS = 38,
+// Once-only marks of the profile that only the balloon board uses.
+enum BalloonMark : int {
+    MARK_BALLOON_POPPING = 1,
+    MARK_STILT_WALKER = 2,
+    MARK_UNICYCLIST = 3,
+    MARK_STAR_BALLOON = 4,
+    MARK_MAD_EYE_BALLOON = 5,
+    MARK_DOG_BALLOON = 6,
+    MARK_LOLLIPOP_GIRL_BALLOONS = 7,
+    MARK_CANDY_FLOSS_BOY = 8,
+    MARK_LONG_BLOWPIPE = 26,
+    MARK_BRILLIANT_BLOWPIPE = 27,
+    MARK_BLOWPIPE_BATTERY = 28,
+    MARK_BALLOON_ENDLESS = 38,
 };
 
 struct TutorialPage {
-    int flag;
+    int mark;  // MARK_NONE: none
     const wchar_t* title;
     Image** picture;
     int offset;
@@ -61,34 +55,34 @@ struct LevelTutorial {
 
 const LevelTutorial kLevelTutorials[] = {
     {0,
-     {FLAG_BALLOON_POPPING, L"Balloon Popping", &IMAGE_TUT_BALLOON_POPPING, 0,
+     {MARK_BALLOON_POPPING, L"Balloon Popping", &IMAGE_TUT_BALLOON_POPPING, 0,
       L"Your mission is to ^40ff40^pop as many balloons as possible.^oldclr^ Aim at a balloon and ^40ff40^click to "
       L"shoot a pea^oldclr^ with your blowpipe!"}},
     {1,
-     {FLAG_STILT_WALKER, L"Stilt Walker", &IMAGE_TUT_STILT_WALKER, -12,
+     {MARK_STILT_WALKER, L"Stilt Walker", &IMAGE_TUT_STILT_WALKER, -12,
       L"Watch out for these ^40ff40^brats!^oldclr^ They love to ^40ff40^stand in the way^oldclr^ between you and "
       L"the balloons."}},
     {5,
-     {FLAG_UNICYCLIST, L"Unicyclist", &IMAGE_TUT_UNICYCLIST, -12,
+     {MARK_UNICYCLIST, L"Unicyclist", &IMAGE_TUT_UNICYCLIST, -12,
       L"These entertainers sure know what they're doing! But watch out, ^40ff40^they'll jump^oldclr^ to prevent you "
       L"from shooting down balloons."}},
     {3,
-     {FLAG_STAR_BALLOON, L"Star Balloon", &IMAGE_TUT_STAR_BALLOON, 0,
+     {MARK_STAR_BALLOON, L"Star Balloon", &IMAGE_TUT_STAR_BALLOON, 0,
       L"These star shaped balloon are thick. You'll have to shoot them with ^40ff40^two peas.^oldclr^ One pea will "
       L"only puncture them and make them ^40ff40^fly away!^oldclr^"}},
     {7,
-     {FLAG_MAD_EYE_BALLOON, L"Mad Eye Balloon", &IMAGE_TUT_MAD_EYE_BALLOON, 0,
+     {MARK_MAD_EYE_BALLOON, L"Mad Eye Balloon", &IMAGE_TUT_MAD_EYE_BALLOON, 0,
       L"These balloons are as thick as the star shaped ones. Shoot them down ^40ff40^quickly with two peas^oldclr^ "
       L"or they'll ^40ff40^fly away!^oldclr^"}},
     {36,
-     {FLAG_DOG_BALLOON, L"Dog Balloon", &IMAGE_TUT_DOG_BALLOON, 0,
+     {MARK_DOG_BALLOON, L"Dog Balloon", &IMAGE_TUT_DOG_BALLOON, 0,
       L"These twisted balloons must be shot ^40ff40^three times.^oldclr^ Hit each different colored part once!"}},
     {2,
-     {FLAG_LOLLIPOP_GIRL, L"Lollipop Girl", &IMAGE_TUT_LOLLIPOP_GIRL, 0,
+     {MARK_LOLLIPOP_GIRL_BALLOONS, L"Lollipop Girl", &IMAGE_TUT_LOLLIPOP_GIRL, 0,
       L"Watch out! This foolish girl ^40ff40^releases one balloon^oldclr^ each time she takes a lick on her "
       L"lollipop."}},
     {32,
-     {FLAG_CANDY_FLOSS_BOY, L"Candy Floss Boy", &IMAGE_TUT_CANDY_FLOSS_BOY, 0,
+     {MARK_CANDY_FLOSS_BOY, L"Candy Floss Boy", &IMAGE_TUT_CANDY_FLOSS_BOY, 0,
       L"This hungry kid ^40ff40^releases a balloon^oldclr^ every time he takes a bite of his candy floss."}},
 };
 
@@ -103,19 +97,19 @@ TutorialPage WonShotsPage(int which, bool atLevelStart)
 {
     switch (which) {
     case WON_LONG:
-        return {FLAG_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE, 0,
+        return {MARK_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE, 0,
                 L"Congratulations, you've won some ^40ff40^Long Blowpipe shots!^oldclr^ These make targets "
                 L"^40ff40^easier to hit^oldclr^ and make your peas fly faster."};
     case WON_BRILLIANT:
-        return {FLAG_BRILLIANT_BLOWPIPE, L"Brilliant Blowpipe", &IMAGE_TUT_BRILLIANT_BLOWPIPE, 0,
+        return {MARK_BRILLIANT_BLOWPIPE, L"Brilliant Blowpipe", &IMAGE_TUT_BRILLIANT_BLOWPIPE, 0,
                 L"Congratulations, you've won some ^40ff40^Brilliant Blowpipe shots!^oldclr^ Your target scope is "
                 L"^40ff40^super sized^oldclr^ until you run out of peas."};
     case WON_BATTERY:
-        return {FLAG_BLOWPIPE_BATTERY, L"Blowpipe Battery", &IMAGE_TUT_BLOWPIPE_BATTERY, 0,
+        return {MARK_BLOWPIPE_BATTERY, L"Blowpipe Battery", &IMAGE_TUT_BLOWPIPE_BATTERY, 0,
                 L"Congratulations, you've won some ^40ff40^Blowpipe Battery shots!^oldclr^ Press ^40ff40^space or "
                 L"your right mouse button^oldclr^ to shoot down all visible balloons!"};
     default:
-        return {FLAG_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT, 0,
+        return {MARK_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT, 0,
                 atLevelStart ? L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
                                L"Every balloon that your aim touches will then ^40ff40^automatically be shot.^oldclr^"
                              : L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
@@ -140,57 +134,42 @@ bool PlayerHasWonShots(const PlayerProfile& profile, int which)
 TutorialPage BonusPage(int kind)
 {
     if (kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN)
-        return {FLAG_TOKENS, L"Tokens", &IMAGE_TUT_TOKENS, 0,
+        return {MARK_TOKENS, L"Tokens", &IMAGE_TUT_TOKENS, 0,
                 L"You can pick up ^40ff40^tokens^oldclr^ by simply moving your aim over them. Visit ^40ff40^the "
                 L"Rezuzodu Rerezo Tent^oldclr^ from the map when you've saved up a bunch, to spend them on a bonus "
                 L"game."};
     if (kind == PICKUP_SLOT_MACHINE)
-        return {FLAG_SLOT_MACHINE, L"Slot Machine", &IMAGE_TUT_SLOT_MACHINE, 0,
+        return {MARK_SLOT_MACHINE, L"Slot Machine", &IMAGE_TUT_SLOT_MACHINE, 0,
                 L"^40ff40^Slot machines^oldclr^ are filled with tokens. ^40ff40^Aim at one^oldclr^ and it'll burst "
                 L"open. Then pick up the scattered ^40ff40^tokens^oldclr^ by moving your aim over them!"};
     if (kind == PICKUP_FAST_BONUS)
-        return {FLAG_SPEED_BLATZER, L"Speed Blatzer", &IMAGE_TUT_SPEED, 0,
+        return {MARK_SPEED_BLATZER, L"Speed Blatzer", &IMAGE_TUT_SPEED, 0,
                 L"If you click on the ^40ff40^Speed Blatzer bonus^oldclr^ everything will speed up for some seconds. "
                 L"During this period you'll ^40ff40^score double points!^oldclr^"};
     if (kind == PICKUP_LONG_BLOWPIPE)
-        return {FLAG_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE, 0,
+        return {MARK_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE, 0,
                 L"By picking up this bonus you'll get ^40ff40^10 Long Blowpipe shots^oldclr^. These make targets "
                 L"^40ff40^easier to hit^oldclr^ and make your peas fly faster."};
     if (kind >= PICKUP_BALLOON_MINI_TICKET && kind <= PICKUP_CIRCUS_MINI_TICKET)
-        return {FLAG_TICKETS, L"Mini Game Tickets", &IMAGE_TUT_TICKETS, 0,
+        return {MARK_TICKETS, L"Mini Game Tickets", &IMAGE_TUT_TICKETS, 0,
                 L"Each ^40ff40^ticket^oldclr^ that you pick up lets you play a round of one of the ^40ff40^mini "
                 L"games.^oldclr^ Visit the map and click on the mini games button to spend your tickets!"};
-    return {0, L"", nullptr, 0, L""};
+    return {MARK_NONE, L"", nullptr, 0, L""};
 }
 
 }  // namespace
 
 // ---- dialogs ----
 
-void BalloonBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
-{
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kLevelStartDialogId) {
-        if (endless || !ShowNextWonShotsPopup())
-            readyBanner.Start(kReadyBannerY);
-    } else if (resultValue == 1 && exitCode == 0) {
-        // Once the level is ending its wipe decides where the player goes (a won level stays won).
-        exitCode = kExitToMap;
-        CloseScreen(kExitToMap, 0);
-        FadeSongOut(0.02);
-    }
-    Resume(false);
-}
-
-bool BalloonBoard::ShowNextWonShotsPopup()
+bool BalloonBoard::ShowNextWonStockPopup()
 {
     PlayerProfile& profile = Profile();
     for (int which = WON_LONG; which <= WON_AUTO; ++which) {
         const TutorialPage page = WonShotsPage(which, false);
-        if (!PlayerHasWonShots(profile, which) || profile.onceFlags[page.flag])
+        if (!PlayerHasWonShots(profile, which) || profile.onceFlags[page.mark])
             continue;
         ShowTutorial(kLevelStartDialogId, page.title, page.text, *page.picture, page.offset, false, nullptr, L"");
-        profile.onceFlags[page.flag] = true;
+        profile.onceFlags[page.mark] = true;
         RestorePlainCursor();
         return true;
     }
@@ -213,10 +192,10 @@ bool BalloonBoard::PrepareLevelStartDialog()
         return true;
     };
     if (endless) {
-        if (profile.onceFlags[FLAG_ENDLESS])
+        if (profile.onceFlags[MARK_BALLOON_ENDLESS])
             return false;
-        profile.onceFlags[FLAG_ENDLESS] = true;
-        const TutorialPage page{FLAG_ENDLESS, L"Zuziz Udeza", &IMAGE_TUT_BALLOON_POPPING, 0,
+        profile.onceFlags[MARK_BALLOON_ENDLESS] = true;
+        const TutorialPage page{MARK_BALLOON_ENDLESS, L"Zuziz Udeza", &IMAGE_TUT_BALLOON_POPPING, 0,
                                 L"Shoot as many balloons as possible! You ^40ff40^lose one life^oldclr^ for every "
                                 L"bunch of balloons that hasn't been completely popped."};
         return show(page, true, IMAGE_TUT_TOKENS,
@@ -224,24 +203,24 @@ bool BalloonBoard::PrepareLevelStartDialog()
                     L"^40ff40^an extra life.^oldclr^");
     }
     for (const LevelTutorial& tutorial : kLevelTutorials) {
-        if (tutorial.level != level || profile.onceFlags[tutorial.page.flag])
+        if (tutorial.level != level || profile.onceFlags[tutorial.page.mark])
             continue;
-        profile.onceFlags[tutorial.page.flag] = true;
-        if (tutorial.page.flag == FLAG_BALLOON_POPPING)
+        profile.onceFlags[tutorial.page.mark] = true;
+        if (tutorial.page.mark == MARK_BALLOON_POPPING)
             return show(tutorial.page, true, IMAGE_TUT_PROGRESS, kProgressPage);
         return show(tutorial.page, false, nullptr, L"");
     }
     for (int which = WON_LONG; which <= WON_AUTO; ++which) {
         const TutorialPage page = WonShotsPage(which, true);
-        if (!PlayerHasWonShots(profile, which) || profile.onceFlags[page.flag])
+        if (!PlayerHasWonShots(profile, which) || profile.onceFlags[page.mark])
             continue;
-        profile.onceFlags[page.flag] = true;
+        profile.onceFlags[page.mark] = true;
         return show(page, false, nullptr, L"");
     }
     if (profile.thirdStockIdleStreak >= 3 && batteries > 0 && profile.thirdStockReminders < 2) {
         ++profile.thirdStockReminders;
         profile.thirdStockIdleStreak = 0;
-        const TutorialPage page{0, L"Reminder", &IMAGE_TUT_BLOWPIPE_BATTERY, 0,
+        const TutorialPage page{MARK_NONE, L"Reminder", &IMAGE_TUT_BLOWPIPE_BATTERY, 0,
                                 L"Don't forget your ^40ff40^Blowpipe Battery shots!^oldclr^ Press ^40ff40^space or "
                                 L"your right mouse button^oldclr^ to shoot down all visible balloons!"};
         return show(page, false, nullptr, L"");
@@ -249,7 +228,7 @@ bool BalloonBoard::PrepareLevelStartDialog()
     if (profile.autoIdleStreak >= 3 && profile.autoReminders < 2) {
         ++profile.autoReminders;
         profile.autoIdleStreak = 0;
-        const TutorialPage page{0, L"Reminder", &IMAGE_TUT_AUTO_SHOOT, 0,
+        const TutorialPage page{MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT, 0,
                                 L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse "
                                 L"button^oldclr^ to automatically shoot every balloon that your scope touches."};
         return show(page, false, nullptr, L"");
@@ -267,10 +246,10 @@ void BalloonBoard::OnBonusAppeared(Pickup* pickup)
     if (!profile.showTutorials)
         return;
     const TutorialPage page = BonusPage(pickup->GetKind());
-    if (page.flag == 0 || profile.onceFlags[page.flag])
+    if (page.mark == MARK_NONE || profile.onceFlags[page.mark])
         return;
     ShowTutorial(kHelpDialogId, page.title, page.text, *page.picture, page.offset, false, nullptr, L"");
-    profile.onceFlags[page.flag] = true;
+    profile.onceFlags[page.mark] = true;
 }
 
 // ---- the level's points ----

@@ -30,25 +30,6 @@ constexpr int kBatteryReachLeft = -16;
 constexpr int kBatteryReachRight = 816;
 constexpr int kNearBalloonMargin = 64;
 
-struct ComboTier {
-    int* sound;
-    int pitch;  // -1: played unpitched
-    Image** text;
-    Image** effect;
-    Color colour;
-};
-
-const ComboTier& TierOf(int tier)
-{
-    static const ComboTier kTiers[4] = {
-        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
-        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
-        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
-        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
-    };
-    return kTiers[tier];
-}
-
 bool InBox(int x, int y, int left, int right, int top, int bottom)
 {
     return x >= left && x <= right && y >= top && y <= bottom;
@@ -96,13 +77,8 @@ void BalloonBoard::MouseButtonDown(int x, int y, int button, int clickCount)
     }
     if (!overlay && (result.active || timesUpSign.active || timesUpSign.done))
         overlay = true;
-    if (overlay) {
-        if (hoveredButton != nullptr)
-            pressedButton = hoveredButton;
-        else if (result.active)
-            result.SkipCounting();
+    if (OverlayTakesPress(overlay))
         return;
-    }
     if (!readyBanner.done)
         return;
     mouseHeld = true;
@@ -187,13 +163,7 @@ void BalloonBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     heldTicks = 0;
     if (pauseCount > 0 || resumeDelay < kResumeDelayFull || button == BUTTON_RIGHT)
         return;
-    if (pressedButton != nullptr && pressedButton == hoveredButton) {
-        if (pressedButton->id == kMenuButtonId)
-            OpenMenu(kButtonMenuId);
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-    hoveredButton = nullptr;
-    pressedButton = nullptr;
+    ReleasePressedButton(kMenuButtonId, kButtonMenuId);
 }
 
 // ---- frame help ----
@@ -319,24 +289,6 @@ void BalloonBoard::AddHitScore(int points, float x, float y, bool batteryShot)
     ticksSinceHit = 0;
     if (endless)
         TellHiscoreChase(rankBefore, app->FindNextHiscore(kEndlessHiscoreTable, score));
-}
-
-void BalloonBoard::AnnounceCombo(float x, float y, float& raise)
-{
-    const int tier = (combo - 1) / 3;
-    const ComboTier& announced = TierOf(std::min(tier, 3));
-    if (announced.pitch >= 0)
-        PlayPitched(app, *announced.sound, announced.pitch);
-    else
-        Play(app, *announced.sound);
-    Image* const text = *announced.text;
-    AddImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
-    raise = static_cast<float>(Height(text) / 2);
-    AddScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
-    if (tier >= 3) {
-        LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f));
-        combo = 0;
-    }
 }
 
 }  // namespace Vorn

@@ -365,61 +365,6 @@ void BalloonBoard::SetAimCursor(bool heldFire, bool pickupExact, bool pickupWide
 
 // ---- score pop-ups ----
 
-void BalloonBoard::AddScorePopup(int points, float x, float y, int comboLevel, bool credit)
-{
-    std::wstring text;
-    if (points < 0) {
-        text = Widen(std::to_string(points));
-    } else {
-        char digits[16];
-        FormatNumberWithCommas(digits, points);
-        text = Widen(digits);
-    }
-    const bool doubled = points >= 0 && speedFactor > 1.0f;
-    const Color colour = points < 0 ? Color(255, 64, 0) : Color(255, 255, 255);
-    Font* font = FONT_SMALL_FLYING_SCORE;
-    int hold = 20;
-    if (comboLevel >= 10) {
-        font = FONT_FLYING_SCORE;
-        hold = 100;
-    } else if (comboLevel >= 2) {
-        font = FONT_FLYING_SCORE;
-    }
-    ScorePopup& popup = scorePopups[popupIndex];
-    popup.StartText(font, text, x, y, 200, hold, colour, doubled);
-    if (comboLevel >= 10)
-        popup.StartPulse(2.0f, 0.025f);
-    else if (comboLevel >= 4)
-        popup.StartPulse(1.5f, 0.025f);
-    else if (comboLevel >= 2)
-        popup.StartPulse(1.25f, 0.025f);
-    if (credit) {
-        popup.FlyTo(70.0f, 564.0f);
-        popup.SetBurst(4, Color(255, 200, 100));
-        popup.SetParticleList(hudParticles);
-        popup.SetArrivalValue(doubled ? points * 2 : points);
-    }
-    popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
-
-void BalloonBoard::AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour,
-                                 Image* burstImage)
-{
-    const float half = static_cast<float>(CelWidth(image) / 2);
-    x = std::min(std::max(x, half), 800.0f - half);
-    ScorePopup& popup = scorePopups[popupIndex];
-    popup.StartImage(image, x, y, cel);
-    static const float kPeaks[5] = {1.5f, 1.5f, 1.6f, 1.7f, 1.8f};
-    const int pulse = std::clamp(kind, 0, 4);
-    popup.StartPulse(kPeaks[pulse], pulse == 0 ? 0.015f : 0.01f);
-    popup.SetParticleList(hudParticles);
-    if (kind >= 1 && kind <= 4)
-        popup.SetBurst(kind, colour);
-    if (burstImage != nullptr)
-        popup.ArmBurst(burstImage);
-    popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
-
 // ---- fast bonus ----
 
 // ---- what the targets ask ----

@@ -40,7 +40,6 @@ constexpr int kFirstLevelWithManagerHits = 13;
 constexpr int kPhotoCandidates = 16;
 constexpr float kPhotoReach = 1000.0f;
 constexpr int kManagerAngryTicks = 100;
-constexpr int kTokenPrice = 100;
 
 Image** WallTopMaskImage(int kind)
 {
@@ -78,22 +77,14 @@ void FreeMask(HitMask*& mask)
 
 int CakeBoard::ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless)
 {
-    if (endless)
-        return kCakeEndlessLevelFile;
-    if (replay)
-        return level;
-    const PlayerProfile* const profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
-    return profile != nullptr ? profile->completedLevels : level;
+    return MainBoard::ChooseLevelIndex(app, replay, level, endless, kCakeEndlessLevelFile);
 }
 
 bool CakeBoard::LoadLevelFile(GameApp* app, int fileIndex, bool endless, CakeLevelFile& file, std::string& problem)
 {
     Buffer buffer;
-    if (app == nullptr || !app->ReadBufferFromFile(CakeLevelPath(fileIndex), buffer, false)) {
-        problem = "the file cannot be read";
-        return false;
-    }
-    return ParseCakeLevelFile(buffer.data.data(), buffer.data.size(), endless, file, problem);
+    return ReadLevelFile(app, CakeLevelPath(fileIndex), buffer, problem) &&
+           ParseCakeLevelFile(buffer.data.data(), buffer.data.size(), endless, file, problem);
 }
 
 CakeBoard* CakeBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
@@ -101,21 +92,12 @@ CakeBoard* CakeBoard::Open(GameApp* app, bool replay, int level, bool endless, i
     if (app == nullptr || app->GetCurrentProfile() == nullptr)
         return nullptr;
     const int index = ChooseLevelIndex(app, replay, level, endless);
-    if (!endless && (index < 0 || index >= kLevelCount)) {
-        DebugOutput(StrFormat("Cake board: there is no level %d\n", index));
+    if (!IsOpenableIndex(kBoardName, endless, index))
         return nullptr;
-    }
-    CakeLevelFile file;
-    std::string problem;
-    if (!LoadLevelFile(app, index, endless, file, problem)) {
-        const std::string message =
-            StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
-                      CakeLevelPath(index).c_str(), problem.c_str());
-        DebugOutput("Cake board: " + message + "\n");
-        app->MsgBoxA(message, "Zingaroo", 0);
-        return nullptr;
-    }
-    return new CakeBoard(app, replay, level, endless, endlessDifficulty, file);
+    return OpenLevelFile<CakeLevelFile>(
+        app, kBoardName, CakeLevelPath(index),
+        [&](CakeLevelFile& file, std::string& problem) { return LoadLevelFile(app, index, endless, file, problem); },
+        [&](const CakeLevelFile& file) { return new CakeBoard(app, replay, level, endless, endlessDifficulty, file); });
 }
 
 CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
@@ -131,9 +113,8 @@ CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, boo
     level = replay ? levelArgument : Profile().completedLevels;
     forbiddenHit = replay || level < kFirstLevelWithManagerHits;
     tintedWalls = GameApp::GetAreaOfLevel(level) == kTintedArea;
-    LoadResourceGroup();
+    LoadAndTintResourceGroup();
     app->LoadGameMusic(Profile().songChoice);
-    CreateMenuButton(kMenuButtonId);
     hudTop = 600.0f - static_cast<float>(Height(IMAGE_CAKE_INTERFACE) + Height(IMAGE_CAKE_INTERFACE_TOP));
     cameraman.SetBoard(this);
 
@@ -141,17 +122,7 @@ CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, boo
     effectParticles = new ParticleList();
     hudParticles = new ParticleList();
     topParticles = new ParticleList();
-    hud = new BoardHud();
-    hud->SetParticleList(hudParticles);
-    hud->SetCakeBoard(this);
-    readyBanner.SetParticleList(hudParticles);
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
-        banner->SetParticleList(hudParticles);
-    trophyNotice.SetParticleList(hudParticles);
-    trophyNotice.gameKind = TrophyNotice::kCakeThrower;
-    timesUpSign.SetParticleList(hudParticles);
-    result.owner = this;
-    result.replay = replay;
+    SetUpFrame(kMenuButtonId, hudParticles, TrophyNotice::kCakeThrower);
     levelStartScore = Profile().score;
 
     StartScreen();
@@ -181,12 +152,11 @@ void CakeBoard::ConstructCommon()
 
 // The group stays loaded from one cake board to the next only on a retry or play-on, so its pictures
 // are recoloured once for each time it is loaded.
-void CakeBoard::LoadResourceGroup()
+void CakeBoard::LoadAndTintResourceGroup()
 {
-    ResourceManager* const resources = app->GetResourceManager();
-    if (resources == nullptr || resources->HasLoadedGroup(kResourceGroup))
+    ResourceManager* const resources = MainBoard::LoadResourceGroup(kResourceGroup);
+    if (resources == nullptr)
         return;
-    resources->LoadGroup(kResourceGroup);
     FetchCakeBoardResources(*resources);
     if (!tintedWalls)
         return;
@@ -202,23 +172,11 @@ void CakeBoard::StartScreen()
 
 CakeBoard::~CakeBoard()
 {
-    tearingDown = true;
-    ForgetDialogsAndTransition();
-    for (AlphaButton* button : buttons)
-        delete button;
-    buttons.clear();
-    menuButton = hoveredButton = pressedButton = nullptr;
-    if (exitCode != kExitRetry && exitCode != kExitNextLevel && app != nullptr) {
-        ResourceManager* const resources = app->GetResourceManager();
-        if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
-            resources->UnloadGroup(kResourceGroup);
-    }
+    ReleaseFrame(kResourceGroup);
     delete cakeCurve;
     cakeCurve = nullptr;
     ClearLevelObjects();
-    delete hud;
-    hud = nullptr;
-    for (ParticleList** list : {&splashParticles, &effectParticles, &hudParticles, &topParticles}) {
+    for (ParticleList** list : {&splashParticles, &topParticles}) {
         delete *list;
         *list = nullptr;
     }
@@ -226,19 +184,11 @@ CakeBoard::~CakeBoard()
 
 void CakeBoard::ClearLevelObjects()
 {
-    for (CakeSmash* cake : cakes)
-        delete cake;
-    cakes.clear();
+    DeleteAll(cakes);
     // The people in the hatches are deleted with them and report nothing.
-    for (Hatch* hatch : hatches)
-        delete hatch;
-    hatches.clear();
-    for (WallTop* top : wallTops)
-        delete top;
-    wallTops.clear();
-    for (Pickup* pickup : pickups)
-        delete pickup;
-    pickups.clear();
+    DeleteAll(hatches);
+    DeleteAll(wallTops);
+    DeleteAll(pickups);
     decorations.clear();
     schedule.clear();
     pickupUnderAim = nullptr;
@@ -265,28 +215,11 @@ void CakeBoard::FreeHitMasks()
 
 // ---- widget ----
 
-void CakeBoard::OnRemovedFromManager(WidgetManager* widgetManager)
-{
-    Widget::OnRemovedFromManager(widgetManager);
-    if (!result.active || result.retryButton == nullptr || result.mapButton == nullptr)
-        return;
-    if (widgetManager != nullptr) {
-        widgetManager->RemoveWidget(result.retryButton);
-        widgetManager->RemoveWidget(result.mapButton);
-    }
-}
-
 // ---- the tick ----
 
 void CakeBoard::Update()
 {
-    Widget::Update();
-    TickFrame();
-    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
-        ++resumeDelay;
-        MarkDirty();
-    }
-    if (IsPaused())
+    if (!StartTick())
         return;
     TickCounters();
     TickHint();
@@ -311,48 +244,23 @@ void CakeBoard::TickCounters()
 {
     if (weddingCakeCooldown > 0)
         --weddingCakeCooldown;
-    if (bonusRainTicks > 0) {
-        --bonusRainTicks;
-        if (CRand() % 4 == 0)
-            SpawnConfetti(hudParticles);
-    }
+    TickBonusRain();
 }
 
 void CakeBoard::TickHint()
 {
-    if (activePeepers >= hintPeeperCount && weddingCakes > 0)
-        hintFade = std::min(hintFade + 0.01f, 1.0f);
-    else
-        hintFade = std::max(hintFade - 0.01f, 0.0f);
-    pulsePhase = std::fmod(pulsePhase + 0.05f, kTwoPi);
+    FadeHint(activePeepers >= hintPeeperCount && weddingCakes > 0, 0.01f, 0.01f, hintFade, pulsePhase);
 }
 
-void CakeBoard::TickStarBursts()
+SplinePoint CakeBoard::StarBurstSpot(int slot) const
 {
-    if (pendingStarBursts <= 0)
-        return;
-    if (--starBurstTimer > 0)
-        return;
-    --pendingStarBursts;
-    const PointI& slot = kStarSlotCorners[std::clamp(pendingStarBursts, 0, kStarSlots - 1)];
-    hudParticles->AddFallingBurst(static_cast<float>(slot.x + 14),
-                                  static_cast<float>(slot.y + 22 + static_cast<int>(hudTop)), IMAGE_STAR_4, 32, 1.0f,
-                                  0.0f, 0.0f, -16.0f, Color(255, 200, 64));
-    starBurstTimer = 30;
+    const PointI& corner = kStarSlotCorners[std::clamp(slot, 0, kStarSlots - 1)];
+    return {static_cast<float>(corner.x + 14), static_cast<float>(corner.y + 22 + static_cast<int>(hudTop))};
 }
 
 float CakeBoard::AimSparkleDistance() const
 {
-    float distance = 18.0f;
-    if (ShooterRunning(2))
-        distance = 35.0f;
-    else if (ShooterRunning(1))
-        distance = 25.0f;
-    else if (superCakes > 0)
-        distance = 35.0f;
-    else if (largeCakes > 0)
-        distance = 25.0f;
-    return distance;
+    return ShotReach(ShooterRunning(2), ShooterRunning(1), superCakes > 0, largeCakes > 0);
 }
 
 void CakeBoard::TickEffects()
@@ -422,22 +330,7 @@ void CakeBoard::UpdateFraction(float dt)
     if (IsPaused())
         return;
     UpdateScorePopups(dt * gameSpeed);
-    if (readyBanner.active)
-        readyBanner.UpdateF(dt);
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner}) {
-        if (banner->active)
-            banner->UpdateF(dt);
-    }
-    if (trophyNotice.active) {
-        trophyNotice.UpdateF(dt);
-        dt *= trophyNotice.GetTimeScale();
-    } else if (result.active) {
-        const int trophy = result.UpdateF(dt);
-        if (trophy >= 0) {
-            trophyNotice.Start(trophy);
-            Profile().AwardTrophy(trophy);
-        }
-    }
+    dt = UpdateBannersF(dt);
     if (readyBanner.done && !trophyNotice.active) {
         if (endless)
             UpdateEndlessSpawner(dt);
@@ -533,24 +426,8 @@ void CakeBoard::PeeperRemoved(Peeper* person, bool finished)
         if (cake->GetPeeper() == person)
             cake->ForgetTarget();
     }
-    if (finished || !endless)
-        return;
-    if (app->transition != nullptr && !app->transition->IsIdle())
-        return;
-    if (tokens >= kTokenPrice) {
-        tokens -= kTokenPrice;
-        Play(app, SOUND_TOKEN_PAY);
-    } else if (lives > 0) {
-        --lives;
-        DropLifeHeart();
-    } else if (lives == 0) {
-        lives = -1;
-        timesUpSign.Start(false);
-        FadeSongOut(0.05);
-        if (!pickupsFading)
-            ExpirePickups();
-        Play(app, SOUND_LOSE);
-    }
+    if (!finished && endless)
+        ChargeEndlessEscape();
 }
 
 void CakeBoard::CountHit()

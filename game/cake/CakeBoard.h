@@ -13,39 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/BonusListener.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
 #include "game/cake/Cameraman.h"
 #include "game/cake/CakeLevel.h"
 #include "game/cake/CakeThrow.h"
 #include "game/cake/PeeperListener.h"
-#include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
-#include "game/kit/Curves.h"
-#include "game/kit/FlyingParticles.h"
-#include "game/kit/ResultEffect.h"
-#include "game/kit/ScorePopup.h"
-#include "game/kit/TrophyNotice.h"
 
 namespace Vorn {
 
-class AlphaButton;
-class BoardHud;
 class CakeSmash;
-class Dialog;
-class GameApp;
-class Graphics;
 class Hatch;
 class HitMask;
-class Image;
-class ParticleList;
 class Peeper;
-class Pickup;
-class PlayerProfile;
 class WallTop;
 
 // A picture painted on the wall.
@@ -80,6 +60,7 @@ public:
     static constexpr int kCakeGame = 1;
     static constexpr int kWallTopMasks = kCakeWallTopKinds;
     static constexpr const char* kResourceGroup = "CakeBoard";
+    static constexpr const char* kBoardName = "Cake board";
 
     // Indexes of the profile's stocks that this board uses.
     static constexpr int kLargeStock = 0;
@@ -114,7 +95,6 @@ public:
     static void FreeHitMasks();
 
     // ---- widget ----
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
@@ -122,7 +102,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners (CakeBoardFlow.cpp, CakeBoardDraw.cpp, CakeBoardPickups.cpp) ----
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -168,8 +147,6 @@ public:
     int NextCakeSize() const;
 
     // ---- scoring and pop-ups (CakeBoardScore.cpp) ----
-    void AddScorePopup(int points, float x, float y, int level, bool credit);
-    void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
     void StarBurst(float x, float y);
     void ShortenPickupLifetimes();
     void ExpirePickups();
@@ -190,7 +167,7 @@ public:
     void UpdatePickups(float step);
     void DrawPickups(Graphics* g);
     void CollectPickup(Pickup* pickup);
-    void LaunchStar(int x, int y);
+    void LaunchStar(int x, int y) override;
     void StartBonusRain();
 
 
@@ -277,9 +254,11 @@ private:
     int EscapeMenuId() const override { return kMenuDialogId; }
     void SpaceKeyAction() override { ThrowWeddingCake(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
+    SplinePoint ScoreCounterSpot() const override { return {69.0f, 521.0f}; }
+    float ScreenX(float boardX) const override { return boardX - scrollX; }
 
     void ConstructCommon();
-    void LoadResourceGroup();
+    void LoadAndTintResourceGroup();
     void StartScreen();
     void ResetLevelState();
     void ClearLevelObjects();
@@ -292,7 +271,6 @@ private:
 
     void TickCounters();
     void TickHint();
-    void TickStarBursts();
     void TickEffects();
     void TickManagerAngry();
     void UpdateHatches();
@@ -303,7 +281,6 @@ private:
     void LandCake(CakeSmash* cake);
     void CountMiss(const CakeSmash& cake, bool onSplat);
     void ApplyEndlessMissPenalty();
-    void AnnounceCombo(float x, float y, float& raise);
 
     int AimSize() const;
     bool ShooterRunning(int kind) const;
@@ -319,7 +296,14 @@ private:
     void DrawOverlays(Graphics* g);
     int& StarSlotCounter();
 
-    bool ShowNextWonCakesPopup();
+    bool ShowNextWonStockPopup() override;
+    void LaunchComboStar(float x, float y) override;
+    SplinePoint StarBurstSpot(int slot) const override;
+    void ExpirePickupsOnLoss() override
+    {
+        if (!pickupsFading)
+            ExpirePickups();
+    }
     bool PrepareLevelStartDialog() override;
     void UpdateIdleStreaks() override;
     void CopyStocksToProfile() override;

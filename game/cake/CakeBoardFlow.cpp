@@ -16,6 +16,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
+#include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
@@ -23,36 +24,30 @@ using namespace CakeBoardSupport;
 
 namespace {
 
-constexpr int kReadyBannerY = 240;
 constexpr int kLevelHiscoreTable = 0;
 constexpr int kMaxReminders = 2;
 constexpr int kIdleLevelsBeforeReminder = 3;
 constexpr int kAutoShooterUseWorthNoting = 25;
 
-// Once-only marks of the profile that the cake board uses.
-enum OnceFlag : int {
-    FLAG_CAKE_THROWING = 9,
-    FLAG_LOLLIPOP_GIRL = 10,
-    FLAG_HAT_MAN = 11,
-    FLAG_CAMERAMAN = 12,
-    FLAG_ONE_PERSON_HATCH = 13,
-    FLAG_TWO_PEOPLE_HATCH = 14,
-    FLAG_THREE_PEOPLE_HATCH = 15,
-    FLAG_WATER_BUCKET = 16,
-    FLAG_MANAGER = 17,
-    FLAG_TOKENS = 23,
-    FLAG_SLOT_MACHINE = 24,
-    FLAG_SPEED_BLATZER = 25,
-    FLAG_LARGE_CAKES = 29,
-    FLAG_SUPER_CAKES = 30,
-    FLAG_WEDDING_CAKE = 31,
-    FLAG_TICKETS = 35,
-    FLAG_AUTO_SHOOT = 36,
-    FLAG_ENDLESS = 39,
+// Once-only marks of the profile that only the cake board uses.
+enum CakeMark : int {
+    MARK_CAKE_THROWING = 9,
+    MARK_LOLLIPOP_GIRL_CAKES = 10,
+    MARK_HAT_MAN = 11,
+    MARK_CAMERAMAN = 12,
+    MARK_ONE_PERSON_HATCH = 13,
+    MARK_TWO_PEOPLE_HATCH = 14,
+    MARK_THREE_PEOPLE_HATCH = 15,
+    MARK_WATER_BUCKET = 16,
+    MARK_CAKE_MANAGER = 17,
+    MARK_LARGE_CAKES = 29,
+    MARK_SUPER_CAKES = 30,
+    MARK_WEDDING_CAKE = 31,
+    MARK_CAKE_ENDLESS = 39,
 };
 
 struct TutorialPage {
-    int flag;
+    int mark;  // MARK_NONE: none
     const wchar_t* title;
     Image** picture;
     const wchar_t* text;
@@ -66,39 +61,39 @@ struct LevelTutorial {
 // In the order they are looked at: the first that fits the level is the one.
 const LevelTutorial kLevelTutorials[] = {
     {8,
-     {FLAG_CAKE_THROWING, L"Cake Throwing", &IMAGE_TUT_CAKE_THROWING,
+     {MARK_CAKE_THROWING, L"Cake Throwing", &IMAGE_TUT_CAKE_THROWING,
       L"Your mission is to ^40ff40^splash as many people as possible^oldclr^ with cakes. Aim at a person and "
       L"^40ff40^click to throw a cake.^oldclr^"}},
     {9,
-     {FLAG_LOLLIPOP_GIRL, L"Lollipop Girl", &IMAGE_TUT_LOLLIPOP_PEEPER,
+     {MARK_LOLLIPOP_GIRL_CAKES, L"Lollipop Girl", &IMAGE_TUT_LOLLIPOP_PEEPER,
       L"This girl is hungry. ^40ff40^She'll eat^oldclr^ the first cake you throw at her, but a ^40ff40^second "
       L"cake^oldclr^ will do the job!"}},
     {14,
-     {FLAG_HAT_MAN, L"Hat Man", &IMAGE_TUT_HATMAN_PEEPER,
+     {MARK_HAT_MAN, L"Hat Man", &IMAGE_TUT_HATMAN_PEEPER,
       L"Watch out for this jolly fellow! You'll need to ^40ff40^hit him three times,^oldclr^ as he eats the first "
       L"two cakes you throw at him."}},
     {11,
-     {FLAG_CAMERAMAN, L"Cameraman", &IMAGE_TUT_CAMERAMAN,
+     {MARK_CAMERAMAN, L"Cameraman", &IMAGE_TUT_CAMERAMAN,
       L"When this man comes running you should try to ^40ff40^hit people that are close to him!^oldclr^ If he takes "
       L"a photo of a splashed person you'll get extra points."}},
     {12,
-     {FLAG_ONE_PERSON_HATCH, L"Hatch", &IMAGE_TUT_HATCH_1,
+     {MARK_ONE_PERSON_HATCH, L"Hatch", &IMAGE_TUT_HATCH_1,
       L"There is always a ^40ff40^person hiding^oldclr^ behind hatches like this. Open one up by ^40ff40^clicking on "
       L"it.^oldclr^"}},
     {13,
-     {FLAG_MANAGER, L"Circus Manager", &IMAGE_TUT_MANAGER,
+     {MARK_CAKE_MANAGER, L"Circus Manager", &IMAGE_TUT_MANAGER,
       L"Do ^40ff40^not throw cakes^oldclr^ at this man! If you do, he'll shout and ^40ff40^scare everybody "
       L"off.^oldclr^"}},
     {15,
-     {FLAG_TWO_PEOPLE_HATCH, L"Hatch", &IMAGE_TUT_HATCH_2,
+     {MARK_TWO_PEOPLE_HATCH, L"Hatch", &IMAGE_TUT_HATCH_2,
       L"There are always ^40ff40^two people hiding^oldclr^ behind these hatches. The first one will close the hatch "
       L"when leaving, so you'll have to give it a ^40ff40^second knock.^oldclr^"}},
     {47,
-     {FLAG_THREE_PEOPLE_HATCH, L"Hatch", &IMAGE_TUT_HATCH_3,
+     {MARK_THREE_PEOPLE_HATCH, L"Hatch", &IMAGE_TUT_HATCH_3,
       L"^40ff40^Three people^oldclr^ are hiding behind hatches like these. The first two will close the hatch when "
       L"they leave."}},
     {45,
-     {FLAG_WATER_BUCKET, L"Water Bucket", &IMAGE_TUT_WATER_BUCKET,
+     {MARK_WATER_BUCKET, L"Water Bucket", &IMAGE_TUT_WATER_BUCKET,
       L"Click on a bucket like this to ^40ff40^pour out water.^oldclr^ If a person gets splashed you'll earn lots of "
       L"extra score."}},
 };
@@ -110,19 +105,19 @@ TutorialPage WonCakesPage(int which, bool atLevelStart)
 {
     switch (which) {
     case WON_LARGE:
-        return {FLAG_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
+        return {MARK_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
                 L"Congratulations, you've won some ^40ff40^Large Cakes!^oldclr^ They're faster and make targets "
                 L"^40ff40^easier to hit.^oldclr^"};
     case WON_SUPER:
-        return {FLAG_SUPER_CAKES, L"Super Cakes", &IMAGE_TUT_SUPER_CAKE,
+        return {MARK_SUPER_CAKES, L"Super Cakes", &IMAGE_TUT_SUPER_CAKE,
                 L"Congratulations, you've won some ^40ff40^Super Cakes!^oldclr^ Your target scope is ^40ff40^super "
                 L"sized^oldclr^ until you run out of cakes."};
     case WON_WEDDING:
-        return {FLAG_WEDDING_CAKE, L"Wedding Cake", &IMAGE_TUT_WEDDING_CAKE,
+        return {MARK_WEDDING_CAKE, L"Wedding Cake", &IMAGE_TUT_WEDDING_CAKE,
                 L"Congratulations, you've won some ^40ff40^Wedding Cakes!^oldclr^ Press ^40ff40^space or the right "
                 L"mouse button^oldclr^ to splash all visible people!"};
     default:
-        return {FLAG_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
+        return {MARK_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
                 atLevelStart ? L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
                                L"Every person that your aim touches will then ^40ff40^automatically be splashed.^oldclr^"
                              : L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
@@ -146,56 +141,42 @@ bool PlayerHasWonCakes(const PlayerProfile& profile, int which)
 TutorialPage BonusPage(int kind)
 {
     if (kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN)
-        return {FLAG_TOKENS, L"Tokens", &IMAGE_TUT_TOKENS,
+        return {MARK_TOKENS, L"Tokens", &IMAGE_TUT_TOKENS,
                 L"You can pick up ^40ff40^tokens^oldclr^ by simply moving your aim over them. Visit ^40ff40^the "
                 L"Rezuzodu Rerezo Tent^oldclr^ from the map when you've saved up a bunch, to spend them on a bonus "
                 L"game."};
     if (kind == PICKUP_SLOT_MACHINE)
-        return {FLAG_SLOT_MACHINE, L"Slot Machine", &IMAGE_TUT_SLOT_MACHINE,
+        return {MARK_SLOT_MACHINE, L"Slot Machine", &IMAGE_TUT_SLOT_MACHINE,
                 L"^40ff40^Slot machines^oldclr^ are filled with tokens. ^40ff40^Aim at one^oldclr^ and it'll burst "
                 L"open. Then pick up the scattered ^40ff40^tokens^oldclr^ by moving your aim over them!"};
     if (kind == PICKUP_FAST_BONUS)
-        return {FLAG_SPEED_BLATZER, L"Speed Blatzer", &IMAGE_TUT_SPEED,
+        return {MARK_SPEED_BLATZER, L"Speed Blatzer", &IMAGE_TUT_SPEED,
                 L"If you click on the ^40ff40^Speed Blatzer bonus^oldclr^ everything will speed up for some seconds. "
                 L"During this period you'll ^40ff40^score double points!^oldclr^"};
     if (kind >= PICKUP_BALLOON_MINI_TICKET && kind <= PICKUP_CIRCUS_MINI_TICKET)
-        return {FLAG_TICKETS, L"Mini Game Tickets", &IMAGE_TUT_TICKETS,
+        return {MARK_TICKETS, L"Mini Game Tickets", &IMAGE_TUT_TICKETS,
                 L"Each ^40ff40^ticket^oldclr^ that you pick up lets you play a round of one of the ^40ff40^mini "
                 L"games.^oldclr^ Visit the map and click on the mini games button to spend your tickets!"};
     if (kind == PICKUP_LARGE_CAKES)
-        return {FLAG_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
+        return {MARK_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
                 L"By picking up this bonus you'll get 10 ^40ff40^Large Cakes.^oldclr^ They make targets "
                 L"^40ff40^easier to hit^oldclr^ and fly faster."};
-    return {0, L"", nullptr, L""};
+    return {MARK_NONE, L"", nullptr, L""};
 }
 
 }  // namespace
 
 // ---- dialogs ----
 
-void CakeBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
-{
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kLevelStartDialogId) {
-        if (endless || !ShowNextWonCakesPopup())
-            readyBanner.Start(kReadyBannerY);
-    } else if (resultValue == 1) {
-        exitCode = kExitToMap;
-        CloseScreen(kExitToMap, 0);
-        FadeSongOut(0.02);
-    }
-    Resume(false);
-}
-
-bool CakeBoard::ShowNextWonCakesPopup()
+bool CakeBoard::ShowNextWonStockPopup()
 {
     PlayerProfile& profile = Profile();
     for (int which = WON_LARGE; which <= WON_AUTO; ++which) {
         const TutorialPage page = WonCakesPage(which, false);
-        if (!PlayerHasWonCakes(profile, which) || profile.onceFlags[page.flag])
+        if (!PlayerHasWonCakes(profile, which) || profile.onceFlags[page.mark])
             continue;
         ShowTutorial(kLevelStartDialogId, page.title, page.text, *page.picture, 0);
-        profile.onceFlags[page.flag] = true;
+        profile.onceFlags[page.mark] = true;
         RestorePlainCursor();
         return true;
     }
@@ -216,25 +197,25 @@ bool CakeBoard::PrepareLevelStartDialog()
         return true;
     };
     if (endless) {
-        if (profile.onceFlags[FLAG_ENDLESS])
+        if (profile.onceFlags[MARK_CAKE_ENDLESS])
             return false;
-        profile.onceFlags[FLAG_ENDLESS] = true;
+        profile.onceFlags[MARK_CAKE_ENDLESS] = true;
         return show(L"Zuziz Udeza",
                     L"Splash as many people as you can! For every person that gets away unsplashed ^40ff40^you will "
                     L"lose a life.^oldclr^\n\nEarn an ^40ff40^extra life^oldclr^ by picking up 100 tokens.",
                     IMAGE_TUT_CAKE_THROWING);
     }
     for (const LevelTutorial& tutorial : kLevelTutorials) {
-        if (tutorial.level != level || profile.onceFlags[tutorial.page.flag])
+        if (tutorial.level != level || profile.onceFlags[tutorial.page.mark])
             continue;
-        profile.onceFlags[tutorial.page.flag] = true;
+        profile.onceFlags[tutorial.page.mark] = true;
         return show(tutorial.page.title, tutorial.page.text, *tutorial.page.picture);
     }
     for (int which = WON_LARGE; which <= WON_AUTO; ++which) {
         const TutorialPage page = WonCakesPage(which, true);
-        if (!PlayerHasWonCakes(profile, which) || profile.onceFlags[page.flag])
+        if (!PlayerHasWonCakes(profile, which) || profile.onceFlags[page.mark])
             continue;
-        profile.onceFlags[page.flag] = true;
+        profile.onceFlags[page.mark] = true;
         return show(page.title, page.text, *page.picture);
     }
     if (profile.thirdStockIdleStreak >= kIdleLevelsBeforeReminder && weddingCakes > 0 &&
@@ -267,10 +248,10 @@ void CakeBoard::OnBonusAppeared(Pickup* pickup)
     if (!profile.showTutorials)
         return;
     const TutorialPage page = BonusPage(pickup->GetKind());
-    if (page.flag == 0 || profile.onceFlags[page.flag])
+    if (page.mark == MARK_NONE || profile.onceFlags[page.mark])
         return;
     ShowTutorial(kHelpDialogId, page.title, page.text, *page.picture, 0);
-    profile.onceFlags[page.flag] = true;
+    profile.onceFlags[page.mark] = true;
 }
 
 // ---- the level's points ----

@@ -89,13 +89,8 @@ void CakeBoard::MouseButtonDown(int x, int y, int button, int clickCount)
     }
     if (result.active || timesUpSign.active || timesUpSign.done)
         overlay = true;
-    if (overlay) {
-        if (hoveredButton != nullptr)
-            pressedButton = hoveredButton;
-        else if (result.active)
-            result.SkipCounting();
+    if (OverlayTakesPress(overlay))
         return;
-    }
     if (!readyBanner.done)
         return;
     if (CollectFloorPickupUnderAim(pickups)) {
@@ -144,13 +139,7 @@ void CakeBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     heldTicks = 0;
     if (IsPaused())
         return;
-    if (pressedButton != nullptr && pressedButton == hoveredButton) {
-        if (pressedButton->id == kMenuButtonId)
-            OpenMenu(kMenuDialogId);
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-    hoveredButton = nullptr;
-    pressedButton = nullptr;
+    ReleasePressedButton(kMenuButtonId, kMenuDialogId);
 }
 
 // ---- frame help ----

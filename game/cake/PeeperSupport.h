@@ -1,43 +1,21 @@
 #pragma once
-// Small helpers shared by the cake wall's objects: sounds through the application's player (silent
-// without an application) and drawing calls that pass over a picture the resource group did not supply.
+// The helpers the cake wall's objects share: the boards' own drawing helpers, and sounds through the
+// running application's player (silent without an application).
 
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/Image.h"
 #include "game/app/GameApp.h"
-#include "game/kit/GameHelpers.h"
-#include "game/kit/SoundPlayer.h"
+#include "game/kit/BoardSupport.h"
 
 namespace Vorn::CakeWall {
 
+using BoardSupport::CelHeight;
+using BoardSupport::CelWidth;
+using BoardSupport::DrawCel;
+using BoardSupport::DrawImage;
+using BoardSupport::Height;
+using BoardSupport::Width;
+
 // Panned by where the source is on the screen: -400 at the left edge, 400 at the right.
-inline void PlayPanned(int soundId, float screenX, int minGap)
-{
-    if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-        gGameApp->soundPlayer->PlayPanned(soundId, TruncateToInt(screenX) - 400, minGap);
-}
-
-inline void Play(int soundId, int minGap)
-{
-    if (gGameApp != nullptr && gGameApp->soundPlayer != nullptr)
-        gGameApp->soundPlayer->Play(soundId, minGap);
-}
-
-inline void DrawImage(Graphics* g, Image* image, int x, int y)
-{
-    if (image != nullptr)
-        g->DrawImage(image, x, y);
-}
-
-inline void DrawCel(Graphics* g, Image* image, int x, int y, int cel)
-{
-    if (image != nullptr)
-        g->DrawImageCel(image, x, y, cel);
-}
-
-inline int Width(const Image* image) { return image != nullptr ? image->GetWidth() : 0; }
-inline int Height(const Image* image) { return image != nullptr ? image->GetHeight() : 0; }
-inline int CelWidth(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
-inline int CelHeight(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
+inline void PlayPanned(int soundId, float screenX, int minGap) { BoardSupport::PlayPanned(gGameApp, soundId, screenX, minGap); }
+inline void Play(int soundId, int minGap) { BoardSupport::Play(gGameApp, soundId, minGap); }
 
 }  // namespace Vorn::CakeWall

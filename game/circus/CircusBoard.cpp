@@ -32,22 +32,14 @@ using namespace CircusBoardSupport;
 
 int CircusBoard::ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless)
 {
-    if (endless)
-        return kCircusEndlessLevelFile;
-    if (replay)
-        return level;
-    const PlayerProfile* const profile = app != nullptr ? app->GetCurrentProfile() : nullptr;
-    return profile != nullptr ? profile->completedLevels : level;
+    return MainBoard::ChooseLevelIndex(app, replay, level, endless, kCircusEndlessLevelFile);
 }
 
 bool CircusBoard::LoadLevelFile(GameApp* app, int fileIndex, CircusLevelFile& file, std::string& problem)
 {
     Buffer buffer;
-    if (app == nullptr || !app->ReadBufferFromFile(CircusLevelPath(fileIndex), buffer, false)) {
-        problem = "the file cannot be read";
-        return false;
-    }
-    return ParseCircusLevelFile(buffer.data.data(), buffer.data.size(), file, problem);
+    return ReadLevelFile(app, CircusLevelPath(fileIndex), buffer, problem) &&
+           ParseCircusLevelFile(buffer.data.data(), buffer.data.size(), file, problem);
 }
 
 CircusBoard* CircusBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
@@ -55,21 +47,14 @@ CircusBoard* CircusBoard::Open(GameApp* app, bool replay, int level, bool endles
     if (app == nullptr || app->GetCurrentProfile() == nullptr)
         return nullptr;
     const int index = ChooseLevelIndex(app, replay, level, endless);
-    if (!endless && (index < 0 || index >= kLevelCount)) {
-        DebugOutput(StrFormat("Circus board: there is no level %d\n", index));
+    if (!IsOpenableIndex(kBoardName, endless, index))
         return nullptr;
-    }
-    CircusLevelFile file;
-    std::string problem;
-    if (!LoadLevelFile(app, index, file, problem)) {
-        const std::string message =
-            StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
-                      CircusLevelPath(index).c_str(), problem.c_str());
-        DebugOutput("Circus board: " + message + "\n");
-        app->MsgBoxA(message, "Zingaroo", 0);
-        return nullptr;
-    }
-    return new CircusBoard(app, replay, level, endless, endlessDifficulty, file);
+    return OpenLevelFile<CircusLevelFile>(
+        app, kBoardName, CircusLevelPath(index),
+        [&](CircusLevelFile& file, std::string& problem) { return LoadLevelFile(app, index, file, problem); },
+        [&](const CircusLevelFile& file) {
+            return new CircusBoard(app, replay, level, endless, endlessDifficulty, file);
+        });
 }
 
 Obstacle* CircusBoard::MakeObstacle(int kind, CircusTargetListener* board)
@@ -126,21 +111,10 @@ CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument,
     forbiddenHit = replay || level < 26;
     hudParticles = new ParticleList();
     effectParticles = new ParticleList();
-    result.owner = this;
-    result.replay = replay;
     exitCode = 0;
     pauseCount = 0;
     resumeDelay = kResumeDelayFull;
-    CreateMenuButton(kMenuButtonId);
-    hud = new BoardHud();
-    hud->SetParticleList(hudParticles);
-    hud->SetCircusBoard(this);
-    readyBanner.SetParticleList(effectParticles);
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
-        banner->SetParticleList(effectParticles);
-    trophyNotice.SetParticleList(effectParticles);
-    trophyNotice.gameKind = TrophyNotice::kPuncher;
-    timesUpSign.SetParticleList(effectParticles);
+    SetUpFrame(kMenuButtonId, effectParticles, TrophyNotice::kPuncher);
     TokenFlashLevel = 0;
     hudTop = 600.0f - static_cast<float>(Height(IMAGE_CIRCUS_INTERFACE));
     levelStartScore = Profile().score;
@@ -164,48 +138,25 @@ void CircusBoard::ConstructCommon()
     profile.ResetFastRun();
     if (app->cursor != nullptr)
         app->cursor->SetCursor(nullptr, 0, 0, 0, false, nullptr, 0, 0);
-    ResourceManager* const resources = app->GetResourceManager();
-    if (resources != nullptr && !resources->HasLoadedGroup(kResourceGroup)) {
-        resources->LoadGroup(kResourceGroup);
+    if (ResourceManager* const resources = LoadResourceGroup(kResourceGroup); resources != nullptr)
         FetchCircusBoardResources(*resources);
-    }
     app->LoadGameMusic(profile.songChoice);
 }
 
 CircusBoard::~CircusBoard()
 {
-    tearingDown = true;
-    ForgetDialogsAndTransition();
-    for (AlphaButton* button : buttons)
-        delete button;
-    buttons.clear();
-    menuButton = hoveredButton = pressedButton = nullptr;
-    if (exitCode != kExitRetry && exitCode != kExitNextLevel && app != nullptr) {
-        ResourceManager* const resources = app->GetResourceManager();
-        if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
-            resources->UnloadGroup(kResourceGroup);
-    }
+    ReleaseFrame(kResourceGroup);
     ClearLevelObjects();
-    delete hud;
-    hud = nullptr;
-    delete hudParticles;
-    hudParticles = nullptr;
-    delete effectParticles;
-    effectParticles = nullptr;
 }
 
 void CircusBoard::ClearLevelObjects()
 {
     delete gloveCurve;
     gloveCurve = nullptr;
-    for (Smash* glove : gloves)
-        delete glove;
-    gloves.clear();
+    DeleteAll(gloves);
     // A prop tells the board about the clown and the pickups it deletes; the gloves they would freeze
     // are gone already.
-    for (Obstacle* obstacle : obstacles)
-        delete obstacle;
-    obstacles.clear();
+    DeleteAll(obstacles);
     swinger = nullptr;
     lastObstacle = nullptr;
     timeline.clear();
@@ -217,40 +168,17 @@ void CircusBoard::ClearLevelObjects()
 
 // ---- widget ----
 
-void CircusBoard::OnAddedToManager(WidgetManager* widgetManager) { Widget::OnAddedToManager(widgetManager); }
-
-void CircusBoard::OnRemovedFromManager(WidgetManager* widgetManager)
-{
-    Widget::OnRemovedFromManager(widgetManager);
-    if (!result.active || result.retryButton == nullptr || result.mapButton == nullptr)
-        return;
-    if (widgetManager != nullptr) {
-        widgetManager->RemoveWidget(result.retryButton);
-        widgetManager->RemoveWidget(result.mapButton);
-    }
-}
-
 void CircusBoard::DrawOverlay(Graphics*) {}
 
 // ---- the tick ----
 
 void CircusBoard::Update()
 {
-    Widget::Update();
-    TickFrame();
-    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
-        ++resumeDelay;
-        MarkDirty();
-    }
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (!StartTick())
         return;
     if (powerPunchCooldown > 0)
         --powerPunchCooldown;
-    if (bonusRainTicks > 0) {
-        --bonusRainTicks;
-        if (CRand() % 4 == 0)
-            SpawnConfetti(effectParticles);
-    }
+    TickBonusRain();
     TickPowerPunchHint();
     TickStarBursts();
     TickFastBonusSparkle();
@@ -284,39 +212,19 @@ void CircusBoard::Update()
 
 void CircusBoard::TickPowerPunchHint()
 {
-    if (clownsOnScreen >= crowdThreshold && powerPunches > 0)
-        powerPunchHint = std::min(powerPunchHint + 0.01f, 1.0f);
-    else
-        powerPunchHint = std::max(powerPunchHint - 0.01f, 0.0f);
-    powerPunchHintPhase = std::fmod(powerPunchHintPhase + 0.05f, kTwoPi);
+    FadeHint(clownsOnScreen >= crowdThreshold && powerPunches > 0, 0.01f, 0.01f, powerPunchHint, powerPunchHintPhase);
 }
 
-void CircusBoard::TickStarBursts()
+SplinePoint CircusBoard::StarBurstSpot(int slot) const
 {
-    if (pendingStarBursts <= 0)
-        return;
-    if (--starBurstTimer > 0)
-        return;
-    --pendingStarBursts;
-    const StripPoint& slot = kCircusStarSlotPoints[pendingStarBursts];
-    effectParticles->AddFallingBurst(static_cast<float>(slot.x + 14), static_cast<float>(slot.y + 22) + hudTop,
-                                     IMAGE_STAR_4, 32, 1.0f, 0.0f, 0.0f, -16.0f, Color(255, 200, 64));
-    starBurstTimer = 30;
+    const StripPoint& corner = kCircusStarSlotPoints[slot];
+    return {static_cast<float>(corner.x + 14), static_cast<float>(corner.y + 22) + hudTop};
 }
 
 float CircusBoard::AimSparkleDistance() const
 {
     const bool firing = heldTicks > 20;
-    float distance = 18.0f;
-    if (shooterMode == 2 && firing)
-        distance = 35.0f;
-    else if (shooterMode == 1 && firing)
-        distance = 25.0f;
-    else if (goldenGloves > 0)
-        distance = 35.0f;
-    else if (largeGloves > 0)
-        distance = 25.0f;
-    return distance;
+    return ShotReach(shooterMode == 2 && firing, shooterMode == 1 && firing, goldenGloves > 0, largeGloves > 0);
 }
 
 void CircusBoard::TickShake()
@@ -353,22 +261,7 @@ void CircusBoard::UpdateFraction(float dt)
         return;
     if (endless && readyBanner.done)
         UpdateEndlessSpawner(dt);
-    if (readyBanner.active)
-        readyBanner.UpdateF(dt);
-    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner}) {
-        if (banner->active)
-            banner->UpdateF(dt);
-    }
-    if (trophyNotice.active) {
-        trophyNotice.UpdateF(dt);
-        dt *= trophyNotice.GetTimeScale();
-    } else if (result.active) {
-        const int trophy = result.UpdateF(dt);
-        if (trophy >= 0) {
-            trophyNotice.Start(trophy);
-            Profile().AwardTrophy(trophy);
-        }
-    }
+    dt = UpdateBannersF(dt);
     UpdateScorePopups(dt * gameSpeed);
     MoveObstacles(dt);
     UpdateGloveFlight(dt);
@@ -398,23 +291,8 @@ void CircusBoard::AddClownOnScreen()
 
 void CircusBoard::TakePenalty()
 {
-    if (tearingDown || !endless)
-        return;
-    if (app->transition != nullptr && !app->transition->IsIdle())
-        return;
-    if (tokens >= 100) {
-        tokens -= 100;
-        Play(app, SOUND_TOKEN_PAY);
-    } else if (lives > 0) {
-        --lives;
-        DropLifeHeart();
-    } else if (lives == 0) {
-        lives = -1;
-        timesUpSign.Start(false);
-        FadeSongOut(0.05);
-        ExpireAllPickups();
-        Play(app, SOUND_LOSE);
-    }
+    if (!tearingDown && endless)
+        ChargeEndlessEscape();
 }
 
 }  // namespace Vorn

@@ -15,35 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/BonusListener.h"
-#include "engine/widgets/ButtonListener.h"
-#include "engine/widgets/StandardDialogListener.h"
-#include "engine/widgets/TransitionListener.h"
-#include "engine/widgets/Widget.h"
 #include "game/circus/CircusLevel.h"
 #include "game/circus/CircusStrip.h"
 #include "game/circus/ObstacleListener.h"
-#include "game/kit/Banners.h"
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
-#include "game/kit/Curves.h"
-#include "game/kit/FlyingParticles.h"
-#include "game/kit/ResultEffect.h"
-#include "game/kit/ScorePopup.h"
-#include "game/kit/TrophyNotice.h"
+#include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
-class AlphaButton;
-class BoardHud;
-class Dialog;
-class GameApp;
-class Graphics;
-class Image;
 class Obstacle;
-class ParticleList;
-class Pickup;
-class PlayerProfile;
 class Smash;
 class SpringClown;
 
@@ -62,6 +43,7 @@ public:
     static constexpr int kPowerPunchCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 3;
     static constexpr const char* kResourceGroup = "CircusBoard";
+    static constexpr const char* kBoardName = "Circus board";
 
     // Indexes of the profile's stocks that this board uses.
     static constexpr int kLargeGloveStock = 0;
@@ -74,14 +56,14 @@ public:
     static constexpr int kElSombreroFlag = 20;
     static constexpr int kCircusManagerFlag = 21;
     static constexpr int kSwingingClownFlag = 22;
-    static constexpr int kTokensFlag = 23;
-    static constexpr int kSlotMachineFlag = 24;
-    static constexpr int kSpeedBlatzerFlag = 25;
+    static constexpr int kTokensFlag = MARK_TOKENS;
+    static constexpr int kSlotMachineFlag = MARK_SLOT_MACHINE;
+    static constexpr int kSpeedBlatzerFlag = MARK_SPEED_BLATZER;
     static constexpr int kLargeGlovesFlag = 32;
     static constexpr int kGoldenGlovesFlag = 33;
     static constexpr int kPowerPunchFlag = 34;
-    static constexpr int kTicketsFlag = 35;
-    static constexpr int kAutoShootFlag = 36;
+    static constexpr int kTicketsFlag = MARK_TICKETS;
+    static constexpr int kAutoShootFlag = MARK_AUTO_SHOOT;
     static constexpr int kEndlessFlag = 37;
 
     struct AimCandidate {
@@ -110,8 +92,6 @@ public:
     CircusBoard& operator=(const CircusBoard&) = delete;
 
     // ---- widget ----
-    void OnAddedToManager(WidgetManager* widgetManager) override;
-    void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
     void UpdateFraction(float dt) override;
     void Draw(Graphics* g) override;
@@ -120,7 +100,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
@@ -175,9 +154,15 @@ public:
     // ---- scoring and pop-ups (CircusBoardScore.cpp) ----
     void StartSpeedUp();
     void UpdateSpeed();
-    void ShowScorePopup(int points, float x, float y, int level, bool flyToScore);
+    void ShowScorePopup(int points, float x, float y, int level, bool flyToScore)
+    {
+        AddScorePopup(points, x, y, level, flyToScore);
+    }
     void ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
-                        Image* burstImage);
+                        Image* burstImage)
+    {
+        AddImagePopup(pulseType, image, x, y, cel, colour, burstImage);
+    }
     void StarBurst(float x, float y);
 
     // ---- pickups (CircusBoardPickups.cpp) ----
@@ -191,7 +176,7 @@ public:
     // ---- the interface strip (CircusBoardStrip.cpp) ----
     void UpdateInterfaceStrip();
     void DrawInterfaceStrip(Graphics* g);
-    void LaunchStar(int x, int y);
+    void LaunchStar(int x, int y) override;
 
     // ---- flow (CircusBoardFlow.cpp) ----
 
@@ -265,6 +250,7 @@ private:
     void SpaceKeyAction() override { PowerPunch(); }
     int EndlessHiscoreTable() const override { return kEndlessHiscoreTable; }
     bool ChimesOnHiscoreRank() const override { return true; }
+    SplinePoint ScoreCounterSpot() const override { return {73.0f, 567.0f}; }
 
     void ConstructCommon();
     void ResetLevelState();
@@ -273,7 +259,6 @@ private:
     void TakeProfileStocks();
 
     void TickPowerPunchHint();
-    void TickStarBursts();
     void TickShake();
 
     std::vector<Obstacle*> FreeObstaclesFor(int kind) const;
@@ -297,7 +282,6 @@ private:
     void ShowStripHelp(int x, int y);
     void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
 
-    void AnnounceCombo(float x, float y, float& lowered);
     void CountFastHit(bool powerHit);
 
     void CollectToken(Pickup* pickup, int kind);
@@ -311,7 +295,9 @@ private:
     void DrawPowerPunchGlow(Graphics* g);
 
     bool PrepareLevelStartDialog() override;
-    bool ShowNextGloveCongratulation();
+    bool ShowNextWonStockPopup() override;
+    SplinePoint StarBurstSpot(int slot) const override;
+    void ExpirePickupsOnLoss() override { ExpireAllPickups(); }
     void UpdateIdleStreaks() override;
     void CopyStocksToProfile() override;
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;

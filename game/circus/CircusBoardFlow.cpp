@@ -18,6 +18,7 @@
 #include "game/circus/SpringClown.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
+#include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
@@ -25,11 +26,10 @@ using namespace CircusBoardSupport;
 
 namespace {
 
-constexpr int kReadyBannerY = 240;
 constexpr int kCircusGame = 2;
 
 struct TutorialPage {
-    int flag;  // -1: none
+    int mark;  // MARK_NONE: none
     const wchar_t* title;
     Image** picture;
     const wchar_t* text;
@@ -103,7 +103,7 @@ bool PlayerHasWonStock(const PlayerProfile& profile, int which)
     }
 }
 
-// The tutorial a pickup of that kind brings the first time it appears; flag -1 for none.
+// The tutorial a pickup of that kind brings the first time it appears; MARK_NONE for none.
 TutorialPage PickupPage(int kind)
 {
     if (kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN)
@@ -127,36 +127,22 @@ TutorialPage PickupPage(int kind)
         return {CircusBoard::kLargeGlovesFlag, L"Large Gloves", &IMAGE_TUT_LARGE_GLOVES,
                 L"By picking up this bonus you'll get 10 punches with the ^40ff40^Large Gloves.^oldclr^ It "
                 L"^40ff40^increases your aim size^oldclr^ and makes your punches faster."};
-    return {-1, L"", nullptr, L""};
+    return {MARK_NONE, L"", nullptr, L""};
 }
 
 }  // namespace
 
 // ---- dialogs ----
 
-void CircusBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
-{
-    const int id = dialog != nullptr ? dialog->dialogId : -1;
-    if (id == kLevelStartDialogId) {
-        if (endless || !ShowNextGloveCongratulation())
-            readyBanner.Start(kReadyBannerY);
-    } else if (resultValue == 1) {
-        exitCode = kExitToMap;
-        CloseScreen(kExitToMap, 0);
-        FadeSongOut(0.02);
-    }
-    Resume(false);
-}
-
-bool CircusBoard::ShowNextGloveCongratulation()
+bool CircusBoard::ShowNextWonStockPopup()
 {
     PlayerProfile& profile = Profile();
     for (int which = WON_LARGE_GLOVES; which < WON_COUNT; ++which) {
         const TutorialPage page = WonStockPage(which, false);
-        if (!PlayerHasWonStock(profile, which) || profile.onceFlags[page.flag])
+        if (!PlayerHasWonStock(profile, which) || profile.onceFlags[page.mark])
             continue;
         ShowTutorial(kLevelStartDialogId, page.title, page.text, *page.picture, 0);
-        profile.onceFlags[page.flag] = true;
+        profile.onceFlags[page.mark] = true;
         RestorePlainCursor();
         return true;
     }
@@ -185,29 +171,29 @@ bool CircusBoard::PrepareLevelStartDialog()
                      L"life.^oldclr^\n\nYou'll get an ^40ff40^extra life^oldclr^ by picking up 100 tokens."});
     }
     for (const LevelTutorial& tutorial : kLevelTutorials) {
-        if (tutorial.level != level || profile.onceFlags[tutorial.page.flag])
+        if (tutorial.level != level || profile.onceFlags[tutorial.page.mark])
             continue;
-        profile.onceFlags[tutorial.page.flag] = true;
+        profile.onceFlags[tutorial.page.mark] = true;
         return show(tutorial.page);
     }
     for (int which = WON_LARGE_GLOVES; which < WON_COUNT; ++which) {
         const TutorialPage page = WonStockPage(which, true);
-        if (!PlayerHasWonStock(profile, which) || profile.onceFlags[page.flag])
+        if (!PlayerHasWonStock(profile, which) || profile.onceFlags[page.mark])
             continue;
-        profile.onceFlags[page.flag] = true;
+        profile.onceFlags[page.mark] = true;
         return show(page);
     }
     if (profile.thirdStockIdleStreak >= 3 && powerPunches > 0 && profile.thirdStockReminders < 2) {
         ++profile.thirdStockReminders;
         profile.thirdStockIdleStreak = 0;
-        return show({-1, L"Reminder", &IMAGE_TUT_POWER_PUNCH,
+        return show({MARK_NONE, L"Reminder", &IMAGE_TUT_POWER_PUNCH,
                      L"Don't forget your ^40ff40^Power Punches!^oldclr^ Press ^40ff40^space or the right mouse "
                      L"button^oldclr^ to punch all visible clowns!"});
     }
     if (profile.autoIdleStreak >= 3 && profile.autoReminders < 2) {
         ++profile.autoReminders;
         profile.autoIdleStreak = 0;
-        return show({-1, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
+        return show({MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
                      L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
                      L"automatically punch every clown that your scope touches."});
     }
@@ -224,10 +210,10 @@ void CircusBoard::OnBonusAppeared(Pickup* pickup)
     if (!profile.showTutorials)
         return;
     const TutorialPage page = PickupPage(pickup->GetKind());
-    if (page.flag < 0 || profile.onceFlags[page.flag])
+    if (page.mark == MARK_NONE || profile.onceFlags[page.mark])
         return;
     ShowTutorial(kHelpDialogId, page.title, page.text, *page.picture, 0);
-    profile.onceFlags[page.flag] = true;
+    profile.onceFlags[page.mark] = true;
 }
 
 // ---- the manager punched ----

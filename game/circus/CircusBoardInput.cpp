@@ -54,13 +54,9 @@ void CircusBoard::MouseButtonDown(int x, int y, int button, int clickCount)
         return;
     if (readyBanner.active)
         readyBanner.FadeAway();
-    if (readyBanner.active || result.active || result.finished || timesUpSign.active || timesUpSign.done) {
-        if (hoveredButton != nullptr)
-            pressedButton = hoveredButton;
-        else if (result.active)
-            result.SkipCounting();
+    if (OverlayTakesPress(readyBanner.active || result.active || result.finished || timesUpSign.active ||
+                          timesUpSign.done))
         return;
-    }
     if (!readyBanner.done)
         return;
     if (CollectHoveredPickup()) {
@@ -155,13 +151,7 @@ void CircusBoard::MouseButtonUp(int x, int y, int button, int clickCount)
         return;
     mouseHeld = false;
     heldTicks = 0;
-    if (!IsPaused() && pressedButton != nullptr && pressedButton == hoveredButton) {
-        if (pressedButton->id == kMenuButtonId)
-            OpenMenu(kMenuDialogId);
-        pressedButton->SetState(AlphaButton::STATE_NORMAL);
-    }
-    hoveredButton = nullptr;
-    pressedButton = nullptr;
+    ReleasePressedButton(kMenuButtonId, kMenuDialogId, !IsPaused());
 }
 
 // ---- the strip's help ----

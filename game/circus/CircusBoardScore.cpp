@@ -26,25 +26,6 @@ constexpr int kFastHitTicks = 50;
 constexpr int kStarBurstCount = 30;
 const Color kWhite(255, 255, 255);
 
-struct ComboTier {
-    int* sound;
-    int pitch;  // -1: played unpitched
-    Image** text;
-    Image** effect;
-    Color colour;
-};
-
-const ComboTier& TierOf(int tier)
-{
-    static const ComboTier kTiers[4] = {
-        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
-        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
-        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
-        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
-    };
-    return kTiers[std::clamp(tier, 0, 3)];
-}
-
 float FastBonusBoost(int difficulty)
 {
     if (difficulty == 0)
@@ -96,24 +77,6 @@ void CircusBoard::CountFastHit(bool powerHit)
 
 // Every third hit in a row is announced; the fourth announcement is the Star Blatzer, which sends a
 // star to the strip and starts the chain over.
-void CircusBoard::AnnounceCombo(float x, float y, float& lowered)
-{
-    const int tier = (combo - 1) / 3;
-    const ComboTier& announced = TierOf(tier);
-    if (announced.pitch >= 0)
-        PlayPitched(app, *announced.sound, announced.pitch);
-    else
-        Play(app, *announced.sound);
-    Image* const text = *announced.text;
-    ShowImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
-    if (tier >= 3)
-        LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f));
-    lowered = static_cast<float>(Height(text) / 2);
-    ShowScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
-    if (tier >= 3)
-        combo = 0;
-}
-
 void CircusBoard::AddAimCandidate(SpringClown* clown, float distanceSquared)
 {
     if (tearingDown || clown == nullptr)
@@ -125,61 +88,6 @@ void CircusBoard::AddAimCandidate(SpringClown* clown, float distanceSquared)
 }
 
 // ---- score pop-ups ----
-
-void CircusBoard::ShowScorePopup(int points, float x, float y, int level, bool flyToScore)
-{
-    std::wstring text;
-    if (points < 0) {
-        text = Widen(std::to_string(points));
-    } else {
-        char digits[16];
-        FormatNumberWithCommas(digits, points);
-        text = Widen(digits);
-    }
-    const bool doubled = points >= 0 && speedFactor > 1.0f;
-    const Color colour = points < 0 ? Color(255, 64, 0) : kWhite;
-    Font* font = FONT_SMALL_FLYING_SCORE;
-    int hold = 20;
-    if (level >= 10) {
-        font = FONT_FLYING_SCORE;
-        hold = 100;
-    } else if (level >= 2) {
-        font = FONT_FLYING_SCORE;
-    }
-    ScorePopup& popup = scorePopups[popupIndex];
-    popup.StartText(font, text, x, y, 200, hold, colour, doubled);
-    if (level >= 10)
-        popup.StartPulse(2.0f, 0.025f);
-    else if (level >= 4)
-        popup.StartPulse(1.5f, 0.025f);
-    else if (level >= 2)
-        popup.StartPulse(1.25f, 0.025f);
-    if (flyToScore) {
-        popup.FlyTo(73.0f, 567.0f);
-        popup.SetBurst(4, Color(255, 200, 100));
-        popup.SetParticleList(hudParticles);
-        popup.SetArrivalValue(doubled ? points * 2 : points);
-    }
-    popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
-
-void CircusBoard::ShowImagePopup(int pulseType, Image* image, float x, float y, int cel, const Color& colour,
-                                 Image* burstImage)
-{
-    const float half = static_cast<float>(CelWidth(image) / 2);
-    x = std::min(std::max(x, half), 800.0f - half);
-    ScorePopup& popup = scorePopups[popupIndex];
-    popup.StartImage(image, x, y, cel);
-    static const float kPeaks[5] = {1.5f, 1.5f, 1.6f, 1.7f, 1.8f};
-    const int pulse = std::clamp(pulseType, 0, 4);
-    popup.StartPulse(kPeaks[pulse], pulse == 0 ? 0.015f : 0.01f);
-    popup.SetParticleList(hudParticles);
-    if (pulse >= 1)
-        popup.SetBurst(pulse, colour);
-    if (burstImage != nullptr)
-        popup.ArmBurst(burstImage);
-    popupIndex = (popupIndex + 1) % kScorePopupCount;
-}
 
 // ---- the fast bonus ----
 

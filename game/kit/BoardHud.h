@@ -28,6 +28,7 @@ public:
 
     void SetParticleList(ParticleList* list) { particles = list; }
     // The board told when the bar passes a mark; one board per frame.
+    void SetBoard(GoalBannerListener* board) { this->board = board; }
     void SetBalloonBoard(GoalBannerListener* board) { this->board = board; }
     void SetCakeBoard(GoalBannerListener* board) { this->board = board; }
     void SetCircusBoard(GoalBannerListener* board) { this->board = board; }

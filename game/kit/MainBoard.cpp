@@ -5,6 +5,9 @@
 #include <iterator>
 
 #include "engine/app/VornAppBase.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/util/Buffer.h"
+#include "engine/util/Common.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/CRand.h"
@@ -15,6 +18,8 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
+#include "game/kit/GameHelpers.h"
 #include "game/kit/KitHost.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
@@ -33,6 +38,287 @@ constexpr float kTwoPi = 6.2831855f;
 MainBoard::MainBoard(GameApp* application, KitHost* kitHost, bool endlessGame, int difficulty)
     : app(application), host(kitHost), endless(endlessGame), endlessDifficulty(difficulty)
 {
+}
+
+MainBoard::~MainBoard()
+{
+    delete hud;
+    hud = nullptr;
+    delete hudParticles;
+    hudParticles = nullptr;
+    delete effectParticles;
+    effectParticles = nullptr;
+}
+
+// ---- opening ----
+
+int MainBoard::ChooseLevelIndex(KitHost* kitHost, bool replay, int level, bool endless, int endlessFile)
+{
+    if (endless)
+        return endlessFile;
+    if (replay)
+        return level;
+    KitProfile* const profile = kitHost != nullptr ? kitHost->KitCurrentProfile() : nullptr;
+    return profile != nullptr ? profile->CompletedLevels() : level;
+}
+
+bool MainBoard::IsOpenableIndex(const char* boardName, bool endless, int index)
+{
+    if (endless || (index >= 0 && index < kLevelCount))
+        return true;
+    DebugOutput(StrFormat("%s: there is no level %d\n", boardName, index));
+    return false;
+}
+
+bool MainBoard::ReadLevelFile(VornAppBase* application, const std::string& path, Buffer& buffer, std::string& problem)
+{
+    if (application == nullptr || !application->ReadBufferFromFile(path, buffer, false)) {
+        problem = "the file cannot be read";
+        return false;
+    }
+    return true;
+}
+
+std::string MainBoard::DamagedLevelMessage(const std::string& path, const std::string& problem)
+{
+    return StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
+                     path.c_str(), problem.c_str());
+}
+
+void MainBoard::TellLevelRefused(VornAppBase* application, const char* boardName, const std::string& message)
+{
+    DebugOutput(std::string(boardName) + ": " + message + "\n");
+    application->MsgBoxA(message, "Zingaroo", 0);
+}
+
+ResourceManager* MainBoard::LoadResourceGroup(const char* group)
+{
+    ResourceManager* const resources = host->KitApp()->GetResourceManager();
+    if (resources == nullptr || resources->HasLoadedGroup(group))
+        return nullptr;
+    resources->LoadGroup(group);
+    return resources;
+}
+
+void MainBoard::SetUpFrame(int menuButtonId, ParticleList* bannerParticles, int trophyGameKind)
+{
+    CreateMenuButton(menuButtonId);
+    hud = new BoardHud();
+    hud->SetParticleList(hudParticles);
+    hud->SetBoard(this);
+    readyBanner.SetParticleList(bannerParticles);
+    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner})
+        banner->SetParticleList(bannerParticles);
+    trophyNotice.SetParticleList(bannerParticles);
+    trophyNotice.gameKind = trophyGameKind;
+    timesUpSign.SetParticleList(bannerParticles);
+    result.owner = this;
+    result.replay = replay;
+}
+
+void MainBoard::ReleaseFrame(const char* resourceGroup)
+{
+    tearingDown = true;
+    ForgetDialogsAndTransition();
+    BoardSupport::DeleteAll(buttons);
+    menuButton = hoveredButton = pressedButton = nullptr;
+    if (exitCode == kExitRetry || exitCode == kExitNextLevel || app == nullptr)
+        return;
+    ForgetGroupPictures();
+    ResourceManager* const resources = host->KitApp()->GetResourceManager();
+    if (resources != nullptr && resources->HasLoadedGroup(resourceGroup))
+        resources->UnloadGroup(resourceGroup);
+}
+
+void MainBoard::OnRemovedFromManager(WidgetManager* widgetManager)
+{
+    Widget::OnRemovedFromManager(widgetManager);
+    if (!result.active || result.retryButton == nullptr || result.mapButton == nullptr)
+        return;
+    if (widgetManager != nullptr) {
+        widgetManager->RemoveWidget(result.retryButton);
+        widgetManager->RemoveWidget(result.mapButton);
+    }
+}
+
+void MainBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
+{
+    constexpr int kReadyBannerY = 240;
+    const int id = dialog != nullptr ? dialog->dialogId : -1;
+    if (id == kLevelStartDialogId) {
+        if (endless || !ShowNextWonStockPopup())
+            readyBanner.Start(kReadyBannerY);
+    } else if (resultValue == 1 && exitCode == 0) {
+        // Once the level is ending its wipe decides where the player goes (a won level stays won).
+        exitCode = kExitToMap;
+        CloseScreen(kExitToMap, 0);
+        FadeSongOut(0.02);
+    }
+    Resume(false);
+}
+
+float MainBoard::ShotReach(bool superShooting, bool autoShooting, bool superStock, bool largeStock)
+{
+    if (superShooting)
+        return 35.0f;
+    if (autoShooting)
+        return 25.0f;
+    if (superStock)
+        return 35.0f;
+    return largeStock ? 25.0f : 18.0f;
+}
+
+void MainBoard::FadeHint(bool shown, float rise, float fall, float& hint, float& phase)
+{
+    if (shown)
+        hint = std::min(hint + rise, 1.0f);
+    else
+        hint = std::max(hint - fall, 0.0f);
+    phase = std::fmod(phase + 0.05f, BoardSupport::kTwoPi);
+}
+
+namespace {
+
+struct ComboTier {
+    int* sound;
+    int pitch;  // -1: played unpitched
+    Image** text;
+    Image** effect;
+    Color colour;
+};
+
+const ComboTier& TierOf(int tier)
+{
+    static const ComboTier kTiers[4] = {
+        {&SOUND_SCORE_PLUS, 0, &IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
+        {&SOUND_SCORE_PLUS, 1, &IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
+        {&SOUND_SCORE_PLUS, 2, &IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
+        {&SOUND_MAGNIFICENT, -1, &IMAGE_GW_STAR_BLATZER, &IMAGE_GW_STAR_BLATZER_EFFECT, Color(255, 64, 255)},
+    };
+    return kTiers[std::clamp(tier, 0, 3)];
+}
+
+}  // namespace
+
+void MainBoard::AnnounceCombo(float x, float y, float& raise)
+{
+    const int tier = (combo - 1) / 3;
+    const ComboTier& announced = TierOf(tier);
+    if (announced.pitch >= 0)
+        BoardSupport::PlayPitched(host, *announced.sound, announced.pitch);
+    else
+        PlaySound(*announced.sound);
+    Image* const text = *announced.text;
+    AddImagePopup(tier + 1, text, x, y - 70.0f, 0, announced.colour, *announced.effect);
+    raise = static_cast<float>(BoardSupport::Height(text) / 2);
+    const bool fourth = tier >= 3;
+    if (fourth && !ComboStarAfterBonus())
+        LaunchComboStar(x, y);
+    AddScorePopup(combo / 3 * 100, x, y - 15.0f, 10, true);
+    if (fourth) {
+        if (ComboStarAfterBonus())
+            LaunchComboStar(x, y);
+        combo = 0;
+    }
+}
+
+bool MainBoard::OverlayTakesPress(bool overlay)
+{
+    if (!overlay)
+        return false;
+    if (hoveredButton != nullptr)
+        pressedButton = hoveredButton;
+    else if (result.active)
+        result.SkipCounting();
+    return true;
+}
+
+void MainBoard::ReleasePressedButton(int menuButtonId, int menuDialogId, bool opensMenu)
+{
+    if (opensMenu && pressedButton != nullptr && pressedButton == hoveredButton) {
+        if (pressedButton->id == menuButtonId)
+            OpenMenu(menuDialogId);
+        pressedButton->SetState(AlphaButton::STATE_NORMAL);
+    }
+    hoveredButton = nullptr;
+    pressedButton = nullptr;
+}
+
+// ---- the tick ----
+
+bool MainBoard::StartTick()
+{
+    Widget::Update();
+    TickFrame();
+    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
+        ++resumeDelay;
+        MarkDirty();
+    }
+    return !IsPaused();
+}
+
+void MainBoard::TickBonusRain()
+{
+    if (bonusRainTicks <= 0)
+        return;
+    --bonusRainTicks;
+    if (CRand() % 4 == 0)
+        SpawnConfetti(FrameParticles());
+}
+
+void MainBoard::TickStarBursts()
+{
+    if (pendingStarBursts <= 0)
+        return;
+    if (--starBurstTimer > 0)
+        return;
+    --pendingStarBursts;
+    const SplinePoint spot = StarBurstSpot(pendingStarBursts);
+    FrameParticles()->AddFallingBurst(spot.x, spot.y, IMAGE_STAR_4, 32, 1.0f, 0.0f, 0.0f, -16.0f,
+                                      Color(255, 200, 64));
+    starBurstTimer = 30;
+}
+
+float MainBoard::UpdateBannersF(float dt)
+{
+    if (readyBanner.active)
+        readyBanner.UpdateF(dt);
+    for (GoalBanner* banner : {&goalBanner, &expertBanner, &maxBanner, &hiscoreBanner}) {
+        if (banner->active)
+            banner->UpdateF(dt);
+    }
+    if (trophyNotice.active) {
+        trophyNotice.UpdateF(dt);
+        return dt * trophyNotice.GetTimeScale();
+    }
+    if (result.active) {
+        const int trophy = result.UpdateF(dt);
+        if (trophy >= 0) {
+            trophyNotice.Start(trophy);
+            HostProfile().AwardTrophy(trophy);
+        }
+    }
+    return dt;
+}
+
+void MainBoard::ChargeEndlessEscape()
+{
+    constexpr int kTokenPrice = 100;
+    if (Transition* const transition = host->KitTransition(); transition != nullptr && !transition->IsIdle())
+        return;
+    if (tokens >= kTokenPrice) {
+        tokens -= kTokenPrice;
+        PlaySound(SOUND_TOKEN_PAY);
+    } else if (lives > 0) {
+        --lives;
+        DropLifeHeart();
+    } else if (lives == 0) {
+        lives = -1;
+        timesUpSign.Start(false);
+        FadeSongOut(0.05);
+        ExpirePickupsOnLoss();
+        PlaySound(SOUND_LOSE);
+    }
 }
 
 PlayerProfile& MainBoard::Profile() const { return *host->KitPlayerProfile(); }
@@ -338,6 +624,62 @@ void MainBoard::DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], f
 }
 
 // ---- score pop-ups and the hiscore chase ----
+
+void MainBoard::AddScorePopup(int points, float x, float y, int comboLevel, bool credit)
+{
+    std::wstring text;
+    if (points < 0) {
+        text = BoardSupport::Widen(std::to_string(points));
+    } else {
+        char digits[16];
+        FormatNumberWithCommas(digits, points);
+        text = BoardSupport::Widen(digits);
+    }
+    const bool doubled = points >= 0 && speedFactor > 1.0f;
+    const Color colour = points < 0 ? Color(255, 64, 0) : Color(255, 255, 255);
+    Font* font = FONT_SMALL_FLYING_SCORE;
+    int hold = 20;
+    if (comboLevel >= 10) {
+        font = FONT_FLYING_SCORE;
+        hold = 100;
+    } else if (comboLevel >= 2) {
+        font = FONT_FLYING_SCORE;
+    }
+    ScorePopup& popup = scorePopups[popupIndex];
+    popup.StartText(font, text, ScreenX(x), y, 200, hold, colour, doubled);
+    if (comboLevel >= 10)
+        popup.StartPulse(2.0f, 0.025f);
+    else if (comboLevel >= 4)
+        popup.StartPulse(1.5f, 0.025f);
+    else if (comboLevel >= 2)
+        popup.StartPulse(1.25f, 0.025f);
+    if (credit) {
+        const SplinePoint counter = ScoreCounterSpot();
+        popup.FlyTo(counter.x, counter.y);
+        popup.SetBurst(4, Color(255, 200, 100));
+        popup.SetParticleList(hudParticles);
+        popup.SetArrivalValue(doubled ? points * 2 : points);
+    }
+    popupIndex = (popupIndex + 1) % kScorePopupCount;
+}
+
+void MainBoard::AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour,
+                              Image* burstImage)
+{
+    const float half = static_cast<float>(BoardSupport::CelWidth(image) / 2);
+    const float screenX = std::min(std::max(ScreenX(x), half), 800.0f - half);
+    ScorePopup& popup = scorePopups[popupIndex];
+    popup.StartImage(image, screenX, y, cel);
+    static const float kPeaks[5] = {1.5f, 1.5f, 1.6f, 1.7f, 1.8f};
+    const int pulse = std::clamp(kind, 0, 4);
+    popup.StartPulse(kPeaks[pulse], pulse == 0 ? 0.015f : 0.01f);
+    popup.SetParticleList(hudParticles);
+    if (kind >= 1 && kind <= 4)
+        popup.SetBurst(kind, colour);
+    if (burstImage != nullptr)
+        popup.ArmBurst(burstImage);
+    popupIndex = (popupIndex + 1) % kScorePopupCount;
+}
 
 void MainBoard::UpdateScorePopups(float dt)
 {

@@ -5,6 +5,8 @@
 // spawners and its drawing of the play area, and answers the hooks below for what differs.
 
 #include <list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/widgets/BonusListener.h"
@@ -23,6 +25,9 @@ namespace Vorn {
 
 class AlphaButton;
 class BoardHud;
+class Buffer;
+class ResourceManager;
+class VornAppBase;
 class GameApp;
 class KitHost;
 class KitProfile;
@@ -59,7 +64,8 @@ public:
 
     // host is the application seen through the kit's interface (the same object as application).
     MainBoard(GameApp* application, KitHost* host, bool endlessGame, int difficulty);
-    ~MainBoard() override = default;
+    // The frame's HUD and particle lists go last, once the board's own objects are gone.
+    ~MainBoard() override;
     MainBoard(const MainBoard&) = delete;
     MainBoard& operator=(const MainBoard&) = delete;
 
@@ -69,6 +75,11 @@ public:
     // Esc opens the in-game menu; the space bar uses the board's special stock.
     void KeyChar(wchar_t character) override;
     void KeyDown(int) override {}
+    // The result's buttons leave the manager with the board.
+    void OnRemovedFromManager(WidgetManager* widgetManager) override;
+    // The level-start dialogs chain into the won-stock pop-ups, then the Ready sign; the menu's leave
+    // button closes the board for the map unless the level is ending already.
+    void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnTransitionCovered(int id) override;
     void OnTransitionFinished() override;
 
@@ -85,6 +96,12 @@ public:
     static constexpr float kSmallIconScale = 0.67f;
     void RecordLevelScore(bool addToTotal);
     void UpdateScorePopups(float dt);
+    // A score pop-up at the board point (x, y): bigger and longer for a higher combo level; a credited one
+    // flies to the frame's score counter and adds its points there on arrival.
+    void AddScorePopup(int points, float x, float y, int comboLevel, bool credit);
+    // A picture pop-up at the board point (x, y), kept on the screen; kind 0 pulses once, 1..4 pulse
+    // harder and burst in colour.
+    void AddImagePopup(int kind, Image* image, float x, float y, int cel, const Color& colour, Image* burstImage);
     void SparkleScorePopups();
     void DrawScorePopups(Graphics* g);
     // The frame's hiscore chase after the score changed from rank rankBefore to rankAfter.
@@ -175,6 +192,13 @@ protected:
     virtual ParticleList* FrameParticles() = 0;
     // How far from the pointer the fast bonus sparkles (the reach of the next shot).
     virtual float AimSparkleDistance() const = 0;
+    // A star flies from (x, y) on the screen to the frame's star slots.
+    virtual void LaunchStar(int x, int y) = 0;
+    // The star of the fourth combo announcement, from the board point (x, y) of the hit.
+    virtual void LaunchComboStar(float x, float y) { LaunchStar(static_cast<int>(x), static_cast<int>(y - 70.0f)); }
+    // Whether that star follows the combo's bonus pop-up rather than coming before it (each pop-up
+    // and star draws random numbers, so the order is the board's own).
+    virtual bool ComboStarAfterBonus() const { return false; }
     // Shows the level-start tutorial or reminder that is due; true when one is shown.
     virtual bool PrepareLevelStartDialog() = 0;
     // The profile's idle streaks of the board's stocks.
@@ -208,6 +232,84 @@ protected:
     // The frame's selector of three stocks, turned to angle on its way to target along the points.
     static void DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
                                   const SelectorIcon (&icons)[3]);
+
+    // Where the frame's score counter is, which credited pop-ups fly to.
+    virtual SplinePoint ScoreCounterSpot() const = 0;
+    // The screen x of a board x (the boards whose play area scrolls answer it).
+    virtual float ScreenX(float boardX) const { return boardX; }
+
+    // Shows the next won-stock pop-up the player has not seen; true when one is shown.
+    virtual bool ShowNextWonStockPopup() = 0;
+    // Where the star of a big combo bursts from a filled star slot of the frame.
+    virtual SplinePoint StarBurstSpot(int slot) const = 0;
+    // The pickups expire once an endless game is lost.
+    virtual void ExpirePickupsOnLoss() = 0;
+    // The pictures of the board's resource group are let go before the group is unloaded.
+    virtual void ForgetGroupPictures() {}
+
+    // ---- opening ----
+    // The level index a board opened with these arguments plays: endlessFile for an endless game, the
+    // level asked for on a replay, else the player's next level.
+    static int ChooseLevelIndex(KitHost* host, bool replay, int level, bool endless, int endlessFile);
+    // Whether a board can open index (any endless file, a numbered level otherwise); the debug log says
+    // when it cannot.
+    static bool IsOpenableIndex(const char* boardName, bool endless, int index);
+    // Reads the level file at path; false with the reason when it cannot be read.
+    static bool ReadLevelFile(VornAppBase* app, const std::string& path, Buffer& buffer, std::string& problem);
+    // Shows the player, and the debug log, why a level cannot be played.
+    static void TellLevelRefused(VornAppBase* app, const char* boardName, const std::string& message);
+    // The board make(file) makes of the level file at path once load(file, problem) has read and checked
+    // it; null when the file is refused, and the player is told why.
+    template <class File, class Load, class Make>
+    static auto OpenLevelFile(VornAppBase* app, const char* boardName, const std::string& path, Load load, Make make)
+        -> decltype(make(std::declval<const File&>()))
+    {
+        File file;
+        std::string problem;
+        if (!load(file, problem)) {
+            TellLevelRefused(app, boardName, DamagedLevelMessage(path, problem));
+            return nullptr;
+        }
+        return make(file);
+    }
+    static std::string DamagedLevelMessage(const std::string& path, const std::string& problem);
+    // The board's resource group, loaded unless it is already; the manager when it has just been loaded
+    // (the board fetches its pictures then), else null.
+    ResourceManager* LoadResourceGroup(const char* group);
+    // The frame's parts made and wired once the board's particle lists exist: the menu button, the HUD,
+    // and the banners, notices and signs drawing into bannerParticles.
+    void SetUpFrame(int menuButtonId, ParticleList* bannerParticles, int trophyGameKind);
+    // The first part of a board's teardown: nothing calls back into it, its buttons are gone, and its
+    // resource group is unloaded unless the next board plays on with it.
+    void ReleaseFrame(const char* resourceGroup);
+
+    // The reach of the next shot: a running super or auto shooter, else the biggest stock left.
+    static float ShotReach(bool superShooting, bool autoShooting, bool superStock, bool largeStock);
+    // A hint that fades in by rise a tick while shown and out by fall otherwise, its pulse turning on.
+    static void FadeHint(bool shown, float rise, float fall, float& hint, float& phase);
+    // Every third hit in a row is announced, louder and bigger up to the fourth, which sends a star to
+    // the frame and starts the chain over; raise is how far the hit's own pop-up moves down.
+    void AnnounceCombo(float x, float y, float& raise);
+    // A press while an overlay is up (a banner, the result, the time's-up sign) presses the hovered
+    // button or skips the result's counting; true when an overlay took the press.
+    bool OverlayTakesPress(bool overlay);
+    // A press released: the menu button opens menuDialogId when the press began on it and opensMenu.
+    void ReleasePressedButton(int menuButtonId, int menuDialogId, bool opensMenu = true);
+
+    // ---- the tick ----
+    // The shared start of a tick: the frame ticks and the grace after a resume runs down; false while
+    // the board is paused.
+    bool StartTick();
+    // The bonus rain counts down, throwing confetti now and then.
+    void TickBonusRain();
+    // The stars of a big combo burst from the filled star slots one by one.
+    void TickStarBursts();
+    // The banners, the trophy notice and the result move on by dt; answers the step left for the play,
+    // slowed while a trophy notice shows.
+    float UpdateBannersF(float dt);
+    // An endless game's target got away: a hundred tokens pay for it, else a life; without either the
+    // game is lost.
+    void ChargeEndlessEscape();
 
     // A pickup lying on the floor collected (the boards whose pickups lie on the floor).
     virtual void CollectFloorPickup(Pickup* pickup) { (void)pickup; }
