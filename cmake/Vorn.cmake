@@ -21,6 +21,18 @@ function(vorn_module name)
   set_property(GLOBAL APPEND PROPERTY VORN_MODULES_${VORN_LIBRARY} ${name})
 endfunction()
 
+# vorn_test_build_options(<target>)
+# Test files are mostly the same large headers (GoogleTest, gmock, the engine's) around a little
+# code of their own, so a folder's files are compiled as one translation unit: the headers are
+# parsed once per folder instead of once per file. A file that cannot share a unit with its
+# neighbours sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.
+option(ZG_UNITY_TESTS "Compile each test folder as one translation unit" ON)
+function(vorn_test_build_options target)
+  if(ZG_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
+endfunction()
+
 # vorn_tests(<name> LIBS targets...)
 # One GoogleTest executable from every .cpp in the current folder; each test case
 # becomes a ctest test. Tests always run on the headless backend.
@@ -32,6 +44,7 @@ function(vorn_tests name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vorn_test_build_options(test_${name})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   set(test_environment
       "VORN_BACKEND=headless;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
