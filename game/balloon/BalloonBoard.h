@@ -99,7 +99,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
     void ShowMaxGoalBanner(int x) override;
@@ -272,17 +271,20 @@ private:
     int& StarSlotCounter();
 
     void ShowFrameHelp(int x, int y);
-    void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
-                      bool continueButton, Image* secondPicture, const std::wstring& secondText);
 
-    bool ShowNextWonStockPopup() override;
     bool ComboStarAfterBonus() const override { return true; }
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override { ExpirePickups(); }
     void ForgetGroupPictures() override { ForgetGroupCursor(); }
-    bool PrepareLevelStartDialog() override;
-    void UpdateIdleStreaks() override;
-    void CopyStocksToProfile() override;
+    // The board's tutorials and stocks (BalloonBoardFlow.cpp).
+    StockCounts StocksLeft() const override;
+    int StockRow() const override { return 0; }
+    int ThirdStockUsed() const override;
+    std::span<const LevelTutorial> LevelTutorials() const override;
+    TutorialPage EndlessPage() const override;
+    TutorialPage WonStockPage(int which, bool atLevelStart) const override;
+    TutorialPage ReminderPage(bool thirdStock) const override;
+    TutorialPage OwnBonusPage(int kind) const override;
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
     void ForgetGroupCursor();
 

@@ -102,7 +102,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners (CakeBoardFlow.cpp, CakeBoardDraw.cpp, CakeBoardPickups.cpp) ----
-    void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
     void ShowMaxGoalBanner(int x) override;
@@ -288,7 +287,6 @@ private:
     void RunShooterTime();
     void SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool pickupExact);
     void ShowFrameHelp(int x, int y);
-    void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
 
     void DrawFrameCounters(Graphics* g);
     void DrawSelector(Graphics* g);
@@ -296,7 +294,6 @@ private:
     void DrawOverlays(Graphics* g);
     int& StarSlotCounter();
 
-    bool ShowNextWonStockPopup() override;
     void LaunchComboStar(float x, float y) override;
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override
@@ -304,9 +301,15 @@ private:
         if (!pickupsFading)
             ExpirePickups();
     }
-    bool PrepareLevelStartDialog() override;
-    void UpdateIdleStreaks() override;
-    void CopyStocksToProfile() override;
+    // The board's tutorials and stocks (CakeBoardFlow.cpp).
+    StockCounts StocksLeft() const override;
+    int StockRow() const override { return 1; }
+    int ThirdStockUsed() const override;
+    std::span<const LevelTutorial> LevelTutorials() const override;
+    TutorialPage EndlessPage() const override;
+    TutorialPage WonStockPage(int which, bool atLevelStart) const override;
+    TutorialPage ReminderPage(bool thirdStock) const override;
+    TutorialPage OwnBonusPage(int kind) const override;
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
 
     void LaunchPickup(Pickup* pickup, int x, int y, float sideScale);
