@@ -278,13 +278,8 @@ private:
     void ForgetGroupPictures() override { ForgetGroupCursor(); }
     // The board's tutorials and stocks (BalloonBoardFlow.cpp).
     StockCounts StocksLeft() const override;
-    int StockRow() const override { return 0; }
     int ThirdStockUsed() const override;
-    std::span<const LevelTutorial> LevelTutorials() const override;
-    TutorialPage EndlessPage() const override;
-    TutorialPage WonStockPage(int which, bool atLevelStart) const override;
-    TutorialPage ReminderPage(bool thirdStock) const override;
-    TutorialPage OwnBonusPage(int kind) const override;
+    const BoardTutorials& Tutorials() const override;
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
     void ForgetGroupCursor();
 

@@ -77,66 +77,45 @@ const LevelTutorial kLevelTutorials[] = {
 };
 
 
+const BoardTutorials kTutorials{
+    .stockRow = 0,
+    .levels = kLevelTutorials,
+    .endless = {MARK_BALLOON_ENDLESS, L"Zuziz Udeza", &IMAGE_TUT_BALLOON_POPPING,
+        L"Shoot as many balloons as possible! You ^40ff40^lose one life^oldclr^ for every bunch of balloons "
+        L"that hasn't been completely popped.",
+        0, &IMAGE_TUT_TOKENS,
+        L"Remember to pick up all the tokens that you see! For every 100 you collect, you get ^40ff40^an extra "
+        L"life.^oldclr^"},
+    .won = {{MARK_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE,
+            L"Congratulations, you've won some ^40ff40^Long Blowpipe shots!^oldclr^ These make targets "
+            L"^40ff40^easier to hit^oldclr^ and make your peas fly faster."},
+            {MARK_BRILLIANT_BLOWPIPE, L"Brilliant Blowpipe", &IMAGE_TUT_BRILLIANT_BLOWPIPE,
+            L"Congratulations, you've won some ^40ff40^Brilliant Blowpipe shots!^oldclr^ Your target scope is "
+            L"^40ff40^super sized^oldclr^ until you run out of peas."},
+            {MARK_BLOWPIPE_BATTERY, L"Blowpipe Battery", &IMAGE_TUT_BLOWPIPE_BATTERY,
+            L"Congratulations, you've won some ^40ff40^Blowpipe Battery shots!^oldclr^ Press ^40ff40^space or "
+            L"your right mouse button^oldclr^ to shoot down all visible balloons!"},
+            {MARK_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
+            L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+            L"Every balloon that your aim touches will then ^40ff40^automatically be shot.^oldclr^"}},
+    .shootersLaterText = L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+        L"Every balloon that your scope touches will then ^40ff40^automatically be "
+        L"shot.^oldclr^",
+    .thirdStockReminder = {MARK_NONE, L"Reminder", &IMAGE_TUT_BLOWPIPE_BATTERY,
+        L"Don't forget your ^40ff40^Blowpipe Battery shots!^oldclr^ Press ^40ff40^space or your right mouse "
+        L"button^oldclr^ to shoot down all visible balloons!"},
+    .shootersReminder = {MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
+        L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
+        L"automatically shoot every balloon that your scope touches."},
+    .ownBonusKind = PICKUP_LONG_BLOWPIPE,
+    .ownBonus = {MARK_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE,
+        L"By picking up this bonus you'll get ^40ff40^10 Long Blowpipe shots^oldclr^. These make targets "
+        L"^40ff40^easier to hit^oldclr^ and make your peas fly faster."},
+};
+
 }  // namespace
 
-// ---- the board's tutorials ----
-
-std::span<const LevelTutorial> BalloonBoard::LevelTutorials() const { return kLevelTutorials; }
-
-TutorialPage BalloonBoard::EndlessPage() const
-{
-    return {MARK_BALLOON_ENDLESS, L"Zuziz Udeza", &IMAGE_TUT_BALLOON_POPPING,
-            L"Shoot as many balloons as possible! You ^40ff40^lose one life^oldclr^ for every bunch of balloons "
-            L"that hasn't been completely popped.",
-            0, &IMAGE_TUT_TOKENS,
-            L"Remember to pick up all the tokens that you see! For every 100 you collect, you get ^40ff40^an extra "
-            L"life.^oldclr^"};
-}
-
-TutorialPage BalloonBoard::WonStockPage(int which, bool atLevelStart) const
-{
-    switch (which) {
-    case WON_FIRST_STOCK:
-        return {MARK_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE,
-                L"Congratulations, you've won some ^40ff40^Long Blowpipe shots!^oldclr^ These make targets "
-                L"^40ff40^easier to hit^oldclr^ and make your peas fly faster."};
-    case WON_SECOND_STOCK:
-        return {MARK_BRILLIANT_BLOWPIPE, L"Brilliant Blowpipe", &IMAGE_TUT_BRILLIANT_BLOWPIPE,
-                L"Congratulations, you've won some ^40ff40^Brilliant Blowpipe shots!^oldclr^ Your target scope is "
-                L"^40ff40^super sized^oldclr^ until you run out of peas."};
-    case WON_THIRD_STOCK:
-        return {MARK_BLOWPIPE_BATTERY, L"Blowpipe Battery", &IMAGE_TUT_BLOWPIPE_BATTERY,
-                L"Congratulations, you've won some ^40ff40^Blowpipe Battery shots!^oldclr^ Press ^40ff40^space or "
-                L"your right mouse button^oldclr^ to shoot down all visible balloons!"};
-    default:
-        return {MARK_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
-                atLevelStart ? L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
-                               L"Every balloon that your aim touches will then ^40ff40^automatically be shot.^oldclr^"
-                             : L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
-                               L"Every balloon that your scope touches will then ^40ff40^automatically be "
-                               L"shot.^oldclr^"};
-    }
-}
-
-TutorialPage BalloonBoard::ReminderPage(bool thirdStock) const
-{
-    if (thirdStock)
-        return {MARK_NONE, L"Reminder", &IMAGE_TUT_BLOWPIPE_BATTERY,
-                L"Don't forget your ^40ff40^Blowpipe Battery shots!^oldclr^ Press ^40ff40^space or your right mouse "
-                L"button^oldclr^ to shoot down all visible balloons!"};
-    return {MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
-            L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
-            L"automatically shoot every balloon that your scope touches."};
-}
-
-TutorialPage BalloonBoard::OwnBonusPage(int kind) const
-{
-    if (kind == PICKUP_LONG_BLOWPIPE)
-        return {MARK_LONG_BLOWPIPE, L"Long Blowpipe", &IMAGE_TUT_LONG_BLOWPIPE,
-                L"By picking up this bonus you'll get ^40ff40^10 Long Blowpipe shots^oldclr^. These make targets "
-                L"^40ff40^easier to hit^oldclr^ and make your peas fly faster."};
-    return {MARK_NONE, L"", nullptr, L""};
-}
+const BoardTutorials& BalloonBoard::Tutorials() const { return kTutorials; }
 
 // ---- the level ends ----
 

@@ -303,13 +303,8 @@ private:
     }
     // The board's tutorials and stocks (CakeBoardFlow.cpp).
     StockCounts StocksLeft() const override;
-    int StockRow() const override { return 1; }
     int ThirdStockUsed() const override;
-    std::span<const LevelTutorial> LevelTutorials() const override;
-    TutorialPage EndlessPage() const override;
-    TutorialPage WonStockPage(int which, bool atLevelStart) const override;
-    TutorialPage ReminderPage(bool thirdStock) const override;
-    TutorialPage OwnBonusPage(int kind) const override;
+    const BoardTutorials& Tutorials() const override;
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
 
     void LaunchPickup(Pickup* pickup, int x, int y, float sideScale);

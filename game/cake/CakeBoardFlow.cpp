@@ -79,63 +79,42 @@ const LevelTutorial kLevelTutorials[] = {
       L"extra score."}},
 };
 
+const BoardTutorials kTutorials{
+    .stockRow = 1,
+    .levels = kLevelTutorials,
+    .endless = {MARK_CAKE_ENDLESS, L"Zuziz Udeza", &IMAGE_TUT_CAKE_THROWING,
+        L"Splash as many people as you can! For every person that gets away unsplashed ^40ff40^you will "
+        L"lose a life.^oldclr^\n\nEarn an ^40ff40^extra life^oldclr^ by picking up 100 tokens."},
+    .won = {{MARK_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
+            L"Congratulations, you've won some ^40ff40^Large Cakes!^oldclr^ They're faster and make targets "
+            L"^40ff40^easier to hit.^oldclr^"},
+            {MARK_SUPER_CAKES, L"Super Cakes", &IMAGE_TUT_SUPER_CAKE,
+            L"Congratulations, you've won some ^40ff40^Super Cakes!^oldclr^ Your target scope is ^40ff40^super "
+            L"sized^oldclr^ until you run out of cakes."},
+            {MARK_WEDDING_CAKE, L"Wedding Cake", &IMAGE_TUT_WEDDING_CAKE,
+            L"Congratulations, you've won some ^40ff40^Wedding Cakes!^oldclr^ Press ^40ff40^space or the right "
+            L"mouse button^oldclr^ to splash all visible people!"},
+            {MARK_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
+            L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+            L"Every person that your aim touches will then ^40ff40^automatically be splashed.^oldclr^"}},
+    .shootersLaterText = L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+        L"Every person that\nyour scope touches will then ^40ff40^automatically be "
+        L"splashed.^oldclr^",
+    .thirdStockReminder = {MARK_NONE, L"Reminder", &IMAGE_TUT_WEDDING_CAKE,
+        L"Don't forget your ^40ff40^Wedding Cakes!^oldclr^ Press ^40ff40^space or the right mouse "
+        L"button^oldclr^ to splash all visible people!"},
+    .shootersReminder = {MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
+        L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
+        L"automatically splash every person that your scope touches"},
+    .ownBonusKind = PICKUP_LARGE_CAKES,
+    .ownBonus = {MARK_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
+        L"By picking up this bonus you'll get 10 ^40ff40^Large Cakes.^oldclr^ They make targets "
+        L"^40ff40^easier to hit^oldclr^ and fly faster."},
+};
+
 }  // namespace
 
-// ---- the board's tutorials ----
-
-std::span<const LevelTutorial> CakeBoard::LevelTutorials() const { return kLevelTutorials; }
-
-TutorialPage CakeBoard::EndlessPage() const
-{
-    return {MARK_CAKE_ENDLESS, L"Zuziz Udeza", &IMAGE_TUT_CAKE_THROWING,
-            L"Splash as many people as you can! For every person that gets away unsplashed ^40ff40^you will "
-            L"lose a life.^oldclr^\n\nEarn an ^40ff40^extra life^oldclr^ by picking up 100 tokens."};
-}
-
-TutorialPage CakeBoard::WonStockPage(int which, bool atLevelStart) const
-{
-    switch (which) {
-    case WON_FIRST_STOCK:
-        return {MARK_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
-                L"Congratulations, you've won some ^40ff40^Large Cakes!^oldclr^ They're faster and make targets "
-                L"^40ff40^easier to hit.^oldclr^"};
-    case WON_SECOND_STOCK:
-        return {MARK_SUPER_CAKES, L"Super Cakes", &IMAGE_TUT_SUPER_CAKE,
-                L"Congratulations, you've won some ^40ff40^Super Cakes!^oldclr^ Your target scope is ^40ff40^super "
-                L"sized^oldclr^ until you run out of cakes."};
-    case WON_THIRD_STOCK:
-        return {MARK_WEDDING_CAKE, L"Wedding Cake", &IMAGE_TUT_WEDDING_CAKE,
-                L"Congratulations, you've won some ^40ff40^Wedding Cakes!^oldclr^ Press ^40ff40^space or the right "
-                L"mouse button^oldclr^ to splash all visible people!"};
-    default:
-        return {MARK_AUTO_SHOOT, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
-                atLevelStart ? L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
-                               L"Every person that your aim touches will then ^40ff40^automatically be splashed.^oldclr^"
-                             : L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
-                               L"Every person that\nyour scope touches will then ^40ff40^automatically be "
-                               L"splashed.^oldclr^"};
-    }
-}
-
-TutorialPage CakeBoard::ReminderPage(bool thirdStock) const
-{
-    if (thirdStock)
-        return {MARK_NONE, L"Reminder", &IMAGE_TUT_WEDDING_CAKE,
-                L"Don't forget your ^40ff40^Wedding Cakes!^oldclr^ Press ^40ff40^space or the right mouse "
-                L"button^oldclr^ to splash all visible people!"};
-    return {MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
-            L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
-            L"automatically splash every person that your scope touches"};
-}
-
-TutorialPage CakeBoard::OwnBonusPage(int kind) const
-{
-    if (kind == PICKUP_LARGE_CAKES)
-        return {MARK_LARGE_CAKES, L"Large Cakes", &IMAGE_TUT_LARGE_CAKE,
-                L"By picking up this bonus you'll get 10 ^40ff40^Large Cakes.^oldclr^ They make targets "
-                L"^40ff40^easier to hit^oldclr^ and fly faster."};
-    return {MARK_NONE, L"", nullptr, L""};
-}
+const BoardTutorials& CakeBoard::Tutorials() const { return kTutorials; }
 
 // ---- the level ends ----
 

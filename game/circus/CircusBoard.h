@@ -296,13 +296,8 @@ private:
     void ExpirePickupsOnLoss() override { ExpireAllPickups(); }
     // The board's tutorials and stocks (CircusBoardFlow.cpp).
     StockCounts StocksLeft() const override;
-    int StockRow() const override { return 2; }
     int ThirdStockUsed() const override;
-    std::span<const LevelTutorial> LevelTutorials() const override;
-    TutorialPage EndlessPage() const override;
-    TutorialPage WonStockPage(int which, bool atLevelStart) const override;
-    TutorialPage ReminderPage(bool thirdStock) const override;
-    TutorialPage OwnBonusPage(int kind) const override;
+    const BoardTutorials& Tutorials() const override;
     void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
 };
 

@@ -49,64 +49,43 @@ const LevelTutorial kLevelTutorials[] = {
       L"He's fast, but if you manage to ^40ff40^land a good punch^oldclr^ you'll get some extra points!"}},
 };
 
+const BoardTutorials kTutorials{
+    .stockRow = 2,
+    .levels = kLevelTutorials,
+    .endless = {CircusBoard::kEndlessFlag, L"Zuziz Udeza", &IMAGE_TUT_CLOWN_PUNCHING,
+        L"Punch as many clowns as you\ncan! For every clown that\ngets away ^40ff40^you lose a "
+        L"life.^oldclr^\n\nYou'll get an ^40ff40^extra life^oldclr^ by picking up 100 tokens."},
+    .won = {{CircusBoard::kLargeGlovesFlag, L"Large Gloves", &IMAGE_TUT_LARGE_GLOVES,
+            L"Congratulations, you've won some ^40ff40^Large Gloves!^oldclr^ They're faster and make it "
+            L"^40ff40^easier to hit targets.^oldclr^"},
+            {CircusBoard::kGoldenGlovesFlag, L"Golden Gloves", &IMAGE_TUT_GOLDEN_GLOVES,
+            L"Congratulations, you've won some ^40ff40^Golden Gloves!^oldclr^ Your punch is ^40ff40^super "
+            L"sized^oldclr^ until you run out of gloves."},
+            {CircusBoard::kPowerPunchFlag, L"Power Punch", &IMAGE_TUT_POWER_PUNCH,
+            L"Congratulations, you've won some ^40ff40^Power Punches!^oldclr^ Press ^40ff40^space or your right "
+            L"mouse button^oldclr^ to punch all visible clowns!"},
+            {CircusBoard::kAutoShootFlag, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
+            L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+            L"Every clown that your aim touches will then ^40ff40^automatically be "
+            L"punched.^oldclr^"}},
+    .shootersLaterText = L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
+        L"Every clown that\nyour scope touches will then ^40ff40^automatically be "
+        L"punched.^oldclr^",
+    .thirdStockReminder = {MARK_NONE, L"Reminder", &IMAGE_TUT_POWER_PUNCH,
+        L"Don't forget your ^40ff40^Power Punches!^oldclr^ Press ^40ff40^space or the right mouse "
+        L"button^oldclr^ to punch all visible clowns!"},
+    .shootersReminder = {MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
+        L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
+        L"automatically punch every clown that your scope touches."},
+    .ownBonusKind = PICKUP_LARGE_GLOVES,
+    .ownBonus = {CircusBoard::kLargeGlovesFlag, L"Large Gloves", &IMAGE_TUT_LARGE_GLOVES,
+        L"By picking up this bonus you'll get 10 punches with the ^40ff40^Large Gloves.^oldclr^ It "
+        L"^40ff40^increases your aim size^oldclr^ and makes your punches faster."},
+};
+
 }  // namespace
 
-// ---- the board's tutorials ----
-
-std::span<const LevelTutorial> CircusBoard::LevelTutorials() const { return kLevelTutorials; }
-
-TutorialPage CircusBoard::EndlessPage() const
-{
-    return {kEndlessFlag, L"Zuziz Udeza", &IMAGE_TUT_CLOWN_PUNCHING,
-            L"Punch as many clowns as you\ncan! For every clown that\ngets away ^40ff40^you lose a "
-            L"life.^oldclr^\n\nYou'll get an ^40ff40^extra life^oldclr^ by picking up 100 tokens."};
-}
-
-TutorialPage CircusBoard::WonStockPage(int which, bool atLevelStart) const
-{
-    switch (which) {
-    case WON_FIRST_STOCK:
-        return {kLargeGlovesFlag, L"Large Gloves", &IMAGE_TUT_LARGE_GLOVES,
-                L"Congratulations, you've won some ^40ff40^Large Gloves!^oldclr^ They're faster and make it "
-                L"^40ff40^easier to hit targets.^oldclr^"};
-    case WON_SECOND_STOCK:
-        return {kGoldenGlovesFlag, L"Golden Gloves", &IMAGE_TUT_GOLDEN_GLOVES,
-                L"Congratulations, you've won some ^40ff40^Golden Gloves!^oldclr^ Your punch is ^40ff40^super "
-                L"sized^oldclr^ until you run out of gloves."};
-    case WON_THIRD_STOCK:
-        return {kPowerPunchFlag, L"Power Punch", &IMAGE_TUT_POWER_PUNCH,
-                L"Congratulations, you've won some ^40ff40^Power Punches!^oldclr^ Press ^40ff40^space or your right "
-                L"mouse button^oldclr^ to punch all visible clowns!"};
-    default:
-        return {kAutoShootFlag, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
-                atLevelStart ? L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
-                               L"Every clown that your aim touches will then ^40ff40^automatically be "
-                               L"punched.^oldclr^"
-                             : L"Press and ^40ff40^hold down your left mouse button^oldclr^ to use the Auto Shooter! "
-                               L"Every clown that\nyour scope touches will then ^40ff40^automatically be "
-                               L"punched.^oldclr^"};
-    }
-}
-
-TutorialPage CircusBoard::ReminderPage(bool thirdStock) const
-{
-    if (thirdStock)
-        return {MARK_NONE, L"Reminder", &IMAGE_TUT_POWER_PUNCH,
-                L"Don't forget your ^40ff40^Power Punches!^oldclr^ Press ^40ff40^space or the right mouse "
-                L"button^oldclr^ to punch all visible clowns!"};
-    return {MARK_NONE, L"Reminder", &IMAGE_TUT_AUTO_SHOOT,
-            L"Don't forget the Auto Shooter! Press and ^40ff40^hold down your left mouse button^oldclr^ to "
-            L"automatically punch every clown that your scope touches."};
-}
-
-TutorialPage CircusBoard::OwnBonusPage(int kind) const
-{
-    if (kind == PICKUP_LARGE_GLOVES)
-        return {kLargeGlovesFlag, L"Large Gloves", &IMAGE_TUT_LARGE_GLOVES,
-                L"By picking up this bonus you'll get 10 punches with the ^40ff40^Large Gloves.^oldclr^ It "
-                L"^40ff40^increases your aim size^oldclr^ and makes your punches faster."};
-    return {MARK_NONE, L"", nullptr, L""};
-}
+const BoardTutorials& CircusBoard::Tutorials() const { return kTutorials; }
 
 // ---- the manager punched ----
 

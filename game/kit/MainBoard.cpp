@@ -993,7 +993,7 @@ bool MainBoard::HasWonStock(int which) const
 {
     KitProfile& profile = HostProfile();
     if (which < WON_SHOOTERS)
-        return profile.BoardStock(StockRow(), which) > 0;
+        return profile.BoardStock(Tutorials().stockRow, which) > 0;
     return profile.AutoStock(kAutoAimStock) > 0 || profile.AutoStock(kMultiAimStock) > 0;
 }
 
@@ -1001,7 +1001,9 @@ bool MainBoard::ShowNextWonStockPopup()
 {
     KitProfile& profile = HostProfile();
     for (int which = WON_FIRST_STOCK; which < WON_STOCK_COUNT; ++which) {
-        const TutorialPage page = WonStockPage(which, false);
+        TutorialPage page = Tutorials().won[which];
+        if (which == WON_SHOOTERS)
+            page.text = Tutorials().shootersLaterText;
         if (!HasWonStock(which) || profile.OnceFlag(page.mark))
             continue;
         ShowTutorial(kLevelStartDialogId, page);
@@ -1022,20 +1024,20 @@ bool MainBoard::PrepareLevelStartDialog()
         return true;
     };
     if (endless) {
-        const TutorialPage page = EndlessPage();
+        const TutorialPage& page = Tutorials().endless;
         if (profile.OnceFlag(page.mark))
             return false;
         profile.OnceFlag(page.mark) = true;
         return show(page);
     }
-    for (const LevelTutorial& tutorial : LevelTutorials()) {
+    for (const LevelTutorial& tutorial : Tutorials().levels) {
         if (tutorial.level != level || profile.OnceFlag(tutorial.page.mark))
             continue;
         profile.OnceFlag(tutorial.page.mark) = true;
         return show(tutorial.page);
     }
     for (int which = WON_FIRST_STOCK; which < WON_STOCK_COUNT; ++which) {
-        const TutorialPage page = WonStockPage(which, true);
+        const TutorialPage& page = Tutorials().won[which];
         if (!HasWonStock(which) || profile.OnceFlag(page.mark))
             continue;
         profile.OnceFlag(page.mark) = true;
@@ -1045,12 +1047,12 @@ bool MainBoard::PrepareLevelStartDialog()
         profile.ThirdStockReminders() < kMaxReminders) {
         ++profile.ThirdStockReminders();
         profile.ThirdStockIdleStreak() = 0;
-        return show(ReminderPage(true));
+        return show(Tutorials().thirdStockReminder);
     }
     if (profile.AutoIdleStreak() >= kIdleLevelsBeforeReminder && profile.AutoReminders() < kMaxReminders) {
         ++profile.AutoReminders();
         profile.AutoIdleStreak() = 0;
-        return show(ReminderPage(false));
+        return show(Tutorials().shootersReminder);
     }
     return false;
 }
@@ -1063,8 +1065,8 @@ void MainBoard::OnBonusAppeared(Pickup* pickup)
     if (!profile.ShowTutorials())
         return;
     TutorialPage page = SharedBonusPage(pickup->GetKind());
-    if (page.mark == MARK_NONE)
-        page = OwnBonusPage(pickup->GetKind());
+    if (page.mark == MARK_NONE && pickup->GetKind() == Tutorials().ownBonusKind)
+        page = Tutorials().ownBonus;
     if (page.mark == MARK_NONE || profile.OnceFlag(page.mark))
         return;
     ShowTutorial(kHelpDialogId, page);
@@ -1074,7 +1076,7 @@ void MainBoard::OnBonusAppeared(Pickup* pickup)
 void MainBoard::UpdateIdleStreaks()
 {
     KitProfile& profile = HostProfile();
-    const bool thirdIdle = profile.BoardStock(StockRow(), WON_THIRD_STOCK) > 0 && ThirdStockUsed() == 0;
+    const bool thirdIdle = profile.BoardStock(Tutorials().stockRow, WON_THIRD_STOCK) > 0 && ThirdStockUsed() == 0;
     profile.ThirdStockIdleStreak() = thirdIdle ? profile.ThirdStockIdleStreak() + 1 : 0;
     const int autoAtStart = profile.AutoStock(kAutoAimStock);
     const bool autoIdle = autoAtStart > 0 && autoAtStart - StocksLeft().autoAim < kShooterUseWorthNoting;
@@ -1087,7 +1089,7 @@ void MainBoard::CopyStocksToProfile()
     const StockCounts left = StocksLeft();
     profile.Tokens() = tokens;
     for (int slot = 0; slot < 3; ++slot)
-        profile.BoardStock(StockRow(), slot) = left.own[slot];
+        profile.BoardStock(Tutorials().stockRow, slot) = left.own[slot];
     profile.AutoStock(kAutoAimStock) = left.autoAim;
     profile.AutoStock(kMultiAimStock) = left.multiAim;
 }

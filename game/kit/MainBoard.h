@@ -5,7 +5,6 @@
 // spawners and its drawing of the play area, and answers the hooks below for what differs.
 
 #include <list>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -251,19 +250,9 @@ protected:
         int multiAim;
     };
     virtual StockCounts StocksLeft() const = 0;
-    // The profile's row of the board's three stocks (KitProfile::BoardStock).
-    virtual int StockRow() const = 0;
     // How often the third stock was used this level.
     virtual int ThirdStockUsed() const = 0;
-    // In the order they are looked at: the first that fits the level is the one.
-    virtual std::span<const LevelTutorial> LevelTutorials() const = 0;
-    virtual TutorialPage EndlessPage() const = 0;
-    // which is a WonStock; the shooters' page words the level start's a little differently.
-    virtual TutorialPage WonStockPage(int which, bool atLevelStart) const = 0;
-    // The reminder of the third stock, or of the shooters, left unused for some levels.
-    virtual TutorialPage ReminderPage(bool thirdStock) const = 0;
-    // The tutorial of a bonus only this board drops; MARK_NONE for none.
-    virtual TutorialPage OwnBonusPage(int kind) const = 0;
+    virtual const BoardTutorials& Tutorials() const = 0;
 
     // Shows the level-start tutorial, won-stock pop-up or reminder that is due, if any; true when one is
     // shown. With tutorials off the one that is due still counts as done.

@@ -3,6 +3,8 @@
 // showing of the tokens, slot machine, speed bonus and ticket tutorials and of the auto shooter; and the
 // pages the boards' tutorials are made of.
 
+#include <span>
+
 namespace Vorn {
 
 class Image;
@@ -36,5 +38,24 @@ struct LevelTutorial {
 
 // The won-stock pop-ups, in the order they are offered: the board's three stocks, then the shooters.
 enum WonStock : int { WON_FIRST_STOCK = 0, WON_SECOND_STOCK, WON_THIRD_STOCK, WON_SHOOTERS, WON_STOCK_COUNT };
+
+// The tutorials and pop-ups of one board.
+struct BoardTutorials {
+    // The profile's row of the board's three stocks (KitProfile::BoardStock).
+    int stockRow;
+    // In the order they are looked at: the first that fits the level is the one.
+    std::span<const LevelTutorial> levels;
+    TutorialPage endless;
+    // The won-stock pop-ups as the level start shows them; the shooters' page is worded a little
+    // differently when it follows a contest (shootersLaterText).
+    TutorialPage won[WON_STOCK_COUNT];
+    const wchar_t* shootersLaterText;
+    // The reminders of the third stock and of the shooters left unused for some levels.
+    TutorialPage thirdStockReminder;
+    TutorialPage shootersReminder;
+    // The bonus only this board drops, and its tutorial.
+    int ownBonusKind;
+    TutorialPage ownBonus;
+};
 
 }  // namespace Vorn
