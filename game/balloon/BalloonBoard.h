@@ -280,7 +280,7 @@ private:
     StockCounts StocksLeft() const override;
     int ThirdStockUsed() const override;
     const BoardTutorials& Tutorials() const override;
-    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
+    MainBoard* OpenFollowingBoard(bool replay, int next) override;
     void ForgetGroupCursor();
 
     void LaunchPickup(Pickup* pickup, int x, int y);

@@ -126,16 +126,12 @@ MainBoard::StockCounts BalloonBoard::StocksLeft() const
 
 int BalloonBoard::ThirdStockUsed() const { return batteryVolleys; }
 
-// The same level again after a lost replay, else the player's next level; the map when its file is refused.
-void BalloonBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
+MainBoard* BalloonBoard::OpenFollowingBoard(bool replay, int next)
 {
-    BalloonBoard* const next = Open(app, replayAgain, replayAgain ? level : Profile().completedLevels, false, 0);
-    if (next == nullptr) {
-        ShowNextMap(mapModeOtherwise);
-        return;
-    }
-    app->balloonBoard = next;
-    ShowNextScreen(next);
+    BalloonBoard* const board = Open(app, replay, next, false, 0);
+    if (board != nullptr)
+        app->balloonBoard = board;
+    return board;
 }
 
 void BalloonBoard::ForgetBoardSlot()

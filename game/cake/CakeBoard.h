@@ -305,7 +305,7 @@ private:
     StockCounts StocksLeft() const override;
     int ThirdStockUsed() const override;
     const BoardTutorials& Tutorials() const override;
-    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
+    MainBoard* OpenFollowingBoard(bool replay, int next) override;
 
     void LaunchPickup(Pickup* pickup, int x, int y, float sideScale);
     // What a drop or the bonus rain depends on now.

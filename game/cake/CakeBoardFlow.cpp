@@ -125,19 +125,14 @@ MainBoard::StockCounts CakeBoard::StocksLeft() const
 
 int CakeBoard::ThirdStockUsed() const { return weddingCakesUsed; }
 
-// The same level again after a lost replay, else the player's next level; the map when that is no cake
-// level or its file is refused.
-void CakeBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
+// A cake board only for a cake level.
+MainBoard* CakeBoard::OpenFollowingBoard(bool replay, int next)
 {
-    const int next = replayAgain ? level : Profile().completedLevels;
     CakeBoard* const board =
-        GameApp::GetGameOfLevel(next) == kCakeGame ? Open(app, replayAgain, next, false, 0) : nullptr;
-    if (board == nullptr) {
-        ShowNextMap(mapModeOtherwise);
-        return;
-    }
-    app->cakeBoard = board;
-    ShowNextScreen(board);
+        GameApp::GetGameOfLevel(next) == kCakeGame ? Open(app, replay, next, false, 0) : nullptr;
+    if (board != nullptr)
+        app->cakeBoard = board;
+    return board;
 }
 
 void CakeBoard::ForgetBoardSlot()

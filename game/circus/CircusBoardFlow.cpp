@@ -114,20 +114,14 @@ MainBoard::StockCounts CircusBoard::StocksLeft() const
 
 int CircusBoard::ThirdStockUsed() const { return powerPunchesUsed; }
 
-// A lost replay is tried again; otherwise the player's next level follows. The map comes instead when
-// that level is no circus level or its file is refused.
-void CircusBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
+// A circus board only for a circus level.
+MainBoard* CircusBoard::OpenFollowingBoard(bool replay, int next)
 {
-    const bool again = replayAgain;
-    const int next = again ? level : Profile().completedLevels;
     CircusBoard* const board =
-        GameApp::GetGameOfLevel(next) == kCircusGame ? Open(app, again, next, false, 0) : nullptr;
-    if (board == nullptr) {
-        ShowNextMap(mapModeOtherwise);
-        return;
-    }
-    app->circusBoard = board;
-    ShowNextScreen(board);
+        GameApp::GetGameOfLevel(next) == kCircusGame ? Open(app, replay, next, false, 0) : nullptr;
+    if (board != nullptr)
+        app->circusBoard = board;
+    return board;
 }
 
 void CircusBoard::ForgetBoardSlot()

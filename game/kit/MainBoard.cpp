@@ -1094,4 +1094,14 @@ void MainBoard::CopyStocksToProfile()
     profile.AutoStock(kMultiAimStock) = left.multiAim;
 }
 
+void MainBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
+{
+    MainBoard* const board = OpenFollowingBoard(replayAgain, replayAgain ? level : HostProfile().CompletedLevels());
+    if (board == nullptr) {
+        ShowNextMap(mapModeOtherwise);
+        return;
+    }
+    ShowNextScreen(board);
+}
+
 }  // namespace Vorn

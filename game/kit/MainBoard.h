@@ -204,7 +204,10 @@ protected:
     virtual bool ComboStarAfterBonus() const { return false; }
     // The same level again after a lost replay, else the player's next level; the map in the mode when
     // that is not a level of this board or its file is refused.
-    virtual void OpenNextBoard(bool replayAgain, int mapModeOtherwise) = 0;
+    void OpenNextBoard(bool replayAgain, int mapModeOtherwise);
+    // A board of this kind for level next, kept as the application's board of that kind; null when the level
+    // is not one this board plays or its file is refused.
+    virtual MainBoard* OpenFollowingBoard(bool replay, int next) = 0;
     virtual int EndlessHiscoreTable() const = 0;
     // The ids of the dialogs the board opens.
     virtual std::vector<int> DialogIds() const = 0;
