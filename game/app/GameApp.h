@@ -78,6 +78,15 @@ public:
     int CountExpertGoal() override;
     int CountFastHit() override;
     void AwardTrophy(int trophy) override;
+    bool ShowTutorials() const override;
+    bool& OnceFlag(int mark) override;
+    int& Tokens() override;
+    int& BoardStock(int row, int slot) override;
+    int& AutoStock(int slot) override;
+    int& AutoIdleStreak() override;
+    int& ThirdStockIdleStreak() override;
+    int& ThirdStockReminders() override;
+    int& AutoReminders() override;
 };
 
 class GameApp : public VornAppBase, public KitHost {
@@ -106,6 +115,9 @@ public:
                              const std::wstring& title) override;
     bool KitDialogHeldBy(int id, const StandardDialogListener* listener, const Widget* focusWidget) override;
     void KitRestorePlainCursor() override;
+    Dialog* KitNewTutorialDialog(int dialogId, Widget* focusWidget, StandardDialogListener* listener,
+                                 const std::wstring& title, const std::wstring& text, Image* picture, int offset,
+                                 Image* secondPicture, const wchar_t* secondText) override;
 
     // ---- base overrides (GameApp.cpp) ----
     void OnLoadingCompleted() override;

@@ -5,6 +5,7 @@
 #include "game/app/InGameMenu.h"
 #include "game/app/Map.h"
 #include "game/app/TopBlatzer.h"
+#include "game/app/TutorialDialog.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Transition.h"
 
@@ -48,6 +49,18 @@ void GameApp::KitRestorePlainCursor()
 {
     if (cursor != nullptr)
         cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
+}
+
+Dialog* GameApp::KitNewTutorialDialog(int dialogId, Widget* focusWidget, StandardDialogListener* listener,
+                                      const std::wstring& title, const std::wstring& text, Image* picture,
+                                      int offset, Image* secondPicture, const wchar_t* secondText)
+{
+    const bool continueButton = secondText != nullptr;
+    TutorialDialog* const dialog =
+        new TutorialDialog(dialogId, focusWidget, listener, title, text, picture, offset, continueButton, 0);
+    if (continueButton)
+        dialog->SetPicture(secondPicture, secondText);
+    return dialog;
 }
 
 }  // namespace Vorn

@@ -276,6 +276,19 @@ int ProfileKitView::CountFirstTryLevel() { return profile->CountFirstTryLevel();
 int ProfileKitView::CountExpertGoal() { return profile->CountExpertGoal(); }
 int ProfileKitView::CountFastHit() { return profile->CountFastHit(); }
 void ProfileKitView::AwardTrophy(int trophy) { profile->AwardTrophy(trophy); }
+bool ProfileKitView::ShowTutorials() const { return profile->showTutorials; }
+bool& ProfileKitView::OnceFlag(int mark) { return profile->onceFlags[mark]; }
+int& ProfileKitView::Tokens() { return profile->tokens; }
+int& ProfileKitView::BoardStock(int row, int slot)
+{
+    int* const rows[] = {profile->balloonStocks, profile->cakeStocks, profile->circusStocks};
+    return rows[row][slot];
+}
+int& ProfileKitView::AutoStock(int slot) { return profile->autoStocks[slot]; }
+int& ProfileKitView::AutoIdleStreak() { return profile->autoIdleStreak; }
+int& ProfileKitView::ThirdStockIdleStreak() { return profile->thirdStockIdleStreak; }
+int& ProfileKitView::ThirdStockReminders() { return profile->thirdStockReminders; }
+int& ProfileKitView::AutoReminders() { return profile->autoReminders; }
 
 // ---- the profile file ----
 

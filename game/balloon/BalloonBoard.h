@@ -99,7 +99,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
     void ShowMaxGoalBanner(int x) override;
@@ -272,18 +271,16 @@ private:
     int& StarSlotCounter();
 
     void ShowFrameHelp(int x, int y);
-    void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
-                      bool continueButton, Image* secondPicture, const std::wstring& secondText);
 
-    bool ShowNextWonStockPopup() override;
     bool ComboStarAfterBonus() const override { return true; }
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override { ExpirePickups(); }
     void ForgetGroupPictures() override { ForgetGroupCursor(); }
-    bool PrepareLevelStartDialog() override;
-    void UpdateIdleStreaks() override;
-    void CopyStocksToProfile() override;
-    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
+    // The board's tutorials and stocks (BalloonBoardFlow.cpp).
+    StockCounts StocksLeft() const override;
+    int ThirdStockUsed() const override;
+    const BoardTutorials& Tutorials() const override;
+    MainBoard* OpenFollowingBoard(bool replay, int next) override;
     void ForgetGroupCursor();
 
     void LaunchPickup(Pickup* pickup, int x, int y);

@@ -179,7 +179,7 @@ void BalloonBoard::ShowFrameHelp(int x, int y)
         ShowTutorial(kHelpDialogId, L"Blowpipes",
                      L"You can get ^40ff40^better blowpipes^oldclr^ by picking up different powerups.\n\nThe best "
                      L"blowpipe is ^40ff40^automatically selected^oldclr^ for you.",
-                     IMAGE_TUT_BALLOON_IF, 0, false, nullptr, L"");
+                     IMAGE_TUT_BALLOON_IF, 0);
         TakeTwiceShownHelp(profile.helpSeenA, 1, 2);
         return;
     }
@@ -189,7 +189,7 @@ void BalloonBoard::ShowFrameHelp(int x, int y)
         ShowTutorial(kHelpDialogId, L"Blowpipe Batteries",
                      L"Collect tokens to win ^40ff40^blowpipe battery shots^oldclr^ in the rezuzodu rerezo contest. "
                      L"Press ^40ff40^space or your right mouse button^oldclr^ to shoot down all visible balloons!",
-                     IMAGE_TUT_BLOWPIPE_BATTERY, 0, false, nullptr, L"");
+                     IMAGE_TUT_BLOWPIPE_BATTERY, 0);
         TakeTwiceShownHelp(profile.helpSeenB, 1, 2);
         return;
     }
@@ -200,22 +200,9 @@ void BalloonBoard::ShowFrameHelp(int x, int y)
                      L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
                      L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
                      L"down your left mouse button.^oldclr^",
-                     IMAGE_TUT_AUTO_SHOOT, 0, false, nullptr, L"");
+                     IMAGE_TUT_AUTO_SHOOT, 0);
         ++profile.helpCount;
     }
-}
-
-void BalloonBoard::ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture,
-                                int offset, bool continueButton, Image* secondPicture, const std::wstring& secondText)
-{
-    TutorialDialog* const dialog =
-        new TutorialDialog(dialogId, this, this, title, text, picture, offset, continueButton, 0);
-    if (continueButton)
-        dialog->SetPicture(secondPicture, secondText);
-    Pause();
-    app->AddDialog(dialog);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(dialog);
 }
 
 // ---- battery volley ----

@@ -102,7 +102,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners (CakeBoardFlow.cpp, CakeBoardDraw.cpp, CakeBoardPickups.cpp) ----
-    void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
     void ShowMaxGoalBanner(int x) override;
@@ -288,7 +287,6 @@ private:
     void RunShooterTime();
     void SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool pickupExact);
     void ShowFrameHelp(int x, int y);
-    void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
 
     void DrawFrameCounters(Graphics* g);
     void DrawSelector(Graphics* g);
@@ -296,7 +294,6 @@ private:
     void DrawOverlays(Graphics* g);
     int& StarSlotCounter();
 
-    bool ShowNextWonStockPopup() override;
     void LaunchComboStar(float x, float y) override;
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override
@@ -304,10 +301,11 @@ private:
         if (!pickupsFading)
             ExpirePickups();
     }
-    bool PrepareLevelStartDialog() override;
-    void UpdateIdleStreaks() override;
-    void CopyStocksToProfile() override;
-    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
+    // The board's tutorials and stocks (CakeBoardFlow.cpp).
+    StockCounts StocksLeft() const override;
+    int ThirdStockUsed() const override;
+    const BoardTutorials& Tutorials() const override;
+    MainBoard* OpenFollowingBoard(bool replay, int next) override;
 
     void LaunchPickup(Pickup* pickup, int x, int y, float sideScale);
     // What a drop or the bonus rain depends on now.

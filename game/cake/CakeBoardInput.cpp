@@ -181,16 +181,6 @@ void CakeBoard::ShowFrameHelp(int x, int y)
     }
 }
 
-void CakeBoard::ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture,
-                             int offset)
-{
-    TutorialDialog* const dialog = new TutorialDialog(dialogId, this, this, title, text, picture, offset, false, 0);
-    Pause();
-    app->AddDialog(dialog);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(dialog);
-}
-
 // ---- wedding cake ----
 
 void CakeBoard::ThrowWeddingCake()

@@ -100,7 +100,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void OnBonusAppeared(Pickup* pickup) override;
     void ShowGoalBanner(int x) override;
     void ShowExpertGoalBanner(int x) override;
     void ShowMaxGoalBanner(int x) override;
@@ -280,7 +279,6 @@ private:
     // result: -1 a pickup under the aim, else 0 nothing, 1 a clown, 2 the manager.
     void SetAimCursor(int result);
     void ShowStripHelp(int x, int y);
-    void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset);
 
     void CountFastHit(bool powerHit);
 
@@ -294,13 +292,13 @@ private:
     void DrawCarousel(Graphics* g);
     void DrawPowerPunchGlow(Graphics* g);
 
-    bool PrepareLevelStartDialog() override;
-    bool ShowNextWonStockPopup() override;
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override { ExpireAllPickups(); }
-    void UpdateIdleStreaks() override;
-    void CopyStocksToProfile() override;
-    void OpenNextBoard(bool replayAgain, int mapModeOtherwise) override;
+    // The board's tutorials and stocks (CircusBoardFlow.cpp).
+    StockCounts StocksLeft() const override;
+    int ThirdStockUsed() const override;
+    const BoardTutorials& Tutorials() const override;
+    MainBoard* OpenFollowingBoard(bool replay, int next) override;
 };
 
 }  // namespace Vorn

@@ -195,16 +195,6 @@ void CircusBoard::ShowStripHelp(int x, int y)
     }
 }
 
-void CircusBoard::ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture,
-                               int offset)
-{
-    TutorialDialog* const dialog = new TutorialDialog(dialogId, this, this, title, text, picture, offset, false, 0);
-    Pause();
-    app->AddDialog(dialog);
-    if (app->widgetManager != nullptr)
-        app->widgetManager->SetFocus(dialog);
-}
-
 // ---- the aim ----
 
 int CircusBoard::AimGloveKind() const

@@ -52,6 +52,20 @@ public:
     virtual int CountFastHit() = 0;
     virtual void AwardTrophy(int trophy) = 0;
 
+    // ---- what the boards' tutorials and stocks keep in the profile ----
+    virtual bool ShowTutorials() const = 0;
+    // A once-only mark (the tutorial marks' index).
+    virtual bool& OnceFlag(int mark) = 0;
+    virtual int& Tokens() = 0;
+    // One of a board's three stocks; row 0 balloon, 1 cake, 2 circus.
+    virtual int& BoardStock(int row, int slot) = 0;
+    // The auto shooter's ticks (slot 0) and the super shooter's (slot 1).
+    virtual int& AutoStock(int slot) = 0;
+    virtual int& AutoIdleStreak() = 0;
+    virtual int& ThirdStockIdleStreak() = 0;
+    virtual int& ThirdStockReminders() = 0;
+    virtual int& AutoReminders() = 0;
+
 protected:
     ~KitProfile() = default;
 };
@@ -103,6 +117,11 @@ public:
     // Whether dialog id is one of the game's dialogs, listened to by listener or focusing focusWidget.
     virtual bool KitDialogHeldBy(int id, const StandardDialogListener* listener, const Widget* focusWidget) = 0;
     virtual void KitRestorePlainCursor() = 0;
+    // Makes (does not add) the tutorial dialog: a second page behind a "Continue" button when secondText
+    // is set.
+    virtual Dialog* KitNewTutorialDialog(int dialogId, Widget* focusWidget, StandardDialogListener* listener,
+                                         const std::wstring& title, const std::wstring& text, Image* picture,
+                                         int offset, Image* secondPicture, const wchar_t* secondText) = 0;
 
     static KitHost* Current() { return current; }
     static void Install(KitHost* host) { current = host; }

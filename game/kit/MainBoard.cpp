@@ -25,6 +25,7 @@
 #include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
+#include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
@@ -936,6 +937,171 @@ void MainBoard::ForgetDialogsAndTransition()
             host->KitApp()->KillDialog(id);
     }
     ForgetBoardSlot();
+}
+
+// ---- tutorials and stocks ----
+
+namespace {
+
+constexpr int kMaxReminders = 2;
+constexpr int kIdleLevelsBeforeReminder = 3;
+constexpr int kShooterUseWorthNoting = 25;
+
+// The tutorials of the bonuses every board drops; MARK_NONE for another kind.
+TutorialPage SharedBonusPage(int kind)
+{
+    if (kind >= PICKUP_YELLOW_TOKEN && kind <= PICKUP_BLUE_TOKEN)
+        return {MARK_TOKENS, L"Tokens", &IMAGE_TUT_TOKENS,
+                L"You can pick up ^40ff40^tokens^oldclr^ by simply moving your aim over them. Visit ^40ff40^the "
+                L"Rezuzodu Rerezo Tent^oldclr^ from the map when you've saved up a bunch, to spend them on a bonus "
+                L"game."};
+    if (kind == PICKUP_SLOT_MACHINE)
+        return {MARK_SLOT_MACHINE, L"Slot Machine", &IMAGE_TUT_SLOT_MACHINE,
+                L"^40ff40^Slot machines^oldclr^ are filled with tokens. ^40ff40^Aim at one^oldclr^ and it'll burst "
+                L"open. Then pick up the scattered ^40ff40^tokens^oldclr^ by moving your aim over them!"};
+    if (kind == PICKUP_FAST_BONUS)
+        return {MARK_SPEED_BLATZER, L"Speed Blatzer", &IMAGE_TUT_SPEED,
+                L"If you click on the ^40ff40^Speed Blatzer bonus^oldclr^ everything will speed up for some seconds. "
+                L"During this period you'll ^40ff40^score double points!^oldclr^"};
+    if (kind >= PICKUP_BALLOON_MINI_TICKET && kind <= PICKUP_CIRCUS_MINI_TICKET)
+        return {MARK_TICKETS, L"Mini Game Tickets", &IMAGE_TUT_TICKETS,
+                L"Each ^40ff40^ticket^oldclr^ that you pick up lets you play a round of one of the ^40ff40^mini "
+                L"games.^oldclr^ Visit the map and click on the mini games button to spend your tickets!"};
+    return {MARK_NONE, L"", nullptr, L""};
+}
+
+}  // namespace
+
+void MainBoard::ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture,
+                             int offset, Image* secondPicture, const wchar_t* secondText)
+{
+    Dialog* const dialog =
+        host->KitNewTutorialDialog(dialogId, this, this, title, text, picture, offset, secondPicture, secondText);
+    Pause();
+    host->KitApp()->AddDialog(dialog);
+    if (WidgetManager* const manager = host->KitWidgets(); manager != nullptr)
+        manager->SetFocus(dialog);
+}
+
+void MainBoard::ShowTutorial(int dialogId, const TutorialPage& page)
+{
+    ShowTutorial(dialogId, page.title, page.text, *page.picture, page.offset,
+                 page.secondPicture != nullptr ? *page.secondPicture : nullptr, page.secondText);
+}
+
+bool MainBoard::HasWonStock(int which) const
+{
+    KitProfile& profile = HostProfile();
+    if (which < WON_SHOOTERS)
+        return profile.BoardStock(Tutorials().stockRow, which) > 0;
+    return profile.AutoStock(kAutoAimStock) > 0 || profile.AutoStock(kMultiAimStock) > 0;
+}
+
+bool MainBoard::ShowNextWonStockPopup()
+{
+    KitProfile& profile = HostProfile();
+    for (int which = WON_FIRST_STOCK; which < WON_STOCK_COUNT; ++which) {
+        TutorialPage page = Tutorials().won[which];
+        if (which == WON_SHOOTERS)
+            page.text = Tutorials().shootersLaterText;
+        if (!HasWonStock(which) || profile.OnceFlag(page.mark))
+            continue;
+        ShowTutorial(kLevelStartDialogId, page);
+        profile.OnceFlag(page.mark) = true;
+        RestorePlainCursor();
+        return true;
+    }
+    return false;
+}
+
+bool MainBoard::PrepareLevelStartDialog()
+{
+    KitProfile& profile = HostProfile();
+    const auto show = [&](const TutorialPage& page) {
+        if (!profile.ShowTutorials())
+            return false;
+        ShowTutorial(kLevelStartDialogId, page);
+        return true;
+    };
+    if (endless) {
+        const TutorialPage& page = Tutorials().endless;
+        if (profile.OnceFlag(page.mark))
+            return false;
+        profile.OnceFlag(page.mark) = true;
+        return show(page);
+    }
+    for (const LevelTutorial& tutorial : Tutorials().levels) {
+        if (tutorial.level != level || profile.OnceFlag(tutorial.page.mark))
+            continue;
+        profile.OnceFlag(tutorial.page.mark) = true;
+        return show(tutorial.page);
+    }
+    for (int which = WON_FIRST_STOCK; which < WON_STOCK_COUNT; ++which) {
+        const TutorialPage& page = Tutorials().won[which];
+        if (!HasWonStock(which) || profile.OnceFlag(page.mark))
+            continue;
+        profile.OnceFlag(page.mark) = true;
+        return show(page);
+    }
+    if (profile.ThirdStockIdleStreak() >= kIdleLevelsBeforeReminder && StocksLeft().own[WON_THIRD_STOCK] > 0 &&
+        profile.ThirdStockReminders() < kMaxReminders) {
+        ++profile.ThirdStockReminders();
+        profile.ThirdStockIdleStreak() = 0;
+        return show(Tutorials().thirdStockReminder);
+    }
+    if (profile.AutoIdleStreak() >= kIdleLevelsBeforeReminder && profile.AutoReminders() < kMaxReminders) {
+        ++profile.AutoReminders();
+        profile.AutoIdleStreak() = 0;
+        return show(Tutorials().shootersReminder);
+    }
+    return false;
+}
+
+void MainBoard::OnBonusAppeared(Pickup* pickup)
+{
+    if (pickup == nullptr || tearingDown)
+        return;
+    KitProfile& profile = HostProfile();
+    if (!profile.ShowTutorials())
+        return;
+    TutorialPage page = SharedBonusPage(pickup->GetKind());
+    if (page.mark == MARK_NONE && pickup->GetKind() == Tutorials().ownBonusKind)
+        page = Tutorials().ownBonus;
+    if (page.mark == MARK_NONE || profile.OnceFlag(page.mark))
+        return;
+    ShowTutorial(kHelpDialogId, page);
+    profile.OnceFlag(page.mark) = true;
+}
+
+void MainBoard::UpdateIdleStreaks()
+{
+    KitProfile& profile = HostProfile();
+    const bool thirdIdle = profile.BoardStock(Tutorials().stockRow, WON_THIRD_STOCK) > 0 && ThirdStockUsed() == 0;
+    profile.ThirdStockIdleStreak() = thirdIdle ? profile.ThirdStockIdleStreak() + 1 : 0;
+    const int autoAtStart = profile.AutoStock(kAutoAimStock);
+    const bool autoIdle = autoAtStart > 0 && autoAtStart - StocksLeft().autoAim < kShooterUseWorthNoting;
+    profile.AutoIdleStreak() = autoIdle ? profile.AutoIdleStreak() + 1 : 0;
+}
+
+void MainBoard::CopyStocksToProfile()
+{
+    KitProfile& profile = HostProfile();
+    const StockCounts left = StocksLeft();
+    profile.Tokens() = tokens;
+    for (int slot = 0; slot < 3; ++slot)
+        profile.BoardStock(Tutorials().stockRow, slot) = left.own[slot];
+    profile.AutoStock(kAutoAimStock) = left.autoAim;
+    profile.AutoStock(kMultiAimStock) = left.multiAim;
+}
+
+void MainBoard::OpenNextBoard(bool replayAgain, int mapModeOtherwise)
+{
+    MainBoard* const board = OpenFollowingBoard(replayAgain, replayAgain ? level : HostProfile().CompletedLevels());
+    if (board == nullptr) {
+        ShowNextMap(mapModeOtherwise);
+        return;
+    }
+    ShowNextScreen(board);
 }
 
 }  // namespace Vorn

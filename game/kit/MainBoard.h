@@ -20,6 +20,7 @@
 #include "game/kit/ResultEffect.h"
 #include "game/kit/ScorePopup.h"
 #include "game/kit/TrophyNotice.h"
+#include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
@@ -82,6 +83,8 @@ public:
     void OnStandardDialogClosed(Dialog* dialog, int result) override;
     void OnTransitionCovered(int id) override;
     void OnTransitionFinished() override;
+    // A bonus's tutorial the first time one of its kind appears, when tutorials are on.
+    void OnBonusAppeared(Pickup* pickup) override;
 
     void Pause();
     void Resume(bool withDelay);
@@ -199,15 +202,12 @@ protected:
     // Whether that star follows the combo's bonus pop-up rather than coming before it (each pop-up
     // and star draws random numbers, so the order is the board's own).
     virtual bool ComboStarAfterBonus() const { return false; }
-    // Shows the level-start tutorial or reminder that is due; true when one is shown.
-    virtual bool PrepareLevelStartDialog() = 0;
-    // The profile's idle streaks of the board's stocks.
-    virtual void UpdateIdleStreaks() = 0;
-    // The board's stocks back into the profile.
-    virtual void CopyStocksToProfile() = 0;
     // The same level again after a lost replay, else the player's next level; the map in the mode when
     // that is not a level of this board or its file is refused.
-    virtual void OpenNextBoard(bool replayAgain, int mapModeOtherwise) = 0;
+    void OpenNextBoard(bool replayAgain, int mapModeOtherwise);
+    // A board of this kind for level next, kept as the application's board of that kind; null when the level
+    // is not one this board plays or its file is refused.
+    virtual MainBoard* OpenFollowingBoard(bool replay, int next) = 0;
     virtual int EndlessHiscoreTable() const = 0;
     // The ids of the dialogs the board opens.
     virtual std::vector<int> DialogIds() const = 0;
@@ -238,14 +238,40 @@ protected:
     // The screen x of a board x (the boards whose play area scrolls answer it).
     virtual float ScreenX(float boardX) const { return boardX; }
 
-    // Shows the next won-stock pop-up the player has not seen; true when one is shown.
-    virtual bool ShowNextWonStockPopup() = 0;
     // Where the star of a big combo bursts from a filled star slot of the frame.
     virtual SplinePoint StarBurstSpot(int slot) const = 0;
     // The pickups expire once an endless game is lost.
     virtual void ExpirePickupsOnLoss() = 0;
     // The pictures of the board's resource group are let go before the group is unloaded.
     virtual void ForgetGroupPictures() {}
+
+    // ---- the tutorials and stocks of a board (shown and kept by the base) ----
+    // What the board holds of its stocks now, in the profile's order.
+    struct StockCounts {
+        int own[3];
+        int autoAim;
+        int multiAim;
+    };
+    virtual StockCounts StocksLeft() const = 0;
+    // How often the third stock was used this level.
+    virtual int ThirdStockUsed() const = 0;
+    virtual const BoardTutorials& Tutorials() const = 0;
+
+    // Shows the level-start tutorial, won-stock pop-up or reminder that is due, if any; true when one is
+    // shown. With tutorials off the one that is due still counts as done.
+    bool PrepareLevelStartDialog();
+    // Shows the next won-stock pop-up the player has not seen; true when one is shown.
+    bool ShowNextWonStockPopup();
+    // The profile's idle streaks of the board's stocks, from the profile as the level found it (before the
+    // stocks are copied back).
+    void UpdateIdleStreaks();
+    // The board's stocks back into the profile.
+    void CopyStocksToProfile();
+    // Pauses the board for the tutorial dialog; a second page when secondText is set.
+    void ShowTutorial(int dialogId, const std::wstring& title, const std::wstring& text, Image* picture, int offset,
+                      Image* secondPicture = nullptr, const wchar_t* secondText = nullptr);
+    void ShowTutorial(int dialogId, const TutorialPage& page);
+    bool HasWonStock(int which) const;
 
     // ---- opening ----
     // The level index a board opened with these arguments plays: endlessFile for an endless game, the
