@@ -270,7 +270,7 @@ void BalloonMiniGame::Continuing(bool retry)
     ResumePlay();
     UseAimCursor(app);
     failedEffect.active = false;
-    failedEffect.done = false;
+    failedEffect.finished = false;
     completeEffect.active = false;
     completeEffect.finished = false;
     if (retry)

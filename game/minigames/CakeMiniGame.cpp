@@ -127,7 +127,7 @@ void CakeMiniGame::Continue()
 {
     ResumePlay();
     failedEffect.active = false;
-    failedEffect.done = false;
+    failedEffect.finished = false;
     completeEffect.active = false;
     completeEffect.finished = false;
     StartLevel();

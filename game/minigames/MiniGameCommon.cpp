@@ -34,8 +34,6 @@ const Color kPauseVeil(32, 32, 64, 128);
 
 int ClampGame(int game) { return game < 0 ? 0 : (game > 2 ? 2 : game); }
 
-Rect InsetByOne(const Rect& cel) { return Rect(cel.x + 1, cel.y + 1, cel.width - 1, cel.height - 1); }
-
 int* ItemStocks(PlayerProfile& profile, int game)
 {
     switch (ClampGame(game)) {
@@ -169,31 +167,6 @@ void ApplyTopScoreRule(MiniGameTopScore& top, bool& taken, int before, int after
     }
 }
 
-ButtonWidget* MakeMiniGameButton(int id, ButtonListener* listener, Image* picture, const wchar_t* label, int x,
-                                 int y)
-{
-    ButtonWidget* const button = new ButtonWidget(id, listener);
-    const int celWidth = picture != nullptr ? picture->GetCelWidth() : 0;
-    const int celHeight = picture != nullptr ? picture->GetCelHeight() : 0;
-    button->buttonImage = picture;
-    button->overImage = picture;
-    button->downImage = picture;
-    if (picture != nullptr) {
-        button->normalRect = InsetByOne(picture->GetCelRect(0));
-        button->overRect = InsetByOne(picture->GetCelRect(1));
-        button->downRect = picture->GetCelRect(0);
-    }
-    button->managerDraws = false;
-    button->label = label;
-    button->SetFont(FONT_DIALOG);
-    button->labelOffsetX = 0;
-    button->labelOffsetY = -7;
-    button->SetColor(ButtonWidget::COLOR_LABEL, Color(255, 255, 255));
-    button->SetColor(ButtonWidget::COLOR_LABEL_HILITE, Color(255, 255, 128));
-    button->Resize(x, y, celWidth, celHeight);
-    return button;
-}
-
 void UsePointerCursor(GameApp* app)
 {
     if (app != nullptr && app->cursor != nullptr)
@@ -270,16 +243,6 @@ void DrawPauseCover(Graphics* g, const Widget& screen)
     g->SetColor(Color(255, 255, 255));
     if (IMAGE_PAUSED != nullptr)
         g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
-}
-
-void DrawOwnedButton(Graphics* g, ButtonWidget* button, int dx)
-{
-    if (button == nullptr)
-        return;
-    g->PushState();
-    g->Translate(button->x + dx, button->y);
-    button->Draw(g);
-    g->PopState();
 }
 
 void OpenExitDialog(GameApp* app, Widget* owner, StandardDialogListener* listener)
