@@ -9,6 +9,7 @@
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
 #include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/WidgetAppServices.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/Map.h"
@@ -16,6 +17,7 @@
 #include "game/app/StandardDialogs.h"
 #include "game/app/TutorialDialog.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/Curves.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/ScorePopup.h"
 #include "game/kit/Transition.h"
@@ -245,6 +247,48 @@ void DrawPauseCover(Graphics* g, const Widget& screen)
         g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
 }
 
+void StepOneShot(float& t, float step)
+{
+    if (t < 0.0f)
+        return;
+    t += step;
+    if (t >= 1.0f)
+        t = -1.0f;
+}
+
+void StepShake(float& t, float& phase)
+{
+    if (t >= 0.0f)
+        phase += 0.2f;
+    StepOneShot(t, 0.01f);
+}
+
+float PulseSwell(float peak, float t)
+{
+    CubicBezier2D curve;
+    curve.SetPoint(0, 1.0f, 0.0f);
+    curve.SetPoint(1, peak, 0.0f);
+    curve.SetPoint(2, 1.0f, 0.0f);
+    curve.SetPoint(3, 1.0f, 0.0f);
+    return curve.EvaluateX(t);
+}
+
+void WritePulsing(Graphics* g, GameApp* app, const std::wstring& text, int x, int y, float scale, float originX,
+                  float originY)
+{
+    if (scale == 1.0f) {
+        g->WriteString(text, x, y, -1, 0);
+        return;
+    }
+    g->PushState();
+    g->SetScale(scale, scale, originX, originY);
+    // The state pop restores the stretch mode.
+    if (!AppIs3DAccelerated(app))
+        g->SetFastStretch(false);
+    g->WriteString(text, x, y, -1, 0);
+    g->PopState();
+}
+
 void OpenExitDialog(GameApp* app, Widget* owner, StandardDialogListener* listener)
 {
     StandardDialog* const dialog =
@@ -279,13 +323,7 @@ void ReplaceWithMap(GameApp* app, Widget* screen, ButtonWidget*& exitButton)
         app->DeferDeleteWidget(exitButton);
         exitButton = nullptr;
     }
-    Map* const map = new Map(app, Map::kReturn);
-    app->map = map;
-    map->Resize(0, 0, screenWidth, screenHeight);
-    if (manager != nullptr) {
-        manager->AddWidget(map);
-        manager->SetFocus(map);
-    }
+    app->PlaceScreen(app->KitNewMap(Map::kReturn), screenWidth, screenHeight);
 }
 
 }  // namespace Vorn

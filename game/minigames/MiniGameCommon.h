@@ -100,6 +100,17 @@ ScorePopup& TakePopup(ScorePopup* ring, int& next);
 // The number with a comma every three digits.
 std::wstring NumberWithCommas(int value);
 
+// A one-shot animation's clock, -1 while it does not run: up by step, and back to -1 once it reaches 1.
+void StepOneShot(float& t, float step);
+// The screen shake's clock, a hundred ticks long, and its wobble's phase.
+void StepShake(float& t, float& phase);
+
+// The swell of a pulsing number: 1 at the ends, peak at a third of the way.
+float PulseSwell(float peak, float t);
+// Text centred on x in the current font, scaled about (originX, originY) while a pulse runs.
+void WritePulsing(Graphics* g, GameApp* app, const std::wstring& text, int x, int y, float scale, float originX,
+                  float originY);
+
 // "Top Score  n  by  name" in the dialog font, centred on x.
 void DrawTopScoreLine(Graphics* g, int shownTopScore, const std::wstring& holder, int x, int y);
 // The dark veil and the pause picture over the whole screen.
