@@ -211,14 +211,8 @@ void BalloonMiniGame::UpdateFraction(float dt)
         readyBanner.UpdateF(dt);
         return;
     }
-    if (failedEffect.active) {
-        failedEffect.UpdateF(dt);
+    if (StepSignsFraction(dt))
         return;
-    }
-    if (completeEffect.active) {
-        completeEffect.UpdateF(dt);
-        return;
-    }
     FlightStep();
     WaveEnd();
     CheckFailure();

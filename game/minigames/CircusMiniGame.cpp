@@ -167,14 +167,8 @@ void CircusMiniGame::UpdateFraction(float dt)
     StepDim();
     if (readyBanner.active)
         readyBanner.UpdateF(dt);
-    if (failedEffect.active) {
-        failedEffect.UpdateF(dt);
+    if (StepSignsFraction(dt))
         return;
-    }
-    if (completeEffect.active) {
-        completeEffect.UpdateF(dt);
-        return;
-    }
     StepOneShot(loadT, 0.025f * dt);
     if (flyingKind < 0)
         return;

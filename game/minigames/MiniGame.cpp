@@ -128,6 +128,19 @@ void MiniGame::StepSigns()
     }
 }
 
+bool MiniGame::StepSignsFraction(float dt)
+{
+    if (failedEffect.active) {
+        failedEffect.UpdateF(dt);
+        return true;
+    }
+    if (completeEffect.active) {
+        completeEffect.UpdateF(dt);
+        return true;
+    }
+    return false;
+}
+
 int MiniGame::CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage)
 {
     PlayerProfile& profile = Profile();

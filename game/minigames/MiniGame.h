@@ -108,6 +108,8 @@ protected:
     void StepDim();
     // The signs' ticks; their answers go to NextLevel, RetryLevel or the map.
     void StepSigns();
+    // The signs' fractional step; true while one is up, when the game's own play waits.
+    bool StepSignsFraction(float dt);
     // The level won: the award for a player who had completed levelsBefore levels chosen and granted,
     // the completed levels and the banked score written, the sign up, the profiles saved. The award.
     int CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage);
