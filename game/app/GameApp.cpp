@@ -18,17 +18,9 @@
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
 #include "game/app/BoardTable.h"
-#include "game/balloon/BalloonBoard.h"
-#include "game/balloon/BalloonHolder.h"
-#include "game/balloon/BalloonPassersBy.h"
-#include "game/balloon/SpecialBalloons.h"
-#include "game/cake/CakeBoard.h"
-#include "game/cake/Peeper.h"
 #include "game/catalogue/Catalogue.h"
-#include "game/circus/CircusBoard.h"
-#include "game/circus/Obstacle.h"
-#include "game/circus/SpringClown.h"
 #include "game/contest/SaucerBoard.h"
+#include "game/kit/MainBoard.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -137,34 +129,15 @@ bool GroupFetched(ResourceManager& resources, bool (*fetch)(ResourceManager&))
 // with their masks.
 void CreateStaticHitMasks()
 {
-    BalloonBoard::CreateHitMasks();
-    DogBalloon::CreateHitMasks();
-    GlimboBalloon::CreateHitMasks();
-    StarBalloon::CreateHitMasks();
-    BalloonHolder::CreateHitMasks();
-    StiltWalker::CreateHitMask();
-    Biker::CreateHitMask();
+    CreateBoardStatics();
     Pickup::CreateHitMasks();
-    CakeBoard::CreateHitMasks();
-    Obstacle::CreateHitMasks();
-    SpringClown::CreateHitMasks();
-    Peeper::CreateSharedAnimation();
 }
 
 // The cake game's shared animation stays.
 void FreeStaticHitMasks()
 {
-    BalloonBoard::FreeHitMasks();
-    DogBalloon::FreeHitMasks();
-    GlimboBalloon::FreeHitMasks();
-    StarBalloon::FreeHitMasks();
-    BalloonHolder::FreeHitMasks();
-    StiltWalker::FreeHitMask();
-    Biker::FreeHitMask();
+    FreeBoardStatics();
     Pickup::FreeHitMasks();
-    CakeBoard::FreeHitMasks();
-    Obstacle::FreeHitMasks();
-    SpringClown::FreeHitMasks();
 }
 
 // Takes a screen off the widget manager and deletes it.
@@ -183,6 +156,52 @@ void RemoveFromManager(WidgetManager* widgets, Widget* widget)
 {
     if (widgets != nullptr && widget != nullptr)
         widgets->RemoveWidget(widget);
+}
+
+// The board slots in the order the application keeps its screens: the circus board follows the
+// balloon board, the cake board comes after both.
+constexpr int kBoardSlotOrder[kBoardKindCount] = {0, 2, 1};
+
+// The screens after the boards, in slot order: the contest, the trophy tent, the main menu, the map,
+// the hiscores and the mini games.
+template <class Visit>
+void VisitLaterScreens(GameApp& app, Visit&& visit)
+{
+    visit(app.saucerBoard);
+    visit(app.trophyTent);
+    visit(app.mainMenu);
+    visit(app.map);
+    visit(app.topBlatzer);
+    visit(app.balloonMiniGame);
+    visit(app.cakeMiniGame);
+    visit(app.circusMiniGame);
+}
+
+template <class Screen>
+void PauseScreen(Screen* screen)
+{
+    if (screen != nullptr)
+        screen->Pause();
+}
+
+// The application has the focus again: screens that wait a moment before play goes on are told why.
+template <class Screen>
+void ResumeAfterFocus(Screen* screen)
+{
+    if (screen == nullptr)
+        return;
+    if constexpr (requires { screen->Resume(true); })
+        screen->Resume(true);
+    else
+        screen->Resume();
+}
+
+// The board of that kind, if any, off the widget manager and deleted, its slot emptied.
+void DeleteBoard(GameApp* app, WidgetManager* widgets, int gameKind)
+{
+    MainBoard* board = BoardOfKind(app, gameKind);
+    DeleteScreen(widgets, board);
+    ClearBoardSlot(app, gameKind);
 }
 
 void ShowFullScreen(WidgetManager* widgets, Widget* screen, bool focus)
@@ -244,17 +263,9 @@ GameApp::~GameApp()
     DeleteScreen(widgetManager, loader);
     // The circus board and the contest follow the balloon board, and the mini games come last,
     // once they exist.
-    DeleteScreen(widgetManager, balloonBoard);
-    DeleteScreen(widgetManager, circusBoard);
-    DeleteScreen(widgetManager, cakeBoard);
-    DeleteScreen(widgetManager, saucerBoard);
-    DeleteScreen(widgetManager, trophyTent);
-    DeleteScreen(widgetManager, mainMenu);
-    DeleteScreen(widgetManager, map);
-    DeleteScreen(widgetManager, topBlatzer);
-    DeleteScreen(widgetManager, balloonMiniGame);
-    DeleteScreen(widgetManager, cakeMiniGame);
-    DeleteScreen(widgetManager, circusMiniGame);
+    for (const int kind : kBoardSlotOrder)
+        DeleteBoard(this, widgetManager, kind);
+    VisitLaterScreens(*this, [&](auto*& screen) { DeleteScreen(widgetManager, screen); });
     if (widgetManager != nullptr)
         widgetManager->RemoveAllWidgets(false, false);
     mLoopDepth = 0;
@@ -384,6 +395,15 @@ void GameApp::StartLevel(int level)
         ShowFullScreen(widgetManager, board, true);
 }
 
+void GameApp::PlaceScreen(Widget* screen, int screenWidth, int screenHeight)
+{
+    screen->Resize(0, 0, screenWidth, screenHeight);
+    if (widgetManager != nullptr) {
+        widgetManager->AddWidget(screen);
+        widgetManager->SetFocus(screen);
+    }
+}
+
 void GameApp::LoadGameMusic(int choice)
 {
     if (choice == loadedSong) {
@@ -399,60 +419,19 @@ void GameApp::LoadGameMusic(int choice)
 
 // ---- focus and screen modes ----
 
+// Every screen there is, in slot order: the boards, then the screens after them.
 void GameApp::LostFocus()
 {
-    // The circus board and the contest follow the balloon board, and the mini games come last,
-    // once they exist.
-    if (balloonBoard != nullptr)
-        balloonBoard->Pause();
-    if (circusBoard != nullptr)
-        circusBoard->Pause();
-    if (cakeBoard != nullptr)
-        cakeBoard->Pause();
-    if (saucerBoard != nullptr)
-        saucerBoard->Pause();
-    if (trophyTent != nullptr)
-        trophyTent->Pause();
-    if (mainMenu != nullptr)
-        mainMenu->Pause();
-    if (map != nullptr)
-        map->Pause();
-    if (topBlatzer != nullptr)
-        topBlatzer->Pause();
-    if (balloonMiniGame != nullptr)
-        balloonMiniGame->Pause();
-    if (cakeMiniGame != nullptr)
-        cakeMiniGame->Pause();
-    if (circusMiniGame != nullptr)
-        circusMiniGame->Pause();
+    for (const int kind : kBoardSlotOrder)
+        PauseScreen(BoardOfKind(this, kind));
+    VisitLaterScreens(*this, [](auto* screen) { PauseScreen(screen); });
 }
 
 void GameApp::GotFocus()
 {
-    // The circus board, the contest and the mini games (which resume with their input cool-down)
-    // join here in slot order once they exist.
-    if (balloonBoard != nullptr)
-        balloonBoard->Resume(true);
-    if (circusBoard != nullptr)
-        circusBoard->Resume(true);
-    if (cakeBoard != nullptr)
-        cakeBoard->Resume(true);
-    if (saucerBoard != nullptr)
-        saucerBoard->Resume(true);
-    if (trophyTent != nullptr)
-        trophyTent->Resume();
-    if (mainMenu != nullptr)
-        mainMenu->Resume();
-    if (map != nullptr)
-        map->Resume();
-    if (topBlatzer != nullptr)
-        topBlatzer->Resume();
-    if (balloonMiniGame != nullptr)
-        balloonMiniGame->Resume(true);
-    if (cakeMiniGame != nullptr)
-        cakeMiniGame->Resume(true);
-    if (circusMiniGame != nullptr)
-        circusMiniGame->Resume(true);
+    for (const int kind : kBoardSlotOrder)
+        ResumeAfterFocus(BoardOfKind(this, kind));
+    VisitLaterScreens(*this, [](auto* screen) { ResumeAfterFocus(screen); });
 }
 
 // A balloon board's pre-rendered backdrop follows the display into or out of 3D; no other screen
@@ -460,22 +439,19 @@ void GameApp::GotFocus()
 void GameApp::SwitchScreenMode(bool windowed, bool is3D, bool force)
 {
     VornAppBase::SwitchScreenMode(windowed, is3D, force);
-    if (balloonBoard != nullptr)
-        balloonBoard->AdaptBackdropToDisplay();
+    AdaptBoardsToDisplay(this);
 }
 
 void GameApp::SetWindowed(bool windowed)
 {
     VornAppBase::SetWindowed(windowed);
-    if (balloonBoard != nullptr)
-        balloonBoard->AdaptBackdropToDisplay();
+    AdaptBoardsToDisplay(this);
 }
 
 void GameApp::ReapplyScreenMode()
 {
     VornAppBase::ReapplyScreenMode();
-    if (balloonBoard != nullptr)
-        balloonBoard->AdaptBackdropToDisplay();
+    AdaptBoardsToDisplay(this);
 }
 
 // ---- shutdown ----
@@ -486,17 +462,9 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, transition);
     RemoveFromManager(widgetManager, splash);
     RemoveFromManager(widgetManager, loader);
-    RemoveFromManager(widgetManager, balloonBoard);
-    RemoveFromManager(widgetManager, circusBoard);
-    RemoveFromManager(widgetManager, cakeBoard);
-    RemoveFromManager(widgetManager, saucerBoard);
-    RemoveFromManager(widgetManager, trophyTent);
-    RemoveFromManager(widgetManager, mainMenu);
-    RemoveFromManager(widgetManager, map);
-    RemoveFromManager(widgetManager, topBlatzer);
-    RemoveFromManager(widgetManager, balloonMiniGame);
-    RemoveFromManager(widgetManager, cakeMiniGame);
-    RemoveFromManager(widgetManager, circusMiniGame);
+    for (const int kind : kBoardSlotOrder)
+        RemoveFromManager(widgetManager, BoardOfKind(this, kind));
+    VisitLaterScreens(*this, [&](Widget* screen) { RemoveFromManager(widgetManager, screen); });
     SaveProfiles();
     FreeStaticHitMasks();
 }

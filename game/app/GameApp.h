@@ -135,6 +135,9 @@ public:
     void ShowMainMenu();
     void StartLevel(int level);
     void LoadGameMusic(int choice);
+    // A new screen of that size takes the place the screen before it has left: added to the widget
+    // manager, with the focus.
+    void PlaceScreen(Widget* screen, int screenWidth, int screenHeight);
 
     // The board a level start makes: level -1 stands for the current profile's next level, and a
     // level below the profile's completed count is a replay.

@@ -4,25 +4,12 @@
 #include "engine/graphics/Image.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/WidgetManager.h"
+#include "game/app/BoardTable.h"
 #include "game/app/GameApp.h"
 #include "game/app/HelpDialog.h"
 #include "game/app/OptionsDialog.h"
 #include "game/catalogue/Catalogue.h"
-
-// The boards come with their own subsystems; until they are part of the program no board can be
-// running, and the guide falls back to a numbered level.
-#if __has_include("game/balloon/BalloonBoard.h")
-#include "game/balloon/BalloonBoard.h"
-#define VORN_HAVE_BALLOON_BOARD 1
-#endif
-#if __has_include("game/cake/CakeBoard.h")
-#include "game/cake/CakeBoard.h"
-#define VORN_HAVE_CAKE_BOARD 1
-#endif
-#if __has_include("game/circus/CircusBoard.h")
-#include "game/circus/CircusBoard.h"
-#define VORN_HAVE_CIRCUS_BOARD 1
-#endif
+#include "game/kit/MainBoard.h"
 
 namespace Vorn {
 
@@ -36,23 +23,17 @@ struct RunningAttraction {
 // The attraction being played: a balloon board, else a cake board, else the circus.
 RunningAttraction FindRunningAttraction()
 {
+    static constexpr int kGuideOfKind[kBoardKindCount] = {HelpDialog::kBalloons, HelpDialog::kCakes,
+                                                          HelpDialog::kClowns};
     RunningAttraction running;
     if (gGameApp == nullptr)
         return running;
-    if (gGameApp->balloonBoard != nullptr) {
-        running.game = HelpDialog::kBalloons;
-#ifdef VORN_HAVE_BALLOON_BOARD
-        running.endless = gGameApp->balloonBoard->endless;
-#endif
-    } else if (gGameApp->cakeBoard != nullptr) {
-        running.game = HelpDialog::kCakes;
-#ifdef VORN_HAVE_CAKE_BOARD
-        running.endless = gGameApp->cakeBoard->endless;
-#endif
-    } else if (gGameApp->circusBoard != nullptr) {
-#ifdef VORN_HAVE_CIRCUS_BOARD
-        running.endless = gGameApp->circusBoard->endless;
-#endif
+    for (int kind = 0; kind < kBoardKindCount; ++kind) {
+        if (const MainBoard* const board = BoardOfKind(gGameApp, kind)) {
+            running.game = kGuideOfKind[kind];
+            running.endless = board->endless;
+            break;
+        }
     }
     return running;
 }

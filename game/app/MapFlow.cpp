@@ -134,8 +134,11 @@ const wchar_t* const kNightPages[] = {
 bool StartLevelThroughApplication(GameApp* application, int level)
 {
     application->StartLevel(level);
-    return application->balloonBoard != nullptr || application->cakeBoard != nullptr ||
-           application->circusBoard != nullptr;
+    for (int kind = 0; kind < kBoardKindCount; ++kind) {
+        if (BoardOfKind(application, kind) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 Widget* MakeMainMenu(GameApp* application, int)
@@ -366,11 +369,7 @@ bool Map::ShowScreen(MapScreenMaker maker, int argument)
 
 void Map::PlaceScreen(Widget* screen)
 {
-    screen->Resize(0, 0, width, height);
-    if (app->widgetManager != nullptr) {
-        app->widgetManager->AddWidget(screen);
-        app->widgetManager->SetFocus(screen);
-    }
+    app->PlaceScreen(screen, width, height);
 }
 
 void Map::StartLevelScreen(int level)
@@ -394,9 +393,7 @@ void Map::StartMiniGameScreen(int kind)
 
 void Map::ShowNewMap(int newMode)
 {
-    Map* const next = new Map(app, newMode);
-    app->map = next;
-    PlaceScreen(next);
+    PlaceScreen(app->KitNewMap(newMode));
 }
 
 void Map::ReturnToMap()

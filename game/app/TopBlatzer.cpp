@@ -469,7 +469,6 @@ void TopBlatzer::OnTransitionCovered(int id)
 void TopBlatzer::ShowNextScreen(int id)
 {
     GameApp* const application = app;
-    WidgetManager* const widgetManager = app->widgetManager;
     const int screenWidth = width;
     const int screenHeight = height;
     const int leavingMode = mode;
@@ -482,14 +481,9 @@ void TopBlatzer::ShowNextScreen(int id)
         next = application->mainMenu;
     } else {
         const bool afterEndless = leavingMode >= kBalloonEndless && leavingMode <= kCircusEndless;
-        application->map = new Map(application, afterEndless ? Map::kEndless : Map::kVisit);
-        next = application->map;
+        next = application->KitNewMap(afterEndless ? Map::kEndless : Map::kVisit);
     }
-    next->Resize(0, 0, screenWidth, screenHeight);
-    if (widgetManager != nullptr) {
-        widgetManager->AddWidget(next);
-        widgetManager->SetFocus(next);
-    }
+    application->PlaceScreen(next, screenWidth, screenHeight);
 }
 
 // ---- drawing ----

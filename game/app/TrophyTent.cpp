@@ -496,7 +496,6 @@ void TrophyTent::OnTransitionCovered(int id)
     if (id == 0)
         return;
     GameApp* const application = app;
-    WidgetManager* const widgetManager = app->widgetManager;
     const int screenWidth = width;
     const int screenHeight = height;
     const int returnTo = mode;
@@ -509,14 +508,9 @@ void TrophyTent::OnTransitionCovered(int id)
         application->mainMenu = new MainMenu(application, 0);
         next = application->mainMenu;
     } else {
-        application->map = new Map(application, returnTo == kToMapVisit ? Map::kVisit : Map::kReturn);
-        next = application->map;
+        next = application->KitNewMap(returnTo == kToMapVisit ? Map::kVisit : Map::kReturn);
     }
-    next->Resize(0, 0, screenWidth, screenHeight);
-    if (widgetManager != nullptr) {
-        widgetManager->AddWidget(next);
-        widgetManager->SetFocus(next);
-    }
+    application->PlaceScreen(next, screenWidth, screenHeight);
 }
 
 // ---- drawing ----

@@ -817,17 +817,10 @@ void SaucerBoard::OnTransitionCovered(int id)
     if (id == 0)
         return;
     GameApp* const application = app;
-    WidgetManager* const widgetManager = app->widgetManager;
     const int screenWidth = width;
     const int screenHeight = height;
     RemoveFromScreen();
-    Map* const map = new Map(application, Map::kReturn);
-    application->map = map;
-    map->Resize(0, 0, screenWidth, screenHeight);
-    if (widgetManager != nullptr) {
-        widgetManager->AddWidget(map);
-        widgetManager->SetFocus(map);
-    }
+    application->PlaceScreen(application->KitNewMap(Map::kReturn), screenWidth, screenHeight);
 }
 
 // ---- input ----

@@ -41,7 +41,11 @@ constexpr MiniGameFrame kFrame{kGame,
                            false,
                            136.0f,
                            BalloonMiniGame::kReadyBannerY,
-                           BalloonMiniGame::kFailedSignY};
+                           BalloonMiniGame::kFailedSignY,
+                           {L"Vivured Urave",
+                            L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ Blast more than seven "
+                            L"balloons with a single shot to ^40ff40^obtain more ammunition.^oldclr^",
+                            &IMAGE_TUT_MINI_BALLOON, 0, 0}};
 
 int CelCount(const Image* image) { return image != nullptr ? image->numCols * image->numRows : 0; }
 
@@ -152,11 +156,7 @@ void BalloonMiniGame::Update()
     StepSigns();
     SparklePopups();
     Aim();
-    if (recoilT >= 0.0f) {
-        recoilT += 0.035f;
-        if (recoilT >= 1.0f)
-            recoilT = -1.0f;
-    }
+    StepOneShot(recoilT, 0.035f);
     BuildAimCurve();
     ++tickCount;
     particles->Update();
@@ -165,17 +165,9 @@ void BalloonMiniGame::Update()
 
 void BalloonMiniGame::StepCounters()
 {
-    if (waveLabelT >= 0.0f) {
-        waveLabelT += 0.015f;
-        if (waveLabelT >= 1.0f)
-            waveLabelT = -1.0f;
-    }
+    StepOneShot(waveLabelT, 0.015f);
     counterPhase = std::fmod(counterPhase + 0.15f, kTwoPi);
-    if (counterPulseT >= 0.0f) {
-        counterPulseT += 0.015f;
-        if (counterPulseT >= 1.0f)
-            counterPulseT = -1.0f;
-    }
+    StepOneShot(counterPulseT, 0.015f);
     // The aim of the previous tick decides whether the arrow shows.
     if (!aimBlocked && flightT < 0.0f)
         aimArrowAlpha = std::min(aimArrowAlpha + 0.05f, 1.0f);
@@ -219,14 +211,8 @@ void BalloonMiniGame::UpdateFraction(float dt)
         readyBanner.UpdateF(dt);
         return;
     }
-    if (failedEffect.active) {
-        failedEffect.UpdateF(dt);
+    if (StepSignsFraction(dt))
         return;
-    }
-    if (completeEffect.active) {
-        completeEffect.UpdateF(dt);
-        return;
-    }
     FlightStep();
     WaveEnd();
     CheckFailure();
@@ -270,7 +256,7 @@ void BalloonMiniGame::Continuing(bool retry)
     ResumePlay();
     UseAimCursor(app);
     failedEffect.active = false;
-    failedEffect.done = false;
+    failedEffect.finished = false;
     completeEffect.active = false;
     completeEffect.finished = false;
     if (retry)
@@ -306,14 +292,6 @@ void BalloonMiniGame::FadeSongForLeaving()
 {
     if (app->mMusicInterface != nullptr && app->mMusicInterface->IsSongPlaying(kMiniGameSong))
         FadeMiniGameSongOut(app, kLeaveSongFade);
-}
-
-void BalloonMiniGame::OpenTutorial()
-{
-    OpenMiniGameTutorial(app, this, this, L"Vivured Urave",
-                         L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ Blast more than seven "
-                         L"balloons with a single shot to ^40ff40^obtain more ammunition.^oldclr^",
-                         IMAGE_TUT_MINI_BALLOON, 0, 0);
 }
 
 }  // namespace Vorn

@@ -22,38 +22,8 @@ constexpr float kPi = 3.1415927f;
 const Color kWhite(255, 255, 255);
 constexpr int kFieldBottom = 508;
 
-// The swell of a pulsing number: 1 at the ends, peak at a third of the way.
-float Swell(float peak, float t)
-{
-    CubicBezier2D curve;
-    curve.SetPoint(0, 1.0f, 0.0f);
-    curve.SetPoint(1, peak, 0.0f);
-    curve.SetPoint(2, 1.0f, 0.0f);
-    curve.SetPoint(3, 1.0f, 0.0f);
-    return curve.EvaluateX(t);
-}
-
 int CelWidth(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
 int CelHeight(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
-
-// Text centred on x, scaled about a point while a pulse runs.
-void WritePulsing(Graphics* g, GameApp* app, const std::wstring& text, int x, int y, float scale, float originX,
-                  float originY)
-{
-    if (scale == 1.0f) {
-        g->WriteString(text, x, y, -1, 0);
-        return;
-    }
-    g->PushState();
-    g->SetScale(scale, scale, originX, originY);
-    const bool is3D = AppIs3DAccelerated(app);
-    if (!is3D)
-        g->SetFastStretch(false);
-    g->WriteString(text, x, y, -1, 0);
-    if (!is3D)
-        g->SetFastStretch(true);
-    g->PopState();
-}
 
 }  // namespace
 
@@ -88,14 +58,11 @@ void BalloonMiniGame::Draw(Graphics* g)
     g->SetColor(kWhite);
     if (IMAGE_BM_SCORE != nullptr)
         g->DrawImage(IMAGE_BM_SCORE, -26, 482);
-    g->SetFont(FONT_GREEN_SCORE);
-    g->SetColor(kWhite);
-    g->WriteString(NumberWithCommas(shownScore), 60, 578, -1, 0);
+    DrawScore(g, FONT_GREEN_SCORE, 60, 578);
     DrawTopScoreLine(g, shownTopScore, app->balloonMiniTop.name, 400, 577);
     DrawWaveLabel(g);
     DrawBallCounter(g);
-    DrawFramePart(g);
-    DrawPauseCoverWhenHeld(g);
+    FinishFrame(g, false);
 }
 
 void BalloonMiniGame::DrawBalloons(Graphics* g)
@@ -176,7 +143,7 @@ void BalloonMiniGame::DrawWaveLabel(Graphics* g)
         g->DrawImage(IMAGE_BM_LEVEL, 8, 8);
     g->SetFont(FONT_BM_YELLOW_SCORE);
     const std::wstring label = ToWide(StrFormat("%d-%d", shownWave / 3 + 1, shownWave % 3 + 1));
-    const float scale = waveLabelT >= 0.0f ? Swell(3.0f, waveLabelT) : 1.0f;
+    const float scale = waveLabelT >= 0.0f ? PulseSwell(3.0f, waveLabelT) : 1.0f;
     WritePulsing(g, app, label, labelWidth / 2 + 3, 60, scale, 54.0f, 52.0f);
 }
 
@@ -198,7 +165,7 @@ void BalloonMiniGame::DrawBallCounter(Graphics* g)
         }
     }
     g->SetFont(FONT_BM_YELLOW_SCORE);
-    const float scale = counterPulseT >= 0.0f ? Swell(2.0f, counterPulseT) : 1.0f;
+    const float scale = counterPulseT >= 0.0f ? PulseSwell(2.0f, counterPulseT) : 1.0f;
     WritePulsing(g, app, ToWide(StrFormat("x%d", shownBalls)), labelWidth / 2 + 3, 162, scale, 54.0f, 154.0f);
 }
 

@@ -31,7 +31,12 @@ constexpr MiniGameFrame kFrame{kGame,
                            false,
                            -128.0f,
                            CakeMiniGame::kReadyBannerY,
-                           CakeMiniGame::kFailedSignY};
+                           CakeMiniGame::kFailedSignY,
+                           {L"Zavoz Oziv",
+                            L"Click on groups of ^40ff40^three or more similar candy pieces^oldclr^ to make them "
+                            L"pop! You lose when the time runs out, but you can pick up hour-\nglasses to get ten "
+                            L"more seconds.",
+                            &IMAGE_TUT_CANDY_FALL, 8, 16}};
 
 }  // namespace
 
@@ -127,7 +132,7 @@ void CakeMiniGame::Continue()
 {
     ResumePlay();
     failedEffect.active = false;
-    failedEffect.done = false;
+    failedEffect.finished = false;
     completeEffect.active = false;
     completeEffect.finished = false;
     StartLevel();
@@ -142,17 +147,6 @@ void CakeMiniGame::PlayClick(int, int)
 {
     if (!failedEffect.active && !completeEffect.active && timeLeft > 0)
         PopAt(hoverCol, hoverRow);
-}
-
-// ---- dialogs and the wipe ----
-
-void CakeMiniGame::OpenTutorial()
-{
-    OpenMiniGameTutorial(app, this, this, L"Zavoz Oziv",
-                         L"Click on groups of ^40ff40^three or more similar candy pieces^oldclr^ to make them "
-                         L"pop! You lose when the time runs out, but you can pick up hour-\nglasses to get ten "
-                         L"more seconds.",
-                         IMAGE_TUT_CANDY_FALL, 8, 16);
 }
 
 }  // namespace Vorn

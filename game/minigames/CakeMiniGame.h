@@ -111,7 +111,6 @@ public:
 protected:
     void PlayClick(int x, int y) override;
     void ForgetScreen() override;
-    void OpenTutorial() override;
     bool MayAskToLeave(bool byKey) const override;
     void NextLevel() override;
     void RetryLevel() override;

@@ -527,24 +527,11 @@ int CakeMiniGame::TrailTargetTop() const
 
 void CakeMiniGame::PerTickAnimations()
 {
-    if (shakeTime >= 0.0f) {
-        shakeTime += 0.01f;
-        shakePhase += 0.2f;
-        if (shakeTime >= 1.0f)
-            shakeTime = -1.0f;
-    }
+    StepShake(shakeTime, shakePhase);
     hourglassPhase = std::fmod(hourglassPhase + 0.25f, kTwoPi);
-    if (levelFlash >= 0.0f) {
-        levelFlash += 0.015f;
-        if (levelFlash >= 1.0f)
-            levelFlash = -1.0f;
-    }
+    StepOneShot(levelFlash, 0.015f);
     timeWiggle = std::fmod(timeWiggle + 0.15f, kTwoPi);
-    if (timeFlash >= 0.0f) {
-        timeFlash += 0.015f;
-        if (timeFlash >= 1.0f)
-            timeFlash = -1.0f;
-    }
+    StepOneShot(timeFlash, 0.015f);
     TrailTargetY = static_cast<float>(TrailTargetTop() - 8);
     NoMovesCheck();
     shownTime = std::min(shownTime + 25, timeLeft);

@@ -33,17 +33,6 @@ float ShakeEnvelope(float t)
     return curve.EvaluateX(t);
 }
 
-// The swell of a pulsing number: 1, up to about 1.89, back to 1.
-float NumberSwell(float t)
-{
-    CubicBezier2D curve;
-    curve.SetPoint(0, 1.0f, 0.0f);
-    curve.SetPoint(1, 3.0f, 0.0f);
-    curve.SetPoint(2, 1.0f, 0.0f);
-    curve.SetPoint(3, 1.0f, 0.0f);
-    return curve.EvaluateX(t);
-}
-
 // The candy's hop: up to 8 pixels at the middle of the bounce.
 float BounceHeight(float t)
 {
@@ -85,13 +74,8 @@ void CakeMiniGame::Draw(Graphics* g)
     g->SetColor(kWhite);
     if (IMAGE_CM_TOP != nullptr)
         g->DrawImage(IMAGE_CM_TOP, 400 - IMAGE_CM_TOP->GetWidth() / 2, 0);
-    g->SetFont(FONT_YELLOW_SCORE);
-    g->SetColor(kWhite);
-    g->WriteString(NumberWithCommas(shownScore), 400, 59, -1, 0);
-    DrawFramePart(g);
-    if (shaking)
-        g->PopState();
-    DrawPauseCoverWhenHeld(g);
+    DrawScore(g, FONT_YELLOW_SCORE, 400, 59);
+    FinishFrame(g, shaking);
 }
 
 void CakeMiniGame::DrawCells(Graphics* g)
@@ -134,18 +118,8 @@ void CakeMiniGame::DrawLevelNumber(Graphics* g)
 {
     g->SetFont(FONT_YELLOW_SCORE);
     g->SetColor(kWhite);
-    const std::wstring text = ToWide(StrFormat("%d", levelsAtStart + 1));
-    if (levelFlash < 0.0f) {
-        g->WriteString(text, 748, 96, -1, 0);
-        return;
-    }
-    g->PushState();
-    const float s = NumberSwell(levelFlash);
-    g->SetScale(s, s, 752.0f, 88.0f);
-    if (!AppIs3DAccelerated(app))
-        g->SetFastStretch(false);
-    g->WriteString(text, 748, 96, -1, 0);
-    g->PopState();
+    const float scale = levelFlash >= 0.0f ? PulseSwell(3.0f, levelFlash) : 1.0f;
+    WritePulsing(g, app, ToWide(StrFormat("%d", levelsAtStart + 1)), 748, 96, scale, 752.0f, 88.0f);
 }
 
 void CakeMiniGame::DrawClock(Graphics* g)

@@ -35,7 +35,12 @@ constexpr MiniGameFrame kFrame{kGame,
                                true,
                                128.0f,
                                CircusMiniGame::kReadyBannerY,
-                               CircusMiniGame::kFailedSignY};
+                               CircusMiniGame::kFailedSignY,
+                               {L"Vezad Ezeroz",
+                                L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ to make groups of "
+                                L"^40ff40^three or more similar clowns^oldclr^ disappear. Get rid of all the clowns to "
+                                L"finish the level.",
+                                &IMAGE_TUT_MINI_CIRCUS, 0, 0}};
 
 }  // namespace
 
@@ -104,17 +109,8 @@ void CircusMiniGame::Update()
 
 void CircusMiniGame::StepAnimations()
 {
-    if (levelZoom >= 0.0f) {
-        levelZoom += 0.015f;
-        if (levelZoom >= 1.0f)
-            levelZoom = -1.0f;
-    }
-    if (shakeT >= 0.0f) {
-        shakeT += 0.01f;
-        shakePhase += 0.2f;
-        if (shakeT >= 1.0f)
-            shakeT = -1.0f;
-    }
+    StepOneShot(levelZoom, 0.015f);
+    StepShake(shakeT, shakePhase);
     if (loadT < 0.0f)
         previewAlpha = std::min(previewAlpha + 0.025f, 1.0f);
     if (bounceSoundWait > 0)
@@ -171,19 +167,9 @@ void CircusMiniGame::UpdateFraction(float dt)
     StepDim();
     if (readyBanner.active)
         readyBanner.UpdateF(dt);
-    if (failedEffect.active) {
-        failedEffect.UpdateF(dt);
+    if (StepSignsFraction(dt))
         return;
-    }
-    if (completeEffect.active) {
-        completeEffect.UpdateF(dt);
-        return;
-    }
-    if (loadT >= 0.0f) {
-        loadT += 0.025f * dt;
-        if (loadT >= 1.0f)
-            loadT = -1.0f;
-    }
+    StepOneShot(loadT, 0.025f * dt);
     if (flyingKind < 0)
         return;
     for (int step = 0; step < 8 && flyingKind >= 0; ++step)
@@ -220,15 +206,6 @@ void CircusMiniGame::OnTransitionFinished()
     MiniGame::OnTransitionFinished();
     if (MiniGameLevels(Profile(), kGame) != 0)
         UseAimCursor(app);
-}
-
-void CircusMiniGame::OpenTutorial()
-{
-    OpenMiniGameTutorial(app, this, this, L"Vezad Ezeroz",
-                         L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ to make groups of "
-                         L"^40ff40^three or more similar clowns^oldclr^ disappear. Get rid of all the clowns to "
-                         L"finish the level.",
-                         IMAGE_TUT_MINI_CIRCUS, 0, 0);
 }
 
 }  // namespace Vorn

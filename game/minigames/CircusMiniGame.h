@@ -128,7 +128,6 @@ protected:
     void PlayClick(int x, int y) override;
     bool TakesClicks() const override;
     void ForgetScreen() override;
-    void OpenTutorial() override;
     bool MayAskToLeave(bool byKey) const override;
     void NextLevel() override;
     void RetryLevel() override;

@@ -26,17 +26,6 @@ const Color kArrowTints[CircusMiniGame::kKindCount] = {Color(255, 64, 64), Color
 
 bool ValidKindIndex(int kind) { return kind >= 0 && kind < CircusMiniGame::kKindCount; }
 
-// 1 + 6t(1 - t)^2: the level number swells to 1 + 8/9 and settles back.
-float LevelSwell(float t)
-{
-    CubicBezier2D curve;
-    curve.SetPoint(0, 1.0f, 0.0f);
-    curve.SetPoint(1, 3.0f, 0.0f);
-    curve.SetPoint(2, 1.0f, 0.0f);
-    curve.SetPoint(3, 1.0f, 0.0f);
-    return curve.EvaluateX(t);
-}
-
 }  // namespace
 
 void CircusMiniGame::Draw(Graphics* g)
@@ -64,13 +53,8 @@ void CircusMiniGame::Draw(Graphics* g)
     g->SetColor(kWhite);
     if (IMAGE_CIM_HAT != nullptr)
         g->DrawImage(IMAGE_CIM_HAT, 0, height - IMAGE_CIM_HAT->GetHeight());
-    g->SetFont(FONT_GREEN_SCORE);
-    g->SetColor(kWhite);
-    g->WriteString(NumberWithCommas(shownScore), 63, 580, -1, 0);
-    DrawFramePart(g);
-    if (shaking)
-        g->PopState();
-    DrawPauseCoverWhenHeld(g);
+    DrawScore(g, FONT_GREEN_SCORE, 63, 580);
+    FinishFrame(g, shaking);
 }
 
 void CircusMiniGame::DrawClowns(Graphics* g)
@@ -175,21 +159,8 @@ void CircusMiniGame::DrawLevelNumber(Graphics* g)
     if (IMAGE_CIM_LEVEL != nullptr)
         g->DrawImage(IMAGE_CIM_LEVEL, 6, 21);
     g->SetFont(FONT_CIM_YELLOW_SCORE);
-    const std::wstring text = ToWide(StrFormat("%d", levelIndex + 1));
-    if (levelZoom < 0.0f) {
-        g->WriteString(text, 40, 64, -1, 0);
-        return;
-    }
-    g->PushState();
-    const float s = LevelSwell(levelZoom);
-    g->SetScale(s, s, 43.0f, 56.0f);
-    const bool is3D = AppIs3DAccelerated(app);
-    if (!is3D)
-        g->SetFastStretch(false);
-    g->WriteString(text, 40, 64, -1, 0);
-    if (!is3D)
-        g->SetFastStretch(true);
-    g->PopState();
+    const float scale = levelZoom >= 0.0f ? PulseSwell(3.0f, levelZoom) : 1.0f;
+    WritePulsing(g, app, ToWide(StrFormat("%d", levelIndex + 1)), 40, 64, scale, 43.0f, 56.0f);
 }
 
 }  // namespace Vorn

@@ -325,7 +325,7 @@ void CircusMiniGame::StepCeiling()
 
 void CircusMiniGame::StepCollapse()
 {
-    if (failedEffect.active || failedEffect.done)
+    if (failedEffect.active || failedEffect.finished)
         return;
     CeilingSmoke(IMAGE_CIM_SMALL_SMOKE, 1.0f);
     CeilingSmoke(IMAGE_CIM_BIG_SMOKE, 1.0f);
@@ -356,7 +356,7 @@ void CircusMiniGame::EndCollapse()
 
 void CircusMiniGame::StepRise()
 {
-    if (!failedEffect.done || !TransitionIdle())
+    if (!failedEffect.finished || !TransitionIdle())
         return;
     const int target = CeilingTarget();
     if (gridTop <= target)
@@ -369,7 +369,7 @@ void CircusMiniGame::StepRise()
     StartLevel();
     levelLost = false;
     failedEffect.active = false;
-    failedEffect.done = false;
+    failedEffect.finished = false;
     FadeMiniGameSongIn(app, kMiniGameSongFade);
 }
 

@@ -128,6 +128,19 @@ void MiniGame::StepSigns()
     }
 }
 
+bool MiniGame::StepSignsFraction(float dt)
+{
+    if (failedEffect.active) {
+        failedEffect.UpdateF(dt);
+        return true;
+    }
+    if (completeEffect.active) {
+        completeEffect.UpdateF(dt);
+        return true;
+    }
+    return false;
+}
+
 int MiniGame::CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage)
 {
     PlayerProfile& profile = Profile();
@@ -245,6 +258,13 @@ void MiniGame::OnTransitionCovered(int)
     ReplaceWithMap(app, this, exitButton);
 }
 
+void MiniGame::OpenTutorial()
+{
+    const MiniGameTutorial& tutorial = frame.tutorial;
+    OpenMiniGameTutorial(app, this, this, tutorial.title, tutorial.text, *tutorial.picture, tutorial.pictureOffset,
+                         tutorial.textMargin);
+}
+
 void MiniGame::OnTransitionFinished()
 {
     if (MiniGameLevels(Profile(), frame.game) == 0) {
@@ -316,6 +336,21 @@ void MiniGame::DrawPauseCoverWhenHeld(Graphics* g)
 {
     if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
         DrawPauseCover(g, *this);
+}
+
+void MiniGame::DrawScore(Graphics* g, Font* font, int x, int y)
+{
+    g->SetFont(font);
+    g->SetColor(Color(255, 255, 255));
+    g->WriteString(NumberWithCommas(shownScore), x, y, -1, 0);
+}
+
+void MiniGame::FinishFrame(Graphics* g, bool shaken)
+{
+    DrawFramePart(g);
+    if (shaken)
+        g->PopState();
+    DrawPauseCoverWhenHeld(g);
 }
 
 }  // namespace Vorn

@@ -18,6 +18,7 @@
 namespace Vorn {
 
 class ButtonWidget;
+class Font;
 class GameApp;
 class Graphics;
 class Image;
@@ -25,6 +26,15 @@ class ParticleList;
 class PlayerProfile;
 class ResourceManager;
 class WidgetManager;
+
+// The tutorial the first visit to a game opens.
+struct MiniGameTutorial {
+    const wchar_t* title;
+    const wchar_t* text;
+    Image* const* picture;
+    int pictureOffset;
+    int textMargin;
+};
 
 // What sets one game's frame apart from the others'.
 struct MiniGameFrame {
@@ -39,6 +49,7 @@ struct MiniGameFrame {
     float exitSlide;
     int readyBannerY;
     int failedSignY;
+    MiniGameTutorial tutorial;
 };
 
 class MiniGame : public Widget, public ButtonListener, public StandardDialogListener, public TransitionListener {
@@ -97,6 +108,8 @@ protected:
     void StepDim();
     // The signs' ticks; their answers go to NextLevel, RetryLevel or the map.
     void StepSigns();
+    // The signs' fractional step; true while one is up, when the game's own play waits.
+    bool StepSignsFraction(float dt);
     // The level won: the award for a player who had completed levelsBefore levels chosen and granted,
     // the completed levels and the banked score written, the sign up, the profiles saved. The award.
     int CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage);
@@ -116,8 +129,15 @@ protected:
     // The screen shaken: black behind it, and what is drawn moved by (dx, dy) until the caller pops the
     // state it pushes.
     void BeginShake(Graphics* g, int dx, int dy);
+    // The first visit's tutorial, with this game as its owner and listener.
+    void OpenTutorial();
     // The pause cover while the window has lost the focus or play waits after its return.
     void DrawPauseCoverWhenHeld(Graphics* g);
+    // The shown score, centred on x, in the game's score font.
+    void DrawScore(Graphics* g, Font* font, int x, int y);
+    // The frame's part over the game, the shake's state popped when the screen was shaken, and the
+    // pause cover over all.
+    void FinishFrame(Graphics* g, bool shaken);
 
     // ---- the game's answers ----
     // A click for the game's play: none comes while play is held, and the first one after the ready
@@ -127,7 +147,6 @@ protected:
     virtual bool TakesClicks() const { return true; }
     // The application's pointer to this game is cleared.
     virtual void ForgetScreen() = 0;
-    virtual void OpenTutorial() = 0;
     // Whether the Exit question may open now, by the Escape key (no sign is up) or by the button.
     virtual bool MayAskToLeave(bool byKey) const = 0;
     // The completion sign answered Continue; the failed sign answered Retry.

@@ -9,6 +9,7 @@
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
 #include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/WidgetAppServices.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/Map.h"
@@ -16,6 +17,7 @@
 #include "game/app/StandardDialogs.h"
 #include "game/app/TutorialDialog.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/Curves.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/ScorePopup.h"
 #include "game/kit/Transition.h"
@@ -33,8 +35,6 @@ constexpr int kAreaOfLargeAmounts = 3;
 const Color kPauseVeil(32, 32, 64, 128);
 
 int ClampGame(int game) { return game < 0 ? 0 : (game > 2 ? 2 : game); }
-
-Rect InsetByOne(const Rect& cel) { return Rect(cel.x + 1, cel.y + 1, cel.width - 1, cel.height - 1); }
 
 int* ItemStocks(PlayerProfile& profile, int game)
 {
@@ -169,31 +169,6 @@ void ApplyTopScoreRule(MiniGameTopScore& top, bool& taken, int before, int after
     }
 }
 
-ButtonWidget* MakeMiniGameButton(int id, ButtonListener* listener, Image* picture, const wchar_t* label, int x,
-                                 int y)
-{
-    ButtonWidget* const button = new ButtonWidget(id, listener);
-    const int celWidth = picture != nullptr ? picture->GetCelWidth() : 0;
-    const int celHeight = picture != nullptr ? picture->GetCelHeight() : 0;
-    button->buttonImage = picture;
-    button->overImage = picture;
-    button->downImage = picture;
-    if (picture != nullptr) {
-        button->normalRect = InsetByOne(picture->GetCelRect(0));
-        button->overRect = InsetByOne(picture->GetCelRect(1));
-        button->downRect = picture->GetCelRect(0);
-    }
-    button->managerDraws = false;
-    button->label = label;
-    button->SetFont(FONT_DIALOG);
-    button->labelOffsetX = 0;
-    button->labelOffsetY = -7;
-    button->SetColor(ButtonWidget::COLOR_LABEL, Color(255, 255, 255));
-    button->SetColor(ButtonWidget::COLOR_LABEL_HILITE, Color(255, 255, 128));
-    button->Resize(x, y, celWidth, celHeight);
-    return button;
-}
-
 void UsePointerCursor(GameApp* app)
 {
     if (app != nullptr && app->cursor != nullptr)
@@ -272,13 +247,45 @@ void DrawPauseCover(Graphics* g, const Widget& screen)
         g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->GetWidth() / 2, 300 - IMAGE_PAUSED->GetHeight() / 2);
 }
 
-void DrawOwnedButton(Graphics* g, ButtonWidget* button, int dx)
+void StepOneShot(float& t, float step)
 {
-    if (button == nullptr)
+    if (t < 0.0f)
         return;
+    t += step;
+    if (t >= 1.0f)
+        t = -1.0f;
+}
+
+void StepShake(float& t, float& phase)
+{
+    if (t >= 0.0f)
+        phase += 0.2f;
+    StepOneShot(t, 0.01f);
+}
+
+float PulseSwell(float peak, float t)
+{
+    CubicBezier2D curve;
+    curve.SetPoint(0, 1.0f, 0.0f);
+    curve.SetPoint(1, peak, 0.0f);
+    curve.SetPoint(2, 1.0f, 0.0f);
+    curve.SetPoint(3, 1.0f, 0.0f);
+    return curve.EvaluateX(t);
+}
+
+void WritePulsing(Graphics* g, GameApp* app, const std::wstring& text, int x, int y, float scale, float originX,
+                  float originY)
+{
+    if (scale == 1.0f) {
+        g->WriteString(text, x, y, -1, 0);
+        return;
+    }
     g->PushState();
-    g->Translate(button->x + dx, button->y);
-    button->Draw(g);
+    g->SetScale(scale, scale, originX, originY);
+    // The state pop restores the stretch mode.
+    if (!AppIs3DAccelerated(app))
+        g->SetFastStretch(false);
+    g->WriteString(text, x, y, -1, 0);
     g->PopState();
 }
 
@@ -316,13 +323,7 @@ void ReplaceWithMap(GameApp* app, Widget* screen, ButtonWidget*& exitButton)
         app->DeferDeleteWidget(exitButton);
         exitButton = nullptr;
     }
-    Map* const map = new Map(app, Map::kReturn);
-    app->map = map;
-    map->Resize(0, 0, screenWidth, screenHeight);
-    if (manager != nullptr) {
-        manager->AddWidget(map);
-        manager->SetFocus(map);
-    }
+    app->PlaceScreen(app->KitNewMap(Map::kReturn), screenWidth, screenHeight);
 }
 
 }  // namespace Vorn

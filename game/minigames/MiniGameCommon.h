@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/graphics/Color.h"
+#include "game/kit/SignEffect.h"
 
 namespace Vorn {
 
@@ -83,11 +84,6 @@ void GrantAward(PlayerProfile& profile, int awardKind, int area);
 // The top-score rule after a raise of the score from before to after.
 void ApplyTopScoreRule(MiniGameTopScore& top, bool& taken, int before, int after, const std::wstring& name);
 
-// A button on one cel pair of the picture, as every mini-game button is: cel 0 normal and pressed,
-// cel 1 highlighted, the two smaller faces inset by a pixel; the owner draws it. Not added anywhere.
-ButtonWidget* MakeMiniGameButton(int id, ButtonListener* listener, Image* picture, const wchar_t* label, int x,
-                                 int y);
-
 // The pointer (hot spot (6, 7), pressed look) and the aim cross (hot spot in the middle).
 void UsePointerCursor(GameApp* app);
 void UseAimCursor(GameApp* app);
@@ -104,13 +100,21 @@ ScorePopup& TakePopup(ScorePopup* ring, int& next);
 // The number with a comma every three digits.
 std::wstring NumberWithCommas(int value);
 
+// A one-shot animation's clock, -1 while it does not run: up by step, and back to -1 once it reaches 1.
+void StepOneShot(float& t, float step);
+// The screen shake's clock, a hundred ticks long, and its wobble's phase.
+void StepShake(float& t, float& phase);
+
+// The swell of a pulsing number: 1 at the ends, peak at a third of the way.
+float PulseSwell(float peak, float t);
+// Text centred on x in the current font, scaled about (originX, originY) while a pulse runs.
+void WritePulsing(Graphics* g, GameApp* app, const std::wstring& text, int x, int y, float scale, float originX,
+                  float originY);
+
 // "Top Score  n  by  name" in the dialog font, centred on x.
 void DrawTopScoreLine(Graphics* g, int shownTopScore, const std::wstring& holder, int x, int y);
 // The dark veil and the pause picture over the whole screen.
 void DrawPauseCover(Graphics* g, const Widget& screen);
-// The button drawn by its owner at its place moved right by dx.
-void DrawOwnedButton(Graphics* g, ButtonWidget* button, int dx);
-
 // Opens the exit question (id 57) with the owner as listener and gives it the focus.
 void OpenExitDialog(GameApp* app, Widget* owner, StandardDialogListener* listener);
 // Opens the first-visit tutorial (id 56) and gives it the focus.
