@@ -185,9 +185,13 @@ std::string Serialise(const KeyMap& keys)
 {
     std::string text = "# Settings; rewritten by the program.\n";
     for (const auto& [upper, key] : keys) {
-        text += "[" + Escape(key.path, "[]") + "]\n";
-        for (const auto& [valueUpper, value] : key.values)
-            text += FormatValue(value) + "\n";
+        text += '[';
+        text += Escape(key.path, "[]");
+        text += "]\n";
+        for (const auto& [valueUpper, value] : key.values) {
+            text += FormatValue(value);
+            text += '\n';
+        }
     }
     return text;
 }

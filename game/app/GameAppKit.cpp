@@ -11,8 +11,8 @@
 
 namespace Vorn {
 
-static_assert(KitHost::kMapLevelWon == Map::kLevelWon && KitHost::kMapLevelLost == Map::kLevelLost &&
-                  KitHost::kMapReturn == Map::kReturn && KitHost::kMapEndless == Map::kEndless,
+static_assert(int{KitHost::kMapLevelWon} == int{Map::kLevelWon} && int{KitHost::kMapLevelLost} == int{Map::kLevelLost} &&
+                  int{KitHost::kMapReturn} == int{Map::kReturn} && int{KitHost::kMapEndless} == int{Map::kEndless},
               "the kit's map modes are the map's");
 
 Widget* GameApp::KitNewHiscoreScreen(int table, int score, int difficulty)

@@ -201,8 +201,9 @@ TEST_F(WindowProcTest, ScreenSaverSwallowsWindowSwitchingCommands)
         EXPECT_EQ(app->ScreenSaverWindowProc(app->mMainWindow.get(), Msg::SysCommand, c.command, 0, &result),
                   c.swallowed)
             << std::hex << c.command;
-        if (c.swallowed)
+        if (c.swallowed) {
             EXPECT_EQ(result, 0);
+        }
     }
     app->mScreenSaver = false;
 }

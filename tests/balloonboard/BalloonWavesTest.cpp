@@ -80,8 +80,9 @@ TEST_P(BalloonWaves, ShareTheLevelsBalloonsInTimeOrder)
         EXPECT_GE(entry.time, 0);
         EXPECT_LT(entry.time, c.ticks);
     }
-    if (!holders.empty())
+    if (!holders.empty()) {
         EXPECT_EQ(holders.front().time, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BalloonWaves,

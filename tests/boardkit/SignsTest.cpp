@@ -105,10 +105,12 @@ TEST_F(SignsTest, GoalBannerSwellsInPlaceAndShrinksAway)
             banner.UpdateF(1.0f);
             banner.SparkleGoalReached();
             largest = std::max(largest, banner.Size());
-            if (c.startX == 400)
+            if (c.startX == 400) {
                 ASSERT_NEAR(banner.x, 400.0f, 0.001f);
-            if (ticks == 100)
+            }
+            if (ticks == 100) {
                 EXPECT_NEAR(banner.x, 400.0f, 0.001f);
+            }
         }
         EXPECT_FLOAT_EQ(largest, 1.0f);
         EXPECT_GE(ticks, 270);
@@ -234,8 +236,9 @@ TEST_F(FailedEffectTest, WaitsForTheSignsStarsBeforeReporting)
                              effect.line2 == 0.0f;
         if (result == 0 && settled && !effect.particles->IsEmpty())
             ++waitedForStars;
-        if (result != 0)
+        if (result != 0) {
             EXPECT_TRUE(effect.particles->IsEmpty());
+        }
         effect.UpdateF(1.0f);
     }
     EXPECT_GT(waitedForStars, 0);
@@ -281,15 +284,18 @@ TEST_F(SignsTest, AwardNoticeTakesClicksOnlyWhileWaiting)
             states.push_back(notice.state);
             const int before = notice.state;
             passedOn.push_back(notice.HandleClick() ? 1 : 0);
-            if (before == 3)
+            if (before == 3) {
                 EXPECT_EQ(notice.state, 4);
+            }
         }
         notice.Update();
         notice.UpdateF(1.0f);
-        if (notice.state == 0 || notice.state == 5)
+        if (notice.state == 0 || notice.state == 5) {
             EXPECT_FLOAT_EQ(notice.GetTimeScale(), 1.0f - notice.slide);
-        if (notice.state == 2 || notice.state == 3)
+        }
+        if (notice.state == 2 || notice.state == 3) {
             EXPECT_EQ(notice.GetTimeScale(), 0.0f);
+        }
     }
     EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(passedOn, (std::vector<int>{1, 0, 0, 0, 0, 1}));

@@ -47,8 +47,9 @@ TEST_P(CakeWallShapeTest, TheWallsTimeSetsTheTargetsAndTheSpeedBonusSpacing)
                          static_cast<float>(shape.seconds));
     EXPECT_EQ(board->targetCount, expected + doors);
     EXPECT_EQ(board->comboWindow, shape.seconds * 125 / expected);
-    if (board->bonusDropsLeft > 0)
+    if (board->bonusDropsLeft > 0) {
         EXPECT_EQ(board->bonusDropInterval, shape.seconds * 100 / (board->bonusDropsLeft + 1));
+    }
     // The schedule reaches over the lead's whole run and holds everybody but the door people.
     int regular = 0;
     for (const CakeScheduleEntry& entry : board->schedule)

@@ -189,8 +189,9 @@ TEST_F(PeeperCharactersTest, LollipopGirlSlidesHerHandsOutOnlyWhileFullyUp)
     while (girl->rise > 0.0f) {
         girl->Update(1.0f, true);
         // The tick on which she arrives already slides them.
-        if (girl->rise > 0.0f)
+        if (girl->rise > 0.0f) {
             ASSERT_FLOAT_EQ(girl->handsOffset, 0.0f);
+        }
     }
     for (int tick = 1; tick < 26; ++tick)
         girl->Update(1.0f, true);
@@ -273,8 +274,9 @@ TEST_F(PeeperCharactersTest, OnlyTheCoupleNeverCries)
                     ++otherSounds;
             }
         }
-        if (c.cry != nullptr)
+        if (c.cry != nullptr) {
             EXPECT_GT(cries, 0);
+        }
         EXPECT_EQ(otherSounds, 0);
     }
 }

@@ -144,8 +144,9 @@ TEST_F(CircusBoardTest, ThePowerPunchSweepsEveryStandingClownAndCountsAsOneMiss)
         // Either still falling apart on its prop, or already gone after the knock-out: looked at
         // through the prop, never through the clown, which may have been deleted.
         const SpringClown* const now = entry.first->target;
-        if (now != nullptr)
+        if (now != nullptr) {
             EXPECT_LE(now->GetHitsLeft(), 0);
+        }
     }
     EXPECT_GE(board->goalHits, static_cast<int>(hit.size()));
     EXPECT_EQ(board->misses, 1);

@@ -47,8 +47,9 @@ protected:
     // updates of 0.025, or one more where the float sum falls just short of 1.
     static void StandManager(Obstacle& prop)
     {
-        if (prop.managerState == MANAGER_HIDDEN)
+        if (prop.managerState == MANAGER_HIDDEN) {
             ASSERT_TRUE(prop.TryShowManager());
+        }
         const int updates = UpdatesUntil(prop, [&] { return prop.managerState == MANAGER_STANDING; }, 100);
         ASSERT_GE(updates, 1);
         ASSERT_LE(updates, 41);

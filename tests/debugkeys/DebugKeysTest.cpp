@@ -400,8 +400,9 @@ TEST_F(DebugKeysTest, ImageMemoryCountsEachFormAndOrdersByTotal)
     const auto p = find(&palettized);
     ASSERT_NE(p, measured.end());
     EXPECT_EQ(p->palettized, 16 * 16 + 1024);
-    if (p->nativeAlpha != 0)
+    if (p->nativeAlpha != 0) {
         EXPECT_EQ(p->nativeAlpha, 1024);
+    }
 
     for (size_t i = 1; i < measured.size(); ++i)
         EXPECT_GE(measured[i - 1].Total(), measured[i].Total());

@@ -91,8 +91,9 @@ TEST_F(DialogFlightTest, NothingAnswersDuringTheFlights)
         GameDialog* dialog = Open(c.make(screen.get()));
         Tick(dialog, 2);
         for (Widget* control : dialog->GetControls()) {
-            if (dynamic_cast<ButtonWidget*>(control) != nullptr)
+            if (dynamic_cast<ButtonWidget*>(control) != nullptr) {
                 EXPECT_TRUE(control->disabled) << "a button works before the dialog is in place";
+            }
         }
         if (!c.answersWhileFlyingIn) {
             Type(kEnterKey);

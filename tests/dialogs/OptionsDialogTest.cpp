@@ -63,8 +63,9 @@ protected:
     {
         OptionsDialog* dialog =
             Open(new OptionsDialog(OptionsDialog::kMainMenuDialogId, screen.get(), screen.get(), true, L"Options"));
-        if (flyIn)
+        if (flyIn) {
             EXPECT_TRUE(FlyIn(dialog));
+        }
         return dialog;
     }
 

@@ -164,8 +164,9 @@ TEST(PlatformText, BlendsCoverageIntoSixteenBitPixelsWithinTheClip)
             for (int x = 0; x < 40; ++x) {
                 const std::uint16_t p = pixels[static_cast<std::size_t>(y * 40 + x)];
                 EXPECT_EQ(p & ~target.greenMask, 0u);  // only green blended in
-                if (x >= 20)
+                if (x >= 20) {
                     EXPECT_EQ(p, 0u);
+                }
             }
     }
     Platform::DeleteSystemFont(font);

@@ -152,8 +152,9 @@ TEST_F(TransitionTest, DelayHoldsTheOldScreenBeforeClosing)
     for (int update = 1; update <= 50; ++update) {
         transition.Update();
         ASSERT_EQ(transition.openness, 1.0f) << "update " << update;
-        if (update < 50)
+        if (update < 50) {
             ASSERT_TRUE(DrawFrame().empty()) << "update " << update;
+        }
     }
     transition.Update();
     EXPECT_LT(transition.openness, 1.0f);

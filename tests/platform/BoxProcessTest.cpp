@@ -171,12 +171,14 @@ TEST_P(OwnBoxProcess, ReportsTheAnswerOrTheClose)
     });
     ASSERT_TRUE(outcome.ran);
     EXPECT_EQ(outcome.answered, c.answered);
-    if (c.answered)
+    if (c.answered) {
         EXPECT_EQ(outcome.answer, c.answer);
+    }
     EXPECT_EQ(outcome.closedByWindow, c.closedByWindow);
     EXPECT_FALSE(outcome.closedByTermination);
-    if (c.pumpsUntilClose > 0)
+    if (c.pumpsUntilClose > 0) {
         EXPECT_EQ(pumps, c.pumpsUntilClose) << "the window's events were read on after the box was closed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

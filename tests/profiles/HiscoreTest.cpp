@@ -67,8 +67,9 @@ TEST_F(Hiscores, DefaultTablesDescendWithinTheirRanges)
                 EXPECT_EQ(entry.name, L"Kestal");
                 EXPECT_GE(entry.difficulty, rank < 5 ? 1 : 0) << t << "/" << rank;
                 EXPECT_LE(entry.difficulty, 2);
-                if (rank > 0)
+                if (rank > 0) {
                     EXPECT_LT(entry.score, app->GetHiscoreScore(rank - 1, t)) << t << "/" << rank;
+                }
             }
         }
     }
@@ -125,8 +126,9 @@ TEST_F(Hiscores, APlayerIsEnteredAboveEqualScoresAndTheLastRankDrops)
         const HiscoreEntry& entered = *app->GetHiscoreEntry(c.rank, 1);
         EXPECT_EQ(entered.name, L"Ann") << c.score;
         EXPECT_EQ(entered.difficulty, 0) << c.score;
-        if (c.rank < 9)
+        if (c.rank < 9) {
             EXPECT_EQ(app->GetHiscoreName(1, c.rank + 1), L"R" + std::to_wstring(c.rank)) << c.score;
+        }
     }
     EXPECT_EQ(app->InsertHiscore(4, 5000), -1);
     EXPECT_EQ(app->InsertHiscore(-1, 5000), -1);

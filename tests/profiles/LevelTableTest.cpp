@@ -87,8 +87,9 @@ TEST(LevelTable, AShortOrDamagedFileLeavesTheRestUnread)
         LevelRow rows[kLevelCount];
         rows[c.rowsRead < kLevelCount ? c.rowsRead : 0] = {9.0f, 9, 9, 9};
         ASSERT_EQ(ParseLevelTable(c.text, rows), c.rowsRead) << c.what;
-        if (c.rowsRead < kLevelCount)
+        if (c.rowsRead < kLevelCount) {
             EXPECT_EQ(rows[c.rowsRead].levelSeconds, 9) << c.what;
+        }
     }
 }
 

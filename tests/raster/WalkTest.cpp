@@ -127,9 +127,10 @@ TEST(RasterWalk, RandomTrianglesMatchExactCoverageAwayFromEdges)
         for (int row = 0; row < 64; ++row)
             for (int column = 0; column < 64; ++column) {
                 const int exact = ExactCoverage(tri, column, row);
-                if (exact >= 0)
+                if (exact >= 0) {
                     ASSERT_EQ(covered.count({column, row}), static_cast<std::size_t>(exact))
                         << "triangle " << n << " pixel " << column << "," << row;
+                }
             }
     }
 }
@@ -153,8 +154,9 @@ TEST(RasterWalk, ConvexQuadSplitOnADiagonalCoversEachPixelOnce)
             for (int column = 0; column < 64; ++column) {
                 const int inFirst = ExactCoverage({q[0], q[1], q[2]}, column, row);
                 const int inSecond = ExactCoverage({q[0], q[2], q[3]}, column, row);
-                if (inFirst + inSecond == 1 && inFirst >= 0 && inSecond >= 0)
+                if (inFirst + inSecond == 1 && inFirst >= 0 && inSecond >= 0) {
                     ASSERT_EQ(first.count({column, row}) + second.count({column, row}), 1u);
+                }
             }
     }
 }

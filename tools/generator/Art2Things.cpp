@@ -335,7 +335,7 @@ void PaintMarkPlate(Canvas& canvas, Mark mark, float cx, float cy, bool ghost) {
 }
 
 void PaintPricePlates(const std::string& id, int cel, Canvas& canvas) {
-    Mark marks[3];
+    Mark marks[3]{};
     MarksOf(id, marks);
     const Mark mark = marks[cel % 3];
     if (id.find("EMPTY") == std::string::npos) {
