@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "driver/ButtonPoint.h"
 #include "engine/graphics/Point.h"
 
 namespace Vorn::Testing {
@@ -32,32 +33,6 @@ public:
 
 ContestGameEnvironment* gEnvironment =
     static_cast<ContestGameEnvironment*>(::testing::AddGlobalTestEnvironment(new ContestGameEnvironment));
-
-// A point that the button's hit mask takes, near the middle of such points.
-Point PointOn(const AlphaButton& button)
-{
-    long sumX = 0;
-    long sumY = 0;
-    long count = 0;
-    for (int py = button.y; py < button.y + button.height; py += 2) {
-        for (int px = button.x; px < button.x + button.width; px += 2) {
-            if (button.HitTest(px, py)) {
-                sumX += px;
-                sumY += py;
-                ++count;
-            }
-        }
-    }
-    if (count > 0 && button.HitTest(static_cast<int>(sumX / count), static_cast<int>(sumY / count)))
-        return Point(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
-    for (int py = button.y; py < button.y + button.height; ++py) {
-        for (int px = button.x; px < button.x + button.width; ++px) {
-            if (button.HitTest(px, py))
-                return Point(px, py);
-        }
-    }
-    return Point(button.x, button.y);
-}
 
 bool HasShotAt(SaucerBoard& board, const Plate* plate)
 {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "driver/ButtonPoint.h"
 #include "driver/GameDriver.h"
 #include "engine/graphics/Point.h"
 #include "engine/widgets/ButtonWidget.h"
@@ -27,36 +28,6 @@ namespace Vorn::Testing {
 
 constexpr wchar_t kEnterChar[] = L"\r";
 constexpr wchar_t kEscapeChar[] = L"\x1b";
-
-// A point of the button's box that its hit mask takes, as near the middle of the taken points as the
-// scan finds.
-inline Point PointOn(const AlphaButton& button)
-{
-    long sumX = 0;
-    long sumY = 0;
-    long count = 0;
-    for (int py = button.y; py < button.y + button.height; py += 2) {
-        for (int px = button.x; px < button.x + button.width; px += 2) {
-            if (button.HitTest(px, py)) {
-                sumX += px;
-                sumY += py;
-                ++count;
-            }
-        }
-    }
-    if (count == 0)
-        return Point(button.x, button.y);
-    const Point middle(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
-    if (button.HitTest(middle.x, middle.y))
-        return middle;
-    for (int py = button.y; py < button.y + button.height; ++py) {
-        for (int px = button.x; px < button.x + button.width; ++px) {
-            if (button.HitTest(px, py))
-                return Point(px, py);
-        }
-    }
-    return middle;
-}
 
 // The one game of the test binary, started on first use and again after a test has shut it down.
 GameDriver& SharedGame();

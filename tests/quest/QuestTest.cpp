@@ -20,6 +20,7 @@
 #include "balloonboard/BalloonBoardTestSupport.h"
 #include "cakeboard/CakeBoardTestSupport.h"
 #include "circusboard/CircusBoardTestSupport.h"
+#include "driver/ButtonPoint.h"
 #include "driver/GameDriver.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/Checkbox.h"
@@ -68,32 +69,6 @@ struct CakeAim : CakeBoardTest {
     using CakeBoardTest::FaceOnScreen;
     using CakeBoardTest::PersonToSplash;
 };
-
-// A point the button's hit mask takes, near the middle of such points.
-Point PointOnButton(const AlphaButton& button)
-{
-    long sumX = 0;
-    long sumY = 0;
-    long count = 0;
-    for (int py = button.y; py < button.y + button.height; py += 2) {
-        for (int px = button.x; px < button.x + button.width; px += 2) {
-            if (button.HitTest(px, py)) {
-                sumX += px;
-                sumY += py;
-                ++count;
-            }
-        }
-    }
-    if (count > 0 && button.HitTest(static_cast<int>(sumX / count), static_cast<int>(sumY / count)))
-        return Point(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
-    for (int py = button.y; py < button.y + button.height; ++py) {
-        for (int px = button.x; px < button.x + button.width; ++px) {
-            if (button.HitTest(px, py))
-                return Point(px, py);
-        }
-    }
-    return Point(button.x, button.y);
-}
 
 // Nobody looks at the frames of the quest, and drawing and presenting them is most of the time a run
 // takes. The main loop draws one frame in so many (none at 0; 1: all, as a window does); the game logic
@@ -327,7 +302,7 @@ private:
     void OnMainMenu(MainMenu& menu)
     {
         if (AlphaButton* quest = menu.GetButton(MainMenu::kQuestButton)) {
-            const Point at = PointOnButton(*quest);
+            const Point at = PointOn(*quest);
             ClickAt(at.x, at.y);
         }
     }
@@ -393,7 +368,7 @@ private:
             player.completedLevels >= 6 + 20 * log.contestVisits) {
             ++log.contestVisits;
             turnsThisVisit = 0;
-            const Point at = PointOnButton(*map.saucerTentButton);
+            const Point at = PointOn(*map.saucerTentButton);
             ClickAt(at.x, at.y);
             return;
         }
