@@ -85,8 +85,8 @@ void Plate::Init(int plateKind, float rollSpeed, float atX, float atY)
     for (int i = 0; i < kPieceCount; ++i) {
         Piece& piece = pieces[i];
         piece.image = *images.pieces[i];
-        piece.dx = kPieceCorners[i][0] + WidthOf(piece.image) / 2 - plateHalfWidth + 1;
-        piece.dy = kPieceCorners[i][1] + HeightOf(piece.image) / 2 - plateHalfHeight + 1;
+        piece.offset.x = kPieceCorners[i][0] + WidthOf(piece.image) / 2 - plateHalfWidth + 1;
+        piece.offset.y = kPieceCorners[i][1] + HeightOf(piece.image) / 2 - plateHalfHeight + 1;
     }
     speed = rollSpeed;
     x = atX;
@@ -96,9 +96,9 @@ void Plate::Init(int plateKind, float rollSpeed, float atX, float atY)
 
 void Plate::RollTo(float target, int code)
 {
-    rollingToTarget = true;
-    targetX = target;
-    arrivalCode = code;
+    stop.active = true;
+    stop.x = target;
+    stop.rulesPage = code;
 }
 
 void Plate::Roll(float dt)
@@ -109,34 +109,34 @@ void Plate::Roll(float dt)
 
 void Plate::RollTowardTarget(float dt)
 {
-    const bool approaching = (speed > 0.0f && x < targetX) || (speed < 0.0f && x > targetX);
+    const bool approaching = (speed > 0.0f && x < stop.x) || (speed < 0.0f && x > stop.x);
     if (!approaching)
         return;
     Roll(dt);
-    const bool arrived = speed > 0.0f ? x >= targetX : x <= targetX;
+    const bool arrived = speed > 0.0f ? x >= stop.x : x <= stop.x;
     if (!arrived)
         return;
-    x = targetX;
-    if (arrivalCode != 0 && board != nullptr)
-        board->ShowRulesPage(arrivalCode);
+    x = stop.x;
+    if (stop.rulesPage != 0 && board != nullptr)
+        board->ShowRulesPage(stop.rulesPage);
 }
 
 bool Plate::Update(float dt)
 {
     if (broken)
         return false;
-    if (rollingToTarget)
+    if (stop.active)
         RollTowardTarget(dt);
     else
         Roll(dt);
-    return speed > 0.0f ? x <= kBeltRight : x >= kBeltLeft;
+    return speed > 0.0f ? x <= kBelt.right : x >= kBelt.left;
 }
 
 void Plate::Reverse()
 {
     speed = -speed;
     // Far beyond either end: a turned plate rolls off the belt before it could arrive again.
-    targetX = speed < 0.0f ? -1000.0f : 1000.0f;
+    stop.x = speed < 0.0f ? -1000.0f : 1000.0f;
 }
 
 int Plate::DistanceTo(int px, int py) const
@@ -177,8 +177,8 @@ void Plate::ThrowPieces()
     for (const Piece& piece : pieces) {
         if (piece.image == nullptr)
             continue;
-        const float dx = static_cast<float>(piece.dx);
-        const float dy = static_cast<float>(piece.dy);
+        const float dx = static_cast<float>(piece.offset.x);
+        const float dy = static_cast<float>(piece.offset.y);
         const float t = dx * c - dy * s;
         const float u = dx * s + dy * c;
         float length = std::sqrt(t * t + u * u);

@@ -3,6 +3,7 @@
 // of the contest's belt, turning like a wheel, until it leaves at the far end or a ball breaks it
 // into ten pieces that burst apart and fall.
 
+#include "engine/graphics/Color.h"
 #include "game/kit/Shots.h"
 
 namespace Vorn {
@@ -12,25 +13,26 @@ class Image;
 class PlateSmash;
 class SaucerBoard;
 
+// Counted from 0 in this order; the plate pictures and the prize rows are looked up by it.
 enum PlateKind : int {
-    PLATE_EMPTY = 0,
-    PLATE_FINE_0 = 1,
-    PLATE_FINE_1 = 2,
-    PLATE_FINE_2 = 3,
-    PLATE_TIME = 4,
-    PLATE_HEART = 5,
-    PLATE_AUTO_AIM = 6,
-    PLATE_MULTI_AIM = 7,
-    PLATE_LONG_BLOW_PIPE = 8,
-    PLATE_BRILLIANT_BLOW_PIPE = 9,
-    PLATE_BLOW_PIPE_BATTERY = 10,
-    PLATE_LARGE_CAKE = 11,
-    PLATE_SUPER_CAKE = 12,
-    PLATE_WEDDING_CAKE = 13,
-    PLATE_LARGE_GLOVES = 14,
-    PLATE_GOLDEN_GLOVES = 15,
-    PLATE_POWER_PUNCH = 16,
-    PLATE_KIND_COUNT = 17,
+    PLATE_EMPTY,
+    PLATE_FINE_0,
+    PLATE_FINE_1,
+    PLATE_FINE_2,
+    PLATE_TIME,
+    PLATE_HEART,
+    PLATE_AUTO_AIM,
+    PLATE_MULTI_AIM,
+    PLATE_LONG_BLOW_PIPE,
+    PLATE_BRILLIANT_BLOW_PIPE,
+    PLATE_BLOW_PIPE_BATTERY,
+    PLATE_LARGE_CAKE,
+    PLATE_SUPER_CAKE,
+    PLATE_WEDDING_CAKE,
+    PLATE_LARGE_GLOVES,
+    PLATE_GOLDEN_GLOVES,
+    PLATE_POWER_PUNCH,
+    PLATE_KIND_COUNT,
 };
 
 inline bool IsFinePlate(int kind) { return kind >= PLATE_FINE_0 && kind <= PLATE_FINE_2; }
@@ -43,12 +45,21 @@ public:
     // The plate rolls like a wheel of this radius.
     static constexpr float kRollRadius = 37.0f;
     // A plate counts as on the belt while its centre is within these.
-    static constexpr float kBeltLeft = 146.0f;
-    static constexpr float kBeltRight = 671.0f;
+    struct BeltEnds {
+        float left;
+        float right;
+    };
+    static constexpr BeltEnds kBelt{146.0f, 671.0f};
+
+    // Where a plate of the rules demonstration stops rolling, and the rules page it opens there (0 none).
+    struct Stop {
+        bool active = false;
+        float x = 0.0f;
+        int rulesPage = 0;
+    };
 
     struct Piece {
-        int dx = 0;
-        int dy = 0;
+        Point offset;  // of the piece's centre from the plate's centre
         Image* image = nullptr;
     };
 
@@ -75,9 +86,7 @@ public:
     float speed = 0.0f;
     float angle = 0.0f;
     bool broken = false;
-    float targetX = 0.0f;
-    bool rollingToTarget = false;
-    int arrivalCode = 0;
+    Stop stop;
     Piece pieces[kPieceCount];
 
 private:

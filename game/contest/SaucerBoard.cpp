@@ -3,6 +3,7 @@
 #include "game/contest/SaucerBoard.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "engine/app/AppSeams.h"
@@ -11,6 +12,7 @@
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
+#include "engine/util/Matrix.h"
 #include "engine/util/Random.h"
 #include "engine/widgets/ButtonWidget.h"
 #include "engine/widgets/WidgetManager.h"
@@ -21,6 +23,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/ScreenWidgets.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -29,11 +32,16 @@ namespace Vorn {
 namespace {
 
 constexpr const char* kResourceGroup = "SaucerBoard";
-constexpr int kContestSong = 2;
-constexpr double kSongFadeIn = 0.002;
-constexpr double kSongFadeOut = 0.02;
 constexpr wchar_t kEscape = 27;
 constexpr float kPi = 3.1415927f;
+
+// The contest's song, and how fast it fades in when the board opens and out when the player leaves.
+struct Song {
+    int id;
+    double fadeIn;
+    double fadeOut;
+};
+constexpr Song kContestSong{2, 0.002, 0.02};
 
 // From this many completed park levels on it is night in the park, and a turn costs more.
 constexpr int kNightFromLevel = 31;
@@ -41,91 +49,111 @@ constexpr int kDayPrice = 200;
 constexpr int kNightPrice = 300;
 
 const Color kBalloonTextColour(62, 54, 39);
-constexpr int kBalloonAnchorX = 639;
-constexpr int kBalloonAnchorY = 275;
+const Point kBalloonAnchor(639, 275);
 constexpr int kGreetingDelay = 100;
 constexpr int kGetReadyDelay = 100;
 
-constexpr float kSalesmanY = 143.0f;
-constexpr float kSalesmanRestX = 620.0f;
-constexpr float kSalesmanAsideX = 656.0f;
+// Where the salesman stands to talk, and where he steps aside during a turn; the share of his walk
+// he covers in one update.
+constexpr Vector2 kSalesmanRest{620.0f, 143.0f};
+constexpr Vector2 kSalesmanAside{656.0f, 143.0f};
 constexpr float kSalesmanStep = 0.02f;
 
-constexpr int kExitButtonX = 648;
-constexpr int kExitButtonY = 510;
+// The exit button, and the id of the closing wipe it starts, which leads back to the park map.
+constexpr int kExitButtonId = 0;
+const Point kExitButtonAt(648, 510);
+constexpr int kLeaveChange = 1;
 
 // The rules demonstration rolls its plates on the middle row.
 constexpr int kMiddleRow = 1;
 constexpr float kMiddleRowY = 315.0f;
 constexpr float kDemonstrationSpeed = 2.0f;
 
-const wchar_t* const kRulesPages1[] = {
-    L"Do you see the plates on the middle row? Try to ^4040e0^hit all such plates,^oldclr^ with or without "
-    L"symbols painted on them, by throwing balls.",
-    L"There's a list of prizes to the left where you can see ^4040e0^how many plates of each type^oldclr^ you "
-    L"have to smash to win a prize.",
-};
-
-const wchar_t* const kRulesPages2[] = {
-    L"Now, do you see the ^4040e0^very fine plates^oldclr^ that just rolled in? These are the only plates that "
-    L"you should ^4040e0^NOT smash.^oldclr^",
-    L"You have only 60 seconds to play, and each time you hit such a plate you ^4040e0^lose 10 seconds.^oldclr^",
-};
-
-const wchar_t* const kGreetings[3] = {
-    L"Hello there! Would you like to smash some saucers and win great prizes for the tiny fee of "
-    L"^4040e0^%d tokens?^oldclr^",
-    L"Welcome back! Would you like a round of saucer smashing with some excellent prizes for no more than "
-    L"^4040e0^%d tokens?^oldclr^",
-    L"Ah, good to see you! How about smashing some saucers for ^4040e0^%d tokens?^oldclr^ The prizes are top "
-    L"notch!",
-};
-
-const wchar_t* const kNotEnoughTokens[3] = {
-    L"Oops! You seem to be a little ^4040e0^low on tokens.^oldclr^ But you're welcome back when you've "
-    L"collected %d of them.",
-    L"Sorry, one round is ^4040e0^%d tokens.^oldclr^ But I bet you can collect that in no time!",
-    L"Sorry, but you've not got ^4040e0^enough tokens^oldclr^ to play. Please come back when you've collected "
-    L"%d of them!",
-};
-
-const wchar_t* const kGoodbyes[3] = {
-    L"Okay, maybe next time!",
-    L"Well, I hope to see you here soon again!",
-    L"Okay, have a nice day then!",
-};
-
-const wchar_t* const kRulesQuestions[3] = {
-    L"Wonderful! Would you be interested in ^4040e0^hearing the rules?^oldclr^",
-    L"Great! Do you need to hear ^4040e0^the rules?^oldclr^",
-    L"Lovely! Should I explain ^4040e0^the rules^oldclr^ for you?",
+// The pages of the first and the second rules balloon.
+const wchar_t* const kRulesPages[2][2] = {
+    {
+        L"Do you see the plates on the middle row? Try to ^4040e0^hit all such plates,^oldclr^ with or without "
+        L"symbols painted on them, by throwing balls.",
+        L"There's a list of prizes to the left where you can see ^4040e0^how many plates of each type^oldclr^ you "
+        L"have to smash to win a prize.",
+    },
+    {
+        L"Now, do you see the ^4040e0^very fine plates^oldclr^ that just rolled in? These are the only plates that "
+        L"you should ^4040e0^NOT smash.^oldclr^",
+        L"You have only 60 seconds to play, and each time you hit such a plate you ^4040e0^lose 10 seconds.^oldclr^",
+    },
 };
 
 const wchar_t* const kFinePlateRemark =
     L"Remember ^4040e0^not to break the fine plates!^oldclr^ Smash everything but them and you'll do fine.";
 
-const wchar_t* const kFewPrizesRemarks[3] = {
-    L"Well, you can't be a top blatzer every time. I bet you'll do better next time!",
-    L"That didn't turn out too well, I guess. But trust me, next time you'll do better!",
-    L"Hey, it's just a game after all. Give it another try and I'm sure you'll be a top blatzer!",
+// What the salesman says where he has three ways of saying it; one is drawn at random.
+enum Saying {
+    kGreeting,
+    kNotEnoughTokens,
+    kGoodbye,
+    kRulesQuestion,
+    kFewPrizesRemark,
+    kSomePrizesRemark,
+    kManyPrizesRemark,
+    kAnotherRoundOffer,
+    kSayingCount,
 };
 
-const wchar_t* const kSomePrizesRemarks[3] = {
-    L"Keep that up and you'll soon be the king of this place!",
-    L"How about that? Try again and you'll probably win even more nice items!",
-    L"Nice smashing, I must admit! But I'm sure you can win even more than that!",
-};
-
-const wchar_t* const kManyPrizesRemarks[3] = {
-    L"Wow! You've got one of the nicest arm swings I've ever seen!",
-    L"I myself could not throw like that! Good work!",
-    L"If everyone was as good as you I'd have to close this place down!",
-};
-
-const wchar_t* const kOffers[3] = {
-    L"Would you like to play another round for ^4040e0^%d tokens?^oldclr^",
-    L"How about another round for ^4040e0^%d tokens?^oldclr^",
-    L"I bet you want to try that again for just ^4040e0^%d tokens,^oldclr^ right?",
+const wchar_t* const kSayings[kSayingCount][3] = {
+    {
+        // kGreeting
+        L"Hello there! Would you like to smash some saucers and win great prizes for the tiny fee of "
+        L"^4040e0^%d tokens?^oldclr^",
+        L"Welcome back! Would you like a round of saucer smashing with some excellent prizes for no more than "
+        L"^4040e0^%d tokens?^oldclr^",
+        L"Ah, good to see you! How about smashing some saucers for ^4040e0^%d tokens?^oldclr^ The prizes are top "
+        L"notch!",
+    },
+    {
+        // kNotEnoughTokens
+        L"Oops! You seem to be a little ^4040e0^low on tokens.^oldclr^ But you're welcome back when you've "
+        L"collected %d of them.",
+        L"Sorry, one round is ^4040e0^%d tokens.^oldclr^ But I bet you can collect that in no time!",
+        L"Sorry, but you've not got ^4040e0^enough tokens^oldclr^ to play. Please come back when you've collected "
+        L"%d of them!",
+    },
+    {
+        // kGoodbye
+        L"Okay, maybe next time!",
+        L"Well, I hope to see you here soon again!",
+        L"Okay, have a nice day then!",
+    },
+    {
+        // kRulesQuestion
+        L"Wonderful! Would you be interested in ^4040e0^hearing the rules?^oldclr^",
+        L"Great! Do you need to hear ^4040e0^the rules?^oldclr^",
+        L"Lovely! Should I explain ^4040e0^the rules^oldclr^ for you?",
+    },
+    {
+        // kFewPrizesRemark
+        L"Well, you can't be a top blatzer every time. I bet you'll do better next time!",
+        L"That didn't turn out too well, I guess. But trust me, next time you'll do better!",
+        L"Hey, it's just a game after all. Give it another try and I'm sure you'll be a top blatzer!",
+    },
+    {
+        // kSomePrizesRemark
+        L"Keep that up and you'll soon be the king of this place!",
+        L"How about that? Try again and you'll probably win even more nice items!",
+        L"Nice smashing, I must admit! But I'm sure you can win even more than that!",
+    },
+    {
+        // kManyPrizesRemark
+        L"Wow! You've got one of the nicest arm swings I've ever seen!",
+        L"I myself could not throw like that! Good work!",
+        L"If everyone was as good as you I'd have to close this place down!",
+    },
+    {
+        // kAnotherRoundOffer
+        L"Would you like to play another round for ^4040e0^%d tokens?^oldclr^",
+        L"How about another round for ^4040e0^%d tokens?^oldclr^",
+        L"I bet you want to try that again for just ^4040e0^%d tokens,^oldclr^ right?",
+    },
 };
 
 // The three items of each game: the item-bar icons and the prize-table symbols.
@@ -154,13 +182,7 @@ const int kThirdItemFromLevel[3] = {7, 15, 24};
 constexpr int kAutoAimFromLevel = 6;
 constexpr int kMultiAimFromLevel = 15;
 
-int ThirdRand() { return CRand() % 3; }
-
-Rect InnerCel(const Image* image, int cel)
-{
-    const Rect whole = image->GetCelRect(cel);
-    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
-}
+const wchar_t* AnyWording(Saying saying) { return kSayings[saying][CRand() % 3]; }
 
 }  // namespace
 
@@ -185,10 +207,10 @@ SaucerBoard::SaucerBoard(GameApp* application, int kind)
     timesUpSign.SetParticleList(topParticles);
 
     BuildSalesmanAnimations();
-    salesmanPath.SetStart(800.0f, kSalesmanY);
-    salesmanPath.SetControl(kSalesmanRestX, kSalesmanY);
-    salesmanPath.SetEnd(kSalesmanRestX, kSalesmanY);
-    salesmanPathT = 0.0f;
+    salesmanWalk.path.SetStart(800.0f, kSalesmanRest.y);
+    salesmanWalk.path.SetControl(kSalesmanRest.x, kSalesmanRest.y);
+    salesmanWalk.path.SetEnd(kSalesmanRest.x, kSalesmanRest.y);
+    salesmanWalk.t = 0.0f;
     blingTemplate.SetImage(IMAGE_BLING_PARTICLE);
     for (int cel = 0; cel <= 8; ++cel)
         blingTemplate.AddFrame(cel, 10);
@@ -210,7 +232,7 @@ SaucerBoard::SaucerBoard(GameApp* application, int kind)
     if (app->transition != nullptr)
         app->transition->FadeIn(nullptr);
     if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongIn(kContestSong, -1, kSongFadeIn, false);
+        app->mMusicInterface->FadeSongIn(kContestSong.id, -1, kContestSong.fadeIn, false);
 }
 
 SaucerBoard::~SaucerBoard()
@@ -258,19 +280,13 @@ void SaucerBoard::ReadOffers()
 
 void SaucerBoard::SetGameImages()
 {
-    const PlayerProfile& profile = Profile();
-    const int* const stocks = GameStocks();
-    shownFirstItem = stocks[0];
-    shownSecondItem = stocks[1];
+    shown = CountsToShow();
     for (int i = 0; i < 3; ++i) {
         priceSymbols[i] = *kPriceSymbols[gameKind][i];
         itemIcons[i] = *kItemIcons[gameKind][i];
     }
     pricePlates = *kPricePlates[gameKind];
     emptyPricePlates = *kEmptyPricePlates[gameKind];
-    shownTokens = profile.tokens;
-    shownAutoAimSeconds = profile.autoStocks[0] / 100;
-    shownMultiAimSeconds = profile.autoStocks[1] / 100;
 }
 
 void SaucerBoard::BuildSalesmanAnimations()
@@ -290,15 +306,7 @@ void SaucerBoard::BuildSalesmanAnimations()
 void SaucerBoard::CreateExitButton()
 {
     exitButton = new ButtonWidget(kExitButtonId, this);
-    Image* const image = IMAGE_EXIT_BUTTON;
-    exitButton->buttonImage = image;
-    exitButton->overImage = image;
-    exitButton->downImage = image;
-    if (image != nullptr) {
-        exitButton->normalRect = InnerCel(image, 0);
-        exitButton->overRect = InnerCel(image, 1);
-        exitButton->downRect = image->GetCelRect(0);
-    }
+    ShowButtonCels(exitButton, IMAGE_EXIT_BUTTON, 0);
     exitButton->overAlphaFadeInSpeed = 0.05;
     exitButton->overAlphaFadeOutSpeed = 0.05;
     // The board draws the button itself, under its plates and particles.
@@ -308,27 +316,23 @@ void SaucerBoard::CreateExitButton()
 void SaucerBoard::Greet()
 {
     PlayerProfile& profile = Profile();
-    TextBalloon* const balloon = NewBalloon(kOfferBalloon);
     if (profile.contestsPlayed <= 0) {
-        balloon->AddPage(L"Welcome to the Rezuzodu Rerezo Challenge, where you can win fabulous prizes that can't "
-                         L"be found anywhere else!");
-        balloon->AddPage(L"Since you haven't tried it before, I'll let you play ^4040e0^one round for "
-                         L"free.^oldclr^ How about that?");
-        balloon->SetFirstAnswer(L"Sure");
+        Say(kOfferBalloon,
+            {L"Welcome to the Rezuzodu Rerezo Challenge, where you can win fabulous prizes that can't be found "
+             L"anywhere else!",
+             L"Since you haven't tried it before, I'll let you play ^4040e0^one round for free.^oldclr^ How about "
+             L"that?"},
+            L"Sure", L"No", kGreetingDelay);
     } else if (profile.completedLevels >= kNightFromLevel && !profile.onceFlags[kNightPriceAnnouncedFlag]) {
-        balloon->AddPage(WStrFormat(L"Night has come, and I'm afraid the price has gone up to ^4040e0^%d "
-                                    L"tokens.^oldclr^ Still interested in playing a round?",
-                                    price));
         profile.onceFlags[kNightPriceAnnouncedFlag] = true;
-        balloon->SetFirstAnswer(L"OK");
+        Say(kOfferBalloon,
+            {WStrFormat(L"Night has come, and I'm afraid the price has gone up to ^4040e0^%d tokens.^oldclr^ "
+                        L"Still interested in playing a round?",
+                        price)},
+            L"OK", L"No", kGreetingDelay);
     } else {
-        balloon->AddPage(WStrFormat(kGreetings[ThirdRand()], price));
-        balloon->SetFirstAnswer(L"OK");
+        Say(kOfferBalloon, {WStrFormat(AnyWording(kGreeting), price)}, L"OK", L"No", kGreetingDelay);
     }
-    balloon->SetSecondAnswer(L"No");
-    balloon->SetDelay(kGreetingDelay);
-    balloon->LayoutButtons();
-    ShowBalloon(balloon);
 }
 
 void SaucerBoard::OnAddedToManager(WidgetManager* widgetManager)
@@ -339,7 +343,7 @@ void SaucerBoard::OnAddedToManager(WidgetManager* widgetManager)
     Image* const image = IMAGE_EXIT_BUTTON;
     const int celWidth = image != nullptr ? image->GetCelWidth() : 0;
     const int celHeight = image != nullptr ? image->GetCelHeight() : 0;
-    exitButton->Resize(kExitButtonX, kExitButtonY, celWidth, celHeight);
+    exitButton->Resize(kExitButtonAt.x, kExitButtonAt.y, celWidth, celHeight);
     widgetManager->AddWidget(exitButton);
 }
 
@@ -389,18 +393,13 @@ void SaucerBoard::PlayPanned(int soundId, float atX) const
 
 void SaucerBoard::Pause()
 {
-    ++pauseCount;
+    pause.Pause();
     MarkDirty();
 }
 
 void SaucerBoard::Resume(bool afterFocusLoss)
 {
-    --pauseCount;
-    if (pauseCount > 0)
-        return;
-    pauseCount = 0;
-    if (afterFocusLoss)
-        resumeCooldown = app->mWindowed ? 0 : -75;
+    pause.Resume(afterFocusLoss, app->mWindowed);
 }
 
 // ---- updates ----
@@ -408,11 +407,9 @@ void SaucerBoard::Resume(bool afterFocusLoss)
 void SaucerBoard::Update()
 {
     Widget::Update();
-    if (pauseCount == 0 && resumeCooldown < kCooldownTicks) {
-        ++resumeCooldown;
+    if (pause.StepCooldown())
         MarkDirty();
-    }
-    if (pauseCount > 0 || resumeCooldown < kCooldownTicks) {
+    if (pause.IsHeld()) {
         if (HasFocus())
             MarkDirty();
         return;
@@ -444,20 +441,26 @@ void SaucerBoard::Update()
     MarkDirty();
 }
 
-void SaucerBoard::StepShownValues()
+SaucerBoard::ShownCounts SaucerBoard::CountsToShow() const
 {
     const PlayerProfile& profile = Profile();
     const int* const stocks = GameStocks();
-    shownTokens = StepCounterToward(shownTokens, profile.tokens);
-    shownFirstItem = StepCounterToward(shownFirstItem, stocks[0]);
-    shownSecondItem = StepCounterToward(shownSecondItem, stocks[1]);
-    shownAutoAimSeconds = StepCounterToward(shownAutoAimSeconds, profile.autoStocks[0] / 100);
-    shownMultiAimSeconds = StepCounterToward(shownMultiAimSeconds, profile.autoStocks[1] / 100);
+    return {profile.tokens, stocks[0], stocks[1], profile.autoStocks[0] / 100, profile.autoStocks[1] / 100};
+}
+
+void SaucerBoard::StepShownValues()
+{
+    const ShownCounts target = CountsToShow();
+    shown.tokens = StepCounterToward(shown.tokens, target.tokens);
+    shown.firstItem = StepCounterToward(shown.firstItem, target.firstItem);
+    shown.secondItem = StepCounterToward(shown.secondItem, target.secondItem);
+    shown.autoAimSeconds = StepCounterToward(shown.autoAimSeconds, target.autoAimSeconds);
+    shown.multiAimSeconds = StepCounterToward(shown.multiAimSeconds, target.multiAimSeconds);
 }
 
 void SaucerBoard::AddSignSparkle()
 {
-    if (signBounce != 0.0f || tick % 25 != 0 || CRand() % 3 != 0)
+    if (sign.bounce != 0.0f || tick % 25 != 0 || CRand() % 3 != 0)
         return;
     if (blingTemplate.GetImage() == nullptr)
         return;
@@ -520,7 +523,7 @@ void SaucerBoard::AddFlare()
 void SaucerBoard::UpdateFraction(float dt)
 {
     Widget::UpdateFraction(dt);
-    if (pauseCount > 0 || resumeCooldown < kCooldownTicks)
+    if (pause.IsHeld())
         return;
     if (readyBanner.active)
         readyBanner.UpdateF(dt);
@@ -529,8 +532,8 @@ void SaucerBoard::UpdateFraction(float dt)
     UpdateMissMarks(dt);
     UpdateFlashes(dt);
     UpdateSign(dt);
-    if (salesmanPathT < 1.0f)
-        salesmanPathT = std::min(salesmanPathT + kSalesmanStep * dt, 1.0f);
+    if (salesmanWalk.t < 1.0f)
+        salesmanWalk.t = std::min(salesmanWalk.t + kSalesmanStep * dt, 1.0f);
     UpdatePlates(dt);
     if (state == kPlaying)
         UpdateBall(dt);
@@ -538,15 +541,15 @@ void SaucerBoard::UpdateFraction(float dt)
 
 void SaucerBoard::UpdateSign(float dt)
 {
-    if (signBounce <= 0.0f)
+    if (sign.bounce <= 0.0f)
         return;
-    signAngle += 0.05f * dt;
-    while (signAngle > kPi) {
-        signAngle -= kPi;
-        signBounce -= 37.0f;
-        if (signBounce <= 0.0f) {
-            signBounce = 0.0f;
-            signAngle = 0.0f;
+    sign.angle += 0.05f * dt;
+    while (sign.angle > kPi) {
+        sign.angle -= kPi;
+        sign.bounce -= 37.0f;
+        if (sign.bounce <= 0.0f) {
+            sign.bounce = 0.0f;
+            sign.angle = 0.0f;
             return;
         }
     }
@@ -558,11 +561,11 @@ void SaucerBoard::MoveSalesmanTo(float toX, float toY)
 {
     float atX = 0.0f;
     float atY = 0.0f;
-    salesmanPath.Evaluate(salesmanPathT, &atX, &atY);
-    salesmanPath.SetStart(atX, atY);
-    salesmanPath.SetControl(toX, toY);
-    salesmanPath.SetEnd(toX, toY);
-    salesmanPathT = 0.0f;
+    salesmanWalk.path.Evaluate(salesmanWalk.t, &atX, &atY);
+    salesmanWalk.path.SetStart(atX, atY);
+    salesmanWalk.path.SetControl(toX, toY);
+    salesmanWalk.path.SetEnd(toX, toY);
+    salesmanWalk.t = 0.0f;
 }
 
 // ---- the dialogue ----
@@ -571,7 +574,7 @@ TextBalloon* SaucerBoard::NewBalloon(int id) const
 {
     auto* balloon = new TextBalloon(id, false);
     balloon->SetTextColor(kBalloonTextColour);
-    balloon->SetPosition(kBalloonAnchorX, kBalloonAnchorY);
+    balloon->SetPosition(kBalloonAnchor.x, kBalloonAnchor.y);
     return balloon;
 }
 
@@ -615,7 +618,7 @@ void SaucerBoard::OnBalloonGone(int id, int answer)
             SayGoodbye();
         break;
     case kFarewellBalloon:
-        MoveSalesmanTo(kSalesmanAsideX, kSalesmanY);
+        MoveSalesmanTo(kSalesmanAside.x, kSalesmanAside.y);
         Leave();
         break;
     case kRulesQuestionBalloon:
@@ -663,37 +666,32 @@ void SaucerBoard::TakePrice()
     priceDue = false;
 }
 
+void SaucerBoard::Say(int id, std::initializer_list<std::wstring> pages, const wchar_t* firstAnswer,
+                      const wchar_t* secondAnswer, int delay)
+{
+    TextBalloon* const balloon = NewBalloon(id);
+    for (const std::wstring& page : pages)
+        balloon->AddPage(page);
+    balloon->SetFirstAnswer(firstAnswer);
+    if (secondAnswer != nullptr)
+        balloon->SetSecondAnswer(secondAnswer);
+    balloon->SetDelay(delay);
+    balloon->LayoutButtons();
+    ShowBalloon(balloon);
+}
+
 void SaucerBoard::SayNotEnoughTokens()
 {
-    TextBalloon* const balloon = NewBalloon(kFarewellBalloon);
-    balloon->AddPage(WStrFormat(kNotEnoughTokens[ThirdRand()], price));
-    balloon->SetFirstAnswer(L"OK");
-    balloon->LayoutButtons();
-    ShowBalloon(balloon);
+    Say(kFarewellBalloon, {WStrFormat(AnyWording(kNotEnoughTokens), price)}, L"OK");
 }
 
-void SaucerBoard::SayGoodbye()
-{
-    TextBalloon* const balloon = NewBalloon(kFarewellBalloon);
-    balloon->AddPage(kGoodbyes[ThirdRand()]);
-    balloon->SetFirstAnswer(L"Bye!");
-    balloon->LayoutButtons();
-    ShowBalloon(balloon);
-}
+void SaucerBoard::SayGoodbye() { Say(kFarewellBalloon, {AnyWording(kGoodbye)}, L"Bye!"); }
 
-void SaucerBoard::AskAboutRules()
-{
-    TextBalloon* const balloon = NewBalloon(kRulesQuestionBalloon);
-    balloon->AddPage(kRulesQuestions[ThirdRand()]);
-    balloon->SetFirstAnswer(L"Yes");
-    balloon->SetSecondAnswer(L"No");
-    balloon->LayoutButtons();
-    ShowBalloon(balloon);
-}
+void SaucerBoard::AskAboutRules() { Say(kRulesQuestionBalloon, {AnyWording(kRulesQuestion)}, L"Yes", L"No"); }
 
 void SaucerBoard::StartTurn()
 {
-    MoveSalesmanTo(kSalesmanAsideX, kSalesmanY);
+    MoveSalesmanTo(kSalesmanAside.x, kSalesmanAside.y);
     ResetTurn();
     readyBanner.Start(240);
     state = kPlaying;
@@ -736,54 +734,30 @@ void SaucerBoard::ContinueRulesDemonstration()
 void SaucerBoard::EndRulesDemonstration()
 {
     ReverseMiddleRow();
-    TextBalloon* const balloon = NewBalloon(kGetReadyBalloon);
-    balloon->AddPage(L"Now, get ready to play!");
-    balloon->SetFirstAnswer(L"OK");
-    balloon->SetDelay(kGetReadyDelay);
-    balloon->LayoutButtons();
-    ShowBalloon(balloon);
+    Say(kGetReadyBalloon, {L"Now, get ready to play!"}, L"OK", nullptr, kGetReadyDelay);
 }
 
 void SaucerBoard::ShowRulesPage(int page)
 {
-    const wchar_t* const* pages = nullptr;
-    int id = 0;
-    if (page == 1) {
-        pages = kRulesPages1;
-        id = kFirstRulesBalloon;
-    } else if (page == 2) {
-        pages = kRulesPages2;
-        id = kSecondRulesBalloon;
-    } else {
+    if (page != 1 && page != 2)
         return;
-    }
-    TextBalloon* const balloon = NewBalloon(id);
-    balloon->AddPage(pages[0]);
-    balloon->AddPage(pages[1]);
-    balloon->SetFirstAnswer(L"OK");
-    balloon->LayoutButtons();
-    ShowBalloon(balloon);
+    const wchar_t* const* pages = kRulesPages[page - 1];
+    Say(page == 1 ? kFirstRulesBalloon : kSecondRulesBalloon, {pages[0], pages[1]}, L"OK");
 }
 
 void SaucerBoard::OfferAnotherTurn()
 {
-    TextBalloon* const balloon = NewBalloon(kOfferBalloon);
-    balloon->SetDelay(50);
-    balloon->SetFirstAnswer(L"Sure");
-    balloon->SetSecondAnswer(L"Nope");
-    if (finePlatesHit >= 6 && prizesThisTurn <= 5) {
-        balloon->AddPage(kFinePlateRemark);
-    } else {
-        const wchar_t* const* remarks = kFewPrizesRemarks;
+    const wchar_t* remark = kFinePlateRemark;
+    if (finePlatesHit < 6 || prizesThisTurn > 5) {
+        Saying saying = kFewPrizesRemark;
         if (prizesThisTurn >= 24)
-            remarks = kManyPrizesRemarks;
+            saying = kManyPrizesRemark;
         else if (prizesThisTurn >= 12)
-            remarks = kSomePrizesRemarks;
-        balloon->AddPage(remarks[ThirdRand()]);
+            saying = kSomePrizesRemark;
+        remark = AnyWording(saying);
     }
-    balloon->AddPage(WStrFormat(kOffers[ThirdRand()], price));
-    balloon->LayoutButtons();
-    ShowBalloon(balloon);
+    const std::wstring offer = WStrFormat(AnyWording(kAnotherRoundOffer), price);
+    Say(kOfferBalloon, {remark, offer}, L"Sure", L"Nope", 50);
 }
 
 // ---- leaving ----
@@ -793,22 +767,18 @@ void SaucerBoard::Leave()
     if (app->transition != nullptr)
         app->transition->FadeOut(kLeaveChange, this, 0);
     if (app->mMusicInterface != nullptr)
-        app->mMusicInterface->FadeSongOut(kContestSong, true, kSongFadeOut);
+        app->mMusicInterface->FadeSongOut(kContestSong.id, true, kContestSong.fadeOut);
 }
 
 void SaucerBoard::RemoveFromScreen()
 {
     WidgetManager* const widgetManager = app->widgetManager;
-    if (widgetManager != nullptr)
-        widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
+    RetireWidget(app, widgetManager, this);
     if (app->saucerBoard == this)
         app->saucerBoard = nullptr;
     if (exitButton == nullptr)
         return;
-    if (widgetManager != nullptr)
-        widgetManager->RemoveWidget(exitButton);
-    app->DeferDeleteWidget(exitButton);
+    RetireWidget(app, widgetManager, exitButton);
     exitButton = nullptr;
 }
 
@@ -830,7 +800,7 @@ void SaucerBoard::MouseMove(int atX, int atY)
     Widget::MouseMove(atX, atY);
     mouseX = atX;
     mouseY = atY;
-    if (salesmanBalloon != nullptr && pauseCount == 0)
+    if (salesmanBalloon != nullptr && pause.count == 0)
         salesmanBalloon->MouseMove(atX, atY);
 }
 
@@ -846,7 +816,7 @@ void SaucerBoard::MouseDrag(int atX, int atY)
 void SaucerBoard::MouseButtonDown(int atX, int atY, int button, int clickCount)
 {
     Widget::MouseButtonDown(atX, atY, button, clickCount);
-    if (pauseCount > 0 && HasFocus()) {
+    if (IsPaused() && HasFocus()) {
         Resume(false);
         return;
     }
@@ -868,7 +838,7 @@ void SaucerBoard::MouseButtonUp(int atX, int atY, int button, int clickCount)
 void SaucerBoard::KeyChar(wchar_t key)
 {
     Widget::KeyChar(key);
-    if (pauseCount > 0)
+    if (IsPaused())
         return;
     if (salesmanBalloon != nullptr)
         salesmanBalloon->KeyDown(key);
@@ -880,7 +850,7 @@ void SaucerBoard::OnButtonPress(int) { PlaySound(SOUND_BUTTON); }
 
 void SaucerBoard::OnButtonClick(int)
 {
-    if (pauseCount == 0)
+    if (pause.count == 0)
         Leave();
 }
 

@@ -8,6 +8,10 @@
 // focus. The board then runs by itself and, when the player leaves, closes the screen and puts a new
 // park map in its place.
 
+#include <initializer_list>
+#include <string>
+
+#include "engine/graphics/Color.h"
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
@@ -15,6 +19,7 @@
 #include "game/kit/Banners.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FrameAnimation.h"
+#include "game/kit/PauseGate.h"
 #include "game/kit/SList.h"
 #include "game/kit/ScorePopup.h"
 
@@ -32,49 +37,44 @@ class WidgetManager;
 class SaucerBoard : public Widget, public ButtonListener, public TransitionListener {
 public:
     // What the board is doing.
-    static constexpr int kTalking = 0;
-    static constexpr int kPlaying = 1;
-    static constexpr int kTurnOver = 2;
+    enum State { kTalking, kPlaying, kTurnOver };
 
     // Ids of the salesman's balloons.
-    static constexpr int kOfferBalloon = 0;
-    static constexpr int kFarewellBalloon = -1;
-    static constexpr int kRulesQuestionBalloon = 1;
-    static constexpr int kFirstRulesBalloon = 2;
-    static constexpr int kSecondRulesBalloon = 3;
-    static constexpr int kGetReadyBalloon = 5;
-
-    static constexpr int kExitButtonId = 0;
-    // The id of the closing wipe that leads back to the park map.
-    static constexpr int kLeaveChange = 1;
+    enum BalloonId {
+        kOfferBalloon = 0,
+        kFarewellBalloon = -1,
+        kRulesQuestionBalloon = 1,
+        kFirstRulesBalloon = 2,
+        kSecondRulesBalloon = 3,
+        kGetReadyBalloon = 5,
+    };
 
     static constexpr int kRowCount = 3;
-    static constexpr int kPrizeRowCount = 6;
     static constexpr int kPrizeColumns = 5;
-    static constexpr int kItemBarIcons = 7;
     static constexpr int kMissMarks = 16;
     static constexpr int kTurnTicks = 6000;
-    static constexpr int kCooldownTicks = 25;
 
     // The prize rows, as the prize table lists them.
     enum PrizeRow {
-        kFirstItemRow = 0,
-        kSecondItemRow = 1,
-        kThirdItemRow = 2,
-        kAutoAimRow = 3,
-        kMultiAimRow = 4,
-        kHeartRow = 5,
+        kFirstItemRow,
+        kSecondItemRow,
+        kThirdItemRow,
+        kAutoAimRow,
+        kMultiAimRow,
+        kHeartRow,
+        kPrizeRowCount,
     };
 
     // The item-bar icons.
     enum ItemBarIcon {
-        kTokensIcon = 0,
-        kHeartIcon = 1,
-        kFirstItemIcon = 2,
-        kSecondItemIcon = 3,
-        kThirdItemIcon = 4,
-        kAutoAimIcon = 5,
-        kMultiAimIcon = 6,
+        kTokensIcon,
+        kHeartIcon,
+        kFirstItemIcon,
+        kSecondItemIcon,
+        kThirdItemIcon,
+        kAutoAimIcon,
+        kMultiAimIcon,
+        kItemBarIcons,
     };
 
     // Once-only marks of the profile: an item's tutorial has been seen on its board (first and second
@@ -90,9 +90,28 @@ public:
         int state = 0;       // 0 idle, 1 filling, 2 emptying
     };
 
-    struct IconPosition {
-        int x = 0;
-        int y = 0;
+    // An item-bar icon's top-left corner.
+    using IconPosition = Point;
+
+    // A walk of the salesman's: the path and how far along it he is, from 0 to 1.
+    struct Walk {
+        QuadBezier2D path;
+        float t = 0.0f;
+    };
+
+    // The sign over the stall swings in bouncing arcs when the board opens, lower with each bounce.
+    struct SignSwing {
+        float angle = 4.712389f;
+        float bounce = 128.0f;
+    };
+
+    // The numbers of the item bar; they step toward the player's stocks a little at a time.
+    struct ShownCounts {
+        int tokens = 0;
+        int firstItem = 0;
+        int secondItem = 0;
+        int autoAimSeconds = 0;
+        int multiAimSeconds = 0;
     };
 
     SaucerBoard(GameApp* application, int kind);
@@ -117,8 +136,8 @@ public:
     // ---- pausing ----
     void Pause();
     void Resume(bool afterFocusLoss);
-    bool IsPaused() const { return pauseCount > 0; }
-    bool IsCoolingDown() const { return resumeCooldown < kCooldownTicks; }
+    bool IsPaused() const { return pause.IsPaused(); }
+    bool IsCoolingDown() const { return pause.IsCoolingDown(); }
 
     // ---- what the plates use ----
     ParticleList* GetPieceParticles() const { return pieceParticles; }
@@ -183,8 +202,7 @@ public:
     bool thirdItemOffered = false;
     GameApp* app;
     int gameKind = 0;
-    int pauseCount = 0;
-    int resumeCooldown = kCooldownTicks;
+    PauseGate pause;
     SList<Smash*> smashQueue;  // owned shots, in throwing order
     int mouseX = 400;
     int mouseY = 300;
@@ -197,8 +215,7 @@ public:
     FrameAnimation talkAnimation;
     FrameAnimation ouchAnimation;
     FrameAnimation* salesmanAnimation = nullptr;
-    QuadBezier2D salesmanPath;
-    float salesmanPathT = 0.0f;
+    Walk salesmanWalk;
     FrameAnimation blingTemplate;
     int state = kTalking;
     int turnsThisVisit = 0;
@@ -231,13 +248,8 @@ public:
     QuadBezier3D* ballPath = nullptr;  // owned; the ball in flight: x, y and scale
     float ballT = 0.0f;
     TextBalloon* salesmanBalloon = nullptr;  // owned
-    float signAngle = 4.712389f;
-    float signBounce = 128.0f;
-    int shownTokens = 0;
-    int shownFirstItem = 0;
-    int shownSecondItem = 0;
-    int shownAutoAimSeconds = 0;
-    int shownMultiAimSeconds = 0;
+    SignSwing sign;
+    ShownCounts shown;
     int prizesThisTurn = 0;
     CubicBezier1D flashCurve;
     float flashTimers[kItemBarIcons] = {};
@@ -273,6 +285,9 @@ private:
     // The dialogue.
     TextBalloon* NewBalloon(int id) const;
     void ShowBalloon(TextBalloon* balloon);
+    // Shows a new balloon with the pages, in order, and its answers; no second answer when null.
+    void Say(int id, std::initializer_list<std::wstring> pages, const wchar_t* firstAnswer,
+             const wchar_t* secondAnswer = nullptr, int delay = 0);
     void OnBalloonGone(int id, int answer);
     void SayNotEnoughTokens();
     void SayGoodbye();
@@ -287,6 +302,7 @@ private:
     void StartFaceAnimation(FrameAnimation* animation);
 
     // Update steps.
+    ShownCounts CountsToShow() const;
     void StepShownValues();
     void AddSignSparkle();
     void UpdateSalesmanFace();

@@ -18,6 +18,7 @@
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/ScreenWidgets.h"
 
 namespace Vorn {
 
@@ -79,7 +80,7 @@ void SaucerBoard::Draw(Graphics* g)
     g->SetColor(kWhite);
     DrawImageIfAny(g, IMAGE_SMASHING_SAUCER, 0, 0);
     if (IMAGE_SMASHING_SAUCER_SIGN != nullptr) {
-        const float drop = -8.0f - std::fabs(std::sin(signAngle)) * signBounce;
+        const float drop = -8.0f - std::fabs(std::sin(sign.angle)) * sign.bounce;
         g->DrawImage(IMAGE_SMASHING_SAUCER_SIGN, 400 - IMAGE_SMASHING_SAUCER_SIGN->GetWidth() / 2,
                      TruncateToInt(drop));
     }
@@ -111,13 +112,8 @@ void SaucerBoard::DrawOverlay(Graphics*) {}
 
 void SaucerBoard::DrawExitButton(Graphics* g)
 {
-    if (exitButton == nullptr)
-        return;
-    g->PushState();
-    g->Translate(exitButton->x - x, exitButton->y - y);
-    g->SetColor(kWhite);
-    exitButton->Draw(g);
-    g->PopState();
+    if (exitButton != nullptr)
+        DrawOwnedWidget(g, *this, exitButton);
 }
 
 void SaucerBoard::DrawPlates(Graphics* g)
@@ -136,7 +132,7 @@ void SaucerBoard::DrawSalesman(Graphics* g)
 {
     float atX = 0.0f;
     float atY = 0.0f;
-    salesmanPath.Evaluate(salesmanPathT, &atX, &atY);
+    salesmanWalk.path.Evaluate(salesmanWalk.t, &atX, &atY);
     const int bodyX = TruncateToInt(atX);
     g->SetColor(kWhite);
     DrawImageIfAny(g, IMAGE_SALESMAN_NORMAL, bodyX, 143);
@@ -255,20 +251,10 @@ void SaucerBoard::UpdateFlashes(float dt)
 
 bool SaucerBoard::IsPrizeRowDimmed(int row) const
 {
-    switch (row) {
-    case kSecondItemRow:
-        return !secondItemOffered;
-    case kThirdItemRow:
-        return !thirdItemOffered;
-    case kAutoAimRow:
-        return !autoAimOffered;
-    case kMultiAimRow:
-        return !multiAimOffered;
-    case kHeartRow:
+    // A row dims with its item-bar icon; the heart row once the player has enough lives.
+    if (row == kHeartRow)
         return Profile().lives >= 5;
-    default:
-        return false;
-    }
+    return IsIconDimmed(PrizeIcon(row));
 }
 
 bool SaucerBoard::IsIconDimmed(int icon) const
@@ -291,19 +277,19 @@ int SaucerBoard::IconValue(int icon) const
 {
     switch (icon) {
     case kTokensIcon:
-        return shownTokens;
+        return shown.tokens;
     case kHeartIcon:
         return Profile().lives;
     case kFirstItemIcon:
-        return shownFirstItem;
+        return shown.firstItem;
     case kSecondItemIcon:
-        return shownSecondItem;
+        return shown.secondItem;
     case kThirdItemIcon:
         return GameStocks()[2];
     case kAutoAimIcon:
-        return shownAutoAimSeconds;
+        return shown.autoAimSeconds;
     case kMultiAimIcon:
-        return shownMultiAimSeconds;
+        return shown.multiAimSeconds;
     default:
         return 0;
     }

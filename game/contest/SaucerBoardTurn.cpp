@@ -14,6 +14,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/GameHelpers.h"
+#include "game/kit/LivePopups.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Transition.h"
 
@@ -538,26 +539,17 @@ void SaucerBoard::ShowMissMark(int atX, int atY)
 
 void SaucerBoard::UpdateMissMarks(float dt)
 {
-    for (ScorePopup& mark : scorePopups) {
-        if (!mark.done)
-            mark.Update(dt);
-    }
+    ForEachLivePopup(scorePopups, [dt](ScorePopup& mark) { mark.Update(dt); });
 }
 
 void SaucerBoard::SparkleMissMarks()
 {
-    for (ScorePopup& mark : scorePopups) {
-        if (!mark.done)
-            mark.SpawnSparkles();
-    }
+    ForEachLivePopup(scorePopups, [](ScorePopup& mark) { mark.SpawnSparkles(); });
 }
 
 void SaucerBoard::DrawMissMarks(Graphics* g)
 {
-    for (ScorePopup& mark : scorePopups) {
-        if (!mark.done)
-            mark.Draw(g);
-    }
+    ForEachLivePopup(scorePopups, [g](ScorePopup& mark) { mark.Draw(g); });
 }
 
 }  // namespace Vorn

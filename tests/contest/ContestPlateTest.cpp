@@ -130,7 +130,7 @@ TEST_F(ContestTest, APlateStopsAtItsTargetUntilTurnedAndThenLeavesAtTheOtherEnd)
     EXPECT_GT(plate->speed, 0.0f);
     while (plate->Update(1.0f) && updates < 1000)
         ++updates;
-    EXPECT_GT(plate->x, Plate::kBeltRight);
+    EXPECT_GT(plate->x, Plate::kBelt.right);
     delete plate;
 }
 
