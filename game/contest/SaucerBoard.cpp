@@ -239,8 +239,6 @@ SaucerBoard::~SaucerBoard()
 {
     delete salesmanBalloon;
     salesmanBalloon = nullptr;
-    delete ballPath;
-    ballPath = nullptr;
     Smash* shot = nullptr;
     while (smashQueue.PopFront(&shot))
         delete shot;

@@ -9,9 +9,11 @@
 // park map in its place.
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "engine/graphics/Color.h"
+#include "engine/util/Matrix.h"
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
@@ -163,6 +165,10 @@ public:
     void UpdateAimCursor();
     void Throw(int atX, int atY);
     void UpdateBall(float dt);
+    // The ball's path ends at the point and keeps its arc; the shot's point moves with its plate.
+    void AimBallAt(float toX, float toY);
+    // Where the ball in flight is, with its scale as z.
+    Vector3 BallNow() const;
     void AddBallTrail();
     void FreezeSmashesAt(const Plate* plate);
     void ShowMissMark(int atX, int atY);
@@ -245,7 +251,7 @@ public:
     int thirdItemProgress = 0;
 
     Image* itemIcons[3] = {};
-    QuadBezier3D* ballPath = nullptr;  // owned; the ball in flight: x, y and scale
+    std::unique_ptr<QuadBezier3D> ballPath;  // the ball in flight: x, y and scale
     float ballT = 0.0f;
     TextBalloon* salesmanBalloon = nullptr;  // owned
     SignSwing sign;

@@ -47,6 +47,11 @@ const wchar_t* const kPrizeAmounts[SaucerBoard::kPrizeRowCount] = {L"X10", L"X10
 
 constexpr float kMarkStep = 0.05f;
 
+// The item-bar pictures that every game shows; the three item icons are the game's own.
+Image** const kSharedIcons[SaucerBoard::kItemBarIcons] = {
+    &IMAGE_TOKENS_ICON, &IMAGE_HEART_ICON, nullptr, nullptr, nullptr, &IMAGE_AUTO_AIM_ICON, &IMAGE_MULTI_AIM_ICON,
+};
+
 void DrawImageIfAny(Graphics* g, Image* image, int atX, int atY)
 {
     if (image != nullptr)
@@ -167,14 +172,11 @@ void SaucerBoard::DrawBall(Graphics* g)
 {
     if (ballPath == nullptr || IMAGE_BALL == nullptr)
         return;
-    float atX = 0.0f;
-    float atY = 0.0f;
-    float scale = 1.0f;
-    ballPath->Evaluate(ballT, &atX, &atY, &scale);
+    const Vector3 ball = BallNow();
     Transform2D size;
-    size.Scale(scale, scale);
+    size.Scale(ball.z, ball.z);
     g->SetColor(kWhite);
-    g->DrawImageTransformF(IMAGE_BALL, size, atX, atY);
+    g->DrawImageTransformF(IMAGE_BALL, size, ball.x, ball.y);
 }
 
 void SaucerBoard::DrawPauseCover(Graphics* g)
@@ -297,22 +299,11 @@ int SaucerBoard::IconValue(int icon) const
 
 Image* SaucerBoard::IconImage(int icon) const
 {
-    switch (icon) {
-    case kTokensIcon:
-        return IMAGE_TOKENS_ICON;
-    case kHeartIcon:
-        return IMAGE_HEART_ICON;
-    case kFirstItemIcon:
-    case kSecondItemIcon:
-    case kThirdItemIcon:
+    if (icon >= kFirstItemIcon && icon <= kThirdItemIcon)
         return itemIcons[icon - kFirstItemIcon];
-    case kAutoAimIcon:
-        return IMAGE_AUTO_AIM_ICON;
-    case kMultiAimIcon:
-        return IMAGE_MULTI_AIM_ICON;
-    default:
+    if (icon < 0 || icon >= kItemBarIcons)
         return nullptr;
-    }
+    return *kSharedIcons[icon];
 }
 
 // ---- the prize table ----

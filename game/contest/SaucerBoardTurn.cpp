@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/app/AppSeams.h"
 #include "engine/graphics/Image.h"
 #include "engine/util/CRand.h"
+#include "engine/util/Matrix.h"
 #include "engine/util/Random.h"
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
@@ -374,24 +376,34 @@ void SaucerBoard::UpdateBall(float dt)
     const float toX = static_cast<float>(shot->GetX());
     const float toY = static_cast<float>(shot->GetY());
     if (ballPath == nullptr) {
-        ballPath = new QuadBezier3D();
+        ballPath = std::make_unique<QuadBezier3D>();
         ballPath->SetStart(400.0f, 600.0f, 1.0f);
-        ballPath->SetControl((toX + 400.0f) / 2.0f, toY, 0.5f);
-        ballPath->SetEnd(toX, toY, 0.1f);
+        AimBallAt(toX, toY);
         ballT = 0.0f;
         app->PlaySample(CRand() % 2 == 0 ? SOUND_SHOOT_PEA_0 : SOUND_SHOOT_PEA_1);
         return;
     }
-    ballPath->SetControl((toX + 400.0f) / 2.0f, toY, 0.5f);
-    ballPath->SetEnd(toX, toY, 0.1f);
+    AimBallAt(toX, toY);
     ballT += 0.1f * dt;
     if (ballT < 1.0f)
         return;
     smashQueue.RemoveFront();
     LandShot(shot);
     delete shot;
-    delete ballPath;
-    ballPath = nullptr;
+    ballPath.reset();
+}
+
+Vector3 SaucerBoard::BallNow() const
+{
+    Vector3 ball;
+    ballPath->Evaluate(ballT, &ball.x, &ball.y, &ball.z);
+    return ball;
+}
+
+void SaucerBoard::AimBallAt(float toX, float toY)
+{
+    ballPath->SetControl((toX + 400.0f) / 2.0f, toY, 0.5f);
+    ballPath->SetEnd(toX, toY, 0.1f);
 }
 
 void SaucerBoard::LandShot(Smash* shot)
@@ -411,12 +423,9 @@ void SaucerBoard::AddBallTrail()
 {
     if (!Is3D() || tick % 2 != 0 || ballPath == nullptr || IMAGE_BALL_BLUR == nullptr)
         return;
-    float atX = 0.0f;
-    float atY = 0.0f;
-    float scale = 1.0f;
-    ballPath->Evaluate(ballT, &atX, &atY, &scale);
-    auto* blur = new FadingParticle(atX, atY, IMAGE_BALL_BLUR);
-    blur->SetScale(2.0f * scale, 2.0f * scale);
+    const Vector3 ball = BallNow();
+    auto* blur = new FadingParticle(ball.x, ball.y, IMAGE_BALL_BLUR);
+    blur->SetScale(2.0f * ball.z, 2.0f * ball.z);
     blur->SetFadeSpeed(32);
     topParticles->Add(blur);
 }
