@@ -33,19 +33,22 @@ constexpr const char* kGroup = "BalloonMiniGame";
 constexpr double kLeaveSongFade = 0.2;
 constexpr float kTwoPi = 6.2831855f;
 
-constexpr MiniGameFrame kFrame{kGame,
-                           kGroup,
-                           FetchBalloonMiniGameResources,
-                           662,
-                           547,
-                           false,
-                           136.0f,
-                           BalloonMiniGame::kReadyBannerY,
-                           BalloonMiniGame::kFailedSignY,
-                           {L"Vivured Urave",
-                            L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ Blast more than seven "
-                            L"balloons with a single shot to ^40ff40^obtain more ammunition.^oldclr^",
-                            &IMAGE_TUT_MINI_BALLOON, 0, 0}};
+constexpr MiniGameFrame kFrame{.game = kGame,
+                               .group = kGroup,
+                               .fetch = FetchBalloonMiniGameResources,
+                               .exitX = 662,
+                               .exitY = 547,
+                               .exitFromRight = false,
+                               .exitSlide = 136.0f,
+                               .readyBannerY = 250,
+                               .failedSignY = 182,
+                               .tutorial = {.title = L"Vivured Urave",
+                                            .text = L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ "
+                                                    L"Blast more than seven balloons with a single shot to "
+                                                    L"^40ff40^obtain more ammunition.^oldclr^",
+                                            .picture = &IMAGE_TUT_MINI_BALLOON,
+                                            .pictureOffset = 0,
+                                            .textMargin = 0}};
 
 int CelCount(const Image* image) { return image != nullptr ? image->numCols * image->numRows : 0; }
 
@@ -181,8 +184,7 @@ void BalloonMiniGame::StepCounters()
         blink = 0.0f;
         blinkStep = -blinkStep;
     }
-    shownScore = StepCounterToward(shownScore, score);
-    shownTopScore = StepCounterToward(shownTopScore, app->balloonMiniTop.score);
+    StepShownScores();
     if (tickCount % 5 == 0)
         shownBalls = StepCounterToward(shownBalls, ballsLeft);
 }
@@ -247,18 +249,11 @@ void BalloonMiniGame::CheckFailure()
     FailLevel();
 }
 
-void BalloonMiniGame::NextLevel() { Continuing(false); }
-
-void BalloonMiniGame::RetryLevel() { Continuing(true); }
-
 void BalloonMiniGame::Continuing(bool retry)
 {
     ResumePlay();
     UseAimCursor(app);
-    failedEffect.active = false;
-    failedEffect.finished = false;
-    completeEffect.active = false;
-    completeEffect.finished = false;
+    PutSignsAway();
     if (retry)
         wave = FirstWaveOfLevel(MiniGameLevels(Profile(), kGame));
     FadeMiniGameSongIn(app, kMiniGameSongFade);

@@ -48,8 +48,6 @@ public:
     static constexpr float kPivotY = 411.0f;
     static constexpr float kSteepestAim = 5.0f;
     static constexpr float kNearestAim = 150.0f;
-    static constexpr int kReadyBannerY = 250;
-    static constexpr int kFailedSignY = 182;
     static constexpr int kWavesPerLevel = 3;
 
     // Reads and checks the 18 layout files first: a damaged one is refused with a message to the
@@ -119,8 +117,7 @@ protected:
     void PlayClick(int x, int y) override;
     void ForgetScreen() override;
     bool MayAskToLeave(bool byKey) const override;
-    void NextLevel() override;
-    void RetryLevel() override;
+    void Continuing(bool retry) override;
     void BackToPlay() override;
     void AskToLeave() override;
     void FadeSongForLeaving() override;
@@ -131,7 +128,6 @@ private:
     void WaveEnd();
     void CheckFailure();
     void Completion();
-    void Continuing(bool retry);
     void Fire(int x, int y);
     void HitBalloons(float bx, float by);
     void EndShot();

@@ -106,8 +106,8 @@ void BalloonMiniGame::DrawAimArrow(Graphics* g)
     if (AppIs3DAccelerated(app)) {
         const float sx = kPivotX + 64.0f * std::cos(a);
         const float sy = kPivotY + 64.0f * std::sin(a);
-        const float dx = static_cast<float>(mouseX) - sx;
-        const float dy = static_cast<float>(mouseY) - sy;
+        const float dx = static_cast<float>(mouse.x) - sx;
+        const float dy = static_cast<float>(mouse.y) - sy;
         const float scale = std::clamp(std::sqrt(dx * dx + dy * dy) / 2.0f / static_cast<float>(arrow->GetWidth()),
                                        0.25f, 2.0f);
         transform.Scale(scale, 1.0f);

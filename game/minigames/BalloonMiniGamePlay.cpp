@@ -153,8 +153,8 @@ float BalloonMiniGame::PopCentreY(const MiniGameBalloon& balloon)
 
 void BalloonMiniGame::Aim()
 {
-    const float dx = static_cast<float>(mouseX) - kPivotX;
-    const float dy = static_cast<float>(mouseY) - kPivotY;
+    const float dx = static_cast<float>(mouse.x) - kPivotX;
+    const float dy = static_cast<float>(mouse.y) - kPivotY;
     const float length = std::sqrt(dx * dx + dy * dy);
     aimBlocked = false;
     if (length > 0.0f && dy / length < 0.0f) {
@@ -176,8 +176,8 @@ void BalloonMiniGame::BuildAimCurve()
 {
     const float sx = kPivotX + 64.0f * std::cos(aimAngle);
     const float sy = kPivotY + 64.0f * std::sin(aimAngle);
-    const float mx = static_cast<float>(mouseX);
-    const float my = static_cast<float>(mouseY);
+    const float mx = static_cast<float>(mouse.x);
+    const float my = static_cast<float>(mouse.y);
     aimCurve.SetStart(sx, sy);
     aimCurve.SetControl(mx, sy < my ? sy : 2.0f * my - sy);
     aimCurve.SetEnd(2.0f * mx - sx, sy);
@@ -330,7 +330,7 @@ void BalloonMiniGame::UpdateBalloonMotion(float dt)
         if (balloon.rise < 1.0f)
             balloon.y += (kBelowScreen - balloon.y) * EaseOutFall(balloon.rise);
         const bool pointed =
-            hoverMask.HitTestAt(mouseX, mouseY, static_cast<int>(balloon.x) - ox, static_cast<int>(balloon.y) - oy);
+            hoverMask.HitTestAt(mouse.x, mouse.y, static_cast<int>(balloon.x) - ox, static_cast<int>(balloon.y) - oy);
         balloon.glow = pointed ? std::min(1.0f, balloon.glow + 0.1f * dt) : std::max(0.0f, balloon.glow - 0.1f * dt);
     }
 }

@@ -23,20 +23,22 @@ namespace {
 
 constexpr int kGame = kCakeMiniGameIndex;
 // The Exit button slides out to the left.
-constexpr MiniGameFrame kFrame{kGame,
-                           "CakeMiniGame",
-                           FetchCakeMiniGameResources,
-                           -3,
-                           550,
-                           false,
-                           -128.0f,
-                           CakeMiniGame::kReadyBannerY,
-                           CakeMiniGame::kFailedSignY,
-                           {L"Zavoz Oziv",
-                            L"Click on groups of ^40ff40^three or more similar candy pieces^oldclr^ to make them "
-                            L"pop! You lose when the time runs out, but you can pick up hour-\nglasses to get ten "
-                            L"more seconds.",
-                            &IMAGE_TUT_CANDY_FALL, 8, 16}};
+constexpr MiniGameFrame kFrame{.game = kGame,
+                               .group = "CakeMiniGame",
+                               .fetch = FetchCakeMiniGameResources,
+                               .exitX = -3,
+                               .exitY = 550,
+                               .exitFromRight = false,
+                               .exitSlide = -128.0f,
+                               .readyBannerY = 300,
+                               .failedSignY = 200,
+                               .tutorial = {.title = L"Zavoz Oziv",
+                                            .text = L"Click on groups of ^40ff40^three or more similar candy pieces"
+                                                    L"^oldclr^ to make them pop! You lose when the time runs out, "
+                                                    L"but you can pick up hour-\nglasses to get ten more seconds.",
+                                            .picture = &IMAGE_TUT_CANDY_FALL,
+                                            .pictureOffset = 8,
+                                            .textMargin = 16}};
 
 }  // namespace
 
@@ -79,8 +81,7 @@ void CakeMiniGame::Update()
         Completion();
         return;
     }
-    shownScore = StepCounterToward(shownScore, score);
-    shownTopScore = StepCounterToward(shownTopScore, app->cakeMiniTop.score);
+    StepShownScores();
     if (failedEffect.active || completeEffect.active)
         StepSign();
     else if (!readyBanner.done)
@@ -106,10 +107,11 @@ void CakeMiniGame::UpdateFraction(float dt)
     StepDim();
     if (readyBanner.active)
         readyBanner.UpdateF(dt);
-    if (failedEffect.active)
-        failedEffect.UpdateF(dt);
-    if (completeEffect.active)
-        completeEffect.UpdateF(dt);
+    // Both signs move on, unlike the other games, where the first one up holds the rest.
+    for (SignEffect* sign : Signs()) {
+        if (sign->active)
+            sign->UpdateF(dt);
+    }
     UpdatePopups(dt);
 }
 
@@ -124,17 +126,11 @@ void CakeMiniGame::Completion()
 
 void CakeMiniGame::Failure() { FailLevel(); }
 
-void CakeMiniGame::NextLevel() { Continue(); }
-
-void CakeMiniGame::RetryLevel() { Continue(); }
-
-void CakeMiniGame::Continue()
+// Won or lost, the level starts afresh.
+void CakeMiniGame::Continuing(bool)
 {
     ResumePlay();
-    failedEffect.active = false;
-    failedEffect.finished = false;
-    completeEffect.active = false;
-    completeEffect.finished = false;
+    PutSignsAway();
     StartLevel();
     FadeMiniGameSongIn(app, kMiniGameSongFade);
 }

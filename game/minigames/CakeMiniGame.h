@@ -30,8 +30,6 @@ public:
     static constexpr int kBomb = 5;
     static constexpr int kHourglass = 6;
     static constexpr int kFullTime = 6000;
-    static constexpr int kReadyBannerY = 300;
-    static constexpr int kFailedSignY = 200;
 
     struct Cell {
         int kind = 0;  // 0 empty, 1..4 candy colours, 5 bomb, 6 hourglass
@@ -112,15 +110,13 @@ protected:
     void PlayClick(int x, int y) override;
     void ForgetScreen() override;
     bool MayAskToLeave(bool byKey) const override;
-    void NextLevel() override;
-    void RetryLevel() override;
+    void Continuing(bool retry) override;
 
 private:
     bool TransitionOpening() const;
     // Frame steps.
     void Completion();
     void Failure();
-    void Continue();
     void StepSign();
     // Game steps.
     void PerTickAnimations();

@@ -199,10 +199,10 @@ void CakeMiniGame::PopHourglass(int c, int r)
     cell.kind = 0;
     cell.bounce = -1.0f;
     cell.fallOffset = 0;
-    ShowPopupImage(0, IMAGE_CM_TIME_BONUS, mouseX, mouseY, Color(255, 255, 255), nullptr);
+    ShowPopupImage(0, IMAGE_CM_TIME_BONUS, mouse.x, mouse.y, Color(255, 255, 255), nullptr);
     if (app->soundPlayer != nullptr)
         app->soundPlayer->PlayPanned(SOUND_TIME_BONUS, CellCentreX(c) - 400, 0);
-    AddTrail(mouseX, mouseY, 358, 99, 52, 104, 2, Color(255, 200, 64), 0.015f, -10, true);
+    AddTrail(mouse.x, mouse.y, 358, 99, 52, 104, 2, Color(255, 200, 64), 0.015f, -10, true);
     ++pendingTimeTrails;
 }
 
@@ -251,7 +251,7 @@ void CakeMiniGame::PopCandyGroup()
     score = SaturatingAdd(score, reward.points);
     const bool hourglass = reward.hourglassOneIn == 1 || (reward.hourglassOneIn > 1 && CRand() % reward.hourglassOneIn == 0);
     DropCandies(reward.dropped, hourglass);
-    ShowScoreText(reward.points, mouseX, mouseY, reward.textClass);
+    ShowScoreText(reward.points, mouse.x, mouse.y, reward.textClass);
     Praise();
     ApplyTopScoreRule(app->cakeMiniTop, topScoreTaken, before, score, Profile().GetName());
     SendGroupTrails(reward.progress);
@@ -277,7 +277,7 @@ void CakeMiniGame::Praise()
         praise = {1, IMAGE_GW_NICE, IMAGE_GW_NICE_EFFECT, Color(255, 200, 64), 0};
     else
         return;
-    ShowPopupImage(praise.type, praise.image, mouseX, mouseY - 70, praise.colour, praise.effect);
+    ShowPopupImage(praise.type, praise.image, mouse.x, mouse.y - 70, praise.colour, praise.effect);
     if (app->soundPlayer == nullptr)
         return;
     if (praise.pitch < 0)
@@ -438,8 +438,8 @@ void CakeMiniGame::ClearSomeCandies()
 
 void CakeMiniGame::GameTick()
 {
-    hoverCol = (mouseX + 32) / 48;
-    hoverRow = (mouseY + 67) / 48;
+    hoverCol = (mouse.x + 32) / 48;
+    hoverRow = (mouse.y + 67) / 48;
     if (hoverCol != prevHoverCol || hoverRow != prevHoverRow) {
         UpdateHoverGroup();
         prevHoverCol = hoverCol;

@@ -27,20 +27,22 @@ namespace {
 
 constexpr int kGame = kCircusMiniGameIndex;
 // The Exit button stands at the right edge.
-constexpr MiniGameFrame kFrame{kGame,
-                               "CircusMiniGame",
-                               FetchCircusMiniGameResources,
-                               803,
-                               550,
-                               true,
-                               128.0f,
-                               CircusMiniGame::kReadyBannerY,
-                               CircusMiniGame::kFailedSignY,
-                               {L"Vezad Ezeroz",
-                                L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ to make groups of "
-                                L"^40ff40^three or more similar clowns^oldclr^ disappear. Get rid of all the clowns to "
-                                L"finish the level.",
-                                &IMAGE_TUT_MINI_CIRCUS, 0, 0}};
+constexpr MiniGameFrame kFrame{.game = kGame,
+                               .group = "CircusMiniGame",
+                               .fetch = FetchCircusMiniGameResources,
+                               .exitX = 803,
+                               .exitY = 550,
+                               .exitFromRight = true,
+                               .exitSlide = 128.0f,
+                               .readyBannerY = 250,
+                               .failedSignY = 200,
+                               .tutorial = {.title = L"Vezad Ezeroz",
+                                            .text = L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ "
+                                                    L"to make groups of ^40ff40^three or more similar clowns^oldclr^ "
+                                                    L"disappear. Get rid of all the clowns to finish the level.",
+                                            .picture = &IMAGE_TUT_MINI_CIRCUS,
+                                            .pictureOffset = 0,
+                                            .textMargin = 0}};
 
 }  // namespace
 
@@ -100,8 +102,7 @@ void CircusMiniGame::Update()
     }
     CheckCompletion();
     StepAppearFades();
-    shownScore = StepCounterToward(shownScore, score);
-    shownTopScore = StepCounterToward(shownTopScore, app->circusMiniTop.score);
+    StepShownScores();
     UpdatePopups(1.0f);
     particles->Update();
     MarkDirty();
@@ -116,6 +117,14 @@ void CircusMiniGame::StepAnimations()
     if (bounceSoundWait > 0)
         --bounceSoundWait;
     arrowAlpha = std::min(arrowAlpha + 0.025f, 1.0f);
+}
+
+void CircusMiniGame::Continuing(bool retry)
+{
+    if (retry)
+        RetryLevel();
+    else
+        NextLevel();
 }
 
 void CircusMiniGame::RetryLevel()
@@ -183,9 +192,9 @@ bool CircusMiniGame::MayAskToLeave(bool) const { return !levelLost; }
 void CircusMiniGame::MouseMove(int x, int y)
 {
     Widget::MouseMove(x, y);
-    mouseX = x;
+    mouse.x = x;
     // Every shot goes upward: the aim stays at least 40 pixels above the launcher.
-    mouseY = std::min(y, kLowestAim);
+    mouse.y = std::min(y, kLowestAim);
 }
 
 bool CircusMiniGame::TakesClicks() const { return TransitionIdle(); }

@@ -43,8 +43,6 @@ public:
     static constexpr float kLauncherX = 403.0f;
     static constexpr float kLauncherY = 500.0f;
     static constexpr int kLowestAim = 460;
-    static constexpr int kReadyBannerY = 250;
-    static constexpr int kFailedSignY = 200;
 
     explicit CircusMiniGame(GameApp* application);
     ~CircusMiniGame() override;
@@ -129,12 +127,13 @@ protected:
     bool TakesClicks() const override;
     void ForgetScreen() override;
     bool MayAskToLeave(bool byKey) const override;
-    void NextLevel() override;
-    void RetryLevel() override;
+    void Continuing(bool retry) override;
     void BackToPlay() override;
 
 private:
     bool TransitionIdle() const;
+    void NextLevel();
+    void RetryLevel();
     void StepAnimations();
     void StepCeiling();
     void StepCollapse();

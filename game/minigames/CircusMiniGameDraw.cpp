@@ -83,8 +83,8 @@ void CircusMiniGame::DrawLauncher(Graphics* g)
     Image* const clowns = IMAGE_CIM_CLOWNS;
     Image* const small = IMAGE_CIM_CLOWNS_SMALL;
     if (ValidKindIndex(loadedKind) && IMAGE_CIM_AIM != nullptr) {
-        const float dx = static_cast<float>(mouseX) - 400.0f;
-        const float dy = static_cast<float>(mouseY) - 500.0f;
+        const float dx = static_cast<float>(mouse.x) - 400.0f;
+        const float dy = static_cast<float>(mouse.y) - 500.0f;
         const float d = std::sqrt(dx * dx + dy * dy);
         Transform2D transform;
         transform.Translate(0.0f, 78.0f);

@@ -98,8 +98,8 @@ void CircusMiniGame::StartCollapse()
 void CircusMiniGame::Fire()
 {
     wallBounced = false;
-    const float dx = static_cast<float>(mouseX) - kAimX;
-    const float dy = static_cast<float>(mouseY) - kAimY;
+    const float dx = static_cast<float>(mouse.x) - kAimX;
+    const float dy = static_cast<float>(mouse.y) - kAimY;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length <= 0.0f)
         return;

@@ -10,6 +10,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -110,35 +111,38 @@ void MiniGame::StepDim() { dimAmount = std::clamp(dimAmount + (levelOver ? kDimS
 
 // ---- the level's end ----
 
+void MiniGame::StepSign(SignEffect& sign, bool retry)
+{
+    if (!sign.active)
+        return;
+    const int result = sign.Update();
+    if (result == SignEffect::kGoOn)
+        Continuing(retry);
+    else if (result == SignEffect::kLeave)
+        Leave();
+}
+
 void MiniGame::StepSigns()
 {
-    if (failedEffect.active) {
-        const int result = failedEffect.Update();
-        if (result == FailedEffect::kRetry)
-            RetryLevel();
-        else if (result == FailedEffect::kLeave)
-            Leave();
-    }
-    if (completeEffect.active) {
-        const int result = completeEffect.Update();
-        if (result == CompleteEffect::kContinue)
-            NextLevel();
-        else if (result == CompleteEffect::kLeave)
-            Leave();
-    }
+    StepSign(failedEffect, true);
+    StepSign(completeEffect, false);
 }
 
 bool MiniGame::StepSignsFraction(float dt)
 {
-    if (failedEffect.active) {
-        failedEffect.UpdateF(dt);
-        return true;
-    }
-    if (completeEffect.active) {
-        completeEffect.UpdateF(dt);
-        return true;
+    for (SignEffect* sign : Signs()) {
+        if (sign->active) {
+            sign->UpdateF(dt);
+            return true;
+        }
     }
     return false;
+}
+
+void MiniGame::StepShownScores()
+{
+    shownScore = StepCounterToward(shownScore, score);
+    shownTopScore = StepCounterToward(shownTopScore, MiniGameTop(*app, frame.game).score);
 }
 
 int MiniGame::CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage)
@@ -176,6 +180,14 @@ void MiniGame::ResumePlay()
     if (exitButton != nullptr)
         exitButton->SetDisabled(false);
     levelOver = false;
+}
+
+void MiniGame::PutSignsAway()
+{
+    for (SignEffect* sign : Signs()) {
+        sign->active = false;
+        sign->finished = false;
+    }
 }
 
 void MiniGame::Leave()
@@ -216,8 +228,7 @@ void MiniGame::OnButtonPress(int)
 void MiniGame::MouseMove(int x, int y)
 {
     Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
+    mouse = Point(x, y);
 }
 
 void MiniGame::MouseDown(int x, int y, int clickCode)
@@ -318,10 +329,10 @@ void MiniGame::DrawFramePart(Graphics* g)
     DrawOwnedButton(g, exitButton, static_cast<int>(dimAmount * dimAmount * frame.exitSlide));
     if (readyBanner.active)
         readyBanner.Draw(g);
-    if (failedEffect.active)
-        failedEffect.Draw(g);
-    if (completeEffect.active)
-        completeEffect.Draw(g);
+    for (SignEffect* sign : Signs()) {
+        if (sign->active)
+            sign->Draw(g);
+    }
 }
 
 void MiniGame::BeginShake(Graphics* g, int dx, int dy)

@@ -5,6 +5,8 @@
 // for a ticket or leaving, the pop-up ring and the hand-over to the park map. Each game adds its own
 // play and drawing and answers the hooks at the end.
 
+#include <array>
+
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/TransitionListener.h"
@@ -79,8 +81,7 @@ public:
     ParticleList* particles = nullptr;  // owned
     int pauseCount = 0;
     int resumeCooldown = kMiniGameCooldownDone;
-    int mouseX = 400;
-    int mouseY = 300;
+    Point mouse{400, 300};
     int score = 0;
     int shownScore = 0;
     int shownTopScore = 0;
@@ -110,6 +111,10 @@ protected:
     void StepSigns();
     // The signs' fractional step; true while one is up, when the game's own play waits.
     bool StepSignsFraction(float dt);
+    // The failed sign and the completion sign, in the order they are stepped and drawn.
+    std::array<SignEffect*, 2> Signs() { return {&failedEffect, &completeEffect}; }
+    // The shown score and top score a step nearer to the real ones.
+    void StepShownScores();
     // The level won: the award for a player who had completed levelsBefore levels chosen and granted,
     // the completed levels and the banked score written, the sign up, the profiles saved. The award.
     int CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage);
@@ -117,6 +122,8 @@ protected:
     void FailLevel();
     // A sign answered Continue or Retry: the ticket spent, the Exit button back.
     void ResumePlay();
+    // Both signs down and ready to come again.
+    void PutSignsAway();
     // The wipe closes and the map takes the screen's place.
     void Leave();
 
@@ -149,9 +156,8 @@ protected:
     virtual void ForgetScreen() = 0;
     // Whether the Exit question may open now, by the Escape key (no sign is up) or by the button.
     virtual bool MayAskToLeave(bool byKey) const = 0;
-    // The completion sign answered Continue; the failed sign answered Retry.
-    virtual void NextLevel() = 0;
-    virtual void RetryLevel() = 0;
+    // The completion sign answered Continue (retry false) or the failed sign answered Retry (true).
+    virtual void Continuing(bool retry) = 0;
     // Play goes on after the tutorial or an Exit question answered No.
     virtual void BackToPlay() {}
     // The Exit question opens, play held until it is answered.
@@ -159,6 +165,10 @@ protected:
     virtual void FadeSongForLeaving();
 
     const MiniGameFrame frame;
+
+private:
+    // One sign's tick: its answer goes on with play or leaves.
+    void StepSign(SignEffect& sign, bool retry);
 };
 
 }  // namespace Vorn

@@ -135,8 +135,8 @@ TEST_F(BalloonMiniGameTest, TheCannonFiresOnlyUpwardFarEnoughAndNotTooSteep)
     auto game = MakeBareBalloon();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game->mouseX = c.x;
-        game->mouseY = c.y;
+        game->mouse.x = c.x;
+        game->mouse.y = c.y;
         game->Aim();
         game->BuildAimCurve();
         EXPECT_EQ(game->aimBlocked, c.blocked);
@@ -152,8 +152,8 @@ TEST_F(BalloonMiniGameTest, TheCannonFiresOnlyUpwardFarEnoughAndNotTooSteep)
         EXPECT_NEAR(x, static_cast<float>(c.x), 0.01f);
         EXPECT_NEAR(y, static_cast<float>(c.y), 0.01f);
     }
-    game->mouseX = 64;
-    game->mouseY = 100;
+    game->mouse.x = 64;
+    game->mouse.y = 100;
     game->Aim();
     EXPECT_EQ(game->aimAngle, BalloonMiniGame::kSteepestAim) << "a steeper aim is held at the limit";
 }

@@ -27,8 +27,8 @@ protected:
 
     static void HoverAt(CakeMiniGame& game, int c, int r)
     {
-        game.mouseX = CakeMiniGame::CellCentreX(c);
-        game.mouseY = CakeMiniGame::CellCentreY(r);
+        game.mouse.x = CakeMiniGame::CellCentreX(c);
+        game.mouse.y = CakeMiniGame::CellCentreY(r);
         game.hoverCol = c;
         game.hoverRow = r;
         game.UpdateHoverGroup();
