@@ -29,26 +29,8 @@ namespace Vorn {
 namespace {
 
 constexpr int kGame = kBalloonMiniGameIndex;
-constexpr const char* kGroup = "BalloonMiniGame";
 constexpr double kLeaveSongFade = 0.2;
 constexpr float kTwoPi = 6.2831855f;
-
-constexpr MiniGameFrame kFrame{.game = kGame,
-                               .group = kGroup,
-                               .fetch = FetchBalloonMiniGameResources,
-                               .exitX = 662,
-                               .exitY = 547,
-                               .exitFromRight = false,
-                               .exitSlide = 136.0f,
-                               .readyBannerY = 250,
-                               .failedSignY = 182,
-                               .tutorial = {.title = L"Vivured Urave",
-                                            .text = L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ "
-                                                    L"Blast more than seven balloons with a single shot to "
-                                                    L"^40ff40^obtain more ammunition.^oldclr^",
-                                            .picture = &IMAGE_TUT_MINI_BALLOON,
-                                            .pictureOffset = 0,
-                                            .textMargin = 0}};
 
 int CelCount(const Image* image) { return image != nullptr ? image->numCols * image->numRows : 0; }
 
@@ -89,13 +71,14 @@ BalloonMiniGame* BalloonMiniGame::Open(GameApp* application)
         return nullptr;
     // The pictures say how many balloon kinds a layout may use.
     ResourceManager* const resources = application->GetResourceManager();
-    const bool wasLoaded = resources != nullptr && resources->HasLoadedGroup(kGroup);
-    LoadMiniGameGroup(application, kGroup, FetchBalloonMiniGameResources);
+    const MiniGameFrame& gameFrame = MiniGameFrameOf(kGame);
+    const bool wasLoaded = resources != nullptr && resources->HasLoadedGroup(gameFrame.group);
+    LoadMiniGameGroup(application, gameFrame.group, gameFrame.fetch);
     BalloonLayoutSet read;
     std::string problem;
     if (!ReadLayouts(read, problem)) {
         if (!wasLoaded)
-            UnloadMiniGameGroup(application, kGroup);
+            UnloadMiniGameGroup(application, gameFrame.group);
         const std::string message = problem + "\n\nPlease reinstall the game.";
         DebugOutput("Vivured Urave: " + message + "\n");
         application->MsgBoxA(message, "Zingaroo", 0);
@@ -115,7 +98,7 @@ MiniGameBalloon::MiniGameBalloon(int balloonKind, float atX, float atY)
 }
 
 BalloonMiniGame::BalloonMiniGame(GameApp* application, const BalloonLayoutSet& checkedLayouts)
-    : MiniGame(application, kFrame), layouts(checkedLayouts)
+    : MiniGame(application, kGame), layouts(checkedLayouts)
 {
     SetUpFrame(true);
     PlayerProfile& profile = Profile();

@@ -110,8 +110,7 @@ public:
     int tickCount = 0;
     int lastPopSoundTick = 0;
     int randomPopCountdown = 0;
-    int lastClickX = 400;
-    int lastClickY = 300;
+    Point lastClick{400, 300};
 
 protected:
     void PlayClick(int x, int y) override;

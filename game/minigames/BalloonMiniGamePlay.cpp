@@ -187,8 +187,7 @@ void BalloonMiniGame::BallPoint(float t, float* bx, float* by) const { flightCur
 
 void BalloonMiniGame::Fire(int x, int y)
 {
-    lastClickX = x;
-    lastClickY = y;
+    lastClick = Point(x, y);
     if (app->soundPlayer != nullptr)
         app->soundPlayer->Play(CRand() % 2 == 0 ? SOUND_CANNON_0 : SOUND_CANNON_1, 0);
     flightT = 0.0f;
@@ -294,7 +293,7 @@ void BalloonMiniGame::EndShot()
     trail->SetSparks(IMAGE_BM_FUZZ, particles, 2, Color(255, 200, 64));
     trail->SetNarrowSpread();
     trail->SetSpeed(0.015f);
-    trail->SetPath(lastClickX, lastClickY, 400, 300, 55, 113);
+    trail->SetPath(lastClick.x, lastClick.y, 400, 300, 55, 113);
     trail->EnableArrivalBurst();
     trail->SetBalloonMiniGameTarget(rating.bonusBalls, this);
     ballsInFlight += rating.bonusBalls;

@@ -22,27 +22,9 @@ namespace Vorn {
 namespace {
 
 constexpr int kGame = kCakeMiniGameIndex;
-// The Exit button slides out to the left.
-constexpr MiniGameFrame kFrame{.game = kGame,
-                               .group = "CakeMiniGame",
-                               .fetch = FetchCakeMiniGameResources,
-                               .exitX = -3,
-                               .exitY = 550,
-                               .exitFromRight = false,
-                               .exitSlide = -128.0f,
-                               .readyBannerY = 300,
-                               .failedSignY = 200,
-                               .tutorial = {.title = L"Zavoz Oziv",
-                                            .text = L"Click on groups of ^40ff40^three or more similar candy pieces"
-                                                    L"^oldclr^ to make them pop! You lose when the time runs out, "
-                                                    L"but you can pick up hour-\nglasses to get ten more seconds.",
-                                            .picture = &IMAGE_TUT_CANDY_FALL,
-                                            .pictureOffset = 8,
-                                            .textMargin = 16}};
-
 }  // namespace
 
-CakeMiniGame::CakeMiniGame(GameApp* application) : MiniGame(application, kFrame)
+CakeMiniGame::CakeMiniGame(GameApp* application) : MiniGame(application, kGame)
 {
     levelsAtStart = MiniGameLevels(Profile(), kGame);
     levelsCompleted = levelsAtStart;
@@ -142,7 +124,7 @@ bool CakeMiniGame::MayAskToLeave(bool byKey) const { return byKey ? timeLeft != 
 void CakeMiniGame::PlayClick(int, int)
 {
     if (!failedEffect.active && !completeEffect.active && timeLeft > 0)
-        PopAt(hoverCol, hoverRow);
+        PopAt(hover.col, hover.row);
 }
 
 }  // namespace Vorn

@@ -27,9 +27,17 @@ public:
     static constexpr int kFieldRight = 14;
     static constexpr int kFieldTop = 4;
     static constexpr int kFieldBottom = 12;
-    static constexpr int kBomb = 5;
-    static constexpr int kHourglass = 6;
+    // What a cell holds besides 0, empty, and the candy colours 1 to 4.
+    enum SpecialKind { kBomb = 5, kHourglass = 6 };
     static constexpr int kFullTime = 6000;
+
+    // A cell of the grid by its column and row.
+    struct CellPlace {
+        int col = 0;
+        int row = 0;
+
+        bool operator==(const CellPlace&) const = default;
+    };
 
     struct Cell {
         int kind = 0;  // 0 empty, 1..4 candy colours, 5 bomb, 6 hourglass
@@ -78,10 +86,8 @@ public:
 
     // ---- game members ----
     Cell grid[kColumns * kRows];
-    int hoverCol = 0;
-    int hoverRow = 0;
-    int prevHoverCol = 0;
-    int prevHoverRow = 0;
+    CellPlace hover;
+    CellPlace prevHover;
     int groupSize = 0;
     int timeLeft = kFullTime;
     int shownTime = kFullTime;
@@ -99,8 +105,7 @@ public:
     int bombsPlaced = 0;
     int idleTimer = 500;
     int clearTimer = 0;
-    float shakeTime = -1.0f;
-    float shakePhase = 0.0f;
+    ScreenShake shake;
     float levelFlash = -1.0f;
     float timeFlash = -1.0f;
     float timeWiggle = 0.0f;

@@ -54,8 +54,7 @@ int CakeMiniGame::GoalOfLevel(int completed) { return 1250 + 400 * std::clamp(co
 
 void CakeMiniGame::StartLevel()
 {
-    shakeTime = -1.0f;
-    shakePhase = 0.0f;
+    shake = ScreenShake();
     bombsPlaced = 0;
     bombTimer = 2000;
     hourglassesDropped = 0;
@@ -103,9 +102,9 @@ void CakeMiniGame::UpdateHoverGroup()
         cell.visited = false;
         cell.inGroup = false;
     }
-    if (!InGrid(hoverCol, hoverRow))
+    if (!InGrid(hover.col, hover.row))
         return;
-    Cell& cell = CellAt(hoverCol, hoverRow);
+    Cell& cell = CellAt(hover.col, hover.row);
     if (cell.kind == 0)
         return;
     if (!IsCandy(cell.kind)) {
@@ -113,7 +112,7 @@ void CakeMiniGame::UpdateHoverGroup()
         return;
     }
     groupSize = 0;
-    FillGroup(hoverCol, hoverRow, cell.kind);
+    FillGroup(hover.col, hover.row, cell.kind);
 }
 
 void CakeMiniGame::FillGroup(int c, int r, int kind)
@@ -238,8 +237,7 @@ void CakeMiniGame::PopBomb(int c, int r)
         app->soundPlayer->Play(SOUND_CANNON_0, 0);
         app->soundPlayer->PlayPitched(SOUND_CM_POP, CRand() % 3);
     }
-    shakeTime = 0.0f;
-    shakePhase = kPi / 4.0f;
+    shake.Start(kPi / 4.0f);
 }
 
 void CakeMiniGame::PopCandyGroup()
@@ -438,12 +436,11 @@ void CakeMiniGame::ClearSomeCandies()
 
 void CakeMiniGame::GameTick()
 {
-    hoverCol = (mouse.x + 32) / 48;
-    hoverRow = (mouse.y + 67) / 48;
-    if (hoverCol != prevHoverCol || hoverRow != prevHoverRow) {
+    hover.col = (mouse.x + 32) / 48;
+    hover.row = (mouse.y + 67) / 48;
+    if (hover != prevHover) {
         UpdateHoverGroup();
-        prevHoverCol = hoverCol;
-        prevHoverRow = hoverRow;
+        prevHover = hover;
     }
     StepTime();
     StepRefill();
@@ -527,7 +524,7 @@ int CakeMiniGame::TrailTargetTop() const
 
 void CakeMiniGame::PerTickAnimations()
 {
-    StepShake(shakeTime, shakePhase);
+    StepShake(shake);
     hourglassPhase = std::fmod(hourglassPhase + 0.25f, kTwoPi);
     StepOneShot(levelFlash, 0.015f);
     timeWiggle = std::fmod(timeWiggle + 0.15f, kTwoPi);

@@ -47,10 +47,10 @@ float BounceHeight(float t)
 
 void CakeMiniGame::Draw(Graphics* g)
 {
-    const bool shaking = shakeTime >= 0.0f;
+    const bool shaking = shake.t >= 0.0f;
     if (shaking) {
-        const float e = ShakeEnvelope(shakeTime);
-        const float p = shakePhase;
+        const float e = ShakeEnvelope(shake.t);
+        const float p = shake.phase;
         const int dx = static_cast<int>(e * 20.0f * (std::cos(p) + std::sin(-1.43f * p)));
         const int dy = static_cast<int>(e * 15.0f * (std::cos(-1.74f * p) + std::sin(0.97f * p)));
         BeginShake(g, dx, dy);

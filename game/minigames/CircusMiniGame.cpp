@@ -26,27 +26,9 @@ namespace Vorn {
 namespace {
 
 constexpr int kGame = kCircusMiniGameIndex;
-// The Exit button stands at the right edge.
-constexpr MiniGameFrame kFrame{.game = kGame,
-                               .group = "CircusMiniGame",
-                               .fetch = FetchCircusMiniGameResources,
-                               .exitX = 803,
-                               .exitY = 550,
-                               .exitFromRight = true,
-                               .exitSlide = 128.0f,
-                               .readyBannerY = 250,
-                               .failedSignY = 200,
-                               .tutorial = {.title = L"Vezad Ezeroz",
-                                            .text = L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ "
-                                                    L"to make groups of ^40ff40^three or more similar clowns^oldclr^ "
-                                                    L"disappear. Get rid of all the clowns to finish the level.",
-                                            .picture = &IMAGE_TUT_MINI_CIRCUS,
-                                            .pictureOffset = 0,
-                                            .textMargin = 0}};
-
 }  // namespace
 
-CircusMiniGame::CircusMiniGame(GameApp* application) : MiniGame(application, kFrame)
+CircusMiniGame::CircusMiniGame(GameApp* application) : MiniGame(application, kGame)
 {
     loadCurve.SetStart(496.0f, 530.0f);
     loadCurve.SetControl(451.0f, 470.0f);
@@ -111,7 +93,7 @@ void CircusMiniGame::Update()
 void CircusMiniGame::StepAnimations()
 {
     StepOneShot(levelZoom, 0.015f);
-    StepShake(shakeT, shakePhase);
+    StepShake(shake);
     if (loadT < 0.0f)
         previewAlpha = std::min(previewAlpha + 0.025f, 1.0f);
     if (bounceSoundWait > 0)

@@ -113,8 +113,7 @@ public:
     QuadBezier2D loadCurve;
     float previewAlpha = 0.0f;
     float arrowAlpha = 0.0f;
-    float shakeT = -1.0f;
-    float shakePhase = 0.0f;
+    ScreenShake shake;
     CubicBezier2D shakeCurve;
     bool gridReady = false;
     int groupSumX = 0;

@@ -30,12 +30,12 @@ bool ValidKindIndex(int kind) { return kind >= 0 && kind < CircusMiniGame::kKind
 
 void CircusMiniGame::Draw(Graphics* g)
 {
-    const bool shaking = shakeT >= 0.0f;
+    const bool shaking = shake.t >= 0.0f;
     if (shaking) {
-        const float a = shakePhase;
+        const float a = shake.phase;
         const float x = 20.0f * (std::cos(a) + std::sin(-1.43f * a));
         const float y = 15.0f * (std::cos(-1.74f * a) + std::sin(0.97f * a));
-        const float e = shakeCurve.EvaluateX(shakeT);
+        const float e = shakeCurve.EvaluateX(shake.t);
         BeginShake(g, static_cast<int>(x * e), static_cast<int>(y * e));
     }
     g->SetColor(kWhite);

@@ -346,8 +346,7 @@ void CircusMiniGame::EndCollapse()
 {
     if (app->soundPlayer != nullptr)
         app->soundPlayer->Play(SOUND_CIM_BOOM, 0);
-    shakeT = 0.0f;
-    shakePhase = 0.7853982f;
+    shake.Start(0.7853982f);
     if (allDownSound != nullptr)
         allDownSound->Halt();
     UsePointerCursor(app);

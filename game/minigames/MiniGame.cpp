@@ -24,7 +24,7 @@ constexpr float kDimStep = 0.05f;
 
 }  // namespace
 
-MiniGame::MiniGame(GameApp* application, const MiniGameFrame& frameOfGame) : app(application), frame(frameOfGame) {}
+MiniGame::MiniGame(GameApp* application, int game) : app(application), frame(MiniGameFrameOf(game)) {}
 
 MiniGame::~MiniGame()
 {

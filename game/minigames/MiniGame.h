@@ -54,6 +54,9 @@ struct MiniGameFrame {
     MiniGameTutorial tutorial;
 };
 
+// The frame of each game, by MiniGameIndex.
+const MiniGameFrame& MiniGameFrameOf(int game);
+
 class MiniGame : public Widget, public ButtonListener, public StandardDialogListener, public TransitionListener {
 public:
     ~MiniGame() override;
@@ -96,7 +99,7 @@ public:
     int nextPopup = 0;
 
 protected:
-    MiniGame(GameApp* application, const MiniGameFrame& frame);
+    MiniGame(GameApp* application, int game);
 
     // Construction, in the game's constructor: SetUpFrame first (the banked score, the resource groups,
     // the cursor, the particles and the Exit button), OpenScreen last (the wipe opens, the song comes).

@@ -36,17 +36,13 @@ const Color kPauseVeil(32, 32, 64, 128);
 
 int ClampGame(int game) { return game < 0 ? 0 : (game > 2 ? 2 : game); }
 
-int* ItemStocks(PlayerProfile& profile, int game)
-{
-    switch (ClampGame(game)) {
-    case kBalloonMiniGameIndex:
-        return profile.balloonStocks;
-    case kCakeMiniGameIndex:
-        return profile.cakeStocks;
-    default:
-        return profile.circusStocks;
-    }
-}
+// Each game's item stocks and top score, by MiniGameIndex.
+constexpr int (PlayerProfile::*kItemStocks[3])[3] = {&PlayerProfile::balloonStocks, &PlayerProfile::cakeStocks,
+                                                     &PlayerProfile::circusStocks};
+constexpr MiniGameTopScore GameApp::*kTopScores[3] = {&GameApp::balloonMiniTop, &GameApp::cakeMiniTop,
+                                                      &GameApp::circusMiniTop};
+
+int* ItemStocks(PlayerProfile& profile, int game) { return profile.*kItemStocks[ClampGame(game)]; }
 
 // Which game's items an award kind belongs to and which of the three it is; false for the aim
 // times and the extra life.
@@ -72,17 +68,7 @@ int& MiniGameTickets(PlayerProfile& profile, int game) { return profile.tickets[
 int& MiniGameLevels(PlayerProfile& profile, int game) { return profile.miniGameCounters[ClampGame(game)]; }
 int& MiniGameBankedScore(PlayerProfile& profile, int game) { return profile.miniGameLastScores[ClampGame(game)]; }
 
-MiniGameTopScore& MiniGameTop(GameApp& app, int game)
-{
-    switch (ClampGame(game)) {
-    case kBalloonMiniGameIndex:
-        return app.balloonMiniTop;
-    case kCakeMiniGameIndex:
-        return app.cakeMiniTop;
-    default:
-        return app.circusMiniTop;
-    }
-}
+MiniGameTopScore& MiniGameTop(GameApp& app, int game) { return app.*kTopScores[ClampGame(game)]; }
 
 int SaturatingAdd(int value, int amount)
 {
@@ -256,11 +242,11 @@ void StepOneShot(float& t, float step)
         t = -1.0f;
 }
 
-void StepShake(float& t, float& phase)
+void StepShake(ScreenShake& shake)
 {
-    if (t >= 0.0f)
-        phase += 0.2f;
-    StepOneShot(t, 0.01f);
+    if (shake.t >= 0.0f)
+        shake.phase += 0.2f;
+    StepOneShot(shake.t, 0.01f);
 }
 
 float PulseSwell(float peak, float t)

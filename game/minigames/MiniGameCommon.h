@@ -102,8 +102,19 @@ std::wstring NumberWithCommas(int value);
 
 // A one-shot animation's clock, -1 while it does not run: up by step, and back to -1 once it reaches 1.
 void StepOneShot(float& t, float step);
-// The screen shake's clock, a hundred ticks long, and its wobble's phase.
-void StepShake(float& t, float& phase);
+// A screen shake: its clock, -1 while it does not run, and its wobble's phase.
+struct ScreenShake {
+    float t = -1.0f;
+    float phase = 0.0f;
+
+    void Start(float startPhase)
+    {
+        t = 0.0f;
+        phase = startPhase;
+    }
+};
+// The shake's clock, a hundred ticks long, and its wobble's phase.
+void StepShake(ScreenShake& shake);
 
 // The swell of a pulsing number: 1 at the ends, peak at a third of the way.
 float PulseSwell(float peak, float t);

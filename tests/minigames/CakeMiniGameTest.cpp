@@ -29,8 +29,8 @@ protected:
     {
         game.mouse.x = CakeMiniGame::CellCentreX(c);
         game.mouse.y = CakeMiniGame::CellCentreY(r);
-        game.hoverCol = c;
-        game.hoverRow = r;
+        game.hover.col = c;
+        game.hover.row = r;
         game.UpdateHoverGroup();
     }
 
@@ -124,7 +124,7 @@ TEST_F(CakeMiniGameTest, AGroupScoresDropsAndSendsProgressByItsSize)
         HoverAt(*game, CakeMiniGame::kFieldLeft, 12);
         ASSERT_EQ(game->groupSize, expected.size);
         const int scoreBefore = game->score;
-        game->PopAt(game->hoverCol, game->hoverRow);
+        game->PopAt(game->hover.col, game->hover.row);
         EXPECT_EQ(game->score - scoreBefore, expected.points);
         EXPECT_EQ(Filled(*game, 12), 0);
         EXPECT_EQ(Filled(*game, 0), expected.dropped);
@@ -142,7 +142,7 @@ TEST_F(CakeMiniGameTest, ABigGroupLateInTheLevelDropsAnHourglassFirst)
     SetField(*game, cells);
     game->timeLeft = 3000;
     HoverAt(*game, CakeMiniGame::kFieldLeft, 12);
-    game->PopAt(game->hoverCol, game->hoverRow);
+    game->PopAt(game->hover.col, game->hover.row);
     int hourglasses = 0;
     for (int c = 0; c < CakeMiniGame::kColumns; ++c)
         hourglasses += game->CellAt(c, 0).kind == CakeMiniGame::kHourglass ? 1 : 0;
@@ -194,7 +194,7 @@ TEST_F(CakeMiniGameTest, ABombClearsEveryCellWithinTwoAndScoresTenEach)
     }
     EXPECT_GE(removed, 13);
     EXPECT_EQ(game->score - before, 10 * removed);
-    EXPECT_EQ(game->shakeTime, 0.0f);
+    EXPECT_EQ(game->shake.t, 0.0f);
 }
 
 TEST_F(CakeMiniGameTest, AFieldWithoutMovesGetsABombWithinThreeSeconds)
