@@ -11,6 +11,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Particles.h"
+#include "game/kit/SlowingThrow.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/minigames/BalloonMiniGame.h"
 
@@ -48,24 +49,16 @@ int PopColourRow(int kind)
     }
 }
 
-// What a shot that popped that many balloons earns.
-struct ShotRating {
-    int bonusBalls;
-    Image* image;
-    Image* effect;
-    Color colour;
-    int pitch;  // -1: the magnificent sound
-};
-
-ShotRating RatingOfShot(int hits)
+// The praise rank of a shot that popped that many balloons, and the balls it wins back.
+int RankOfShot(int hits)
 {
     if (hits >= 12)
-        return {4, IMAGE_GW_MAGNIFICENT, IMAGE_GW_MAGNIFICENT_EFFECT, Color(255, 64, 255), -1};
+        return 4;
     if (hits >= 10)
-        return {3, IMAGE_GW_EXCELLENT, IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255), 2};
+        return 3;
     if (hits >= 8)
-        return {2, IMAGE_GW_PERFECT, IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64), 1};
-    return {1, IMAGE_GW_NICE, IMAGE_GW_NICE_EFFECT, Color(255, 200, 64), 0};
+        return 2;
+    return 1;
 }
 
 int EmphasisOfPlace(int place)
@@ -281,22 +274,18 @@ void BalloonMiniGame::EndShot()
     flightT = -1.0f;
     if (hitsThisShot < kBonusShot)
         return;
-    const ShotRating rating = RatingOfShot(hitsThisShot);
-    ShowShotBanner(rating.image, 400.0f, 300.0f, rating.colour, rating.effect, rating.bonusBalls);
-    if (app->soundPlayer != nullptr) {
-        if (rating.pitch < 0)
-            app->soundPlayer->Play(SOUND_MAGNIFICENT, 0);
-        else
-            app->soundPlayer->PlayPitched(SOUND_SCORE_PLUS, rating.pitch);
-    }
+    const int bonusBalls = RankOfShot(hitsThisShot);
+    const PraiseLook praise = PraiseLookOf(bonusBalls);
+    ShowShotBanner(praise.image, 400.0f, 300.0f, praise.colour, praise.effect, bonusBalls);
+    PlayPraiseSound(app, bonusBalls);
     auto* trail = new TrailParticle();
     trail->SetSparks(IMAGE_BM_FUZZ, particles, 2, Color(255, 200, 64));
     trail->SetNarrowSpread();
     trail->SetSpeed(0.015f);
     trail->SetPath(lastClick.x, lastClick.y, 400, 300, 55, 113);
     trail->EnableArrivalBurst();
-    trail->SetBalloonMiniGameTarget(rating.bonusBalls, this);
-    ballsInFlight += rating.bonusBalls;
+    trail->SetBalloonMiniGameTarget(bonusBalls, this);
+    ballsInFlight += bonusBalls;
     particles->AddBehind(trail);
 }
 
@@ -348,9 +337,7 @@ void BalloonMiniGame::PopBurst(int kind, float x, float y)
         const float fy = 2.0f + RandomFloat(3.0f);
         const float vx = fx * 0.25f * std::cos(th);
         const float vy = fy * 0.25f * std::sin(th);
-        puff->SetVelocity(vx, vy);
-        puff->SetEndVelocity(vx / 10.0f, vy / 10.0f);
-        puff->SetVelocityBlendRate(0.04f);
+        ThrowSlowing(*puff, vx, vy);
         puff->SetAdditive(true);
         particles->AddBehind(puff);
     }
@@ -364,9 +351,7 @@ void BalloonMiniGame::PopBurst(int kind, float x, float y)
         const float fy = 2.0f + RandomFloat(3.0f);
         const float vx = fx * std::cos(th);
         const float vy = fy * std::sin(th);
-        piece->SetVelocity(vx, vy);
-        piece->SetEndVelocity(vx / 10.0f, vy / 10.0f);
-        piece->SetVelocityBlendRate(0.04f);
+        ThrowSlowing(*piece, vx, vy);
         piece->delay = CRand() % 6;
         piece->SetFadeIn(true);
         particles->AddBehind(piece);

@@ -257,31 +257,13 @@ void CakeMiniGame::PopCandyGroup()
 
 void CakeMiniGame::Praise()
 {
-    struct PraiseLevel {
-        int type;
-        Image* image;
-        Image* effect;
-        Color colour;
-        int pitch;  // -1: the magnificent sound
-    };
-    PraiseLevel praise{};
-    if (groupSize >= 11)
-        praise = {4, IMAGE_GW_MAGNIFICENT, IMAGE_GW_MAGNIFICENT_EFFECT, Color(255, 64, 255), -1};
-    else if (groupSize >= 9)
-        praise = {3, IMAGE_GW_EXCELLENT, IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255), 2};
-    else if (groupSize >= 7)
-        praise = {2, IMAGE_GW_PERFECT, IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64), 1};
-    else if (groupSize >= 5)
-        praise = {1, IMAGE_GW_NICE, IMAGE_GW_NICE_EFFECT, Color(255, 200, 64), 0};
-    else
+    if (groupSize < 5)
         return;
-    ShowPopupImage(praise.type, praise.image, mouse.x, mouse.y - 70, praise.colour, praise.effect);
-    if (app->soundPlayer == nullptr)
-        return;
-    if (praise.pitch < 0)
-        app->soundPlayer->Play(SOUND_MAGNIFICENT, 0);
-    else
-        app->soundPlayer->PlayPitched(SOUND_SCORE_PLUS, praise.pitch);
+    // Two more candies in the group, one rank higher.
+    const int rank = std::min((groupSize - 3) / 2, 4);
+    const PraiseLook praise = PraiseLookOf(rank);
+    ShowPopupImage(rank, praise.image, mouse.x, mouse.y - 70, praise.colour, praise.effect);
+    PlayPraiseSound(app, rank);
 }
 
 void CakeMiniGame::SendGroupTrails(int progressValue)

@@ -249,24 +249,13 @@ void CircusMiniGame::ScoreDrop(int m)
 
 void CircusMiniGame::Praise(int total)
 {
-    SoundPlayer* const sounds = app->soundPlayer;
-    if (total >= 7) {
-        ShowShotBanner(IMAGE_GW_MAGNIFICENT, 400.0f, 300.0f, Color(255, 64, 255), IMAGE_GW_MAGNIFICENT_EFFECT, 4);
-        if (sounds != nullptr)
-            sounds->Play(SOUND_MAGNIFICENT, 0);
-    } else if (total == 6) {
-        ShowShotBanner(IMAGE_GW_EXCELLENT, 400.0f, 300.0f, Color(64, 64, 255), IMAGE_GW_EXCELLENT_EFFECT, 3);
-        if (sounds != nullptr)
-            sounds->PlayPitched(SOUND_SCORE_PLUS, 2);
-    } else if (total == 5) {
-        ShowShotBanner(IMAGE_GW_PERFECT, 400.0f, 300.0f, Color(64, 255, 64), IMAGE_GW_PERFECT_EFFECT, 2);
-        if (sounds != nullptr)
-            sounds->PlayPitched(SOUND_SCORE_PLUS, 1);
-    } else if (total == 4) {
-        ShowShotBanner(IMAGE_GW_NICE, 400.0f, 300.0f, Color(255, 200, 64), IMAGE_GW_NICE_EFFECT, 1);
-        if (sounds != nullptr)
-            sounds->PlayPitched(SOUND_SCORE_PLUS, 0);
-    }
+    if (total < 4)
+        return;
+    // One rank a clown from four on, Magnificent from seven.
+    const int rank = std::min(total - 3, 4);
+    const PraiseLook praise = PraiseLookOf(rank);
+    ShowShotBanner(praise.image, 400.0f, 300.0f, praise.colour, praise.effect, rank);
+    PlayPraiseSound(app, rank);
 }
 
 void CircusMiniGame::LoadNextClown()

@@ -20,6 +20,7 @@
 #include "game/kit/Curves.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/ScorePopup.h"
+#include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -240,6 +241,33 @@ void StepOneShot(float& t, float step)
     t += step;
     if (t >= 1.0f)
         t = -1.0f;
+}
+
+PraiseLook PraiseLookOf(int rank)
+{
+    struct Row {
+        Image* const* image;
+        Image* const* effect;
+        Color colour;
+    };
+    static const Row kRows[4] = {
+        {&IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
+        {&IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
+        {&IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
+        {&IMAGE_GW_MAGNIFICENT, &IMAGE_GW_MAGNIFICENT_EFFECT, Color(255, 64, 255)},
+    };
+    const Row& row = kRows[rank - 1];
+    return {*row.image, *row.effect, row.colour};
+}
+
+void PlayPraiseSound(GameApp* app, int rank)
+{
+    if (app->soundPlayer == nullptr)
+        return;
+    if (rank >= 4)
+        app->soundPlayer->Play(SOUND_MAGNIFICENT, 0);
+    else
+        app->soundPlayer->PlayPitched(SOUND_SCORE_PLUS, rank - 1);
 }
 
 void StepShake(ScreenShake& shake)

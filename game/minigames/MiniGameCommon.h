@@ -116,6 +116,18 @@ struct ScreenShake {
 // The shake's clock, a hundred ticks long, and its wobble's phase.
 void StepShake(ScreenShake& shake);
 
+// How the games praise a fine move, by rank from Nice (1) to Magnificent (4): the banner, its burst
+// and the burst's colour.
+struct PraiseLook {
+    Image* image;
+    Image* effect;
+    Color colour;
+};
+// The look of a rank, 1 to 4, with the pictures as loaded now.
+PraiseLook PraiseLookOf(int rank);
+// The sound of a rank: Magnificent has its own, the others a score chime pitched up by rank.
+void PlayPraiseSound(GameApp* app, int rank);
+
 // The swell of a pulsing number: 1 at the ends, peak at a third of the way.
 float PulseSwell(float peak, float t);
 // Text centred on x in the current font, scaled about (originX, originY) while a pulse runs.
