@@ -169,7 +169,7 @@ void BalloonMiniGame::StepCounters()
     }
     StepShownScores();
     if (tickCount % 5 == 0)
-        shownBalls = StepCounterToward(shownBalls, ballsLeft);
+        balls.shown = StepCounterToward(balls.shown, balls.left);
 }
 
 void BalloonMiniGame::StepSigns()
@@ -208,7 +208,7 @@ void BalloonMiniGame::UpdateFraction(float dt)
 
 void BalloonMiniGame::WaveEnd()
 {
-    if (flightT >= 0.0f || !balloons.IsEmpty() || ballsInFlight != 0)
+    if (flightT >= 0.0f || !balloons.IsEmpty() || balls.inFlight != 0)
         return;
     wave = SaturatingAdd(wave, 1);
     if (wave % kWavesPerLevel != 0) {
@@ -225,8 +225,8 @@ void BalloonMiniGame::Completion()
 
 void BalloonMiniGame::CheckFailure()
 {
-    if (flightT >= 0.0f || failedEffect.active || completeEffect.active || ballsLeft > 0 || balloons.IsEmpty() ||
-        ballsInFlight != 0)
+    if (flightT >= 0.0f || failedEffect.active || completeEffect.active || balls.left > 0 || balloons.IsEmpty() ||
+        balls.inFlight != 0)
         return;
     UsePointerCursor(app);
     FailLevel();
@@ -256,7 +256,7 @@ void BalloonMiniGame::AskToLeave()
 void BalloonMiniGame::PlayClick(int x, int y)
 {
     const bool wipeRunning = app->transition != nullptr && !app->transition->IsIdle();
-    if (failedEffect.active || completeEffect.active || wipeRunning || ballsLeft <= 0 || flightT >= 0.0f ||
+    if (failedEffect.active || completeEffect.active || wipeRunning || balls.left <= 0 || flightT >= 0.0f ||
         aimBlocked)
         return;
     Fire(x, y);

@@ -107,14 +107,14 @@ void BalloonMiniGame::LoadLayout()
     DeleteBalloons();
     randomPopCountdown = 10 + CRand() % 20;
     if (wave % kWavesPerLevel == 0) {
-        ballsLeft = LevelAllowance(wave);
+        balls.left = LevelAllowance(wave);
         topScoreTaken = false;
     }
     tickCount = 0;
     flightT = -1.0f;
     lastPopSoundTick = 0;
-    if (ballsLeft == 0)
-        ballsLeft = 1;
+    if (balls.left == 0)
+        balls.left = 1;
     const BalloonLayout& layout = layouts[static_cast<std::size_t>(wave % kBalloonLayoutCount)];
     for (int r = 0; r < BalloonLayout::kRows; ++r) {
         for (int c = 0; c < BalloonLayout::kColumns; ++c) {
@@ -146,8 +146,8 @@ float BalloonMiniGame::PopCentreY(const MiniGameBalloon& balloon)
 
 void BalloonMiniGame::Aim()
 {
-    const float dx = static_cast<float>(mouse.x) - kPivotX;
-    const float dy = static_cast<float>(mouse.y) - kPivotY;
+    const float dx = static_cast<float>(mouse.x) - kPivot.x;
+    const float dy = static_cast<float>(mouse.y) - kPivot.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     aimBlocked = false;
     if (length > 0.0f && dy / length < 0.0f) {
@@ -167,8 +167,8 @@ void BalloonMiniGame::Aim()
 
 void BalloonMiniGame::BuildAimCurve()
 {
-    const float sx = kPivotX + 64.0f * std::cos(aimAngle);
-    const float sy = kPivotY + 64.0f * std::sin(aimAngle);
+    const float sx = kPivot.x + 64.0f * std::cos(aimAngle);
+    const float sy = kPivot.y + 64.0f * std::sin(aimAngle);
     const float mx = static_cast<float>(mouse.x);
     const float my = static_cast<float>(mouse.y);
     aimCurve.SetStart(sx, sy);
@@ -201,13 +201,13 @@ void BalloonMiniGame::Fire(int x, int y)
     }
     flightLength = std::clamp(length, 200.0f, 800.0f);
     const float a = aimAngle;
-    const float smokeX = kPivotX + 56.0f * std::cos(a);
-    const float smokeY = kPivotY + 56.0f * std::sin(a);
+    const float smokeX = kPivot.x + 56.0f * std::cos(a);
+    const float smokeY = kPivot.y + 56.0f * std::sin(a);
     particles->AddRingBurst(smokeX, smokeY, IMAGE_BM_BIG_SMOKE, 8, 1.0f, 2.0f * std::cos(a), 2.0f * std::sin(a) - 1.0f);
     particles->AddRingBurst(smokeX, smokeY, IMAGE_BM_SMALL_SMOKE, 8, 1.0f, 2.0f * std::cos(a),
                             2.0f * std::sin(a) - 1.0f);
-    if (ballsLeft > 0)
-        --ballsLeft;
+    if (balls.left > 0)
+        --balls.left;
 }
 
 // ---- the ball ----
@@ -254,7 +254,7 @@ void BalloonMiniGame::HitBalloons(float bx, float by)
     }
     if (hit.IsEmpty())
         return;
-    ApplyTopScoreRule(app->balloonMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     for (SList<MiniGameBalloon*>::Iterator it(hit); it.Get() != nullptr; it.Next()) {
         balloons.Remove(it.Get());
         delete it.Get();
@@ -285,14 +285,14 @@ void BalloonMiniGame::EndShot()
     trail->SetPath(lastClick.x, lastClick.y, 400, 300, 55, 113);
     trail->EnableArrivalBurst();
     trail->SetBalloonMiniGameTarget(bonusBalls, this);
-    ballsInFlight += bonusBalls;
+    balls.inFlight += bonusBalls;
     particles->AddBehind(trail);
 }
 
 void BalloonMiniGame::TrailArrived(int count)
 {
-    ballsLeft = SaturatingAdd(ballsLeft, count);
-    ballsInFlight -= count;
+    balls.left = SaturatingAdd(balls.left, count);
+    balls.inFlight -= count;
     if (counterPulseT < 0.0f)
         counterPulseT = 0.0f;
 }

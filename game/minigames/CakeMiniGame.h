@@ -14,19 +14,19 @@
 
 namespace Vorn {
 
-class GameApp;
-class Graphics;
-class Image;
-
 class CakeMiniGame : public MiniGame, public TrailListener {
 public:
     static constexpr int kColumns = 17;
     static constexpr int kRows = 13;
+    // Columns and rows of the grid, both ends included.
+    struct CellRange {
+        int left;
+        int right;
+        int top;
+        int bottom;
+    };
     // The part of the grid a level fills; only these columns receive new candies.
-    static constexpr int kFieldLeft = 3;
-    static constexpr int kFieldRight = 14;
-    static constexpr int kFieldTop = 4;
-    static constexpr int kFieldBottom = 12;
+    static constexpr CellRange kField{3, 14, 4, 12};
     // What a cell holds besides 0, empty, and the candy colours 1 to 4.
     enum SpecialKind { kBomb = 5, kHourglass = 6 };
     static constexpr int kFullTime = 6000;

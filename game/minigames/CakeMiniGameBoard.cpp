@@ -67,8 +67,8 @@ void CakeMiniGame::StartLevel()
     if (levelsAtStart != levelsCompleted)
         levelFlash = 0.0f;
     levelsAtStart = levelsCompleted;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
-        for (int r = kFieldTop; r <= kFieldBottom; ++r) {
+    for (int c = kField.left; c <= kField.right; ++c) {
+        for (int r = kField.top; r <= kField.bottom; ++r) {
             if (CellAt(c, r).kind > 0)
                 StarBurst(c, r);
         }
@@ -83,12 +83,12 @@ void CakeMiniGame::StartLevel()
     for (Cell& cell : grid)
         cell = Cell();
     candyCount = 0;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
-        for (int r = kFieldTop; r <= kFieldBottom; ++r) {
+    for (int c = kField.left; c <= kField.right; ++c) {
+        for (int r = kField.top; r <= kField.bottom; ++r) {
             Cell& cell = CellAt(c, r);
             cell.kind = CRand() % 4 + 1;
             // The rows fade in from the bottom one after another.
-            cell.alpha = -180 + 20 * (r - kFieldTop) - CRand() % 20;
+            cell.alpha = -180 + 20 * (r - kField.top) - CRand() % 20;
             ++candyCount;
         }
     }
@@ -229,7 +229,7 @@ void CakeMiniGame::PopBomb(int c, int r)
     }
     const int before = score;
     score = SaturatingAdd(score, 10 * removed);
-    ApplyTopScoreRule(app->cakeMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     AddTrail(CellCentreX(c), CellCentreY(r), 696, 50, 744, 243, 1, Color(255, 255, 64), 0.01f, 15 * removed, true);
     DropCandies(10, CRand() % 3 == 0);
     idleTimer = 300;
@@ -251,7 +251,7 @@ void CakeMiniGame::PopCandyGroup()
     DropCandies(reward.dropped, hourglass);
     ShowScoreText(reward.points, mouse.x, mouse.y, reward.textClass);
     Praise();
-    ApplyTopScoreRule(app->cakeMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     SendGroupTrails(reward.progress);
 }
 
@@ -331,12 +331,12 @@ int CakeMiniGame::ColumnRoom(int c) const
 {
     if (c < 0 || c >= kColumns)
         return 0;
-    for (int r = 0; r < kFieldTop; ++r) {
+    for (int r = 0; r < kField.top; ++r) {
         if (CellAt(c, r).kind != 0)
             return 0;
     }
     int room = 0;
-    for (int r = kFieldTop; r < kRows && CellAt(c, r).kind == 0; ++r)
+    for (int r = kField.top; r < kRows && CellAt(c, r).kind == 0; ++r)
         ++room;
     return room;
 }
@@ -346,7 +346,7 @@ void CakeMiniGame::DropCandies(int count, bool hourglass)
     if (timeLeft > 3000)
         hourglass = false;
     std::vector<int> columns;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
+    for (int c = kField.left; c <= kField.right; ++c) {
         if (ColumnRoom(c) > 0)
             columns.push_back(c);
     }
@@ -395,8 +395,8 @@ void CakeMiniGame::ClearSomeCandies()
     if (before > 0)
         return;
     std::vector<Cell*> filled;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
-        for (int r = kFieldTop; r <= kFieldBottom; ++r) {
+    for (int c = kField.left; c <= kField.right; ++c) {
+        for (int r = kField.top; r <= kField.bottom; ++r) {
             if (CellAt(c, r).kind > 0)
                 filled.push_back(&CellAt(c, r));
         }

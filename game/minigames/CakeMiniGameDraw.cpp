@@ -70,7 +70,7 @@ void CakeMiniGame::Draw(Graphics* g)
     if (IMAGE_CM_BUSH_RIGHT != nullptr)
         g->DrawImage(IMAGE_CM_BUSH_RIGHT, width - IMAGE_CM_BUSH_RIGHT->GetWidth(),
                      height - IMAGE_CM_BUSH_RIGHT->GetHeight());
-    DrawTopScoreLine(g, shownTopScore, app->cakeMiniTop.name, 400, 593);
+    DrawTopScore(g, 400, 593);
     g->SetColor(kWhite);
     if (IMAGE_CM_TOP != nullptr)
         g->DrawImage(IMAGE_CM_TOP, 400 - IMAGE_CM_TOP->GetWidth() / 2, 0);

@@ -32,7 +32,7 @@ CircusMiniGame::CircusMiniGame(GameApp* application) : MiniGame(application, kGa
 {
     loadCurve.SetStart(496.0f, 530.0f);
     loadCurve.SetControl(451.0f, 470.0f);
-    loadCurve.SetEnd(kLauncherX, kLauncherY);
+    loadCurve.SetEnd(kLauncher.x, kLauncher.y);
     levelIndex = MiniGameLevels(Profile(), kGame);
     loadedKind = CRand() % 4;
     nextKind = loadedKind;

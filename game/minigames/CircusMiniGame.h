@@ -10,14 +10,12 @@
 // map creates the screen, sizes it, adds it and gives it the focus.
 
 #include "engine/graphics/Color.h"
+#include "engine/util/Matrix.h"
 #include "game/kit/Curves.h"
 #include "game/minigames/MiniGame.h"
 
 namespace Vorn {
 
-class GameApp;
-class Graphics;
-class Image;
 class SoundInstance;
 
 struct ClownCell {
@@ -40,8 +38,7 @@ public:
     static constexpr int kLandingReach = 56;
     static constexpr float kLeftWall = 134.0f;
     static constexpr float kRightWall = 666.0f;
-    static constexpr float kLauncherX = 403.0f;
-    static constexpr float kLauncherY = 500.0f;
+    static constexpr Vector2 kLauncher{403.0f, 500.0f};
     static constexpr int kLowestAim = 460;
 
     explicit CircusMiniGame(GameApp* application);
@@ -100,8 +97,8 @@ public:
     int clownCount = 0;
     int kindCount[kKindCount + 1] = {};  // by kind 1..5; entry 0 unused
     int kindsInLevel = 4;
-    float flightX = kLauncherX;
-    float flightY = kLauncherY;
+    float flightX = kLauncher.x;
+    float flightY = kLauncher.y;
     int flightCol = 0;
     int flightRow = 0;
     float flightDirX = 1.0f;

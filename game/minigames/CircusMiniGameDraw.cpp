@@ -46,7 +46,7 @@ void CircusMiniGame::Draw(Graphics* g)
         DrawLauncher(g);
     DrawCeiling(g);
     DrawDecor(g);
-    DrawTopScoreLine(g, shownTopScore, app->circusMiniTop.name, 400, 582);
+    DrawTopScore(g, 400, 582);
     particles->Draw(g);
     DrawLevelNumber(g);
     DrawPopups(g);

@@ -107,12 +107,12 @@ void CircusMiniGame::Fire()
     flightDirY = dy / length;
     flyingKind = loadedKind;
     loadedKind = -1;
-    flightX = kLauncherX;
-    flightY = kLauncherY;
-    particles->AddRingBurst(kLauncherX, kLauncherY, IMAGE_CIM_BIG_SMOKE, 8, 1.0f, flightDirX, flightDirY);
-    particles->AddRingBurst(kLauncherX, kLauncherY, IMAGE_CIM_SMALL_SMOKE, 8, 1.0f, 2.0f * flightDirX,
+    flightX = kLauncher.x;
+    flightY = kLauncher.y;
+    particles->AddRingBurst(kLauncher.x, kLauncher.y, IMAGE_CIM_BIG_SMOKE, 8, 1.0f, flightDirX, flightDirY);
+    particles->AddRingBurst(kLauncher.x, kLauncher.y, IMAGE_CIM_SMALL_SMOKE, 8, 1.0f, 2.0f * flightDirX,
                             2.0f * flightDirY);
-    particles->AddFallingBurst(kLauncherX, kLauncherY, IMAGE_STAR_4, 10, 1.5f, flightDirX, flightDirY, 18.0f,
+    particles->AddFallingBurst(kLauncher.x, kLauncher.y, IMAGE_STAR_4, 10, 1.5f, flightDirX, flightDirY, 18.0f,
                                kStarColour);
     if (app->soundPlayer != nullptr)
         app->soundPlayer->Play(SOUND_CIM_AWAY, 0);
@@ -208,7 +208,7 @@ void CircusMiniGame::Land()
             }
         }
     }
-    ApplyTopScoreRule(app->circusMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     RecountClowns();
     LoadNextClown();
 }

@@ -12,6 +12,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -143,6 +144,11 @@ void MiniGame::StepShownScores()
 {
     shownScore = StepCounterToward(shownScore, score);
     shownTopScore = StepCounterToward(shownTopScore, MiniGameTop(*app, frame.game).score);
+}
+
+void MiniGame::ApplyTopScore(int before)
+{
+    ApplyTopScoreRule(MiniGameTop(*app, frame.game), topScoreTaken, before, score, Profile().GetName());
 }
 
 int MiniGame::CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage)
@@ -292,36 +298,22 @@ void MiniGame::ShowPointsPopup(int points, float x, float y, int emphasis)
     ScorePopup& popup = TakePopup(scorePopups, nextPopup);
     popup.StartText(emphasis > 1 ? FONT_FLYING_SCORE : FONT_SMALL_FLYING_SCORE, NumberWithCommas(points), x, y, 200,
                     20, Color(255, 255, 255), false);
-    if (emphasis >= 10)
-        popup.StartPulse(2.0f, 0.025f);
-    else if (emphasis >= 4)
-        popup.StartPulse(1.5f, 0.025f);
-    else if (emphasis >= 2)
-        popup.StartPulse(1.25f, 0.025f);
+    PulseByEmphasis(popup, emphasis);
 }
 
 void MiniGame::UpdatePopups(float dt)
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Update(dt);
-    }
+    ForEachShowing(scorePopups, [dt](ScorePopup& popup) { popup.Update(dt); });
 }
 
 void MiniGame::SparklePopups()
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
+    ForEachShowing(scorePopups, [](ScorePopup& popup) { popup.SpawnSparkles(); });
 }
 
 void MiniGame::DrawPopups(Graphics* g)
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
+    ForEachShowing(scorePopups, [g](ScorePopup& popup) { popup.Draw(g); });
 }
 
 void MiniGame::DrawFramePart(Graphics* g)
@@ -354,6 +346,11 @@ void MiniGame::DrawScore(Graphics* g, Font* font, int x, int y)
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255));
     g->WriteString(NumberWithCommas(shownScore), x, y, -1, 0);
+}
+
+void MiniGame::DrawTopScore(Graphics* g, int x, int y)
+{
+    DrawTopScoreLine(g, shownTopScore, MiniGameTop(*app, frame.game).name, x, y);
 }
 
 void MiniGame::FinishFrame(Graphics* g, bool shaken)

@@ -118,6 +118,8 @@ protected:
     std::array<SignEffect*, 2> Signs() { return {&failedEffect, &completeEffect}; }
     // The shown score and top score a step nearer to the real ones.
     void StepShownScores();
+    // The top-score rule after the score rose from before.
+    void ApplyTopScore(int before);
     // The level won: the award for a player who had completed levelsBefore levels chosen and granted,
     // the completed levels and the banked score written, the sign up, the profiles saved. The award.
     int CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage);
@@ -145,6 +147,8 @@ protected:
     void DrawPauseCoverWhenHeld(Graphics* g);
     // The shown score, centred on x, in the game's score font.
     void DrawScore(Graphics* g, Font* font, int x, int y);
+    // The game's top-score line, centred on x.
+    void DrawTopScore(Graphics* g, int x, int y);
     // The frame's part over the game, the shake's state popped when the screen was shaken, and the
     // pause cover over all.
     void FinishFrame(Graphics* g, bool shaken);

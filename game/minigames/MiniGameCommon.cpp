@@ -35,6 +35,14 @@ constexpr int kAreaOfLargeAmounts = 3;
 
 const Color kPauseVeil(32, 32, 64, 128);
 
+// Off the widget manager and into the deferred delete.
+void Retire(GameApp* app, WidgetManager* manager, Widget* widget)
+{
+    if (manager != nullptr)
+        manager->RemoveWidget(widget);
+    app->DeferDeleteWidget(widget);
+}
+
 int ClampGame(int game) { return game < 0 ? 0 : (game > 2 ? 2 : game); }
 
 // Each game's item stocks and top score, by MiniGameIndex.
@@ -328,13 +336,9 @@ void ReplaceWithMap(GameApp* app, Widget* screen, ButtonWidget*& exitButton)
     WidgetManager* const manager = app->widgetManager;
     const int screenWidth = screen->width;
     const int screenHeight = screen->height;
-    if (manager != nullptr)
-        manager->RemoveWidget(screen);
-    app->DeferDeleteWidget(screen);
+    Retire(app, manager, screen);
     if (exitButton != nullptr) {
-        if (manager != nullptr)
-            manager->RemoveWidget(exitButton);
-        app->DeferDeleteWidget(exitButton);
+        Retire(app, manager, exitButton);
         exitButton = nullptr;
     }
     app->PlaceScreen(app->KitNewMap(Map::kReturn), screenWidth, screenHeight);
