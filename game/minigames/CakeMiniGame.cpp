@@ -35,8 +35,6 @@ CakeMiniGame::CakeMiniGame(GameApp* application) : MiniGame(application, kGame)
     OpenScreen();
 }
 
-CakeMiniGame::~CakeMiniGame() = default;
-
 void CakeMiniGame::ForgetScreen()
 {
     if (app->cakeMiniGame == this)

@@ -31,6 +31,12 @@ public:
     enum SpecialKind { kBomb = 5, kHourglass = 6 };
     static constexpr int kFullTime = 6000;
 
+    // Something dropped into the field by a timer, and how many came this level.
+    struct TimedDrop {
+        int timer = 0;
+        int dropped = 0;
+    };
+
     // A cell of the grid by its column and row.
     struct CellPlace {
         int col = 0;
@@ -51,7 +57,6 @@ public:
     };
 
     explicit CakeMiniGame(GameApp* application);
-    ~CakeMiniGame() override;
 
     void Update() override;
     void UpdateFraction(float dt) override;
@@ -98,11 +103,9 @@ public:
     int spawnTimer = 0;
     int spawnInterval = 1000;
     int hourglassesDropped = 0;
-    int rescueTimer = 0;
-    int rescueHourglasses = 0;
+    TimedDrop rescue;  // the hourglass that comes when time runs short
     int pendingTimeTrails = 0;
-    int bombTimer = 2000;
-    int bombsPlaced = 0;
+    TimedDrop bombs{2000, 0};
     int idleTimer = 500;
     int clearTimer = 0;
     ScreenShake shake;

@@ -55,11 +55,9 @@ int CakeMiniGame::GoalOfLevel(int completed) { return 1250 + 400 * std::clamp(co
 void CakeMiniGame::StartLevel()
 {
     shake = ScreenShake();
-    bombsPlaced = 0;
-    bombTimer = 2000;
+    bombs = {2000, 0};
     hourglassesDropped = 0;
-    rescueTimer = 0;
-    rescueHourglasses = 0;
+    rescue = {0, 0};
     pendingTimeTrails = 0;
     idleTimer = 500;
     progress = 0;
@@ -385,7 +383,7 @@ void CakeMiniGame::PlaceBomb()
     chosen->bounce = 0.0f;
     const int index = static_cast<int>(chosen - grid);
     StarBurst(index / kRows, index % kRows);
-    ++bombsPlaced;
+    ++bombs.dropped;
 }
 
 void CakeMiniGame::ClearSomeCandies()
@@ -469,29 +467,29 @@ void CakeMiniGame::StepRefill()
 
 void CakeMiniGame::StepRescueHourglass()
 {
-    if (rescueHourglasses >= 2 || hourglassesDropped >= levelsCompleted + 5)
+    if (rescue.dropped >= 2 || hourglassesDropped >= levelsCompleted + 5)
         return;
-    ++rescueTimer;
-    if (timeLeft < 800 && rescueTimer > 700) {
-        ++rescueHourglasses;
-        rescueTimer = 0;
+    ++rescue.timer;
+    if (timeLeft < 800 && rescue.timer > 700) {
+        ++rescue.dropped;
+        rescue.timer = 0;
         DropCandies(1, true);
     }
 }
 
 void CakeMiniGame::StepTimedBombs()
 {
-    if (bombsPlaced >= 3)
+    if (bombs.dropped >= 3)
         return;
-    const int before = bombTimer;
-    --bombTimer;
+    const int before = bombs.timer;
+    --bombs.timer;
     if (before > 0)
         return;
     if (CRand() % 3 == 0) {
-        bombTimer = 1000;
+        bombs.timer = 1000;
         PlaceBomb();
     } else {
-        bombTimer = 500;
+        bombs.timer = 500;
     }
 }
 
