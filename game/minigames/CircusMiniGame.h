@@ -27,11 +27,16 @@ struct ClownCell {
 
 class CircusMiniGame : public MiniGame {
 public:
+    // The hexagonal grid: its rows and columns, where its top rests before the ceiling comes down, a
+    // row's height and a column's width.
     static constexpr int kGridSize = 10;
+    struct GridMeasures {
+        int restingTop;
+        int rowHeight;
+        int columnWidth;
+    };
+    static constexpr GridMeasures kGrid{40, 52, 56};
     static constexpr int kKindCount = 5;
-    static constexpr int kCeilingRest = 40;
-    static constexpr int kRowHeight = 52;
-    static constexpr int kColumnWidth = 56;
     // The ceiling comes down at most until the losing row is the top row.
     static constexpr int kMostCeilingDrops = 8;
     static constexpr int kCrushedTop = 505;
@@ -80,12 +85,12 @@ public:
     static bool InGrid(int row, int col) { return row >= 0 && row < kGridSize && col >= 0 && col < kGridSize; }
     static bool IsOddRow(int row) { return row % 2 != 0; }
     int LosingRow() const { return 8 - ceilingDrops; }
-    int CeilingTarget() const { return kCeilingRest + kRowHeight * ceilingDrops; }
+    int CeilingTarget() const { return kGrid.restingTop + kGrid.rowHeight * ceilingDrops; }
     void RecountClowns();
 
     // ---- game members ----
     ClownCell grid[kGridSize][kGridSize];  // [column][row]
-    int gridTop = kCeilingRest;
+    int gridTop = kGrid.restingTop;
     int ceilingDrops = 0;
     int idleShots = 0;
     bool levelLost = false;

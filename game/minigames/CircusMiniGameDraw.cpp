@@ -67,8 +67,8 @@ void CircusMiniGame::DrawClowns(Graphics* g)
             const ClownCell& cell = grid[col][row];
             if (cell.kind < 1 || cell.kind > kKindCount)
                 continue;
-            const int x = 106 + kColumnWidth * col + (IsOddRow(row) ? 28 : 0);
-            const int y = gridTop + kRowHeight * row;
+            const int x = 106 + kGrid.columnWidth * col + (IsOddRow(row) ? 28 : 0);
+            const int y = gridTop + kGrid.rowHeight * row;
             const bool fading = cell.fade < 255;
             g->SetColorizeImages(fading);
             g->SetColor(Color(255, 255, 255, std::max(cell.fade, 0)));
@@ -132,7 +132,7 @@ void CircusMiniGame::DrawCeiling(Graphics* g)
     if (bar == nullptr)
         return;
     g->SetColor(kWhite);
-    const int pieces = (gridTop - kCeilingRest) / kRowHeight + 2;
+    const int pieces = (gridTop - kGrid.restingTop) / kGrid.rowHeight + 2;
     g->DrawImageRegion(bar, 101, gridTop - 52, Rect(0, 52, bar->GetWidth(), 54));
     for (int i = 1; i < pieces; ++i)
         g->DrawImageRegion(bar, 101, gridTop - 52 * (i + 1), Rect(0, 0, bar->GetWidth(), 52));

@@ -67,7 +67,7 @@ void CircusMiniGame::StartLevel()
     bounceSoundWait = 0;
     gridReady = false;
     levelLost = false;
-    gridTop = kCeilingRest;
+    gridTop = kGrid.restingTop;
     ceilingDrops = 0;
     topScoreTaken = false;
     loadedKind = nextKind;
@@ -324,7 +324,7 @@ void CircusMiniGame::StepCollapse()
             return;
         }
         ++gridTop;
-        if (gridTop % kRowHeight == 0 && collapseRow >= 0) {
+        if (gridTop % kGrid.rowHeight == 0 && collapseRow >= 0) {
             ClearRow(collapseRow);
             --collapseRow;
         }
