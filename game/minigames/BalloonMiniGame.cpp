@@ -29,23 +29,8 @@ namespace Vorn {
 namespace {
 
 constexpr int kGame = kBalloonMiniGameIndex;
-constexpr const char* kGroup = "BalloonMiniGame";
 constexpr double kLeaveSongFade = 0.2;
 constexpr float kTwoPi = 6.2831855f;
-
-constexpr MiniGameFrame kFrame{kGame,
-                           kGroup,
-                           FetchBalloonMiniGameResources,
-                           662,
-                           547,
-                           false,
-                           136.0f,
-                           BalloonMiniGame::kReadyBannerY,
-                           BalloonMiniGame::kFailedSignY,
-                           {L"Vivured Urave",
-                            L"Fire the cannon with your ^40ff40^left mouse button!^oldclr^ Blast more than seven "
-                            L"balloons with a single shot to ^40ff40^obtain more ammunition.^oldclr^",
-                            &IMAGE_TUT_MINI_BALLOON, 0, 0}};
 
 int CelCount(const Image* image) { return image != nullptr ? image->numCols * image->numRows : 0; }
 
@@ -86,13 +71,14 @@ BalloonMiniGame* BalloonMiniGame::Open(GameApp* application)
         return nullptr;
     // The pictures say how many balloon kinds a layout may use.
     ResourceManager* const resources = application->GetResourceManager();
-    const bool wasLoaded = resources != nullptr && resources->HasLoadedGroup(kGroup);
-    LoadMiniGameGroup(application, kGroup, FetchBalloonMiniGameResources);
+    const MiniGameFrame& gameFrame = MiniGameFrameOf(kGame);
+    const bool wasLoaded = resources != nullptr && resources->HasLoadedGroup(gameFrame.group);
+    LoadMiniGameGroup(application, gameFrame.group, gameFrame.fetch);
     BalloonLayoutSet read;
     std::string problem;
     if (!ReadLayouts(read, problem)) {
         if (!wasLoaded)
-            UnloadMiniGameGroup(application, kGroup);
+            UnloadMiniGameGroup(application, gameFrame.group);
         const std::string message = problem + "\n\nPlease reinstall the game.";
         DebugOutput("Vivured Urave: " + message + "\n");
         application->MsgBoxA(message, "Zingaroo", 0);
@@ -112,7 +98,7 @@ MiniGameBalloon::MiniGameBalloon(int balloonKind, float atX, float atY)
 }
 
 BalloonMiniGame::BalloonMiniGame(GameApp* application, const BalloonLayoutSet& checkedLayouts)
-    : MiniGame(application, kFrame), layouts(checkedLayouts)
+    : MiniGame(application, kGame), layouts(checkedLayouts)
 {
     SetUpFrame(true);
     PlayerProfile& profile = Profile();
@@ -181,10 +167,9 @@ void BalloonMiniGame::StepCounters()
         blink = 0.0f;
         blinkStep = -blinkStep;
     }
-    shownScore = StepCounterToward(shownScore, score);
-    shownTopScore = StepCounterToward(shownTopScore, app->balloonMiniTop.score);
+    StepShownScores();
     if (tickCount % 5 == 0)
-        shownBalls = StepCounterToward(shownBalls, ballsLeft);
+        balls.shown = StepCounterToward(balls.shown, balls.left);
 }
 
 void BalloonMiniGame::StepSigns()
@@ -223,7 +208,7 @@ void BalloonMiniGame::UpdateFraction(float dt)
 
 void BalloonMiniGame::WaveEnd()
 {
-    if (flightT >= 0.0f || !balloons.IsEmpty() || ballsInFlight != 0)
+    if (flightT >= 0.0f || !balloons.IsEmpty() || balls.inFlight != 0)
         return;
     wave = SaturatingAdd(wave, 1);
     if (wave % kWavesPerLevel != 0) {
@@ -240,25 +225,18 @@ void BalloonMiniGame::Completion()
 
 void BalloonMiniGame::CheckFailure()
 {
-    if (flightT >= 0.0f || failedEffect.active || completeEffect.active || ballsLeft > 0 || balloons.IsEmpty() ||
-        ballsInFlight != 0)
+    if (flightT >= 0.0f || failedEffect.active || completeEffect.active || balls.left > 0 || balloons.IsEmpty() ||
+        balls.inFlight != 0)
         return;
     UsePointerCursor(app);
     FailLevel();
 }
 
-void BalloonMiniGame::NextLevel() { Continuing(false); }
-
-void BalloonMiniGame::RetryLevel() { Continuing(true); }
-
 void BalloonMiniGame::Continuing(bool retry)
 {
     ResumePlay();
     UseAimCursor(app);
-    failedEffect.active = false;
-    failedEffect.finished = false;
-    completeEffect.active = false;
-    completeEffect.finished = false;
+    PutSignsAway();
     if (retry)
         wave = FirstWaveOfLevel(MiniGameLevels(Profile(), kGame));
     FadeMiniGameSongIn(app, kMiniGameSongFade);
@@ -278,7 +256,7 @@ void BalloonMiniGame::AskToLeave()
 void BalloonMiniGame::PlayClick(int x, int y)
 {
     const bool wipeRunning = app->transition != nullptr && !app->transition->IsIdle();
-    if (failedEffect.active || completeEffect.active || wipeRunning || ballsLeft <= 0 || flightT >= 0.0f ||
+    if (failedEffect.active || completeEffect.active || wipeRunning || balls.left <= 0 || flightT >= 0.0f ||
         aimBlocked)
         return;
     Fire(x, y);

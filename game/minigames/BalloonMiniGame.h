@@ -10,6 +10,7 @@
 #include <array>
 
 #include "engine/graphics/Color.h"
+#include "engine/util/Matrix.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
 #include "game/kit/HitMask.h"
@@ -18,10 +19,6 @@
 #include "game/minigames/MiniGame.h"
 
 namespace Vorn {
-
-class GameApp;
-class Graphics;
-class Image;
 
 using BalloonLayoutSet = std::array<BalloonLayout, kBalloonLayoutCount>;
 
@@ -42,14 +39,20 @@ struct MiniGameBalloon {
     float glow = 0.0f;
 };
 
+// The cannon's balls: those left to fire, the count the counter shows (it follows a step every few
+// ticks), and those a good shot won back that are still flying to the counter.
+struct BallStock {
+    int left = 0;
+    int shown = 10;
+    int inFlight = 0;
+};
+
 class BalloonMiniGame : public MiniGame, public TrailListener {
 public:
-    static constexpr float kPivotX = 64.0f;
-    static constexpr float kPivotY = 411.0f;
+    // The point the cannon turns about.
+    static constexpr Vector2 kPivot{64.0f, 411.0f};
     static constexpr float kSteepestAim = 5.0f;
     static constexpr float kNearestAim = 150.0f;
-    static constexpr int kReadyBannerY = 250;
-    static constexpr int kFailedSignY = 182;
     static constexpr int kWavesPerLevel = 3;
 
     // Reads and checks the 18 layout files first: a damaged one is refused with a message to the
@@ -89,9 +92,7 @@ public:
     BalloonLayoutSet layouts;
     int wave = 0;
     int shownWave = 0;
-    int ballsLeft = 0;
-    int shownBalls = 10;
-    int ballsInFlight = 0;
+    BallStock balls;
     SList<MiniGameBalloon*> balloons;  // owned
     HitMask hoverMask;
     float aimAngle = 0.0f;
@@ -112,15 +113,13 @@ public:
     int tickCount = 0;
     int lastPopSoundTick = 0;
     int randomPopCountdown = 0;
-    int lastClickX = 400;
-    int lastClickY = 300;
+    Point lastClick{400, 300};
 
 protected:
     void PlayClick(int x, int y) override;
     void ForgetScreen() override;
     bool MayAskToLeave(bool byKey) const override;
-    void NextLevel() override;
-    void RetryLevel() override;
+    void Continuing(bool retry) override;
     void BackToPlay() override;
     void AskToLeave() override;
     void FadeSongForLeaving() override;
@@ -131,7 +130,6 @@ private:
     void WaveEnd();
     void CheckFailure();
     void Completion();
-    void Continuing(bool retry);
     void Fire(int x, int y);
     void HitBalloons(float bx, float by);
     void EndShot();

@@ -59,7 +59,7 @@ void BalloonMiniGame::Draw(Graphics* g)
     if (IMAGE_BM_SCORE != nullptr)
         g->DrawImage(IMAGE_BM_SCORE, -26, 482);
     DrawScore(g, FONT_GREEN_SCORE, 60, 578);
-    DrawTopScoreLine(g, shownTopScore, app->balloonMiniTop.name, 400, 577);
+    DrawTopScore(g, 400, 577);
     DrawWaveLabel(g);
     DrawBallCounter(g);
     FinishFrame(g, false);
@@ -104,16 +104,16 @@ void BalloonMiniGame::DrawAimArrow(Graphics* g)
     Transform2D transform;
     transform.Translate(64.0f, -2.0f);
     if (AppIs3DAccelerated(app)) {
-        const float sx = kPivotX + 64.0f * std::cos(a);
-        const float sy = kPivotY + 64.0f * std::sin(a);
-        const float dx = static_cast<float>(mouseX) - sx;
-        const float dy = static_cast<float>(mouseY) - sy;
+        const float sx = kPivot.x + 64.0f * std::cos(a);
+        const float sy = kPivot.y + 64.0f * std::sin(a);
+        const float dx = static_cast<float>(mouse.x) - sx;
+        const float dy = static_cast<float>(mouse.y) - sy;
         const float scale = std::clamp(std::sqrt(dx * dx + dy * dy) / 2.0f / static_cast<float>(arrow->GetWidth()),
                                        0.25f, 2.0f);
         transform.Scale(scale, 1.0f);
     }
     transform.RotateRad(-a);
-    g->DrawImageTransformF(arrow, transform, kPivotX + 60.0f * std::cos(a), kPivotY + 60.0f * std::sin(a));
+    g->DrawImageTransformF(arrow, transform, kPivot.x + 60.0f * std::cos(a), kPivot.y + 60.0f * std::sin(a));
     g->SetDrawMode(0);
     g->SetColorizeImages(false);
 }
@@ -129,9 +129,9 @@ void BalloonMiniGame::DrawCannon(Graphics* g)
     if (recoilT >= 0.0f) {
         transform.RotateDeg(24.0f * std::sin(kPi * recoilT));
         const float k = 12.0f * recoilT * std::sin(kPi * recoilT);
-        g->DrawImageTransform(IMAGE_CANNON, transform, kPivotX - k * std::cos(a), kPivotY - k * std::sin(a));
+        g->DrawImageTransform(IMAGE_CANNON, transform, kPivot.x - k * std::cos(a), kPivot.y - k * std::sin(a));
     } else {
-        g->DrawImageTransform(IMAGE_CANNON, transform, kPivotX, kPivotY);
+        g->DrawImageTransform(IMAGE_CANNON, transform, kPivot.x, kPivot.y);
     }
 }
 
@@ -166,7 +166,7 @@ void BalloonMiniGame::DrawBallCounter(Graphics* g)
     }
     g->SetFont(FONT_BM_YELLOW_SCORE);
     const float scale = counterPulseT >= 0.0f ? PulseSwell(2.0f, counterPulseT) : 1.0f;
-    WritePulsing(g, app, ToWide(StrFormat("x%d", shownBalls)), labelWidth / 2 + 3, 162, scale, 54.0f, 154.0f);
+    WritePulsing(g, app, ToWide(StrFormat("x%d", balls.shown)), labelWidth / 2 + 3, 162, scale, 54.0f, 154.0f);
 }
 
 }  // namespace Vorn

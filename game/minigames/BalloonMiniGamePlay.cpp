@@ -11,6 +11,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Particles.h"
+#include "game/kit/SlowingThrow.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/minigames/BalloonMiniGame.h"
 
@@ -48,24 +49,16 @@ int PopColourRow(int kind)
     }
 }
 
-// What a shot that popped that many balloons earns.
-struct ShotRating {
-    int bonusBalls;
-    Image* image;
-    Image* effect;
-    Color colour;
-    int pitch;  // -1: the magnificent sound
-};
-
-ShotRating RatingOfShot(int hits)
+// The praise rank of a shot that popped that many balloons, and the balls it wins back.
+int RankOfShot(int hits)
 {
     if (hits >= 12)
-        return {4, IMAGE_GW_MAGNIFICENT, IMAGE_GW_MAGNIFICENT_EFFECT, Color(255, 64, 255), -1};
+        return 4;
     if (hits >= 10)
-        return {3, IMAGE_GW_EXCELLENT, IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255), 2};
+        return 3;
     if (hits >= 8)
-        return {2, IMAGE_GW_PERFECT, IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64), 1};
-    return {1, IMAGE_GW_NICE, IMAGE_GW_NICE_EFFECT, Color(255, 200, 64), 0};
+        return 2;
+    return 1;
 }
 
 int EmphasisOfPlace(int place)
@@ -114,14 +107,14 @@ void BalloonMiniGame::LoadLayout()
     DeleteBalloons();
     randomPopCountdown = 10 + CRand() % 20;
     if (wave % kWavesPerLevel == 0) {
-        ballsLeft = LevelAllowance(wave);
+        balls.left = LevelAllowance(wave);
         topScoreTaken = false;
     }
     tickCount = 0;
     flightT = -1.0f;
     lastPopSoundTick = 0;
-    if (ballsLeft == 0)
-        ballsLeft = 1;
+    if (balls.left == 0)
+        balls.left = 1;
     const BalloonLayout& layout = layouts[static_cast<std::size_t>(wave % kBalloonLayoutCount)];
     for (int r = 0; r < BalloonLayout::kRows; ++r) {
         for (int c = 0; c < BalloonLayout::kColumns; ++c) {
@@ -153,8 +146,8 @@ float BalloonMiniGame::PopCentreY(const MiniGameBalloon& balloon)
 
 void BalloonMiniGame::Aim()
 {
-    const float dx = static_cast<float>(mouseX) - kPivotX;
-    const float dy = static_cast<float>(mouseY) - kPivotY;
+    const float dx = static_cast<float>(mouse.x) - kPivot.x;
+    const float dy = static_cast<float>(mouse.y) - kPivot.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     aimBlocked = false;
     if (length > 0.0f && dy / length < 0.0f) {
@@ -174,10 +167,10 @@ void BalloonMiniGame::Aim()
 
 void BalloonMiniGame::BuildAimCurve()
 {
-    const float sx = kPivotX + 64.0f * std::cos(aimAngle);
-    const float sy = kPivotY + 64.0f * std::sin(aimAngle);
-    const float mx = static_cast<float>(mouseX);
-    const float my = static_cast<float>(mouseY);
+    const float sx = kPivot.x + 64.0f * std::cos(aimAngle);
+    const float sy = kPivot.y + 64.0f * std::sin(aimAngle);
+    const float mx = static_cast<float>(mouse.x);
+    const float my = static_cast<float>(mouse.y);
     aimCurve.SetStart(sx, sy);
     aimCurve.SetControl(mx, sy < my ? sy : 2.0f * my - sy);
     aimCurve.SetEnd(2.0f * mx - sx, sy);
@@ -187,8 +180,7 @@ void BalloonMiniGame::BallPoint(float t, float* bx, float* by) const { flightCur
 
 void BalloonMiniGame::Fire(int x, int y)
 {
-    lastClickX = x;
-    lastClickY = y;
+    lastClick = Point(x, y);
     if (app->soundPlayer != nullptr)
         app->soundPlayer->Play(CRand() % 2 == 0 ? SOUND_CANNON_0 : SOUND_CANNON_1, 0);
     flightT = 0.0f;
@@ -209,13 +201,13 @@ void BalloonMiniGame::Fire(int x, int y)
     }
     flightLength = std::clamp(length, 200.0f, 800.0f);
     const float a = aimAngle;
-    const float smokeX = kPivotX + 56.0f * std::cos(a);
-    const float smokeY = kPivotY + 56.0f * std::sin(a);
+    const float smokeX = kPivot.x + 56.0f * std::cos(a);
+    const float smokeY = kPivot.y + 56.0f * std::sin(a);
     particles->AddRingBurst(smokeX, smokeY, IMAGE_BM_BIG_SMOKE, 8, 1.0f, 2.0f * std::cos(a), 2.0f * std::sin(a) - 1.0f);
     particles->AddRingBurst(smokeX, smokeY, IMAGE_BM_SMALL_SMOKE, 8, 1.0f, 2.0f * std::cos(a),
                             2.0f * std::sin(a) - 1.0f);
-    if (ballsLeft > 0)
-        --ballsLeft;
+    if (balls.left > 0)
+        --balls.left;
 }
 
 // ---- the ball ----
@@ -262,7 +254,7 @@ void BalloonMiniGame::HitBalloons(float bx, float by)
     }
     if (hit.IsEmpty())
         return;
-    ApplyTopScoreRule(app->balloonMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     for (SList<MiniGameBalloon*>::Iterator it(hit); it.Get() != nullptr; it.Next()) {
         balloons.Remove(it.Get());
         delete it.Get();
@@ -282,29 +274,25 @@ void BalloonMiniGame::EndShot()
     flightT = -1.0f;
     if (hitsThisShot < kBonusShot)
         return;
-    const ShotRating rating = RatingOfShot(hitsThisShot);
-    ShowShotBanner(rating.image, 400.0f, 300.0f, rating.colour, rating.effect, rating.bonusBalls);
-    if (app->soundPlayer != nullptr) {
-        if (rating.pitch < 0)
-            app->soundPlayer->Play(SOUND_MAGNIFICENT, 0);
-        else
-            app->soundPlayer->PlayPitched(SOUND_SCORE_PLUS, rating.pitch);
-    }
+    const int bonusBalls = RankOfShot(hitsThisShot);
+    const PraiseLook praise = PraiseLookOf(bonusBalls);
+    ShowShotBanner(praise.image, 400.0f, 300.0f, praise.colour, praise.effect, bonusBalls);
+    PlayPraiseSound(app, bonusBalls);
     auto* trail = new TrailParticle();
     trail->SetSparks(IMAGE_BM_FUZZ, particles, 2, Color(255, 200, 64));
     trail->SetNarrowSpread();
     trail->SetSpeed(0.015f);
-    trail->SetPath(lastClickX, lastClickY, 400, 300, 55, 113);
+    trail->SetPath(lastClick.x, lastClick.y, 400, 300, 55, 113);
     trail->EnableArrivalBurst();
-    trail->SetBalloonMiniGameTarget(rating.bonusBalls, this);
-    ballsInFlight += rating.bonusBalls;
+    trail->SetBalloonMiniGameTarget(bonusBalls, this);
+    balls.inFlight += bonusBalls;
     particles->AddBehind(trail);
 }
 
 void BalloonMiniGame::TrailArrived(int count)
 {
-    ballsLeft = SaturatingAdd(ballsLeft, count);
-    ballsInFlight -= count;
+    balls.left = SaturatingAdd(balls.left, count);
+    balls.inFlight -= count;
     if (counterPulseT < 0.0f)
         counterPulseT = 0.0f;
 }
@@ -330,7 +318,7 @@ void BalloonMiniGame::UpdateBalloonMotion(float dt)
         if (balloon.rise < 1.0f)
             balloon.y += (kBelowScreen - balloon.y) * EaseOutFall(balloon.rise);
         const bool pointed =
-            hoverMask.HitTestAt(mouseX, mouseY, static_cast<int>(balloon.x) - ox, static_cast<int>(balloon.y) - oy);
+            hoverMask.HitTestAt(mouse.x, mouse.y, static_cast<int>(balloon.x) - ox, static_cast<int>(balloon.y) - oy);
         balloon.glow = pointed ? std::min(1.0f, balloon.glow + 0.1f * dt) : std::max(0.0f, balloon.glow - 0.1f * dt);
     }
 }
@@ -349,9 +337,7 @@ void BalloonMiniGame::PopBurst(int kind, float x, float y)
         const float fy = 2.0f + RandomFloat(3.0f);
         const float vx = fx * 0.25f * std::cos(th);
         const float vy = fy * 0.25f * std::sin(th);
-        puff->SetVelocity(vx, vy);
-        puff->SetEndVelocity(vx / 10.0f, vy / 10.0f);
-        puff->SetVelocityBlendRate(0.04f);
+        ThrowSlowing(*puff, vx, vy);
         puff->SetAdditive(true);
         particles->AddBehind(puff);
     }
@@ -365,9 +351,7 @@ void BalloonMiniGame::PopBurst(int kind, float x, float y)
         const float fy = 2.0f + RandomFloat(3.0f);
         const float vx = fx * std::cos(th);
         const float vy = fy * std::sin(th);
-        piece->SetVelocity(vx, vy);
-        piece->SetEndVelocity(vx / 10.0f, vy / 10.0f);
-        piece->SetVelocityBlendRate(0.04f);
+        ThrowSlowing(*piece, vx, vy);
         piece->delay = CRand() % 6;
         piece->SetFadeIn(true);
         particles->AddBehind(piece);

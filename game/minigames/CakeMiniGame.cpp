@@ -22,25 +22,9 @@ namespace Vorn {
 namespace {
 
 constexpr int kGame = kCakeMiniGameIndex;
-// The Exit button slides out to the left.
-constexpr MiniGameFrame kFrame{kGame,
-                           "CakeMiniGame",
-                           FetchCakeMiniGameResources,
-                           -3,
-                           550,
-                           false,
-                           -128.0f,
-                           CakeMiniGame::kReadyBannerY,
-                           CakeMiniGame::kFailedSignY,
-                           {L"Zavoz Oziv",
-                            L"Click on groups of ^40ff40^three or more similar candy pieces^oldclr^ to make them "
-                            L"pop! You lose when the time runs out, but you can pick up hour-\nglasses to get ten "
-                            L"more seconds.",
-                            &IMAGE_TUT_CANDY_FALL, 8, 16}};
-
 }  // namespace
 
-CakeMiniGame::CakeMiniGame(GameApp* application) : MiniGame(application, kFrame)
+CakeMiniGame::CakeMiniGame(GameApp* application) : MiniGame(application, kGame)
 {
     levelsAtStart = MiniGameLevels(Profile(), kGame);
     levelsCompleted = levelsAtStart;
@@ -50,8 +34,6 @@ CakeMiniGame::CakeMiniGame(GameApp* application) : MiniGame(application, kFrame)
     StartLevel();
     OpenScreen();
 }
-
-CakeMiniGame::~CakeMiniGame() = default;
 
 void CakeMiniGame::ForgetScreen()
 {
@@ -79,8 +61,7 @@ void CakeMiniGame::Update()
         Completion();
         return;
     }
-    shownScore = StepCounterToward(shownScore, score);
-    shownTopScore = StepCounterToward(shownTopScore, app->cakeMiniTop.score);
+    StepShownScores();
     if (failedEffect.active || completeEffect.active)
         StepSign();
     else if (!readyBanner.done)
@@ -106,10 +87,11 @@ void CakeMiniGame::UpdateFraction(float dt)
     StepDim();
     if (readyBanner.active)
         readyBanner.UpdateF(dt);
-    if (failedEffect.active)
-        failedEffect.UpdateF(dt);
-    if (completeEffect.active)
-        completeEffect.UpdateF(dt);
+    // Both signs move on, unlike the other games, where the first one up holds the rest.
+    for (SignEffect* sign : Signs()) {
+        if (sign->active)
+            sign->UpdateF(dt);
+    }
     UpdatePopups(dt);
 }
 
@@ -124,17 +106,11 @@ void CakeMiniGame::Completion()
 
 void CakeMiniGame::Failure() { FailLevel(); }
 
-void CakeMiniGame::NextLevel() { Continue(); }
-
-void CakeMiniGame::RetryLevel() { Continue(); }
-
-void CakeMiniGame::Continue()
+// Won or lost, the level starts afresh.
+void CakeMiniGame::Continuing(bool)
 {
     ResumePlay();
-    failedEffect.active = false;
-    failedEffect.finished = false;
-    completeEffect.active = false;
-    completeEffect.finished = false;
+    PutSignsAway();
     StartLevel();
     FadeMiniGameSongIn(app, kMiniGameSongFade);
 }
@@ -146,7 +122,7 @@ bool CakeMiniGame::MayAskToLeave(bool byKey) const { return byKey ? timeLeft != 
 void CakeMiniGame::PlayClick(int, int)
 {
     if (!failedEffect.active && !completeEffect.active && timeLeft > 0)
-        PopAt(hoverCol, hoverRow);
+        PopAt(hover.col, hover.row);
 }
 
 }  // namespace Vorn

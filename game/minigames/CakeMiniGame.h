@@ -14,24 +14,36 @@
 
 namespace Vorn {
 
-class GameApp;
-class Graphics;
-class Image;
-
 class CakeMiniGame : public MiniGame, public TrailListener {
 public:
     static constexpr int kColumns = 17;
     static constexpr int kRows = 13;
+    // Columns and rows of the grid, both ends included.
+    struct CellRange {
+        int left;
+        int right;
+        int top;
+        int bottom;
+    };
     // The part of the grid a level fills; only these columns receive new candies.
-    static constexpr int kFieldLeft = 3;
-    static constexpr int kFieldRight = 14;
-    static constexpr int kFieldTop = 4;
-    static constexpr int kFieldBottom = 12;
-    static constexpr int kBomb = 5;
-    static constexpr int kHourglass = 6;
+    static constexpr CellRange kField{3, 14, 4, 12};
+    // What a cell holds besides 0, empty, and the candy colours 1 to 4.
+    enum SpecialKind { kBomb = 5, kHourglass = 6 };
     static constexpr int kFullTime = 6000;
-    static constexpr int kReadyBannerY = 300;
-    static constexpr int kFailedSignY = 200;
+
+    // Something dropped into the field by a timer, and how many came this level.
+    struct TimedDrop {
+        int timer = 0;
+        int dropped = 0;
+    };
+
+    // A cell of the grid by its column and row.
+    struct CellPlace {
+        int col = 0;
+        int row = 0;
+
+        bool operator==(const CellPlace&) const = default;
+    };
 
     struct Cell {
         int kind = 0;  // 0 empty, 1..4 candy colours, 5 bomb, 6 hourglass
@@ -45,7 +57,6 @@ public:
     };
 
     explicit CakeMiniGame(GameApp* application);
-    ~CakeMiniGame() override;
 
     void Update() override;
     void UpdateFraction(float dt) override;
@@ -80,10 +91,8 @@ public:
 
     // ---- game members ----
     Cell grid[kColumns * kRows];
-    int hoverCol = 0;
-    int hoverRow = 0;
-    int prevHoverCol = 0;
-    int prevHoverRow = 0;
+    CellPlace hover;
+    CellPlace prevHover;
     int groupSize = 0;
     int timeLeft = kFullTime;
     int shownTime = kFullTime;
@@ -94,15 +103,12 @@ public:
     int spawnTimer = 0;
     int spawnInterval = 1000;
     int hourglassesDropped = 0;
-    int rescueTimer = 0;
-    int rescueHourglasses = 0;
+    TimedDrop rescue;  // the hourglass that comes when time runs short
     int pendingTimeTrails = 0;
-    int bombTimer = 2000;
-    int bombsPlaced = 0;
+    TimedDrop bombs{2000, 0};
     int idleTimer = 500;
     int clearTimer = 0;
-    float shakeTime = -1.0f;
-    float shakePhase = 0.0f;
+    ScreenShake shake;
     float levelFlash = -1.0f;
     float timeFlash = -1.0f;
     float timeWiggle = 0.0f;
@@ -112,15 +118,13 @@ protected:
     void PlayClick(int x, int y) override;
     void ForgetScreen() override;
     bool MayAskToLeave(bool byKey) const override;
-    void NextLevel() override;
-    void RetryLevel() override;
+    void Continuing(bool retry) override;
 
 private:
     bool TransitionOpening() const;
     // Frame steps.
     void Completion();
     void Failure();
-    void Continue();
     void StepSign();
     // Game steps.
     void PerTickAnimations();

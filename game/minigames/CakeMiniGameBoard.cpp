@@ -54,13 +54,10 @@ int CakeMiniGame::GoalOfLevel(int completed) { return 1250 + 400 * std::clamp(co
 
 void CakeMiniGame::StartLevel()
 {
-    shakeTime = -1.0f;
-    shakePhase = 0.0f;
-    bombsPlaced = 0;
-    bombTimer = 2000;
+    shake = ScreenShake();
+    bombs = {2000, 0};
     hourglassesDropped = 0;
-    rescueTimer = 0;
-    rescueHourglasses = 0;
+    rescue = {0, 0};
     pendingTimeTrails = 0;
     idleTimer = 500;
     progress = 0;
@@ -68,8 +65,8 @@ void CakeMiniGame::StartLevel()
     if (levelsAtStart != levelsCompleted)
         levelFlash = 0.0f;
     levelsAtStart = levelsCompleted;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
-        for (int r = kFieldTop; r <= kFieldBottom; ++r) {
+    for (int c = kField.left; c <= kField.right; ++c) {
+        for (int r = kField.top; r <= kField.bottom; ++r) {
             if (CellAt(c, r).kind > 0)
                 StarBurst(c, r);
         }
@@ -84,12 +81,12 @@ void CakeMiniGame::StartLevel()
     for (Cell& cell : grid)
         cell = Cell();
     candyCount = 0;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
-        for (int r = kFieldTop; r <= kFieldBottom; ++r) {
+    for (int c = kField.left; c <= kField.right; ++c) {
+        for (int r = kField.top; r <= kField.bottom; ++r) {
             Cell& cell = CellAt(c, r);
             cell.kind = CRand() % 4 + 1;
             // The rows fade in from the bottom one after another.
-            cell.alpha = -180 + 20 * (r - kFieldTop) - CRand() % 20;
+            cell.alpha = -180 + 20 * (r - kField.top) - CRand() % 20;
             ++candyCount;
         }
     }
@@ -103,9 +100,9 @@ void CakeMiniGame::UpdateHoverGroup()
         cell.visited = false;
         cell.inGroup = false;
     }
-    if (!InGrid(hoverCol, hoverRow))
+    if (!InGrid(hover.col, hover.row))
         return;
-    Cell& cell = CellAt(hoverCol, hoverRow);
+    Cell& cell = CellAt(hover.col, hover.row);
     if (cell.kind == 0)
         return;
     if (!IsCandy(cell.kind)) {
@@ -113,7 +110,7 @@ void CakeMiniGame::UpdateHoverGroup()
         return;
     }
     groupSize = 0;
-    FillGroup(hoverCol, hoverRow, cell.kind);
+    FillGroup(hover.col, hover.row, cell.kind);
 }
 
 void CakeMiniGame::FillGroup(int c, int r, int kind)
@@ -199,10 +196,10 @@ void CakeMiniGame::PopHourglass(int c, int r)
     cell.kind = 0;
     cell.bounce = -1.0f;
     cell.fallOffset = 0;
-    ShowPopupImage(0, IMAGE_CM_TIME_BONUS, mouseX, mouseY, Color(255, 255, 255), nullptr);
+    ShowPopupImage(0, IMAGE_CM_TIME_BONUS, mouse.x, mouse.y, Color(255, 255, 255), nullptr);
     if (app->soundPlayer != nullptr)
         app->soundPlayer->PlayPanned(SOUND_TIME_BONUS, CellCentreX(c) - 400, 0);
-    AddTrail(mouseX, mouseY, 358, 99, 52, 104, 2, Color(255, 200, 64), 0.015f, -10, true);
+    AddTrail(mouse.x, mouse.y, 358, 99, 52, 104, 2, Color(255, 200, 64), 0.015f, -10, true);
     ++pendingTimeTrails;
 }
 
@@ -230,7 +227,7 @@ void CakeMiniGame::PopBomb(int c, int r)
     }
     const int before = score;
     score = SaturatingAdd(score, 10 * removed);
-    ApplyTopScoreRule(app->cakeMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     AddTrail(CellCentreX(c), CellCentreY(r), 696, 50, 744, 243, 1, Color(255, 255, 64), 0.01f, 15 * removed, true);
     DropCandies(10, CRand() % 3 == 0);
     idleTimer = 300;
@@ -238,8 +235,7 @@ void CakeMiniGame::PopBomb(int c, int r)
         app->soundPlayer->Play(SOUND_CANNON_0, 0);
         app->soundPlayer->PlayPitched(SOUND_CM_POP, CRand() % 3);
     }
-    shakeTime = 0.0f;
-    shakePhase = kPi / 4.0f;
+    shake.Start(kPi / 4.0f);
 }
 
 void CakeMiniGame::PopCandyGroup()
@@ -251,39 +247,21 @@ void CakeMiniGame::PopCandyGroup()
     score = SaturatingAdd(score, reward.points);
     const bool hourglass = reward.hourglassOneIn == 1 || (reward.hourglassOneIn > 1 && CRand() % reward.hourglassOneIn == 0);
     DropCandies(reward.dropped, hourglass);
-    ShowScoreText(reward.points, mouseX, mouseY, reward.textClass);
+    ShowScoreText(reward.points, mouse.x, mouse.y, reward.textClass);
     Praise();
-    ApplyTopScoreRule(app->cakeMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     SendGroupTrails(reward.progress);
 }
 
 void CakeMiniGame::Praise()
 {
-    struct PraiseLevel {
-        int type;
-        Image* image;
-        Image* effect;
-        Color colour;
-        int pitch;  // -1: the magnificent sound
-    };
-    PraiseLevel praise{};
-    if (groupSize >= 11)
-        praise = {4, IMAGE_GW_MAGNIFICENT, IMAGE_GW_MAGNIFICENT_EFFECT, Color(255, 64, 255), -1};
-    else if (groupSize >= 9)
-        praise = {3, IMAGE_GW_EXCELLENT, IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255), 2};
-    else if (groupSize >= 7)
-        praise = {2, IMAGE_GW_PERFECT, IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64), 1};
-    else if (groupSize >= 5)
-        praise = {1, IMAGE_GW_NICE, IMAGE_GW_NICE_EFFECT, Color(255, 200, 64), 0};
-    else
+    if (groupSize < 5)
         return;
-    ShowPopupImage(praise.type, praise.image, mouseX, mouseY - 70, praise.colour, praise.effect);
-    if (app->soundPlayer == nullptr)
-        return;
-    if (praise.pitch < 0)
-        app->soundPlayer->Play(SOUND_MAGNIFICENT, 0);
-    else
-        app->soundPlayer->PlayPitched(SOUND_SCORE_PLUS, praise.pitch);
+    // Two more candies in the group, one rank higher.
+    const int rank = std::min((groupSize - 3) / 2, 4);
+    const PraiseLook praise = PraiseLookOf(rank);
+    ShowPopupImage(rank, praise.image, mouse.x, mouse.y - 70, praise.colour, praise.effect);
+    PlayPraiseSound(app, rank);
 }
 
 void CakeMiniGame::SendGroupTrails(int progressValue)
@@ -351,12 +329,12 @@ int CakeMiniGame::ColumnRoom(int c) const
 {
     if (c < 0 || c >= kColumns)
         return 0;
-    for (int r = 0; r < kFieldTop; ++r) {
+    for (int r = 0; r < kField.top; ++r) {
         if (CellAt(c, r).kind != 0)
             return 0;
     }
     int room = 0;
-    for (int r = kFieldTop; r < kRows && CellAt(c, r).kind == 0; ++r)
+    for (int r = kField.top; r < kRows && CellAt(c, r).kind == 0; ++r)
         ++room;
     return room;
 }
@@ -366,7 +344,7 @@ void CakeMiniGame::DropCandies(int count, bool hourglass)
     if (timeLeft > 3000)
         hourglass = false;
     std::vector<int> columns;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
+    for (int c = kField.left; c <= kField.right; ++c) {
         if (ColumnRoom(c) > 0)
             columns.push_back(c);
     }
@@ -405,7 +383,7 @@ void CakeMiniGame::PlaceBomb()
     chosen->bounce = 0.0f;
     const int index = static_cast<int>(chosen - grid);
     StarBurst(index / kRows, index % kRows);
-    ++bombsPlaced;
+    ++bombs.dropped;
 }
 
 void CakeMiniGame::ClearSomeCandies()
@@ -415,8 +393,8 @@ void CakeMiniGame::ClearSomeCandies()
     if (before > 0)
         return;
     std::vector<Cell*> filled;
-    for (int c = kFieldLeft; c <= kFieldRight; ++c) {
-        for (int r = kFieldTop; r <= kFieldBottom; ++r) {
+    for (int c = kField.left; c <= kField.right; ++c) {
+        for (int r = kField.top; r <= kField.bottom; ++r) {
             if (CellAt(c, r).kind > 0)
                 filled.push_back(&CellAt(c, r));
         }
@@ -438,12 +416,11 @@ void CakeMiniGame::ClearSomeCandies()
 
 void CakeMiniGame::GameTick()
 {
-    hoverCol = (mouseX + 32) / 48;
-    hoverRow = (mouseY + 67) / 48;
-    if (hoverCol != prevHoverCol || hoverRow != prevHoverRow) {
+    hover.col = (mouse.x + 32) / 48;
+    hover.row = (mouse.y + 67) / 48;
+    if (hover != prevHover) {
         UpdateHoverGroup();
-        prevHoverCol = hoverCol;
-        prevHoverRow = hoverRow;
+        prevHover = hover;
     }
     StepTime();
     StepRefill();
@@ -490,29 +467,29 @@ void CakeMiniGame::StepRefill()
 
 void CakeMiniGame::StepRescueHourglass()
 {
-    if (rescueHourglasses >= 2 || hourglassesDropped >= levelsCompleted + 5)
+    if (rescue.dropped >= 2 || hourglassesDropped >= levelsCompleted + 5)
         return;
-    ++rescueTimer;
-    if (timeLeft < 800 && rescueTimer > 700) {
-        ++rescueHourglasses;
-        rescueTimer = 0;
+    ++rescue.timer;
+    if (timeLeft < 800 && rescue.timer > 700) {
+        ++rescue.dropped;
+        rescue.timer = 0;
         DropCandies(1, true);
     }
 }
 
 void CakeMiniGame::StepTimedBombs()
 {
-    if (bombsPlaced >= 3)
+    if (bombs.dropped >= 3)
         return;
-    const int before = bombTimer;
-    --bombTimer;
+    const int before = bombs.timer;
+    --bombs.timer;
     if (before > 0)
         return;
     if (CRand() % 3 == 0) {
-        bombTimer = 1000;
+        bombs.timer = 1000;
         PlaceBomb();
     } else {
-        bombTimer = 500;
+        bombs.timer = 500;
     }
 }
 
@@ -527,7 +504,7 @@ int CakeMiniGame::TrailTargetTop() const
 
 void CakeMiniGame::PerTickAnimations()
 {
-    StepShake(shakeTime, shakePhase);
+    StepShake(shake);
     hourglassPhase = std::fmod(hourglassPhase + 0.25f, kTwoPi);
     StepOneShot(levelFlash, 0.015f);
     timeWiggle = std::fmod(timeWiggle + 0.15f, kTwoPi);

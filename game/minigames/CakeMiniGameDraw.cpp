@@ -47,10 +47,10 @@ float BounceHeight(float t)
 
 void CakeMiniGame::Draw(Graphics* g)
 {
-    const bool shaking = shakeTime >= 0.0f;
+    const bool shaking = shake.t >= 0.0f;
     if (shaking) {
-        const float e = ShakeEnvelope(shakeTime);
-        const float p = shakePhase;
+        const float e = ShakeEnvelope(shake.t);
+        const float p = shake.phase;
         const int dx = static_cast<int>(e * 20.0f * (std::cos(p) + std::sin(-1.43f * p)));
         const int dy = static_cast<int>(e * 15.0f * (std::cos(-1.74f * p) + std::sin(0.97f * p)));
         BeginShake(g, dx, dy);
@@ -70,7 +70,7 @@ void CakeMiniGame::Draw(Graphics* g)
     if (IMAGE_CM_BUSH_RIGHT != nullptr)
         g->DrawImage(IMAGE_CM_BUSH_RIGHT, width - IMAGE_CM_BUSH_RIGHT->GetWidth(),
                      height - IMAGE_CM_BUSH_RIGHT->GetHeight());
-    DrawTopScoreLine(g, shownTopScore, app->cakeMiniTop.name, 400, 593);
+    DrawTopScore(g, 400, 593);
     g->SetColor(kWhite);
     if (IMAGE_CM_TOP != nullptr)
         g->DrawImage(IMAGE_CM_TOP, 400 - IMAGE_CM_TOP->GetWidth() / 2, 0);

@@ -26,29 +26,13 @@ namespace Vorn {
 namespace {
 
 constexpr int kGame = kCircusMiniGameIndex;
-// The Exit button stands at the right edge.
-constexpr MiniGameFrame kFrame{kGame,
-                               "CircusMiniGame",
-                               FetchCircusMiniGameResources,
-                               803,
-                               550,
-                               true,
-                               128.0f,
-                               CircusMiniGame::kReadyBannerY,
-                               CircusMiniGame::kFailedSignY,
-                               {L"Vezad Ezeroz",
-                                L"Aim and fire clowns with your ^40ff40^left mouse button^oldclr^ to make groups of "
-                                L"^40ff40^three or more similar clowns^oldclr^ disappear. Get rid of all the clowns to "
-                                L"finish the level.",
-                                &IMAGE_TUT_MINI_CIRCUS, 0, 0}};
-
 }  // namespace
 
-CircusMiniGame::CircusMiniGame(GameApp* application) : MiniGame(application, kFrame)
+CircusMiniGame::CircusMiniGame(GameApp* application) : MiniGame(application, kGame)
 {
     loadCurve.SetStart(496.0f, 530.0f);
     loadCurve.SetControl(451.0f, 470.0f);
-    loadCurve.SetEnd(kLauncherX, kLauncherY);
+    loadCurve.SetEnd(kLauncher.x, kLauncher.y);
     levelIndex = MiniGameLevels(Profile(), kGame);
     loadedKind = CRand() % 4;
     nextKind = loadedKind;
@@ -100,8 +84,7 @@ void CircusMiniGame::Update()
     }
     CheckCompletion();
     StepAppearFades();
-    shownScore = StepCounterToward(shownScore, score);
-    shownTopScore = StepCounterToward(shownTopScore, app->circusMiniTop.score);
+    StepShownScores();
     UpdatePopups(1.0f);
     particles->Update();
     MarkDirty();
@@ -110,12 +93,20 @@ void CircusMiniGame::Update()
 void CircusMiniGame::StepAnimations()
 {
     StepOneShot(levelZoom, 0.015f);
-    StepShake(shakeT, shakePhase);
+    StepShake(shake);
     if (loadT < 0.0f)
         previewAlpha = std::min(previewAlpha + 0.025f, 1.0f);
     if (bounceSoundWait > 0)
         --bounceSoundWait;
     arrowAlpha = std::min(arrowAlpha + 0.025f, 1.0f);
+}
+
+void CircusMiniGame::Continuing(bool retry)
+{
+    if (retry)
+        RetryLevel();
+    else
+        NextLevel();
 }
 
 void CircusMiniGame::RetryLevel()
@@ -183,9 +174,9 @@ bool CircusMiniGame::MayAskToLeave(bool) const { return !levelLost; }
 void CircusMiniGame::MouseMove(int x, int y)
 {
     Widget::MouseMove(x, y);
-    mouseX = x;
+    mouse.x = x;
     // Every shot goes upward: the aim stays at least 40 pixels above the launcher.
-    mouseY = std::min(y, kLowestAim);
+    mouse.y = std::min(y, kLowestAim);
 }
 
 bool CircusMiniGame::TakesClicks() const { return TransitionIdle(); }

@@ -10,14 +10,12 @@
 // map creates the screen, sizes it, adds it and gives it the focus.
 
 #include "engine/graphics/Color.h"
+#include "engine/util/Matrix.h"
 #include "game/kit/Curves.h"
 #include "game/minigames/MiniGame.h"
 
 namespace Vorn {
 
-class GameApp;
-class Graphics;
-class Image;
 class SoundInstance;
 
 struct ClownCell {
@@ -29,22 +27,24 @@ struct ClownCell {
 
 class CircusMiniGame : public MiniGame {
 public:
+    // The hexagonal grid: its rows and columns, where its top rests before the ceiling comes down, a
+    // row's height and a column's width.
     static constexpr int kGridSize = 10;
+    struct GridMeasures {
+        int restingTop;
+        int rowHeight;
+        int columnWidth;
+    };
+    static constexpr GridMeasures kGrid{40, 52, 56};
     static constexpr int kKindCount = 5;
-    static constexpr int kCeilingRest = 40;
-    static constexpr int kRowHeight = 52;
-    static constexpr int kColumnWidth = 56;
     // The ceiling comes down at most until the losing row is the top row.
     static constexpr int kMostCeilingDrops = 8;
     static constexpr int kCrushedTop = 505;
     static constexpr int kLandingReach = 56;
     static constexpr float kLeftWall = 134.0f;
     static constexpr float kRightWall = 666.0f;
-    static constexpr float kLauncherX = 403.0f;
-    static constexpr float kLauncherY = 500.0f;
+    static constexpr Vector2 kLauncher{403.0f, 500.0f};
     static constexpr int kLowestAim = 460;
-    static constexpr int kReadyBannerY = 250;
-    static constexpr int kFailedSignY = 200;
 
     explicit CircusMiniGame(GameApp* application);
     ~CircusMiniGame() override;
@@ -85,12 +85,12 @@ public:
     static bool InGrid(int row, int col) { return row >= 0 && row < kGridSize && col >= 0 && col < kGridSize; }
     static bool IsOddRow(int row) { return row % 2 != 0; }
     int LosingRow() const { return 8 - ceilingDrops; }
-    int CeilingTarget() const { return kCeilingRest + kRowHeight * ceilingDrops; }
+    int CeilingTarget() const { return kGrid.restingTop + kGrid.rowHeight * ceilingDrops; }
     void RecountClowns();
 
     // ---- game members ----
     ClownCell grid[kGridSize][kGridSize];  // [column][row]
-    int gridTop = kCeilingRest;
+    int gridTop = kGrid.restingTop;
     int ceilingDrops = 0;
     int idleShots = 0;
     bool levelLost = false;
@@ -102,8 +102,8 @@ public:
     int clownCount = 0;
     int kindCount[kKindCount + 1] = {};  // by kind 1..5; entry 0 unused
     int kindsInLevel = 4;
-    float flightX = kLauncherX;
-    float flightY = kLauncherY;
+    float flightX = kLauncher.x;
+    float flightY = kLauncher.y;
     int flightCol = 0;
     int flightRow = 0;
     float flightDirX = 1.0f;
@@ -115,8 +115,7 @@ public:
     QuadBezier2D loadCurve;
     float previewAlpha = 0.0f;
     float arrowAlpha = 0.0f;
-    float shakeT = -1.0f;
-    float shakePhase = 0.0f;
+    ScreenShake shake;
     CubicBezier2D shakeCurve;
     bool gridReady = false;
     int groupSumX = 0;
@@ -129,12 +128,13 @@ protected:
     bool TakesClicks() const override;
     void ForgetScreen() override;
     bool MayAskToLeave(bool byKey) const override;
-    void NextLevel() override;
-    void RetryLevel() override;
+    void Continuing(bool retry) override;
     void BackToPlay() override;
 
 private:
     bool TransitionIdle() const;
+    void NextLevel();
+    void RetryLevel();
     void StepAnimations();
     void StepCeiling();
     void StepCollapse();

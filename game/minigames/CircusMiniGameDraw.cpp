@@ -30,12 +30,12 @@ bool ValidKindIndex(int kind) { return kind >= 0 && kind < CircusMiniGame::kKind
 
 void CircusMiniGame::Draw(Graphics* g)
 {
-    const bool shaking = shakeT >= 0.0f;
+    const bool shaking = shake.t >= 0.0f;
     if (shaking) {
-        const float a = shakePhase;
+        const float a = shake.phase;
         const float x = 20.0f * (std::cos(a) + std::sin(-1.43f * a));
         const float y = 15.0f * (std::cos(-1.74f * a) + std::sin(0.97f * a));
-        const float e = shakeCurve.EvaluateX(shakeT);
+        const float e = shakeCurve.EvaluateX(shake.t);
         BeginShake(g, static_cast<int>(x * e), static_cast<int>(y * e));
     }
     g->SetColor(kWhite);
@@ -46,7 +46,7 @@ void CircusMiniGame::Draw(Graphics* g)
         DrawLauncher(g);
     DrawCeiling(g);
     DrawDecor(g);
-    DrawTopScoreLine(g, shownTopScore, app->circusMiniTop.name, 400, 582);
+    DrawTopScore(g, 400, 582);
     particles->Draw(g);
     DrawLevelNumber(g);
     DrawPopups(g);
@@ -67,8 +67,8 @@ void CircusMiniGame::DrawClowns(Graphics* g)
             const ClownCell& cell = grid[col][row];
             if (cell.kind < 1 || cell.kind > kKindCount)
                 continue;
-            const int x = 106 + kColumnWidth * col + (IsOddRow(row) ? 28 : 0);
-            const int y = gridTop + kRowHeight * row;
+            const int x = 106 + kGrid.columnWidth * col + (IsOddRow(row) ? 28 : 0);
+            const int y = gridTop + kGrid.rowHeight * row;
             const bool fading = cell.fade < 255;
             g->SetColorizeImages(fading);
             g->SetColor(Color(255, 255, 255, std::max(cell.fade, 0)));
@@ -83,8 +83,8 @@ void CircusMiniGame::DrawLauncher(Graphics* g)
     Image* const clowns = IMAGE_CIM_CLOWNS;
     Image* const small = IMAGE_CIM_CLOWNS_SMALL;
     if (ValidKindIndex(loadedKind) && IMAGE_CIM_AIM != nullptr) {
-        const float dx = static_cast<float>(mouseX) - 400.0f;
-        const float dy = static_cast<float>(mouseY) - 500.0f;
+        const float dx = static_cast<float>(mouse.x) - 400.0f;
+        const float dy = static_cast<float>(mouse.y) - 500.0f;
         const float d = std::sqrt(dx * dx + dy * dy);
         Transform2D transform;
         transform.Translate(0.0f, 78.0f);
@@ -132,7 +132,7 @@ void CircusMiniGame::DrawCeiling(Graphics* g)
     if (bar == nullptr)
         return;
     g->SetColor(kWhite);
-    const int pieces = (gridTop - kCeilingRest) / kRowHeight + 2;
+    const int pieces = (gridTop - kGrid.restingTop) / kGrid.rowHeight + 2;
     g->DrawImageRegion(bar, 101, gridTop - 52, Rect(0, 52, bar->GetWidth(), 54));
     for (int i = 1; i < pieces; ++i)
         g->DrawImageRegion(bar, 101, gridTop - 52 * (i + 1), Rect(0, 0, bar->GetWidth(), 52));

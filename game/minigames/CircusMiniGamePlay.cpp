@@ -67,7 +67,7 @@ void CircusMiniGame::StartLevel()
     bounceSoundWait = 0;
     gridReady = false;
     levelLost = false;
-    gridTop = kCeilingRest;
+    gridTop = kGrid.restingTop;
     ceilingDrops = 0;
     topScoreTaken = false;
     loadedKind = nextKind;
@@ -98,8 +98,8 @@ void CircusMiniGame::StartCollapse()
 void CircusMiniGame::Fire()
 {
     wallBounced = false;
-    const float dx = static_cast<float>(mouseX) - kAimX;
-    const float dy = static_cast<float>(mouseY) - kAimY;
+    const float dx = static_cast<float>(mouse.x) - kAimX;
+    const float dy = static_cast<float>(mouse.y) - kAimY;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length <= 0.0f)
         return;
@@ -107,12 +107,12 @@ void CircusMiniGame::Fire()
     flightDirY = dy / length;
     flyingKind = loadedKind;
     loadedKind = -1;
-    flightX = kLauncherX;
-    flightY = kLauncherY;
-    particles->AddRingBurst(kLauncherX, kLauncherY, IMAGE_CIM_BIG_SMOKE, 8, 1.0f, flightDirX, flightDirY);
-    particles->AddRingBurst(kLauncherX, kLauncherY, IMAGE_CIM_SMALL_SMOKE, 8, 1.0f, 2.0f * flightDirX,
+    flightX = kLauncher.x;
+    flightY = kLauncher.y;
+    particles->AddRingBurst(kLauncher.x, kLauncher.y, IMAGE_CIM_BIG_SMOKE, 8, 1.0f, flightDirX, flightDirY);
+    particles->AddRingBurst(kLauncher.x, kLauncher.y, IMAGE_CIM_SMALL_SMOKE, 8, 1.0f, 2.0f * flightDirX,
                             2.0f * flightDirY);
-    particles->AddFallingBurst(kLauncherX, kLauncherY, IMAGE_STAR_4, 10, 1.5f, flightDirX, flightDirY, 18.0f,
+    particles->AddFallingBurst(kLauncher.x, kLauncher.y, IMAGE_STAR_4, 10, 1.5f, flightDirX, flightDirY, 18.0f,
                                kStarColour);
     if (app->soundPlayer != nullptr)
         app->soundPlayer->Play(SOUND_CIM_AWAY, 0);
@@ -208,7 +208,7 @@ void CircusMiniGame::Land()
             }
         }
     }
-    ApplyTopScoreRule(app->circusMiniTop, topScoreTaken, before, score, Profile().GetName());
+    ApplyTopScore(before);
     RecountClowns();
     LoadNextClown();
 }
@@ -249,24 +249,13 @@ void CircusMiniGame::ScoreDrop(int m)
 
 void CircusMiniGame::Praise(int total)
 {
-    SoundPlayer* const sounds = app->soundPlayer;
-    if (total >= 7) {
-        ShowShotBanner(IMAGE_GW_MAGNIFICENT, 400.0f, 300.0f, Color(255, 64, 255), IMAGE_GW_MAGNIFICENT_EFFECT, 4);
-        if (sounds != nullptr)
-            sounds->Play(SOUND_MAGNIFICENT, 0);
-    } else if (total == 6) {
-        ShowShotBanner(IMAGE_GW_EXCELLENT, 400.0f, 300.0f, Color(64, 64, 255), IMAGE_GW_EXCELLENT_EFFECT, 3);
-        if (sounds != nullptr)
-            sounds->PlayPitched(SOUND_SCORE_PLUS, 2);
-    } else if (total == 5) {
-        ShowShotBanner(IMAGE_GW_PERFECT, 400.0f, 300.0f, Color(64, 255, 64), IMAGE_GW_PERFECT_EFFECT, 2);
-        if (sounds != nullptr)
-            sounds->PlayPitched(SOUND_SCORE_PLUS, 1);
-    } else if (total == 4) {
-        ShowShotBanner(IMAGE_GW_NICE, 400.0f, 300.0f, Color(255, 200, 64), IMAGE_GW_NICE_EFFECT, 1);
-        if (sounds != nullptr)
-            sounds->PlayPitched(SOUND_SCORE_PLUS, 0);
-    }
+    if (total < 4)
+        return;
+    // One rank a clown from four on, Magnificent from seven.
+    const int rank = std::min(total - 3, 4);
+    const PraiseLook praise = PraiseLookOf(rank);
+    ShowShotBanner(praise.image, 400.0f, 300.0f, praise.colour, praise.effect, rank);
+    PlayPraiseSound(app, rank);
 }
 
 void CircusMiniGame::LoadNextClown()
@@ -335,7 +324,7 @@ void CircusMiniGame::StepCollapse()
             return;
         }
         ++gridTop;
-        if (gridTop % kRowHeight == 0 && collapseRow >= 0) {
+        if (gridTop % kGrid.rowHeight == 0 && collapseRow >= 0) {
             ClearRow(collapseRow);
             --collapseRow;
         }
@@ -346,8 +335,7 @@ void CircusMiniGame::EndCollapse()
 {
     if (app->soundPlayer != nullptr)
         app->soundPlayer->Play(SOUND_CIM_BOOM, 0);
-    shakeT = 0.0f;
-    shakePhase = 0.7853982f;
+    shake.Start(0.7853982f);
     if (allDownSound != nullptr)
         allDownSound->Halt();
     UsePointerCursor(app);

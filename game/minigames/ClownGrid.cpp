@@ -24,17 +24,20 @@ const Color kStarColour(200, 200, 0);
 
 float CircusMiniGame::CellCentreX(int row, int col) const
 {
-    return static_cast<float>(134 + kColumnWidth * col + (IsOddRow(row) ? 28 : 0));
+    return static_cast<float>(134 + kGrid.columnWidth * col + (IsOddRow(row) ? 28 : 0));
 }
 
-float CircusMiniGame::CellCentreY(int row) const { return static_cast<float>(gridTop + 26 + kRowHeight * row); }
+float CircusMiniGame::CellCentreY(int row) const
+{
+    return static_cast<float>(gridTop + 26 + kGrid.rowHeight * row);
+}
 
 void CircusMiniGame::CellUnder(float x, float y, int& row, int& col) const
 {
     const int xi = static_cast<int>(x);
     const int yi = static_cast<int>(y);
-    row = (yi - gridTop) / kRowHeight;
-    col = IsOddRow(row) ? (xi - 134) / kColumnWidth : (xi - 106) / kColumnWidth;
+    row = (yi - gridTop) / kGrid.rowHeight;
+    col = IsOddRow(row) ? (xi - 134) / kGrid.columnWidth : (xi - 106) / kGrid.columnWidth;
 }
 
 bool CircusMiniGame::IsOccupied(int row, int col) const

@@ -10,7 +10,9 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -23,7 +25,7 @@ constexpr float kDimStep = 0.05f;
 
 }  // namespace
 
-MiniGame::MiniGame(GameApp* application, const MiniGameFrame& frameOfGame) : app(application), frame(frameOfGame) {}
+MiniGame::MiniGame(GameApp* application, int game) : app(application), frame(MiniGameFrameOf(game)) {}
 
 MiniGame::~MiniGame()
 {
@@ -110,35 +112,43 @@ void MiniGame::StepDim() { dimAmount = std::clamp(dimAmount + (levelOver ? kDimS
 
 // ---- the level's end ----
 
+void MiniGame::StepSign(SignEffect& sign, bool retry)
+{
+    if (!sign.active)
+        return;
+    const int result = sign.Update();
+    if (result == SignEffect::kGoOn)
+        Continuing(retry);
+    else if (result == SignEffect::kLeave)
+        Leave();
+}
+
 void MiniGame::StepSigns()
 {
-    if (failedEffect.active) {
-        const int result = failedEffect.Update();
-        if (result == FailedEffect::kRetry)
-            RetryLevel();
-        else if (result == FailedEffect::kLeave)
-            Leave();
-    }
-    if (completeEffect.active) {
-        const int result = completeEffect.Update();
-        if (result == CompleteEffect::kContinue)
-            NextLevel();
-        else if (result == CompleteEffect::kLeave)
-            Leave();
-    }
+    StepSign(failedEffect, true);
+    StepSign(completeEffect, false);
 }
 
 bool MiniGame::StepSignsFraction(float dt)
 {
-    if (failedEffect.active) {
-        failedEffect.UpdateF(dt);
-        return true;
-    }
-    if (completeEffect.active) {
-        completeEffect.UpdateF(dt);
-        return true;
+    for (SignEffect* sign : Signs()) {
+        if (sign->active) {
+            sign->UpdateF(dt);
+            return true;
+        }
     }
     return false;
+}
+
+void MiniGame::StepShownScores()
+{
+    shownScore = StepCounterToward(shownScore, score);
+    shownTopScore = StepCounterToward(shownTopScore, MiniGameTop(*app, frame.game).score);
+}
+
+void MiniGame::ApplyTopScore(int before)
+{
+    ApplyTopScoreRule(MiniGameTop(*app, frame.game), topScoreTaken, before, score, Profile().GetName());
 }
 
 int MiniGame::CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage)
@@ -176,6 +186,14 @@ void MiniGame::ResumePlay()
     if (exitButton != nullptr)
         exitButton->SetDisabled(false);
     levelOver = false;
+}
+
+void MiniGame::PutSignsAway()
+{
+    for (SignEffect* sign : Signs()) {
+        sign->active = false;
+        sign->finished = false;
+    }
 }
 
 void MiniGame::Leave()
@@ -216,8 +234,7 @@ void MiniGame::OnButtonPress(int)
 void MiniGame::MouseMove(int x, int y)
 {
     Widget::MouseMove(x, y);
-    mouseX = x;
-    mouseY = y;
+    mouse = Point(x, y);
 }
 
 void MiniGame::MouseDown(int x, int y, int clickCode)
@@ -281,36 +298,22 @@ void MiniGame::ShowPointsPopup(int points, float x, float y, int emphasis)
     ScorePopup& popup = TakePopup(scorePopups, nextPopup);
     popup.StartText(emphasis > 1 ? FONT_FLYING_SCORE : FONT_SMALL_FLYING_SCORE, NumberWithCommas(points), x, y, 200,
                     20, Color(255, 255, 255), false);
-    if (emphasis >= 10)
-        popup.StartPulse(2.0f, 0.025f);
-    else if (emphasis >= 4)
-        popup.StartPulse(1.5f, 0.025f);
-    else if (emphasis >= 2)
-        popup.StartPulse(1.25f, 0.025f);
+    PulseByEmphasis(popup, emphasis);
 }
 
 void MiniGame::UpdatePopups(float dt)
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Update(dt);
-    }
+    ForEachShowing(scorePopups, [dt](ScorePopup& popup) { popup.Update(dt); });
 }
 
 void MiniGame::SparklePopups()
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
+    ForEachShowing(scorePopups, [](ScorePopup& popup) { popup.SpawnSparkles(); });
 }
 
 void MiniGame::DrawPopups(Graphics* g)
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
+    ForEachShowing(scorePopups, [g](ScorePopup& popup) { popup.Draw(g); });
 }
 
 void MiniGame::DrawFramePart(Graphics* g)
@@ -318,10 +321,10 @@ void MiniGame::DrawFramePart(Graphics* g)
     DrawOwnedButton(g, exitButton, static_cast<int>(dimAmount * dimAmount * frame.exitSlide));
     if (readyBanner.active)
         readyBanner.Draw(g);
-    if (failedEffect.active)
-        failedEffect.Draw(g);
-    if (completeEffect.active)
-        completeEffect.Draw(g);
+    for (SignEffect* sign : Signs()) {
+        if (sign->active)
+            sign->Draw(g);
+    }
 }
 
 void MiniGame::BeginShake(Graphics* g, int dx, int dy)
@@ -343,6 +346,11 @@ void MiniGame::DrawScore(Graphics* g, Font* font, int x, int y)
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255));
     g->WriteString(NumberWithCommas(shownScore), x, y, -1, 0);
+}
+
+void MiniGame::DrawTopScore(Graphics* g, int x, int y)
+{
+    DrawTopScoreLine(g, shownTopScore, MiniGameTop(*app, frame.game).name, x, y);
 }
 
 void MiniGame::FinishFrame(Graphics* g, bool shaken)

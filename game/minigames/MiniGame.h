@@ -5,6 +5,8 @@
 // for a ticket or leaving, the pop-up ring and the hand-over to the park map. Each game adds its own
 // play and drawing and answers the hooks at the end.
 
+#include <array>
+
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/TransitionListener.h"
@@ -52,6 +54,9 @@ struct MiniGameFrame {
     MiniGameTutorial tutorial;
 };
 
+// The frame of each game, by MiniGameIndex.
+const MiniGameFrame& MiniGameFrameOf(int game);
+
 class MiniGame : public Widget, public ButtonListener, public StandardDialogListener, public TransitionListener {
 public:
     ~MiniGame() override;
@@ -79,8 +84,7 @@ public:
     ParticleList* particles = nullptr;  // owned
     int pauseCount = 0;
     int resumeCooldown = kMiniGameCooldownDone;
-    int mouseX = 400;
-    int mouseY = 300;
+    Point mouse{400, 300};
     int score = 0;
     int shownScore = 0;
     int shownTopScore = 0;
@@ -95,7 +99,7 @@ public:
     int nextPopup = 0;
 
 protected:
-    MiniGame(GameApp* application, const MiniGameFrame& frame);
+    MiniGame(GameApp* application, int game);
 
     // Construction, in the game's constructor: SetUpFrame first (the banked score, the resource groups,
     // the cursor, the particles and the Exit button), OpenScreen last (the wipe opens, the song comes).
@@ -110,6 +114,12 @@ protected:
     void StepSigns();
     // The signs' fractional step; true while one is up, when the game's own play waits.
     bool StepSignsFraction(float dt);
+    // The failed sign and the completion sign, in the order they are stepped and drawn.
+    std::array<SignEffect*, 2> Signs() { return {&failedEffect, &completeEffect}; }
+    // The shown score and top score a step nearer to the real ones.
+    void StepShownScores();
+    // The top-score rule after the score rose from before.
+    void ApplyTopScore(int before);
     // The level won: the award for a player who had completed levelsBefore levels chosen and granted,
     // the completed levels and the banked score written, the sign up, the profiles saved. The award.
     int CompleteLevel(int levelsBefore, int levelsAfter, Image* signImage);
@@ -117,6 +127,8 @@ protected:
     void FailLevel();
     // A sign answered Continue or Retry: the ticket spent, the Exit button back.
     void ResumePlay();
+    // Both signs down and ready to come again.
+    void PutSignsAway();
     // The wipe closes and the map takes the screen's place.
     void Leave();
 
@@ -135,6 +147,8 @@ protected:
     void DrawPauseCoverWhenHeld(Graphics* g);
     // The shown score, centred on x, in the game's score font.
     void DrawScore(Graphics* g, Font* font, int x, int y);
+    // The game's top-score line, centred on x.
+    void DrawTopScore(Graphics* g, int x, int y);
     // The frame's part over the game, the shake's state popped when the screen was shaken, and the
     // pause cover over all.
     void FinishFrame(Graphics* g, bool shaken);
@@ -149,9 +163,8 @@ protected:
     virtual void ForgetScreen() = 0;
     // Whether the Exit question may open now, by the Escape key (no sign is up) or by the button.
     virtual bool MayAskToLeave(bool byKey) const = 0;
-    // The completion sign answered Continue; the failed sign answered Retry.
-    virtual void NextLevel() = 0;
-    virtual void RetryLevel() = 0;
+    // The completion sign answered Continue (retry false) or the failed sign answered Retry (true).
+    virtual void Continuing(bool retry) = 0;
     // Play goes on after the tutorial or an Exit question answered No.
     virtual void BackToPlay() {}
     // The Exit question opens, play held until it is answered.
@@ -159,6 +172,10 @@ protected:
     virtual void FadeSongForLeaving();
 
     const MiniGameFrame frame;
+
+private:
+    // One sign's tick: its answer goes on with play or leaves.
+    void StepSign(SignEffect& sign, bool retry);
 };
 
 }  // namespace Vorn

@@ -20,6 +20,7 @@
 #include "game/kit/Curves.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/ScorePopup.h"
+#include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -34,19 +35,23 @@ constexpr int kAreaOfLargeAmounts = 3;
 
 const Color kPauseVeil(32, 32, 64, 128);
 
+// Off the widget manager and into the deferred delete.
+void Retire(GameApp* app, WidgetManager* manager, Widget* widget)
+{
+    if (manager != nullptr)
+        manager->RemoveWidget(widget);
+    app->DeferDeleteWidget(widget);
+}
+
 int ClampGame(int game) { return game < 0 ? 0 : (game > 2 ? 2 : game); }
 
-int* ItemStocks(PlayerProfile& profile, int game)
-{
-    switch (ClampGame(game)) {
-    case kBalloonMiniGameIndex:
-        return profile.balloonStocks;
-    case kCakeMiniGameIndex:
-        return profile.cakeStocks;
-    default:
-        return profile.circusStocks;
-    }
-}
+// Each game's item stocks and top score, by MiniGameIndex.
+constexpr int (PlayerProfile::*kItemStocks[3])[3] = {&PlayerProfile::balloonStocks, &PlayerProfile::cakeStocks,
+                                                     &PlayerProfile::circusStocks};
+constexpr MiniGameTopScore GameApp::*kTopScores[3] = {&GameApp::balloonMiniTop, &GameApp::cakeMiniTop,
+                                                      &GameApp::circusMiniTop};
+
+int* ItemStocks(PlayerProfile& profile, int game) { return profile.*kItemStocks[ClampGame(game)]; }
 
 // Which game's items an award kind belongs to and which of the three it is; false for the aim
 // times and the extra life.
@@ -72,17 +77,7 @@ int& MiniGameTickets(PlayerProfile& profile, int game) { return profile.tickets[
 int& MiniGameLevels(PlayerProfile& profile, int game) { return profile.miniGameCounters[ClampGame(game)]; }
 int& MiniGameBankedScore(PlayerProfile& profile, int game) { return profile.miniGameLastScores[ClampGame(game)]; }
 
-MiniGameTopScore& MiniGameTop(GameApp& app, int game)
-{
-    switch (ClampGame(game)) {
-    case kBalloonMiniGameIndex:
-        return app.balloonMiniTop;
-    case kCakeMiniGameIndex:
-        return app.cakeMiniTop;
-    default:
-        return app.circusMiniTop;
-    }
-}
+MiniGameTopScore& MiniGameTop(GameApp& app, int game) { return app.*kTopScores[ClampGame(game)]; }
 
 int SaturatingAdd(int value, int amount)
 {
@@ -256,11 +251,38 @@ void StepOneShot(float& t, float step)
         t = -1.0f;
 }
 
-void StepShake(float& t, float& phase)
+PraiseLook PraiseLookOf(int rank)
 {
-    if (t >= 0.0f)
-        phase += 0.2f;
-    StepOneShot(t, 0.01f);
+    struct Row {
+        Image* const* image;
+        Image* const* effect;
+        Color colour;
+    };
+    static const Row kRows[4] = {
+        {&IMAGE_GW_NICE, &IMAGE_GW_NICE_EFFECT, Color(255, 200, 64)},
+        {&IMAGE_GW_PERFECT, &IMAGE_GW_PERFECT_EFFECT, Color(64, 255, 64)},
+        {&IMAGE_GW_EXCELLENT, &IMAGE_GW_EXCELLENT_EFFECT, Color(64, 64, 255)},
+        {&IMAGE_GW_MAGNIFICENT, &IMAGE_GW_MAGNIFICENT_EFFECT, Color(255, 64, 255)},
+    };
+    const Row& row = kRows[rank - 1];
+    return {*row.image, *row.effect, row.colour};
+}
+
+void PlayPraiseSound(GameApp* app, int rank)
+{
+    if (app->soundPlayer == nullptr)
+        return;
+    if (rank >= 4)
+        app->soundPlayer->Play(SOUND_MAGNIFICENT, 0);
+    else
+        app->soundPlayer->PlayPitched(SOUND_SCORE_PLUS, rank - 1);
+}
+
+void StepShake(ScreenShake& shake)
+{
+    if (shake.t >= 0.0f)
+        shake.phase += 0.2f;
+    StepOneShot(shake.t, 0.01f);
 }
 
 float PulseSwell(float peak, float t)
@@ -314,13 +336,9 @@ void ReplaceWithMap(GameApp* app, Widget* screen, ButtonWidget*& exitButton)
     WidgetManager* const manager = app->widgetManager;
     const int screenWidth = screen->width;
     const int screenHeight = screen->height;
-    if (manager != nullptr)
-        manager->RemoveWidget(screen);
-    app->DeferDeleteWidget(screen);
+    Retire(app, manager, screen);
     if (exitButton != nullptr) {
-        if (manager != nullptr)
-            manager->RemoveWidget(exitButton);
-        app->DeferDeleteWidget(exitButton);
+        Retire(app, manager, exitButton);
         exitButton = nullptr;
     }
     app->PlaceScreen(app->KitNewMap(Map::kReturn), screenWidth, screenHeight);

@@ -102,8 +102,31 @@ std::wstring NumberWithCommas(int value);
 
 // A one-shot animation's clock, -1 while it does not run: up by step, and back to -1 once it reaches 1.
 void StepOneShot(float& t, float step);
-// The screen shake's clock, a hundred ticks long, and its wobble's phase.
-void StepShake(float& t, float& phase);
+// A screen shake: its clock, -1 while it does not run, and its wobble's phase.
+struct ScreenShake {
+    float t = -1.0f;
+    float phase = 0.0f;
+
+    void Start(float startPhase)
+    {
+        t = 0.0f;
+        phase = startPhase;
+    }
+};
+// The shake's clock, a hundred ticks long, and its wobble's phase.
+void StepShake(ScreenShake& shake);
+
+// How the games praise a fine move, by rank from Nice (1) to Magnificent (4): the banner, its burst
+// and the burst's colour.
+struct PraiseLook {
+    Image* image;
+    Image* effect;
+    Color colour;
+};
+// The look of a rank, 1 to 4, with the pictures as loaded now.
+PraiseLook PraiseLookOf(int rank);
+// The sound of a rank: Magnificent has its own, the others a score chime pitched up by rank.
+void PlayPraiseSound(GameApp* app, int rank);
 
 // The swell of a pulsing number: 1 at the ends, peak at a third of the way.
 float PulseSwell(float peak, float t);

@@ -16,8 +16,8 @@
 namespace Vorn::Testing {
 namespace {
 
-constexpr float kPivotX = BalloonMiniGame::kPivotX;
-constexpr float kPivotY = BalloonMiniGame::kPivotY;
+constexpr float kPivotX = BalloonMiniGame::kPivot.x;
+constexpr float kPivotY = BalloonMiniGame::kPivot.y;
 
 class BalloonMiniGameTest : public MiniGameTest {
 protected:
@@ -63,7 +63,7 @@ TEST_F(BalloonMiniGameTest, APlayerClearsTheThreeWavesOfALevelAndWinsItsAward)
     BalloonMiniGame* game = Start();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->wave, 3) << "a player with one level won starts the second";
-    EXPECT_EQ(game->ballsLeft, 6);
+    EXPECT_EQ(game->balls.left, 6);
     DismissBanner(game);
     ASSERT_TRUE(PlayUntilWon(game, 8000));
 
@@ -79,7 +79,7 @@ TEST_F(BalloonMiniGameTest, APlayerClearsTheThreeWavesOfALevelAndWinsItsAward)
     ASSERT_TRUE(driver().RunUntil([&] { return !game->levelOver; }, 600));
     EXPECT_EQ(Player().tickets[kBalloonMiniGameIndex], 0) << "Continue spends a ticket";
     EXPECT_EQ(game->shownWave, 6);
-    EXPECT_EQ(game->ballsLeft, BalloonMiniGame::LevelAllowance(6));
+    EXPECT_EQ(game->balls.left, BalloonMiniGame::LevelAllowance(6));
     EXPECT_FALSE(game->balloons.IsEmpty());
 }
 
@@ -114,7 +114,7 @@ TEST_F(BalloonMiniGameTest, AShotScoresByEachBalloonsPlaceAndBigShotsWinBallsBac
         game->flightCurve.SetEnd(400.0f, 700.0f);
         game->FlightStep();
         EXPECT_EQ(game->flightT, -1.0f);
-        EXPECT_EQ(game->ballsInFlight, c.bonusBalls);
+        EXPECT_EQ(game->balls.inFlight, c.bonusBalls);
     }
 }
 
@@ -135,8 +135,8 @@ TEST_F(BalloonMiniGameTest, TheCannonFiresOnlyUpwardFarEnoughAndNotTooSteep)
     auto game = MakeBareBalloon();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game->mouseX = c.x;
-        game->mouseY = c.y;
+        game->mouse.x = c.x;
+        game->mouse.y = c.y;
         game->Aim();
         game->BuildAimCurve();
         EXPECT_EQ(game->aimBlocked, c.blocked);
@@ -152,8 +152,8 @@ TEST_F(BalloonMiniGameTest, TheCannonFiresOnlyUpwardFarEnoughAndNotTooSteep)
         EXPECT_NEAR(x, static_cast<float>(c.x), 0.01f);
         EXPECT_NEAR(y, static_cast<float>(c.y), 0.01f);
     }
-    game->mouseX = 64;
-    game->mouseY = 100;
+    game->mouse.x = 64;
+    game->mouse.y = 100;
     game->Aim();
     EXPECT_EQ(game->aimAngle, BalloonMiniGame::kSteepestAim) << "a steeper aim is held at the limit";
 }
@@ -173,19 +173,19 @@ TEST_F(BalloonMiniGameTest, BallsOnTheirWaySaveTheLevelUntilTheyArrive)
 {
     auto game = MakeBareBalloon();
     game->readyBanner.done = true;
-    game->ballsLeft = 0;
-    game->ballsInFlight = 2;
+    game->balls.left = 0;
+    game->balls.inFlight = 2;
     game->flightT = -1.0f;
     ASSERT_FALSE(game->balloons.IsEmpty());
     game->UpdateFraction(1.0f);
     EXPECT_FALSE(game->failedEffect.active);
     game->TrailArrived(2);
-    EXPECT_EQ(game->ballsLeft, 2);
-    EXPECT_EQ(game->ballsInFlight, 0);
+    EXPECT_EQ(game->balls.left, 2);
+    EXPECT_EQ(game->balls.inFlight, 0);
     EXPECT_EQ(game->counterPulseT, 0.0f);
     game->UpdateFraction(1.0f);
     EXPECT_FALSE(game->failedEffect.active);
-    game->ballsLeft = 0;
+    game->balls.left = 0;
     game->UpdateFraction(1.0f);
     EXPECT_TRUE(game->failedEffect.active) << "no ball left, none coming, balloons left";
     EXPECT_TRUE(game->levelOver);
@@ -201,7 +201,7 @@ TEST_F(BalloonMiniGameTest, RetryStartsTheLostLevelAgainAtItsFirstWave)
     game->wave = 5;
     game->LoadLayout();
     game->score = 400;
-    game->ballsLeft = 0;
+    game->balls.left = 0;
     game->UpdateFraction(1.0f);
     ASSERT_TRUE(game->failedEffect.active);
     EXPECT_EQ(game->score, 120);
@@ -209,7 +209,7 @@ TEST_F(BalloonMiniGameTest, RetryStartsTheLostLevelAgainAtItsFirstWave)
     ASSERT_TRUE(Tick(*game, [&] { return !game->failedEffect.active; }, 600));
     EXPECT_EQ(game->wave, 3);
     EXPECT_EQ(game->shownWave, 3);
-    EXPECT_EQ(game->ballsLeft, 6);
+    EXPECT_EQ(game->balls.left, 6);
     EXPECT_EQ(game->score, 120);
     EXPECT_EQ(Player().tickets[kBalloonMiniGameIndex], 0);
     EXPECT_FALSE(game->levelOver);

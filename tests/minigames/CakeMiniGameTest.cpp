@@ -27,10 +27,10 @@ protected:
 
     static void HoverAt(CakeMiniGame& game, int c, int r)
     {
-        game.mouseX = CakeMiniGame::CellCentreX(c);
-        game.mouseY = CakeMiniGame::CellCentreY(r);
-        game.hoverCol = c;
-        game.hoverRow = r;
+        game.mouse.x = CakeMiniGame::CellCentreX(c);
+        game.mouse.y = CakeMiniGame::CellCentreY(r);
+        game.hover.col = c;
+        game.hover.row = r;
         game.UpdateHoverGroup();
     }
 
@@ -118,13 +118,13 @@ TEST_F(CakeMiniGameTest, AGroupScoresDropsAndSendsProgressByItsSize)
         auto game = MakeBare<CakeMiniGame>();
         std::vector<std::tuple<int, int, int>> cells;
         for (int i = 0; i < expected.size; ++i)
-            cells.emplace_back(CakeMiniGame::kFieldLeft + i, 12, 1);
+            cells.emplace_back(CakeMiniGame::kField.left + i, 12, 1);
         SetField(*game, cells);
         game->timeLeft = 5000;
-        HoverAt(*game, CakeMiniGame::kFieldLeft, 12);
+        HoverAt(*game, CakeMiniGame::kField.left, 12);
         ASSERT_EQ(game->groupSize, expected.size);
         const int scoreBefore = game->score;
-        game->PopAt(game->hoverCol, game->hoverRow);
+        game->PopAt(game->hover.col, game->hover.row);
         EXPECT_EQ(game->score - scoreBefore, expected.points);
         EXPECT_EQ(Filled(*game, 12), 0);
         EXPECT_EQ(Filled(*game, 0), expected.dropped);
@@ -138,11 +138,11 @@ TEST_F(CakeMiniGameTest, ABigGroupLateInTheLevelDropsAnHourglassFirst)
     auto game = MakeBare<CakeMiniGame>();
     std::vector<std::tuple<int, int, int>> cells;
     for (int i = 0; i < 12; ++i)
-        cells.emplace_back(CakeMiniGame::kFieldLeft + i, 12, 2);
+        cells.emplace_back(CakeMiniGame::kField.left + i, 12, 2);
     SetField(*game, cells);
     game->timeLeft = 3000;
-    HoverAt(*game, CakeMiniGame::kFieldLeft, 12);
-    game->PopAt(game->hoverCol, game->hoverRow);
+    HoverAt(*game, CakeMiniGame::kField.left, 12);
+    game->PopAt(game->hover.col, game->hover.row);
     int hourglasses = 0;
     for (int c = 0; c < CakeMiniGame::kColumns; ++c)
         hourglasses += game->CellAt(c, 0).kind == CakeMiniGame::kHourglass ? 1 : 0;
@@ -171,8 +171,8 @@ TEST_F(CakeMiniGameTest, ABombClearsEveryCellWithinTwoAndScoresTenEach)
 {
     auto game = MakeBare<CakeMiniGame>();
     std::vector<std::tuple<int, int, int>> cells;
-    for (int c = CakeMiniGame::kFieldLeft; c <= CakeMiniGame::kFieldRight; ++c) {
-        for (int r = CakeMiniGame::kFieldTop; r <= CakeMiniGame::kFieldBottom; ++r)
+    for (int c = CakeMiniGame::kField.left; c <= CakeMiniGame::kField.right; ++c) {
+        for (int r = CakeMiniGame::kField.top; r <= CakeMiniGame::kField.bottom; ++r)
             cells.emplace_back(c, r, (c + r) % 4 + 1);
     }
     SetField(*game, cells);
@@ -180,8 +180,8 @@ TEST_F(CakeMiniGameTest, ABombClearsEveryCellWithinTwoAndScoresTenEach)
     const int before = game->score;
     game->PopAt(8, 8);
     int removed = 0;
-    for (int c = CakeMiniGame::kFieldLeft; c <= CakeMiniGame::kFieldRight; ++c) {
-        for (int r = CakeMiniGame::kFieldTop; r <= CakeMiniGame::kFieldBottom; ++r) {
+    for (int c = CakeMiniGame::kField.left; c <= CakeMiniGame::kField.right; ++c) {
+        for (int r = CakeMiniGame::kField.top; r <= CakeMiniGame::kField.bottom; ++r) {
             const int d = std::abs(c - 8) + std::abs(r - 8);
             if (d <= 2) {
                 EXPECT_EQ(game->CellAt(c, r).kind, 0) << c << "," << r;
@@ -194,14 +194,14 @@ TEST_F(CakeMiniGameTest, ABombClearsEveryCellWithinTwoAndScoresTenEach)
     }
     EXPECT_GE(removed, 13);
     EXPECT_EQ(game->score - before, 10 * removed);
-    EXPECT_EQ(game->shakeTime, 0.0f);
+    EXPECT_EQ(game->shake.t, 0.0f);
 }
 
 TEST_F(CakeMiniGameTest, AFieldWithoutMovesGetsABombWithinThreeSeconds)
 {
     auto game = MakeBare<CakeMiniGame>();
     std::vector<std::tuple<int, int, int>> cells;
-    for (int c = CakeMiniGame::kFieldLeft; c <= CakeMiniGame::kFieldRight; ++c) {
+    for (int c = CakeMiniGame::kField.left; c <= CakeMiniGame::kField.right; ++c) {
         for (int r = 9; r <= 12; ++r)
             cells.emplace_back(c, r, (c + 2 * r) % 4 + 1);
     }

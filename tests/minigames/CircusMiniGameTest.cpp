@@ -23,7 +23,7 @@ TEST_F(CircusMiniGameTest, APlayerEmptiesTheGridAndWinsTheAward)
     DismissBanner(game);
     ASSERT_TRUE(PlayUntilWon(game, 9000));
 
-    EXPECT_EQ(game->gridTop, CircusMiniGame::kCeilingRest);
+    EXPECT_EQ(game->gridTop, CircusMiniGame::kGrid.restingTop);
     EXPECT_EQ(Player().miniGameCounters[kCircusMiniGameIndex], 2);
     EXPECT_EQ(Player().miniGameLastScores[kCircusMiniGameIndex], game->score);
     EXPECT_GT(game->score, 0);
@@ -66,7 +66,7 @@ TEST_F(CircusMiniGameTest, ALostLevelIsCrushedRetriedWhenTheGridHasRisenAndLeftF
     ClickSignButton(game->failedEffect.leftButton);
     ASSERT_TRUE(driver().RunUntil([&] { return !game->levelLost; }, 600));
     EXPECT_EQ(Player().tickets[kCircusMiniGameIndex], 0);
-    EXPECT_EQ(game->gridTop, CircusMiniGame::kCeilingRest);
+    EXPECT_EQ(game->gridTop, CircusMiniGame::kGrid.restingTop);
     EXPECT_EQ(game->levelIndex, 1) << "the lost level is played again";
     EXPECT_EQ(game->clownCount, 30);
     EXPECT_FALSE(game->levelOver);

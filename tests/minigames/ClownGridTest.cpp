@@ -142,7 +142,7 @@ TEST_F(ClownGridTest, FallingClownsLeaveRowByRowFromTheBottom)
 
 TEST_F(ClownGridTest, CellsUnderAPointAndTheCeilingAboveTheTopRow)
 {
-    game->gridTop = CircusMiniGame::kCeilingRest;
+    game->gridTop = CircusMiniGame::kGrid.restingTop;
     struct Case {
         float x;
         float y;

@@ -19,8 +19,8 @@ constexpr float kPi = 3.1415927f;
 
 int BalloonsOnArc(const BalloonMiniGame& game, int apexX, int apexY)
 {
-    const float dx = static_cast<float>(apexX) - BalloonMiniGame::kPivotX;
-    const float dy = static_cast<float>(apexY) - BalloonMiniGame::kPivotY;
+    const float dx = static_cast<float>(apexX) - BalloonMiniGame::kPivot.x;
+    const float dy = static_cast<float>(apexY) - BalloonMiniGame::kPivot.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (dy >= 0.0f || length < BalloonMiniGame::kNearestAim)
         return 0;
@@ -28,8 +28,8 @@ int BalloonsOnArc(const BalloonMiniGame& game, int apexX, int apexY)
     if (angle < BalloonMiniGame::kSteepestAim)
         return 0;
     QuadBezier2D arc;
-    const float sx = BalloonMiniGame::kPivotX + 64.0f * std::cos(angle);
-    const float sy = BalloonMiniGame::kPivotY + 64.0f * std::sin(angle);
+    const float sx = BalloonMiniGame::kPivot.x + 64.0f * std::cos(angle);
+    const float sy = BalloonMiniGame::kPivot.y + 64.0f * std::sin(angle);
     arc.SetStart(sx, sy);
     arc.SetControl(static_cast<float>(apexX), 2.0f * static_cast<float>(apexY) - sy);
     arc.SetEnd(2.0f * static_cast<float>(apexX) - sx, sy);
@@ -93,7 +93,7 @@ bool AllRisen(const BalloonMiniGame& game)
 
 bool ReadyToShoot(const BalloonMiniGame& game)
 {
-    return game.flightT < 0.0f && game.ballsInFlight == 0 && game.ballsLeft > 0 && !game.balloons.IsEmpty() &&
+    return game.flightT < 0.0f && game.balls.inFlight == 0 && game.balls.left > 0 && !game.balloons.IsEmpty() &&
            AllRisen(game);
 }
 
@@ -158,8 +158,8 @@ bool RestingCell(const CircusMiniGame& game, float aimX, float aimY, int kind, i
     const float length = std::sqrt(dirX * dirX + dirY * dirY);
     dirX /= length;
     dirY /= length;
-    float x = CircusMiniGame::kLauncherX;
-    float y = CircusMiniGame::kLauncherY;
+    float x = CircusMiniGame::kLauncher.x;
+    float y = CircusMiniGame::kLauncher.y;
     for (int step = 0; step < 4000; ++step) {
         x += dirX;
         y += dirY;
