@@ -16,7 +16,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/GameHelpers.h"
-#include "game/kit/LivePopups.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Transition.h"
 
@@ -548,17 +548,17 @@ void SaucerBoard::ShowMissMark(int atX, int atY)
 
 void SaucerBoard::UpdateMissMarks(float dt)
 {
-    ForEachLivePopup(scorePopups, [dt](ScorePopup& mark) { mark.Update(dt); });
+    ForEachShowing(scorePopups, [dt](ScorePopup& mark) { mark.Update(dt); });
 }
 
 void SaucerBoard::SparkleMissMarks()
 {
-    ForEachLivePopup(scorePopups, [](ScorePopup& mark) { mark.SpawnSparkles(); });
+    ForEachShowing(scorePopups, [](ScorePopup& mark) { mark.SpawnSparkles(); });
 }
 
 void SaucerBoard::DrawMissMarks(Graphics* g)
 {
-    ForEachLivePopup(scorePopups, [g](ScorePopup& mark) { mark.Draw(g); });
+    ForEachShowing(scorePopups, [g](ScorePopup& mark) { mark.Draw(g); });
 }
 
 }  // namespace Vorn
