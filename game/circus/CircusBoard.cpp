@@ -1,6 +1,7 @@
 #include "game/circus/CircusBoard.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/MusicInterface.h"
@@ -14,19 +15,21 @@
 #include "game/app/GameDialog.h"
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
-#include "game/circus/CircusBoardSupport.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/ObstacleKinds.h"
 #include "game/circus/SpringClown.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
+using BoardSupport::DeleteAll;
+using BoardSupport::Height;
+using BoardSupport::kPi;
 
 // ---- opening ----
 
@@ -57,42 +60,68 @@ CircusBoard* CircusBoard::Open(GameApp* app, bool replay, int level, bool endles
         });
 }
 
+namespace {
+
+template <class Prop>
+Obstacle* MakeProp(CircusTargetListener* board)
+{
+    return new Prop(board);
+}
+
+// The prop classes by the level record's kind; both jumper kinds make a jumper.
+constexpr Obstacle* (*kPropMakers[])(CircusTargetListener*) = {
+    MakeProp<GreenBoxObstacle>,
+    MakeProp<BlueTinObstacle>,
+    MakeProp<HeartBoxObstacle>,
+    MakeProp<CannonRightObstacle>,
+    MakeProp<CannonLeftObstacle>,
+    MakeProp<StripedBallObstacle>,
+    MakeProp<StarBallObstacle>,
+    MakeProp<PinkPedestalObstacle>,
+    MakeProp<OrangePedestalObstacle>,
+    MakeProp<StandObstacle>,
+    MakeProp<StepObstacle>,
+    MakeProp<PinObstacle>,
+    MakeProp<BallsObstacle>,
+    MakeProp<JumperObstacle>,
+    MakeProp<JumperObstacle>,
+    MakeProp<LeftSideObstacle>,
+    MakeProp<RightSideObstacle>,
+};
+static_assert(std::size(kPropMakers) == kCircusObstacleKinds);
+
+template <class Clown>
+SpringClown* MakeClownOf(float stayFactor)
+{
+    return new Clown(stayFactor);
+}
+
+// The spring clowns by kind; a kind outside the table makes the eighth.
+constexpr SpringClown* (*kClownMakers[])(float) = {
+    MakeClownOf<ClownOne>,
+    MakeClownOf<ClownTwo>,
+    MakeClownOf<ClownThree>,
+    MakeClownOf<ClownFour>,
+    MakeClownOf<ClownFive>,
+    MakeClownOf<ClownSix>,
+    MakeClownOf<ClownSeven>,
+    MakeClownOf<ClownEight>,
+};
+static_assert(std::size(kClownMakers) == kCircusClownKinds);
+
+}  // namespace
+
 Obstacle* CircusBoard::MakeObstacle(int kind, CircusTargetListener* board)
 {
-    switch (kind) {
-    case 0: return new GreenBoxObstacle(board);
-    case 1: return new BlueTinObstacle(board);
-    case 2: return new HeartBoxObstacle(board);
-    case 3: return new CannonRightObstacle(board);
-    case 4: return new CannonLeftObstacle(board);
-    case 5: return new StripedBallObstacle(board);
-    case 6: return new StarBallObstacle(board);
-    case 7: return new PinkPedestalObstacle(board);
-    case 8: return new OrangePedestalObstacle(board);
-    case 9: return new StandObstacle(board);
-    case 10: return new StepObstacle(board);
-    case 11: return new PinObstacle(board);
-    case 12: return new BallsObstacle(board);
-    case kCircusLeftJumper:
-    case kCircusRightJumper: return new JumperObstacle(board);
-    case kCircusLeftSide: return new LeftSideObstacle(board);
-    case kCircusRightSide: return new RightSideObstacle(board);
-    default: return nullptr;
-    }
+    if (kind < 0 || kind >= kCircusObstacleKinds)
+        return nullptr;
+    return kPropMakers[kind](board);
 }
 
 SpringClown* CircusBoard::MakeClown(int kind, float stayFactor)
 {
-    switch (kind) {
-    case 0: return new ClownOne(stayFactor);
-    case 1: return new ClownTwo(stayFactor);
-    case 2: return new ClownThree(stayFactor);
-    case 3: return new ClownFour(stayFactor);
-    case 4: return new ClownFive(stayFactor);
-    case 5: return new ClownSix(stayFactor);
-    case 6: return new ClownSeven(stayFactor);
-    default: return new ClownEight(stayFactor);
-    }
+    const bool ownKind = kind >= 0 && kind < kCircusClownKinds;
+    return kClownMakers[ownKind ? kind : kCircusClownKinds - 1](stayFactor);
 }
 
 // ---- construction ----
@@ -101,10 +130,10 @@ CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument,
                          const CircusLevelFile& file)
     : MainBoard(application, application, endlessGame, difficulty)
 {
-    shakeCurve.SetPoint(0, 0.0f, 0.0f);
-    shakeCurve.SetPoint(1, 1.0f, 0.0f);
-    shakeCurve.SetPoint(2, 0.0f, 0.0f);
-    shakeCurve.SetPoint(3, 0.0f, 0.0f);
+    shake.curve.SetPoint(0, 0.0f, 0.0f);
+    shake.curve.SetPoint(1, 1.0f, 0.0f);
+    shake.curve.SetPoint(2, 0.0f, 0.0f);
+    shake.curve.SetPoint(3, 0.0f, 0.0f);
     ConstructCommon();
     replay = isReplay;
     level = replay || endless ? levelArgument : Profile().completedLevels;
@@ -198,7 +227,7 @@ void CircusBoard::Update()
         TickLevel();
 
     if (!trophyNotice.active)
-        UpdateSpeed();
+        UpdateFastBonus();
     if (!endless && readyBanner.done && !trophyNotice.active)
         UpdateTimeline();
     TickObstacles();
@@ -229,12 +258,12 @@ float CircusBoard::AimSparkleDistance() const
 
 void CircusBoard::TickShake()
 {
-    if (shakeT < 0.0f)
+    if (shake.t < 0.0f)
         return;
-    shakeT += 0.01f;
-    shakePhase += 0.2f;
-    if (shakeT >= 1.0f)
-        shakeT = -1.0f;
+    shake.t += 0.01f;
+    shake.phase += 0.2f;
+    if (shake.t >= 1.0f)
+        shake.t = -1.0f;
 }
 
 // ---- level end ----

@@ -42,6 +42,7 @@ public:
     static constexpr int kStartingNormalGloves = 500;
     static constexpr int kPowerPunchCooldown = 100;
     static constexpr int kEndlessHiscoreTable = 3;
+    static constexpr int kCircusGame = 2;
     static constexpr const char* kResourceGroup = "CircusBoard";
     static constexpr const char* kBoardName = "Circus board";
 
@@ -69,6 +70,14 @@ public:
     struct AimCandidate {
         SpringClown* clown = nullptr;
         float distanceSquared = 0.0f;
+    };
+
+    // The power punch's screen shake: its time from 0 to 1 (negative while the screen is still), the
+    // phase of its wobble, and its strength over the time.
+    struct Shake {
+        float t = -1.0f;
+        float phase = 0.0f;
+        CubicBezier2D curve;
     };
 
     // Reads and checks the level's file, then makes the board, which opens the screen with the star
@@ -152,7 +161,6 @@ public:
 
     // ---- scoring and pop-ups (CircusBoardScore.cpp) ----
     void StartSpeedUp();
-    void UpdateSpeed();
     void ShowScorePopup(int points, float x, float y, int level, bool flyToScore)
     {
         AddScorePopup(points, x, y, level, flyToScore);
@@ -202,9 +210,7 @@ public:
     int powerPunches = 0;
     int autoShooterTicks = 0;
     int superShooterTicks = 0;
-    float shakeT = -1.0f;
-    float shakePhase = 0.0f;
-    CubicBezier2D shakeCurve;
+    Shake shake;
     int shooterMode = 0;  // 0 none, 1 auto shooter, 2 super shooter
     SpringClown* hoverClown = nullptr;
     std::vector<AimCandidate> aimCandidates;

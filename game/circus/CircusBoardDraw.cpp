@@ -6,26 +6,26 @@
 #include "game/app/GameApp.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
-#include "game/circus/CircusBoardSupport.h"
 #include "game/circus/Obstacle.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/FrameDrawing.h"
 #include "game/kit/Particles.h"
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
+using BoardSupport::DrawImage;
 
 void CircusBoard::Draw(Graphics* g)
 {
-    const bool shaking = shakeT >= 0.0f;
+    const bool shaking = shake.t >= 0.0f;
     if (shaking) {
         g->SetColor(Color(0, 0, 0));
         g->FillRect(0, 0, width, height);
         g->PushState();
-        const float p = shakePhase;
-        const float amplitude = shakeCurve.EvaluateX(shakeT);
+        const float p = shake.phase;
+        const float amplitude = shake.curve.EvaluateX(shake.t);
         const int dx = static_cast<int>(amplitude * 20.0f * (std::cos(p) + std::sin(-1.43f * p)));
         const int dy = static_cast<int>(amplitude * 15.0f * (std::cos(-1.74f * p) + std::sin(0.97f * p)));
         g->Translate(dx, dy);

@@ -12,20 +12,16 @@
 #include "game/app/TopBlatzer.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
-#include "game/circus/CircusBoardSupport.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
+#include "game/kit/BoardSlot.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
 #include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
-
 namespace {
-
-constexpr int kCircusGame = 2;
 
 const LevelTutorial kLevelTutorials[] = {
     {17,
@@ -103,8 +99,6 @@ void CircusBoard::OnManagerPunched()
     }
 }
 
-// ---- the level's points ----
-
 // ---- the level ends ----
 
 MainBoard::StockCounts CircusBoard::StocksLeft() const
@@ -117,17 +111,11 @@ int CircusBoard::ThirdStockUsed() const { return powerPunchesUsed; }
 // A circus board only for a circus level.
 MainBoard* CircusBoard::OpenFollowingBoard(bool replay, int next)
 {
-    CircusBoard* const board =
-        GameApp::GetGameOfLevel(next) == kCircusGame ? Open(app, replay, next, false, 0) : nullptr;
-    if (board != nullptr)
-        app->circusBoard = board;
-    return board;
+    if (GameApp::GetGameOfLevel(next) != kCircusGame)
+        return nullptr;
+    return BoardSlot::Keep<&GameApp::circusBoard>(app, Open(app, replay, next, false, 0));
 }
 
-void CircusBoard::ForgetBoardSlot()
-{
-    if (app->circusBoard == this)
-        app->circusBoard = nullptr;
-}
+void CircusBoard::ForgetBoardSlot() { BoardSlot::Forget<&GameApp::circusBoard>(app, this); }
 
 }  // namespace Vorn

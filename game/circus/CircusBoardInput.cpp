@@ -12,17 +12,19 @@
 #include "game/app/TutorialDialog.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
-#include "game/circus/CircusBoardSupport.h"
 #include "game/circus/CircusPunch.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
 #include "game/kit/AlphaButton.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
+using BoardSupport::CelHeight;
+using BoardSupport::CelWidth;
+using BoardSupport::Play;
 
 namespace {
 
@@ -30,6 +32,23 @@ namespace {
 constexpr int kShooterChargeTicks = 20;
 
 enum AimResult { AIM_NOTHING = 0, AIM_CLOWN = 1, AIM_MANAGER = 2 };
+
+// The strip's help pages, in the order of its help spots. The gloves' and the power punch's are shown
+// twice each, the shooters' four times.
+const TutorialPage kStripHelpPages[] = {
+    {MARK_NONE, L"Gloves", &IMAGE_TUT_CIRCUS_IF,
+     L"You can get ^40ff40^bigger gloves^oldclr^ by picking up different powerups.\n\nThe biggest "
+     L"gloves are ^40ff40^automatically selected^oldclr^ for you.",
+     5},
+    {MARK_NONE, L"Power Punches", &IMAGE_TUT_POWER_PUNCH,
+     L"Collect tokens to win ^40ff40^power punches^oldclr^ in the rezuzodu rerezo contest. Press "
+     L"^40ff40^space or your right mouse button^oldclr^ to punch all visible clowns!"},
+    {MARK_NONE, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
+     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
+     L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
+     L"down your left mouse button.^oldclr^"},
+};
+constexpr int kAutoShootHelpShowings = 4;
 
 }  // namespace
 
@@ -160,39 +179,23 @@ void CircusBoard::ShowStripHelp(int x, int y)
 {
     if (endless || app->GetCurrentArea() >= 3)
         return;
+    const int spot = StripHelpAt(x, y);
+    if (spot == STRIP_HELP_NONE)
+        return;
     PlayerProfile& profile = Profile();
-    switch (StripHelpAt(x, y)) {
-    case STRIP_HELP_GLOVES:
-        if ((profile.helpSeenA & 0x20) != 0)
+    const TutorialPage& page = kStripHelpPages[spot - STRIP_HELP_GLOVES];
+    if (spot == STRIP_HELP_AUTO_SHOOT) {
+        if (profile.helpCount >= kAutoShootHelpShowings)
             return;
-        ShowTutorial(kHelpDialogId, L"Gloves",
-                     L"You can get ^40ff40^bigger gloves^oldclr^ by picking up different powerups.\n\nThe biggest "
-                     L"gloves are ^40ff40^automatically selected^oldclr^ for you.",
-                     IMAGE_TUT_CIRCUS_IF, 5);
-        TakeTwiceShownHelp(profile.helpSeenA, 0x10, 0x20);
-        break;
-    case STRIP_HELP_POWER_PUNCH:
-        if ((profile.helpSeenB & 0x20) != 0)
-            return;
-        ShowTutorial(kHelpDialogId, L"Power Punches",
-                     L"Collect tokens to win ^40ff40^power punches^oldclr^ in the rezuzodu rerezo contest. Press "
-                     L"^40ff40^space or your right mouse button^oldclr^ to punch all visible clowns!",
-                     IMAGE_TUT_POWER_PUNCH, 0);
-        TakeTwiceShownHelp(profile.helpSeenB, 0x10, 0x20);
-        break;
-    case STRIP_HELP_AUTO_SHOOT:
-        if (profile.helpCount >= 4)
-            return;
-        ShowTutorial(kHelpDialogId, L"Auto Shoot",
-                     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
-                     L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
-                     L"down your left mouse button.^oldclr^",
-                     IMAGE_TUT_AUTO_SHOOT, 0);
+        ShowTutorial(kHelpDialogId, page);
         ++profile.helpCount;
-        break;
-    default:
-        break;
+        return;
     }
+    int& seen = spot == STRIP_HELP_GLOVES ? profile.helpSeenA : profile.helpSeenB;
+    if ((seen & 0x20) != 0)
+        return;
+    ShowTutorial(kHelpDialogId, page);
+    TakeTwiceShownHelp(seen, 0x10, 0x20);
 }
 
 // ---- the aim ----
@@ -224,31 +227,34 @@ void CircusBoard::UpdateAim()
     pickupUnderAimObstacle = nullptr;
 
     int result = AIM_NOTHING;
+    // The aim comes to rest on a clown or the manager, which lets go of any pickup, or on a pickup.
+    const auto aimAtFigure = [&](Obstacle* obstacle, int hit) {
+        if (hit != AIM_CLOWN && hit != AIM_MANAGER)
+            return false;
+        hoverClown = hit == AIM_CLOWN ? obstacle->target : nullptr;
+        pickupUnderAim = nullptr;
+        pickupUnderAimObstacle = nullptr;
+        result = hit;
+        return true;
+    };
+    const auto aimAtPickup = [&](Pickup* pickup, Obstacle* obstacle) {
+        pickupUnderAim = pickup;
+        pickupUnderAimObstacle = obstacle;
+        hoverClown = nullptr;
+        result = AIM_NOTHING;
+    };
+
     int pickupIndex = -1;
     for (std::size_t i = 0; i < obstacles.size(); ++i) {
         Obstacle* const obstacle = obstacles[i];
         if (obstacle->target != nullptr)
             obstacle->target->highlighted = 0;
         if (Pickup* const pickup = obstacle->FindPickupAt(aimX, aimY, 0)) {
-            pickupUnderAim = pickup;
-            pickupUnderAimObstacle = obstacle;
+            aimAtPickup(pickup, obstacle);
             pickupIndex = static_cast<int>(i);
-            hoverClown = nullptr;
-            result = AIM_NOTHING;
             continue;
         }
-        const int hit = obstacle->HitTest(aimX, aimY, 0);
-        if (hit == AIM_CLOWN) {
-            hoverClown = obstacle->target;
-            pickupUnderAim = nullptr;
-            pickupUnderAimObstacle = nullptr;
-            result = AIM_CLOWN;
-        } else if (hit == AIM_MANAGER) {
-            hoverClown = nullptr;
-            pickupUnderAim = nullptr;
-            pickupUnderAimObstacle = nullptr;
-            result = AIM_MANAGER;
-        }
+        aimAtFigure(obstacle, obstacle->HitTest(aimX, aimY, 0));
     }
 
     if (result == AIM_NOTHING) {
@@ -256,25 +262,10 @@ void CircusBoard::UpdateAim()
         const std::size_t first = pickupFound ? static_cast<std::size_t>(pickupIndex) : 0;
         for (std::size_t i = first; i < obstacles.size(); ++i) {
             Obstacle* const obstacle = obstacles[i];
-            const int hit = obstacle->HitTest(aimX, aimY, reach);
-            if (hit == AIM_CLOWN) {
-                hoverClown = obstacle->target;
-                pickupUnderAim = nullptr;
-                pickupUnderAimObstacle = nullptr;
-                result = AIM_CLOWN;
-            } else if (hit == AIM_MANAGER) {
-                hoverClown = nullptr;
-                pickupUnderAim = nullptr;
-                pickupUnderAimObstacle = nullptr;
-                result = AIM_MANAGER;
-            } else if (!pickupFound) {
-                if (Pickup* const pickup = obstacle->FindPickupAt(aimX, aimY, reach)) {
-                    pickupUnderAim = pickup;
-                    pickupUnderAimObstacle = obstacle;
-                    hoverClown = nullptr;
-                    result = AIM_NOTHING;
-                }
-            }
+            if (aimAtFigure(obstacle, obstacle->HitTest(aimX, aimY, reach)) || pickupFound)
+                continue;
+            if (Pickup* const pickup = obstacle->FindPickupAt(aimX, aimY, reach))
+                aimAtPickup(pickup, obstacle);
         }
     }
     if (hoverClown != nullptr)

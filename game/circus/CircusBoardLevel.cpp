@@ -10,7 +10,6 @@
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
-#include "game/circus/CircusBoardSupport.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/ObstacleKinds.h"
 #include "game/circus/SpringClown.h"
@@ -19,8 +18,6 @@
 #include "game/kit/BoardSetUp.h"
 
 namespace Vorn {
-
-using namespace CircusBoardSupport;
 
 namespace {
 

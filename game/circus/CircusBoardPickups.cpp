@@ -17,21 +17,22 @@
 #include "game/circus/CircusBoardSupport.h"
 #include "game/circus/Obstacle.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/PickupDrops.h"
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
+using BoardSupport::kPi;
+using CircusBoardSupport::PickupsOf;
 
 namespace {
 
 constexpr int kNoObstacleDistance = 10000;
-const Color kWhite(255, 255, 255);
 
 const PickupDrops::DropTable kDrops = {
-    .ownGame = 2,
+    .ownGame = CircusBoard::kCircusGame,
     .levelDrop = {6, 5},
     .levelBonuses = {{PICKUP_LARGE_GLOVES, 18.0f, false}, {PICKUP_GOLDEN_GLOVES, 58.0f, false}},
     .endlessDrop = {3, 2},
@@ -140,16 +141,16 @@ void CircusBoard::CollectPickup(Pickup* pickup, Obstacle* obstacle)
     } else if (kind == PICKUP_FAST_BONUS) {
         ++bonusTaken;
         StartSpeedUp();
-        ShowImagePopup(0, IMAGE_SPEED_UP_TEXT, cx, cy, 0, kWhite, nullptr);
+        ShowImagePopup(0, IMAGE_SPEED_UP_TEXT, cx, cy, 0, Color::White, nullptr);
         hud->StartFastBonus(static_cast<int>(cx), static_cast<int>(cy), pickup->glowLevel, pickup->glowStep);
         ExpireSpeedPickups();
     } else if (kind >= PICKUP_BALLOON_MINI_TICKET && kind <= PICKUP_CIRCUS_MINI_TICKET) {
-        ShowImagePopup(0, IMAGE_MINI_GAME_TICKET_TEXT, cx, cy, 0, kWhite, nullptr);
+        ShowImagePopup(0, IMAGE_MINI_GAME_TICKET_TEXT, cx, cy, 0, Color::White, nullptr);
         ++Profile().tickets[kind - PICKUP_BALLOON_MINI_TICKET];
         ++bonusTaken;
         noTickets = true;
     } else if (const int bonus = PickupDrops::BonusIndex(kDrops, kind); bonus >= 0) {
-        ShowImagePopup(0, IMAGE_CIRCUS_BONUS_TEXTS, cx, cy, bonus, kWhite, nullptr);
+        ShowImagePopup(0, IMAGE_CIRCUS_BONUS_TEXTS, cx, cy, bonus, Color::White, nullptr);
         ++bonusTaken;
         int* const stocks[3] = {&largeGloves, &goldenGloves, &powerPunches};
         *stocks[bonus] += PickupDrops::kBonusAmounts[bonus];

@@ -12,25 +12,34 @@
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
-#include "game/circus/CircusBoardSupport.h"
 #include "game/circus/CircusPunch.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Particles.h"
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
+using BoardSupport::DrawImage;
+using BoardSupport::IsDisplay3D;
+using BoardSupport::Play;
+using BoardSupport::kPi;
+using BoardSupport::kTwoPi;
 
 namespace {
 
 constexpr float kGloveSpeed = 0.07f;
-constexpr float kPowerPunchSpeed = 0.025f;
-constexpr int kPowerPunchHits = 100;
-// How deep in its prop a clown may still be for the power punch to reach it.
-constexpr float kPowerPunchReachDepth = -100.0f;
 constexpr float kLaughReachSquared = 20000.0f;
+
+// The power punch's sweep across the floor: its pace, the hits it deals each clown it passes, and how
+// deep in its prop a clown may still be for it to reach.
+struct PowerPunchSweep {
+    float speed;
+    int hits;
+    float reachDepth;
+};
+constexpr PowerPunchSweep kPowerPunch{0.025f, 100, -100.0f};
 
 bool Standing(SpringClown* clown)
 {
@@ -54,7 +63,7 @@ void CircusBoard::UpdateGloveFlight(float dt)
     }
     if (glove->gloveKind == GLOVE_POWER_PUNCH) {
         SweepPowerPunch(gloveCurve->EvaluateX(gloveProgress));
-        gloveProgress += dt * kPowerPunchSpeed;
+        gloveProgress += dt * kPowerPunch.speed;
     } else {
         FollowGloveTarget(*gloveCurve, glove->GetX(), glove->GetY());
         gloveProgress += dt * kGloveSpeed;
@@ -81,8 +90,8 @@ void CircusBoard::StartGloveFlight(Smash* glove)
         gloveImage = IMAGE_POWER_PUNCH;
         Play(app, SOUND_POWER_PUNCH);
         AimPowerPunchCurve(*gloveCurve);
-        shakeT = 0.0f;
-        shakePhase = kPi / 4.0f;
+        shake.t = 0.0f;
+        shake.phase = kPi / 4.0f;
         return;
     }
     const GloveLook& look = GetGloveLook(glove->gloveKind);
@@ -102,9 +111,9 @@ void CircusBoard::SweepPowerPunch(float x)
         const float aimX = clown->GetAimX();
         if (aimX <= x)
             continue;
-        if (obstacle->placement != PLACEMENT_SWINGER && clown->GetExtension() < kPowerPunchReachDepth)
+        if (obstacle->placement != PLACEMENT_SWINGER && clown->GetExtension() < kPowerPunch.reachDepth)
             continue;
-        clown->TakePunch(kPowerPunchHits, false, aimX, clown->GetAimY());
+        clown->TakePunch(kPowerPunch.hits, false, aimX, clown->GetAimY());
     }
 }
 

@@ -11,20 +11,18 @@
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
-#include "game/circus/CircusBoardSupport.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Particles.h"
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
+using BoardSupport::kTwoPi;
 
 namespace {
 
-constexpr int kFastBonusTicks = 1000;
 constexpr int kFastHitTicks = 50;
 constexpr int kStarBurstCount = 30;
-const Color kWhite(255, 255, 255);
 
 float FastBonusBoost(int difficulty)
 {
@@ -100,19 +98,6 @@ void CircusBoard::StartSpeedUp()
     }
     const int levelShare = level / kLevelCount;
     speedFactor = 1.0f + FastBonusBoost(Profile().difficulty) * (1.0f - 0.2f * static_cast<float>(levelShare));
-}
-
-void CircusBoard::UpdateSpeed()
-{
-    if (fastBonusTimer > 0 && --fastBonusTimer == 0) {
-        if (speedFactor != 1.0f)
-            hud->EndFastBonus();
-        speedFactor = 1.0f;
-    }
-    if (gameSpeed < speedFactor)
-        gameSpeed = std::min(gameSpeed + 0.01f, speedFactor);
-    else if (gameSpeed > speedFactor)
-        gameSpeed = std::max(gameSpeed - 0.01f, speedFactor);
 }
 
 // ---- effects ----

@@ -10,7 +10,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/circus/CircusBoard.h"
-#include "game/circus/CircusBoardSupport.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/FrameDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
@@ -18,7 +18,9 @@
 
 namespace Vorn {
 
-using namespace CircusBoardSupport;
+using BoardSupport::CelHeight;
+using BoardSupport::CelWidth;
+using BoardSupport::DrawImage;
 
 namespace {
 

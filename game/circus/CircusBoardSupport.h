@@ -1,16 +1,11 @@
 #pragma once
-// The helpers the circus board's source files share: the boards' own (sounds, drawing that passes over a
-// missing picture) and the pickups lying at a prop.
+// The pickups lying at a prop, as the circus board and the tests that play it visit them.
 
 #include <vector>
 
-#include "game/app/GameApp.h"
 #include "game/circus/Obstacle.h"
-#include "game/kit/BoardSupport.h"
 
 namespace Vorn::CircusBoardSupport {
-
-using namespace BoardSupport;
 
 // The pickups lying at a prop, copied out so that the prop's list may change while they are visited.
 inline std::vector<Pickup*> PickupsOf(const Obstacle* obstacle)

@@ -11,13 +11,15 @@
 
 namespace Vorn {
 
-// Prop kinds of the level records: 0..12 props on the floor, 13 and 14 the jumpers, 15 and 16 the
-// side walls.
-constexpr int kCircusObstacleKinds = 17;
-constexpr int kCircusLeftJumper = 13;
-constexpr int kCircusRightJumper = 14;
-constexpr int kCircusLeftSide = 15;
-constexpr int kCircusRightSide = 16;
+// Prop kinds of the level records: 0..12 props on the floor, then the jumpers and the side walls.
+enum CircusObstacleKind : int {
+    kCircusLeftJumper = 13,
+    kCircusRightJumper,
+    kCircusLeftSide,
+    kCircusRightSide,
+    kCircusObstacleKinds,  // how many kinds there are
+};
+static_assert(kCircusObstacleKinds == 17);
 // A floor holds about a dozen props; anything far beyond that is no level.
 constexpr int kCircusMaxObstacles = 64;
 // Coordinates further out than this are no placement on an 800 x 600 screen; refusing them keeps the
@@ -66,8 +68,7 @@ float CircusClownEndlessUnlock(int kind);
 // ---- the plan of a numbered level ----
 
 // A spawn entry: 0..7 a spring clown of that kind, a swinging clown, or an appearance of the manager.
-constexpr int kSpawnSwingingClown = 8;
-constexpr int kSpawnManager = 9;
+enum CircusSpawnKind : int { kSpawnSwingingClown = 8, kSpawnManager = 9 };
 
 struct CircusSpawnEntry {
     int kind = 0;

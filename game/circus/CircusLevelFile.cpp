@@ -73,28 +73,27 @@ bool ParseCircusLevelFile(const std::uint8_t* bytes, std::size_t size, CircusLev
 
 void CircusObstaclePosition(const CircusObstacleRecord& record, int& x, int& y)
 {
-    switch (record.kind) {
-    case kCircusLeftJumper:
-        x = -64;
-        y = record.y + 64;
-        break;
-    case kCircusRightJumper:
-        x = 864;
-        y = record.y + 64;
-        break;
-    case kCircusLeftSide:
-        x = -16;
-        y = record.y + 28;
-        break;
-    case kCircusRightSide:
-        x = 816;
-        y = record.y + 28;
-        break;
-    default:
-        x = record.x;
-        y = record.y;
-        break;
+    // Jumpers and side walls stand at a fixed x just off a screen edge, lower than their record's y.
+    struct EdgeSpot {
+        int kind;
+        int x;
+        int below;
+    };
+    constexpr EdgeSpot kEdgeSpots[] = {
+        {kCircusLeftJumper, -64, 64},
+        {kCircusRightJumper, 864, 64},
+        {kCircusLeftSide, -16, 28},
+        {kCircusRightSide, 816, 28},
+    };
+    for (const EdgeSpot& spot : kEdgeSpots) {
+        if (record.kind == spot.kind) {
+            x = spot.x;
+            y = record.y + spot.below;
+            return;
+        }
     }
+    x = record.x;
+    y = record.y;
 }
 
 }  // namespace Vorn

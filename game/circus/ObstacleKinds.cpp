@@ -27,69 +27,76 @@ void DrawClownWhole(Graphics* g, SpringClown* clown)
     clown->Draw(g);
 }
 
-// ---- layouts ----
+}  // namespace
 
-const HollowPropLayout kGreenBox{
+// ---- the kinds' layouts ----
+
+const HollowPropLayout kGreenBoxLayout{
     &IMAGE_GREEN_BOX_OBSTACLE, &IMAGE_GREEN_BOX_OBSTACLE_OVERLAY, 97, true, 48, 28,
     {48, 36, 270.0f, 46, 12, {0.0f, -1.0f, 1.0f, false}},
     0, 10, PropClip::BelowRow, 25, false, 0, 0, 0.0f};
 
-const HollowPropLayout kBlueTin{
+const HollowPropLayout kBlueTinLayout{
     &IMAGE_BLUE_TIN_OBSTACLE, &IMAGE_BLUE_TIN_OBSTACLE_OVERLAY, 105, true, 77, 25,
     {77, 32, 270.0f, 78, 8, {0.0f, -1.25f, 1.0f, true}},
     32, 11, PropClip::BelowRow, 23, false, 0, 0, 0.0f};
 
-const HollowPropLayout kHeartBox{
+const HollowPropLayout kHeartBoxLayout{
     &IMAGE_HEART_BOX_OBSTACLE, &IMAGE_HEART_BOX_OBSTACLE_OVERLAY, 95, true, 52, 30,
     {52, 39, 270.0f, 49, 11, {0.0f, -1.0f, 1.0f, true}},
     0, 9, PropClip::BelowRow, 26, false, 0, 0, 0.0f};
 
-const HollowPropLayout kCannonRight{
+const HollowPropLayout kCannonRightLayout{
     &IMAGE_CANNON_RIGHT_OBSTACLE, &IMAGE_CANNON_RIGHT_OBSTACLE_OVERLAY, 123, false, 0, 0,
     {173, 25, 350.0f, 192, 23, {-1.0f, -2.8f, 0.5f, true}},
     174, 0, PropClip::RightOfColumn, 179, true, 192, 23, 2.0f};
 
-const HollowPropLayout kCannonLeft{
+const HollowPropLayout kCannonLeftLayout{
     &IMAGE_CANNON_LEFT_OBSTACLE, &IMAGE_CANNON_LEFT_OBSTACLE_OVERLAY, 123, false, 0, 0,
     {27, 25, 190.0f, 11, 23, {1.0f, -0.5f, 2.8f, true}},
     11, 0, PropClip::LeftOfColumn, 23, true, 11, 23, -2.0f};
 
-const SideChoosingLayout kStripedBall{
+const SideChoosingLayout kStripedBallLayout{
     &IMAGE_STRIPED_BALL_OBSTACLE, 105, 52, 11,
     {{20, 26, 225.0f, 3, 6, {0.5f, -0.25f, 1.5f, true}},
      {52, 11, 270.0f, 51, -12, {0.0f, -1.0f, 1.0f, true}},
      {85, 26, 315.0f, 99, 6, {-0.5f, -1.5f, 0.25f, true}}},
     false, 0};
 
-const SideChoosingLayout kStarBall{
+const SideChoosingLayout kStarBallLayout{
     &IMAGE_STAR_BALL_OBSTACLE, 93, 47, 16,
     {{21, 20, 225.0f, 3, 5, {0.5f, -0.25f, 1.5f, true}},
      {47, 8, 270.0f, 45, -11, {0.0f, -1.0f, 1.0f, true}},
      {74, 20, 315.0f, 88, 4, {-0.5f, -1.5f, 0.25f, true}}},
     false, 0};
 
-const SideChoosingLayout kPinkPedestal{
+const SideChoosingLayout kPinkPedestalLayout{
     &IMAGE_PINK_PEDESTAL_OBSTACLE, 92, 61, 10,
     {{30, 37, 225.0f, 4, 28, {0.75f, -0.4f, 1.9f, true}},
      {61, 6, 270.0f, 58, -11, {0.0f, -0.9f, 0.9f, true}},
      {92, 37, 315.0f, 118, 28, {-0.75f, -1.9f, 0.4f, true}}},
     false, 0};
 
-const SideChoosingLayout kOrangePedestal{
+const SideChoosingLayout kOrangePedestalLayout{
     &IMAGE_ORANGE_PEDESTAL_OBSTACLE, 148, 58, 10,
     {{28, 78, 225.0f, 0, 62, {0.75f, -0.4f, 1.9f, true}},
      {58, 6, 270.0f, 58, -11, {0.0f, -0.9f, 0.9f, true}},
      {89, 78, 325.0f, 116, 62, {-0.75f, -1.9f, 0.4f, true}}},
     false, 0};
 
-const SideChoosingLayout kStand{
+const SideChoosingLayout kStandLayout{
     &IMAGE_STAND_OBSTACLE, 114, 124, 8,
     {{50, 38, 250.0f, 31, 18, {1.0f, -0.5f, 2.8f, true}},
      {124, 8, 270.0f, 116, -14, {0.0f, -1.6f, 1.6f, true}},
      {194, 58, 290.0f, 188, 28, {-1.0f, -2.8f, 0.6f, true}}},
     true, 105};
 
-}  // namespace
+const SceneryLayout kStepLayout{&IMAGE_STEP_OBSTACLE, 41};
+const SceneryLayout kPinLayout{&IMAGE_PIN_OBSTACLE, 64};
+const SceneryLayout kBallsLayout{&IMAGE_BALLS_OBSTACLE, 38};
+
+const float kLeftSideAngle = 22.0f;
+const float kRightSideAngle = 158.0f;
 
 float ThrowSpeeds::For(int choice) const
 {
@@ -186,12 +193,6 @@ void HollowPropObstacle::Draw(Graphics* g)
         target->DrawHitIcons(g);
 }
 
-GreenBoxObstacle::GreenBoxObstacle(CircusTargetListener* b) : HollowPropObstacle(b, kGreenBox) {}
-BlueTinObstacle::BlueTinObstacle(CircusTargetListener* b) : HollowPropObstacle(b, kBlueTin) {}
-HeartBoxObstacle::HeartBoxObstacle(CircusTargetListener* b) : HollowPropObstacle(b, kHeartBox) {}
-CannonRightObstacle::CannonRightObstacle(CircusTargetListener* b) : HollowPropObstacle(b, kCannonRight) {}
-CannonLeftObstacle::CannonLeftObstacle(CircusTargetListener* b) : HollowPropObstacle(b, kCannonLeft) {}
-
 // ---- balls, pedestals and the stand ----
 
 SideChoosingObstacle::SideChoosingObstacle(CircusTargetListener* owner, const SideChoosingLayout& propLayout)
@@ -252,18 +253,12 @@ void SideChoosingObstacle::Draw(Graphics* g)
         target->DrawHitIcons(g);
 }
 
-StripedBallObstacle::StripedBallObstacle(CircusTargetListener* b) : SideChoosingObstacle(b, kStripedBall) {}
-StarBallObstacle::StarBallObstacle(CircusTargetListener* b) : SideChoosingObstacle(b, kStarBall) {}
-PinkPedestalObstacle::PinkPedestalObstacle(CircusTargetListener* b) : SideChoosingObstacle(b, kPinkPedestal) {}
-OrangePedestalObstacle::OrangePedestalObstacle(CircusTargetListener* b) : SideChoosingObstacle(b, kOrangePedestal) {}
-StandObstacle::StandObstacle(CircusTargetListener* b) : SideChoosingObstacle(b, kStand) {}
-
 // ---- step, pin and balls ----
 
-SceneryObstacle::SceneryObstacle(CircusTargetListener* owner, Image* const* image, int offset)
-    : Obstacle(owner), body(image)
+SceneryObstacle::SceneryObstacle(CircusTargetListener* owner, const SceneryLayout& layout)
+    : Obstacle(owner), body(layout.body)
 {
-    depthOffset = offset;
+    depthOffset = layout.depthOffset;
 }
 
 void SceneryObstacle::Draw(Graphics* g)
@@ -271,10 +266,6 @@ void SceneryObstacle::Draw(Graphics* g)
     CircusFloor::DrawImage(g, *body, x - 3, y - 3);
     DrawBase(g);
 }
-
-StepObstacle::StepObstacle(CircusTargetListener* b) : SceneryObstacle(b, &IMAGE_STEP_OBSTACLE, 41) {}
-PinObstacle::PinObstacle(CircusTargetListener* b) : SceneryObstacle(b, &IMAGE_PIN_OBSTACLE, 64) {}
-BallsObstacle::BallsObstacle(CircusTargetListener* b) : SceneryObstacle(b, &IMAGE_BALLS_OBSTACLE, 38) {}
 
 // ---- jumpers ----
 
@@ -340,9 +331,6 @@ void SideWallObstacle::Draw(Graphics* g)
     if (target != nullptr)
         target->DrawHitIcons(g);
 }
-
-LeftSideObstacle::LeftSideObstacle(CircusTargetListener* b) : SideWallObstacle(b, 22.0f) {}
-RightSideObstacle::RightSideObstacle(CircusTargetListener* b) : SideWallObstacle(b, 158.0f) {}
 
 // ---- the swinger ----
 

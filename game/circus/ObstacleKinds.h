@@ -73,31 +73,6 @@ private:
     const HollowPropLayout& layout;
 };
 
-class GreenBoxObstacle : public HollowPropObstacle {
-public:
-    explicit GreenBoxObstacle(CircusTargetListener* board);
-};
-
-class BlueTinObstacle : public HollowPropObstacle {
-public:
-    explicit BlueTinObstacle(CircusTargetListener* board);
-};
-
-class HeartBoxObstacle : public HollowPropObstacle {
-public:
-    explicit HeartBoxObstacle(CircusTargetListener* board);
-};
-
-class CannonRightObstacle : public HollowPropObstacle {
-public:
-    explicit CannonRightObstacle(CircusTargetListener* board);
-};
-
-class CannonLeftObstacle : public HollowPropObstacle {
-public:
-    explicit CannonLeftObstacle(CircusTargetListener* board);
-};
-
 enum ClownSide : int { SIDE_LEFT = 0, SIDE_TOP = 1, SIDE_RIGHT = 2 };
 
 struct SideChoosingLayout {
@@ -131,56 +106,21 @@ private:
     const SideChoosingLayout& layout;
 };
 
-class StripedBallObstacle : public SideChoosingObstacle {
-public:
-    explicit StripedBallObstacle(CircusTargetListener* board);
-};
-
-class StarBallObstacle : public SideChoosingObstacle {
-public:
-    explicit StarBallObstacle(CircusTargetListener* board);
-};
-
-class PinkPedestalObstacle : public SideChoosingObstacle {
-public:
-    explicit PinkPedestalObstacle(CircusTargetListener* board);
-};
-
-class OrangePedestalObstacle : public SideChoosingObstacle {
-public:
-    explicit OrangePedestalObstacle(CircusTargetListener* board);
-};
-
-class StandObstacle : public SideChoosingObstacle {
-public:
-    explicit StandObstacle(CircusTargetListener* board);
+struct SceneryLayout {
+    Image* const* body;
+    int depthOffset;
 };
 
 // Scenery only: never free, so no clown, manager or pickup comes here.
 class SceneryObstacle : public Obstacle {
 public:
-    SceneryObstacle(CircusTargetListener* board, Image* const* body, int depthOffset);
+    SceneryObstacle(CircusTargetListener* board, const SceneryLayout& layout);
 
     void Draw(Graphics* g) override;
     bool IsOccupied() override { return true; }
 
 private:
     Image* const* body;
-};
-
-class StepObstacle : public SceneryObstacle {
-public:
-    explicit StepObstacle(CircusTargetListener* board);
-};
-
-class PinObstacle : public SceneryObstacle {
-public:
-    explicit PinObstacle(CircusTargetListener* board);
-};
-
-class BallsObstacle : public SceneryObstacle {
-public:
-    explicit BallsObstacle(CircusTargetListener* board);
 };
 
 // Jumpers stand just off the screen edges; their clowns jump across the floor. After a knock-out the
@@ -212,15 +152,47 @@ private:
     float clownAngle;
 };
 
-class LeftSideObstacle : public SideWallObstacle {
+// ---- the kinds ----
+
+// One family of props with the layout of one kind: the class a level record's kind makes.
+template <class Family, const auto& layout>
+class PropKind : public Family {
 public:
-    explicit LeftSideObstacle(CircusTargetListener* board);
+    explicit PropKind(CircusTargetListener* board) : Family(board, layout) {}
 };
 
-class RightSideObstacle : public SideWallObstacle {
-public:
-    explicit RightSideObstacle(CircusTargetListener* board);
-};
+extern const HollowPropLayout kGreenBoxLayout;
+extern const HollowPropLayout kBlueTinLayout;
+extern const HollowPropLayout kHeartBoxLayout;
+extern const HollowPropLayout kCannonRightLayout;
+extern const HollowPropLayout kCannonLeftLayout;
+extern const SideChoosingLayout kStripedBallLayout;
+extern const SideChoosingLayout kStarBallLayout;
+extern const SideChoosingLayout kPinkPedestalLayout;
+extern const SideChoosingLayout kOrangePedestalLayout;
+extern const SideChoosingLayout kStandLayout;
+extern const SceneryLayout kStepLayout;
+extern const SceneryLayout kPinLayout;
+extern const SceneryLayout kBallsLayout;
+// The angles at which the side walls' clowns lean in, in degrees.
+extern const float kLeftSideAngle;
+extern const float kRightSideAngle;
+
+using GreenBoxObstacle = PropKind<HollowPropObstacle, kGreenBoxLayout>;
+using BlueTinObstacle = PropKind<HollowPropObstacle, kBlueTinLayout>;
+using HeartBoxObstacle = PropKind<HollowPropObstacle, kHeartBoxLayout>;
+using CannonRightObstacle = PropKind<HollowPropObstacle, kCannonRightLayout>;
+using CannonLeftObstacle = PropKind<HollowPropObstacle, kCannonLeftLayout>;
+using StripedBallObstacle = PropKind<SideChoosingObstacle, kStripedBallLayout>;
+using StarBallObstacle = PropKind<SideChoosingObstacle, kStarBallLayout>;
+using PinkPedestalObstacle = PropKind<SideChoosingObstacle, kPinkPedestalLayout>;
+using OrangePedestalObstacle = PropKind<SideChoosingObstacle, kOrangePedestalLayout>;
+using StandObstacle = PropKind<SideChoosingObstacle, kStandLayout>;
+using StepObstacle = PropKind<SceneryObstacle, kStepLayout>;
+using PinObstacle = PropKind<SceneryObstacle, kPinLayout>;
+using BallsObstacle = PropKind<SceneryObstacle, kBallsLayout>;
+using LeftSideObstacle = PropKind<SideWallObstacle, kLeftSideAngle>;
+using RightSideObstacle = PropKind<SideWallObstacle, kRightSideAngle>;
 
 // The rope at the top from which the swinging clown hangs; always last in drawing order.
 class SwingerObstacle : public Obstacle {

@@ -570,14 +570,18 @@ bool SpringClown::HitTest(int x, int y, int reach)
 
 void SpringClown::AddIfInRange(CircusTargetListener* board, int x, int y, float radiusSquared)
 {
-    if (board == nullptr || hitsTaken >= hitPoints || extension < 0.0f)
+    if (board == nullptr || hitsTaken >= hitPoints || HiddenFromAim())
         return;
-    const float dx = static_cast<float>(x) - GetHeadX();
-    const float dy = static_cast<float>(y) - GetHeadY();
+    const float dx = static_cast<float>(x) - GetAimX();
+    const float dy = static_cast<float>(y) - GetAimY();
     const float distanceSquared = dx * dx + dy * dy;
     if (distanceSquared < radiusSquared)
         board->AddAimCandidate(this, distanceSquared);
 }
+
+void SpringClown::PlaySmack(float screenX) { CircusFloor::PlayPanned(*kSmackSounds[CRand() % 3], screenX, 0); }
+
+void SpringClown::PlayAway(float screenX) { CircusFloor::PlayPanned(*kAwaySounds[CRand() % 3], screenX, 0); }
 
 void SpringClown::ShowImpact(float x, float y)
 {
@@ -601,7 +605,7 @@ void SpringClown::TakePunch(int hits, bool fromLeft, float x, float y)
     if (CircusTargetListener* const board = Board(); board != nullptr && board->GetTicksSinceHit() < 100)
         board->SetTicksSinceHit(0);
     hitsLeft -= hits;
-    CircusFloor::PlayPanned(*kSmackSounds[CRand() % 3], GetHeadX(), 0);
+    PlaySmack(GetHeadX());
     staminaAnim.Start();
     if (hitsLeft <= 0)
         KnockOut(fromLeft, hits);
@@ -615,7 +619,7 @@ void SpringClown::KnockOut(bool fromLeft, int hits)
         obstacle->NotifyBoard();
     state = STATE_KNOCKED_OUT;
     if (CRand() % 4 == 0)
-        CircusFloor::PlayPanned(*kAwaySounds[CRand() % 3], GetHeadX(), 0);
+        PlayAway(GetHeadX());
     if (!jumping && obstacle != nullptr)
         obstacle->ThrowPickup(TruncateToInt(GetHeadX()), TruncateToInt(GetHeadY()), 1);
 

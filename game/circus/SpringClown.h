@@ -134,8 +134,10 @@ public:
     virtual void AddHitsTaken(int n);
     // The hover test.
     virtual bool HitTest(int x, int y, int reach);
-    // Offers the clown to the auto aim when the point is within the radius.
-    virtual void AddIfInRange(CircusTargetListener* board, int x, int y, float radiusSquared);
+    // Offers the clown to the auto aim when its aim point is within the radius of the point.
+    void AddIfInRange(CircusTargetListener* board, int x, int y, float radiusSquared);
+    // Still too deep in its prop for the auto aim to take it.
+    virtual bool HiddenFromAim() const { return extension < 0.0f; }
     virtual float GetAimX();
     virtual float GetAimY();
 
@@ -155,6 +157,10 @@ protected:
     void UpdateImpact(float step);
     // The board's reaction and the effects every landed punch shares.
     void ShowImpact(float x, float y);
+    // The smack of a landed punch, and the cry of a clown knocked away: one of three each, drawn with
+    // the game's rand() and panned by where on the screen it happens.
+    static void PlaySmack(float screenX);
+    static void PlayAway(float screenX);
     CircusTargetListener* Board() const;
 
 private:

@@ -27,15 +27,12 @@ constexpr float kLeaveDeflection = 3.0f * kPi / 5.0f;
 constexpr float kAmplitudeStep = 0.003f;
 constexpr float kPullUpSpeed = 6.0f;
 constexpr float kPunchedSwingSpeed = 4.0f;
-// The picture's pixel that hangs at the anchor, and the glow's centre in the picture's pixels.
-constexpr float kHangX = 72.0f;
-constexpr float kHangY = 2.0f;
+// The picture's pixel that hangs at the anchor, and the row of the glow's centre in the picture's pixels.
+constexpr Vector2 kHangPixel{72.0f, 2.0f};
 constexpr float kGlowCentreFromHang = -86.0f;
 constexpr float kAimDistance = 48.0f;
 constexpr int kKnockOutPoints = 100;
 
-const int* const kSmackSounds[] = {&SOUND_SMACK_0, &SOUND_SMACK_1, &SOUND_SMACK_2};
-const int* const kAwaySounds[] = {&SOUND_CLOWN_AWAY_0, &SOUND_CLOWN_AWAY_1, &SOUND_CLOWN_AWAY_2};
 
 float ImageWidth() { return static_cast<float>(CircusFloor::Width(IMAGE_SWINGING_CLOWN)); }
 float ImageHeight() { return static_cast<float>(CircusFloor::Height(IMAGE_SWINGING_CLOWN)); }
@@ -118,8 +115,8 @@ void SwingingClown::UpdateGeometry()
     const float t = angle - kUpRadians;
     const float c = std::cos(t);
     const float s = std::sin(t);
-    const float a = kHangX - ImageWidth() / 2.0f;
-    const float b = kHangY - ImageHeight() / 2.0f;
+    const float a = kHangPixel.x - ImageWidth() / 2.0f;
+    const float b = kHangPixel.y - ImageHeight() / 2.0f;
     centreX = anchorX - (c * a - s * b);
     centreY = anchorY - (s * a + c * b);
     const float glowB = kGlowCentreFromHang - ImageHeight() / 2.0f;
@@ -184,7 +181,7 @@ void SwingingClown::TakePunch(int hits, bool fromLeft, float x, float y)
         return;
     }
     hitsLeft -= hits;
-    CircusFloor::PlayPanned(*kSmackSounds[CRand() % 3], anchorX, 0);
+    PlaySmack(anchorX);
     if (hitsLeft <= 0) {
         state = KNOCKED_OUT;
         if (obstacle != nullptr)
@@ -199,24 +196,13 @@ void SwingingClown::TakePunch(int hits, bool fromLeft, float x, float y)
         wobbleSpeed = kPunchedSwingSpeed;
     }
     ShowImpact(x, y);
-    CircusFloor::PlayPanned(*kAwaySounds[CRand() % 3], anchorX, 0);
+    PlayAway(anchorX);
 }
 
 // ---- hover and aim ----
 
 float SwingingClown::GetAimX() { return centreX + kAimDistance * std::cos(-(GetHeadAngle() + kPi / 2.0f)); }
 float SwingingClown::GetAimY() { return centreY + kAimDistance * std::sin(-(GetHeadAngle() + kPi / 2.0f)); }
-
-void SwingingClown::AddIfInRange(CircusTargetListener* board, int x, int y, float radiusSquared)
-{
-    if (board == nullptr || hitsTaken >= hitPoints)
-        return;
-    const float dx = static_cast<float>(x) - GetAimX();
-    const float dy = static_cast<float>(y) - GetAimY();
-    const float distanceSquared = dx * dx + dy * dy;
-    if (distanceSquared < radiusSquared)
-        board->AddAimCandidate(this, distanceSquared);
-}
 
 // ---- drawing ----
 

@@ -31,7 +31,8 @@ public:
     void SetPosition(float x, float y) override;
     float GetHeadAngle() override;
     bool HitTest(int x, int y, int reach) override;
-    void AddIfInRange(CircusTargetListener* board, int x, int y, float radiusSquared) override;
+    // Hanging in the open, it is never too deep to be aimed at.
+    bool HiddenFromAim() const override { return false; }
     float GetAimX() override;
     float GetAimY() override;
 

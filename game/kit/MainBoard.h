@@ -142,6 +142,8 @@ public:
     int bonusRainTicks = 0;
     int tokensDropped = 0;
     int targetCount = 0;
+    // A fast bonus lasts this many ticks on every board.
+    static constexpr int kFastBonusTicks = 1000;
     int fastBonusTimer = 0;
     float speedFactor = 1.0f;
     float gameSpeed = 1.0f;

@@ -135,7 +135,7 @@ TEST_F(CircusBoardTest, ThePowerPunchSweepsEveryStandingClownAndCountsAsOneMiss)
     driver().Advance(1);
     EXPECT_EQ(board->powerPunches, 1);
     EXPECT_EQ(board->gloves.size(), 1u);
-    EXPECT_GE(board->shakeT, 0.0f);
+    EXPECT_GE(board->shake.t, 0.0f);
 
     // No newcomer may take a swept prop, so that each prop holds its swept clown or nothing.
     board->timeline.clear();
