@@ -20,23 +20,13 @@ class TextBalloon {
 public:
     static constexpr int kMaxPages = 5;
 
-    // States.
-    static constexpr int kWaiting = 0;
-    static constexpr int kAppearing = 1;
-    static constexpr int kShown = 2;
-    static constexpr int kHiding = 3;
+    enum State { kWaiting, kAppearing, kShown, kHiding };
 
     // What Update reports for the tick.
-    static constexpr int kNothing = 0;
-    static constexpr int kPageTyped = 1;
-    static constexpr int kLastPageTyped = 2;
-    static constexpr int kTypingBegun = 3;
-    static constexpr int kVanished = 4;
+    enum TickReport { kNothing, kPageTyped, kLastPageTyped, kTypingBegun, kVanished };
 
     // Results (also what MouseUp and KeyDown report when an answer is given).
-    static constexpr int kNoAnswer = 0;
-    static constexpr int kFirstAnswer = 2;
-    static constexpr int kSecondAnswer = 3;
+    enum Answer { kNoAnswer = 0, kFirstAnswer = 2, kSecondAnswer = 3 };
 
     TextBalloon(int id, bool portrait);
     ~TextBalloon();
