@@ -17,10 +17,7 @@ public:
     enum ButtonId { kResume, kExitToMap, kOptions, kHelp };
     enum Result { kResultResume, kResultExit };
     static constexpr int kOptionsDialogId = 4;
-    static constexpr int kInsetLeft = 51;
-    static constexpr int kInsetTop = 72;
-    static constexpr int kInsetRight = 51;
-    static constexpr int kInsetBottom = 68;
+    static constexpr Insets kInsets{51, 72, 51, 68};
 
     MenuDialog(int dialogId, Widget* focusWidget, StandardDialogListener* listener, const std::wstring& title);
     ~MenuDialog() override;

@@ -68,7 +68,7 @@ protected:
     void OnFlightOutEnded() override;
 
 private:
-    void AddCheckbox(int id, bool checked);
+    void AddSettingBox(int id, bool checked);
     void UpdateWidescreenAvailability();
     void OpenWarning(const std::wstring& message);
     void ApplyConfirmedSettings();

@@ -61,8 +61,8 @@ public:
     int GetTyped() const { return typed; }
     float GetProgress() const { return progress; }
     int GetTextAlpha() const { return textAlpha; }
-    int GetX() const { return x; }
-    int GetY() const { return y; }
+    int GetX() const { return topLeft.x; }
+    int GetY() const { return topLeft.y; }
     bool IsTalking() const { return talking; }
     const std::wstring& GetPageText(int index) const { return pages[index]; }
     // The button in a slot (0 unused, 1 next, 2 first answer, 3 second answer); null when not shown.
@@ -79,10 +79,8 @@ private:
     bool OnLastPage() const { return page >= pageCount - 1; }
 
     int state = kWaiting;
-    int x = 0;
-    int y = 0;
-    int anchorX = 0;
-    int anchorY = 0;
+    Point topLeft;  // of the balloon picture
+    Point anchor;   // the tip of the balloon's tail, where the grow curve starts
     int pageCount = 0;
     std::wstring firstAnswer;
     std::wstring secondAnswer;
