@@ -38,8 +38,8 @@ struct Insets {
     int right = 0;
     int bottom = 0;
 
-    Insets() = default;
-    Insets(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
+    constexpr Insets() = default;
+    constexpr Insets(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
 };
 
 }  // namespace Vorn

@@ -12,19 +12,16 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kInsetLeft = 72;
-constexpr int kInsetTop = 52;
-constexpr int kInsetRight = 72;
-constexpr int kInsetBottom = 52;
+constexpr Insets kInsets{72, 52, 72, 52};
 // The dialog sits this much lower than the other dialogs.
 constexpr int kPlacedLower = 16;
 constexpr int kFirstBoxY = 166;
 constexpr int kBoxSpacing = 60;
 // A box reaches over the title picture beside it, so a click on the picture ticks it.
 constexpr int kBoxReach = 280;
-constexpr int kTitleX = 102;
 constexpr int kHeadingY = 55;
-constexpr int kFirstTitleY = 162;
+// Where the first difficulty title picture stands; the others follow one box spacing lower each.
+const Point kFirstTitleAt(102, 162);
 
 constexpr float kHoldRise = 0.025f;
 constexpr float kHoldFall = 0.05f;
@@ -34,7 +31,7 @@ constexpr float kHoldFall = 0.05f;
 DifficultyDialog::DifficultyDialog(Widget* focus, StandardDialogListener* dialogListener)
     : GameDialog(kDialogId, focus, dialogListener, L"", IMAGE_LARGE_DIALOG, true)
 {
-    contentInsets = Insets(kInsetLeft, kInsetTop, kInsetRight, kInsetBottom);
+    contentInsets = kInsets;
     startDelay = kStartDelay;
     playsWhooshWhenAdded = false;
     drawsHeaderPlate = false;
@@ -55,14 +52,7 @@ DifficultyDialog::~DifficultyDialog() = default;
 
 Checkbox* DifficultyDialog::MakeBox(int boxId)
 {
-    auto* box = new Checkbox(IMAGE_DIALOG_CHECKBOX, IMAGE_DIALOG_CHECKBOX, boxId, this);
-    if (IMAGE_DIALOG_CHECKBOX != nullptr) {
-        box->uncheckedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(0);
-        box->checkedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(1);
-    }
-    box->SetHandCursor(false);
-    box->managerDraws = false;
-    Adopt(box);
+    Checkbox* box = AddCheckbox(boxId, this);
     box->SetDisabled(false);
     return box;
 }
@@ -72,13 +62,11 @@ void DifficultyDialog::Resize(int newX, int newY, int newWidth, int newHeight)
     Dialog::Resize(newX, newY, newWidth, newHeight);
     if (continueButton == nullptr || IMAGE_SMALL_BUTTON == nullptr || IMAGE_DIALOG_CHECKBOX == nullptr)
         return;
-    const int cw = IMAGE_SMALL_BUTTON->GetCelWidth();
-    const int ch = IMAGE_SMALL_BUTTON->GetCelHeight();
-    continueButton->Resize(newX + (newWidth - cw) / 2, newY + newHeight - kInsetBottom - ch, cw, ch);
+    PlaceOnBottom(continueButton, IMAGE_SMALL_BUTTON, BottomPlace::Centred);
     for (int k = 0; k < 3; ++k) {
         if (boxes[k] == nullptr)
             continue;
-        boxes[k]->Resize(newX + kInsetLeft - 16, newY + kFirstBoxY + kBoxSpacing * k,
+        boxes[k]->Resize(newX + kInsets.left - 16, newY + kFirstBoxY + kBoxSpacing * k,
                          IMAGE_DIALOG_CHECKBOX->GetCelWidth() + kBoxReach, IMAGE_DIALOG_CHECKBOX->height);
     }
 }
@@ -139,7 +127,7 @@ void DifficultyDialog::DrawContent(Graphics* g)
     Image* const titles[3] = {IMAGE_HARMLESS_HITTER, IMAGE_CRAZY_CRUCHER, IMAGE_ZINGAROO};
     for (int k = 0; k < 3; ++k) {
         if (titles[k] != nullptr)
-            g->DrawImage(titles[k], kTitleX, kFirstTitleY + kBoxSpacing * k);
+            g->DrawImage(titles[k], kFirstTitleAt.x, kFirstTitleAt.y + kBoxSpacing * k);
     }
     DrawControl(g, continueButton);
     for (Checkbox* box : boxes)

@@ -8,10 +8,13 @@
 #include "engine/graphics/MemoryImage.h"
 #include "engine/util/Matrix.h"
 #include "engine/widgets/ButtonWidget.h"
+#include "engine/widgets/Checkbox.h"
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/ButtonLooks.h"
+#include "game/kit/ChildWidgetDrawing.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -23,19 +26,11 @@ constexpr float kPi = 3.1415927f;
 constexpr int kHeaderPlateCel = 1;
 constexpr int kHeaderPlateTop = -28;
 constexpr int kTitleBaseline = 30;
-constexpr int kPointerHotX = 6;
-constexpr int kPointerHotY = 7;
+const Point kPointerHotSpot(6, 7);
 
 const Color kWhite(255, 255, 255);
 const Color kLabelColor(255, 255, 255);
 const Color kLabelUnderPointer(255, 255, 128);
-
-// The cel without its first column and row: the buttons' frames overlap by one pixel there.
-Rect InnerCel(Image* image, int cel)
-{
-    const Rect whole = image->GetCelRect(cel);
-    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
-}
 
 int SmallFrameWidth() { return IMAGE_SMALL_DIALOG != nullptr ? IMAGE_SMALL_DIALOG->GetWidth() : 0; }
 
@@ -86,6 +81,18 @@ GameDialog::~GameDialog()
     delete snapshot;
 }
 
+void GameDialog::PlaceOnBottom(ButtonWidget* button, Image* image, BottomPlace place, int indent)
+{
+    const int w = image->GetCelWidth();
+    const int h = image->GetCelHeight();
+    int atX = x + (width - w) / 2;
+    if (place == BottomPlace::AtLeft)
+        atX = x + contentInsets.left + indent;
+    else if (place == BottomPlace::AtRight)
+        atX = x + width - contentInsets.right - w - indent;
+    button->Resize(atX, y + height - contentInsets.bottom - h, w, h);
+}
+
 void GameDialog::SetFlightPaths(const FlightPoints& flyingIn, const FlightPoints& flyingOut)
 {
     flightPath.SetStart(flyingIn.startX, flyingIn.startY);
@@ -111,14 +118,7 @@ ButtonWidget* GameDialog::AddButton(int id, const std::wstring& label, Image* im
 {
     auto* button = Adopt(new ButtonWidget(id, this));
     button->label = label;
-    button->buttonImage = image;
-    button->overImage = image;
-    button->downImage = image;
-    if (image != nullptr) {
-        button->normalRect = InnerCel(image, 0);
-        button->overRect = InnerCel(image, 1);
-        button->downRect = image->GetCelRect(1);
-    }
+    SetFramedLooks(button, image, 0, 1, 1);
     button->SetFont(FONT_DIALOG);
     button->SetColor(ButtonWidget::COLOR_LABEL, kLabelColor);
     button->SetColor(ButtonWidget::COLOR_LABEL_HILITE, kLabelUnderPointer);
@@ -127,6 +127,17 @@ ButtonWidget* GameDialog::AddButton(int id, const std::wstring& label, Image* im
     button->SetDisabled(true);
     EnableWhenShown(button);
     return button;
+}
+
+Checkbox* GameDialog::AddCheckbox(int id, CheckboxListener* checkboxListener)
+{
+    auto* box = Adopt(new Checkbox(IMAGE_DIALOG_CHECKBOX, IMAGE_DIALOG_CHECKBOX, id, checkboxListener));
+    if (IMAGE_DIALOG_CHECKBOX != nullptr) {
+        box->uncheckedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(0);
+        box->checkedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(1);
+    }
+    box->SetHandCursor(false);
+    return box;
 }
 
 void GameDialog::EnableWhenShown(Widget* control) { enabledWhenShown.push_back(control); }
@@ -195,7 +206,7 @@ void GameDialog::Update()
 void GameDialog::OnStartDelayOver()
 {
     if (gGameApp != nullptr && gGameApp->cursor != nullptr)
-        gGameApp->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, kPointerHotX, kPointerHotY, true, nullptr, 0, 0);
+        gGameApp->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, kPointerHotSpot.x, kPointerHotSpot.y, true, nullptr, 0, 0);
     PlayDialogSound(SOUND_DIALOG_IN);
 }
 
@@ -343,16 +354,7 @@ void GameDialog::DrawInPlace(Graphics* g)
         DrawHeaderPlate(g);
 }
 
-void GameDialog::DrawControl(Graphics* g, Widget* control)
-{
-    if (control == nullptr)
-        return;
-    g->PushState();
-    g->Translate(control->x - x, control->y - y);
-    g->SetColor(kWhite);
-    control->Draw(g);
-    g->PopState();
-}
+void GameDialog::DrawControl(Graphics* g, Widget* control) { DrawChildWidget(g, control, *this); }
 
 void GameDialog::DrawLamps(Graphics* g)
 {

@@ -17,6 +17,8 @@
 namespace Vorn {
 
 class ButtonWidget;
+class Checkbox;
+class CheckboxListener;
 class Graphics;
 class Image;
 class MemoryImage;
@@ -117,6 +119,9 @@ protected:
     // normal look, cel 1 cut the same way when pointed at, cel 1 whole when pressed; a copy of the dialog
     // font, white label turning light yellow under the pointer; disabled until the dialog has flown in.
     ButtonWidget* AddButton(int id, const std::wstring& label, Image* image, int labelOffsetX, int labelOffsetY);
+    // A tick box in the dialogs' style: the dialog checkbox image, cel 0 unticked and cel 1 ticked, with
+    // the arrow pointer. Left enabled; the caller decides whether it waits for the flight in.
+    Checkbox* AddCheckbox(int id, CheckboxListener* checkboxListener);
     // Controls enabled by OnShown; buttons always are.
     void EnableWhenShown(Widget* control);
     void SetControlsDisabled(bool disable);
@@ -125,6 +130,11 @@ protected:
     void RequestClose(int closeResult);
     // Sized to the frame image and centred on the screen (the vertical offset moves it down).
     void PlaceCentred(int offsetY = 0);
+    // Where a button stands on the bottom inset of the content area.
+    enum class BottomPlace { AtLeft, Centred, AtRight };
+    // Sizes the button to the image's cel and stands it on the bottom inset of the dialog as it is placed
+    // now: at the left inset, centred, or at the right inset; the indent moves it that far further in.
+    void PlaceOnBottom(ButtonWidget* button, Image* image, BottomPlace place, int indent = 0);
     void SetFlightPaths(const FlightPoints& flyingIn, const FlightPoints& flyingOut);
     void SetLamps(const std::vector<Point>& positions) { lampPositions = positions; }
 

@@ -11,10 +11,7 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kInsetLeft = 64;
-constexpr int kInsetTop = 52;
-constexpr int kInsetRight = 64;
-constexpr int kInsetBottom = 52;
+constexpr Insets kInsets{64, 52, 64, 52};
 constexpr int kPictureGap = 8;
 constexpr int kEntryTextHeight = 200;
 
@@ -153,7 +150,7 @@ HelpDialog::HelpDialog(Widget* focus, StandardDialogListener* dialogListener, co
       game(helpGame),
       endless(endlessMode)
 {
-    contentInsets = Insets(kInsetLeft, kInsetTop, kInsetRight, kInsetBottom);
+    contentInsets = kInsets;
     SetLamps(LargeFrameLamps());
     SetFlightPaths(kUpperRight, kUpperRight);
     closeButton = AddButton(kClose, L"Close", IMAGE_SMALL_BUTTON, 0, -7);
@@ -169,16 +166,8 @@ HelpDialog::~HelpDialog() = default;
 
 ButtonWidget* HelpDialog::GetButton(int id) const
 {
-    switch (id) {
-    case kClose:
-        return closeButton;
-    case kNext:
-        return nextButton;
-    case kPrevious:
-        return previousButton;
-    default:
-        return nullptr;
-    }
+    ButtonWidget* const byId[] = {closeButton, nextButton, previousButton};
+    return id >= kClose && id <= kPrevious ? byId[id] : nullptr;
 }
 
 void HelpDialog::Resize(int newX, int newY, int newWidth, int newHeight)
@@ -186,13 +175,9 @@ void HelpDialog::Resize(int newX, int newY, int newWidth, int newHeight)
     GameDialog::Resize(newX, newY, newWidth, newHeight);
     if (closeButton == nullptr || IMAGE_SMALL_BUTTON == nullptr || IMAGE_REALLY_SMALL_BUTTON == nullptr)
         return;
-    const int cw = IMAGE_SMALL_BUTTON->GetCelWidth();
-    const int ch = IMAGE_SMALL_BUTTON->GetCelHeight();
-    closeButton->Resize(newX + (newWidth - cw) / 2, newY + newHeight - kInsetBottom - ch, cw, ch);
-    const int sw = IMAGE_REALLY_SMALL_BUTTON->GetCelWidth();
-    const int sh = IMAGE_REALLY_SMALL_BUTTON->GetCelHeight();
-    nextButton->Resize(newX + newWidth - kInsetRight - sw, newY + newHeight - kInsetBottom - sh, sw, sh);
-    previousButton->Resize(newX + kInsetLeft, newY + newHeight - kInsetBottom - sh, sw, sh);
+    PlaceOnBottom(closeButton, IMAGE_SMALL_BUTTON, BottomPlace::Centred);
+    PlaceOnBottom(nextButton, IMAGE_REALLY_SMALL_BUTTON, BottomPlace::AtRight);
+    PlaceOnBottom(previousButton, IMAGE_REALLY_SMALL_BUTTON, BottomPlace::AtLeft);
 }
 
 HelpDialog::PageKind HelpDialog::GetPageKind() const
@@ -248,7 +233,7 @@ void HelpDialog::DrawContent(Graphics* g)
 void HelpDialog::DrawIntroPage(Graphics* g)
 {
     g->SetColor(kPageTextColor);
-    const int textWidth = width - kInsetLeft - kInsetRight;
+    const int textWidth = width - kInsets.left - kInsets.right;
     const int textHeight = GetTextWrappedHeight(g, textWidth, firstText, FontLineSpacing());
     const int total = picture != nullptr ? textHeight + picture->GetHeight() + kPictureGap : textHeight;
     int top = (height - total) / 2 - 32;
@@ -256,19 +241,19 @@ void HelpDialog::DrawIntroPage(Graphics* g)
         g->DrawImage(picture, (width - picture->GetWidth()) / 2, top);
         top += picture->GetHeight() + kPictureGap;
     }
-    WriteTextWrapped(g, Rect(kInsetLeft, top, textWidth, -1), firstText, FontLineSpacing(), 0);
+    WriteTextWrapped(g, Rect(kInsets.left, top, textWidth, -1), firstText, FontLineSpacing(), 0);
 }
 
 void HelpDialog::DrawProgressPage(Graphics* g)
 {
     g->SetColor(kPageTextColor);
-    const int textWidth = width - kInsetLeft - kInsetRight;
+    const int textWidth = width - kInsets.left - kInsets.right;
     const int textHeight = GetTextWrappedHeight(g, textWidth, secondText, FontLineSpacing());
     const int pictureHeight = IMAGE_TUT_PROGRESS != nullptr ? IMAGE_TUT_PROGRESS->GetHeight() : 0;
     const int top = (height - pictureHeight - textHeight - kPictureGap) / 2 - 16;
     if (IMAGE_TUT_PROGRESS != nullptr)
         g->DrawImage(IMAGE_TUT_PROGRESS, (width - IMAGE_TUT_PROGRESS->GetWidth()) / 2, top);
-    WriteTextWrapped(g, Rect(kInsetLeft, top + pictureHeight + kPictureGap, textWidth, -1), secondText,
+    WriteTextWrapped(g, Rect(kInsets.left, top + pictureHeight + kPictureGap, textWidth, -1), secondText,
                      FontLineSpacing(), 0);
 }
 
@@ -277,11 +262,11 @@ namespace {
 void DrawEntry(Graphics* g, const EntryLayout& row, const std::wstring& text, int dialogWidth)
 {
     const int cw = IMAGE_HELP_OBJECTS != nullptr ? IMAGE_HELP_OBJECTS->GetCelWidth() : 0;
-    const int tw = dialogWidth - kInsetLeft - kInsetRight;
-    const int iconX = row.iconRight ? dialogWidth - kInsetRight - cw + row.iconDx : kInsetLeft + row.iconDx;
+    const int tw = dialogWidth - kInsets.left - kInsets.right;
+    const int iconX = row.iconRight ? dialogWidth - kInsets.right - cw + row.iconDx : kInsets.left + row.iconDx;
     if (IMAGE_HELP_OBJECTS != nullptr)
         g->DrawImageCel(IMAGE_HELP_OBJECTS, iconX, row.iconY, row.cel);
-    const int textX = row.textAfterIcon ? kInsetLeft + cw + row.textDx : kInsetLeft;
+    const int textX = row.textAfterIcon ? kInsets.left + cw + row.textDx : kInsets.left;
     g->WriteWordWrapped(Rect(textX, row.textY, tw - cw + row.widthExtra, kEntryTextHeight), text, FontLineSpacing(),
                         -1);
 }

@@ -16,14 +16,8 @@ class Image;
 class HelpDialog : public GameDialog {
 public:
     static constexpr int kDialogId = 5;
-    // Button ids.
-    static constexpr int kClose = 0;
-    static constexpr int kNext = 1;
-    static constexpr int kPrevious = 2;
-    // Games.
-    static constexpr int kBalloons = 1;
-    static constexpr int kCakes = 2;
-    static constexpr int kClowns = 3;
+    enum ButtonId { kClose, kNext, kPrevious };
+    enum Game { kBalloons = 1, kCakes, kClowns };
 
     enum PageKind { PAGE_INTRODUCTION, PAGE_PROGRESS_BAR, PAGE_BONUSES, PAGE_ITEMS };
 

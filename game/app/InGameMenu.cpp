@@ -44,7 +44,7 @@ MenuDialog::MenuDialog(int dialogId, Widget* focus, StandardDialogListener* dial
                        const std::wstring& dialogTitle)
     : GameDialog(dialogId, focus, dialogListener, dialogTitle, IMAGE_SMALL_DIALOG, true)
 {
-    contentInsets = Insets(kInsetLeft, kInsetTop, kInsetRight, kInsetBottom);
+    contentInsets = kInsets;
     SetLamps(SmallFrameLamps());
     SetFlightPaths(kUpperLeft, kUpperRight);
     buttons[kResume] = AddButton(kResume, L"Resume Game", IMAGE_LARGE_BUTTON, 0, -6);
@@ -74,12 +74,10 @@ void MenuDialog::Resize(int newX, int newY, int newWidth, int newHeight)
         return;
     const int lw = IMAGE_LARGE_BUTTON->GetCelWidth();
     const int lh = IMAGE_LARGE_BUTTON->GetCelHeight();
-    const int sw = IMAGE_SMALL_BUTTON->GetCelWidth();
-    const int sh = IMAGE_SMALL_BUTTON->GetCelHeight();
-    buttons[kResume]->Resize(newX + kInsetLeft, newY + kInsetTop, lw, lh);
-    buttons[kExitToMap]->Resize(newX + newWidth - kInsetRight - lw, newY + kInsetTop, lw, lh);
-    buttons[kOptions]->Resize(newX + kInsetLeft + 15, newY + newHeight - kInsetBottom - sh, sw, sh);
-    buttons[kHelp]->Resize(newX + newWidth - kInsetRight - sw - 15, newY + newHeight - kInsetBottom - sh, sw, sh);
+    buttons[kResume]->Resize(newX + kInsets.left, newY + kInsets.top, lw, lh);
+    buttons[kExitToMap]->Resize(newX + newWidth - kInsets.right - lw, newY + kInsets.top, lw, lh);
+    PlaceOnBottom(buttons[kOptions], IMAGE_SMALL_BUTTON, BottomPlace::AtLeft, 15);
+    PlaceOnBottom(buttons[kHelp], IMAGE_SMALL_BUTTON, BottomPlace::AtRight, 15);
 }
 
 void MenuDialog::DrawContent(Graphics* g)

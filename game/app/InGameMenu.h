@@ -14,19 +14,10 @@ class ButtonWidget;
 
 class MenuDialog : public GameDialog, public StandardDialogListener {
 public:
-    // Button ids.
-    static constexpr int kResume = 0;
-    static constexpr int kExitToMap = 1;
-    static constexpr int kOptions = 2;
-    static constexpr int kHelp = 3;
-    // Results.
-    static constexpr int kResultResume = 0;
-    static constexpr int kResultExit = 1;
+    enum ButtonId { kResume, kExitToMap, kOptions, kHelp };
+    enum Result { kResultResume, kResultExit };
     static constexpr int kOptionsDialogId = 4;
-    static constexpr int kInsetLeft = 51;
-    static constexpr int kInsetTop = 72;
-    static constexpr int kInsetRight = 51;
-    static constexpr int kInsetBottom = 68;
+    static constexpr Insets kInsets{51, 72, 51, 68};
 
     MenuDialog(int dialogId, Widget* focusWidget, StandardDialogListener* listener, const std::wstring& title);
     ~MenuDialog() override;

@@ -18,14 +18,17 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kInsetLeft = 64;
-constexpr int kInsetTop = 52;
-constexpr int kInsetRight = 64;
-constexpr int kInsetBottomWithPlayer = 50;
-constexpr int kInsetBottom = 52;
-constexpr int kBoxIndent = 20;
-constexpr int kLabelGap = 4;
-constexpr int kLabelBaseline = 27;
+constexpr Insets kInsets{64, 52, 64, 52};
+// With a player, and so the tutorials row, the buttons stand two pixels lower.
+constexpr Insets kInsetsWithPlayer{64, 52, 64, 50};
+// A tick box's row: the box stands this far in from the left inset, its label this far right of the box
+// with its baseline this far below the row's top.
+struct BoxRowLayout {
+    int indent;
+    int labelGap;
+    int labelBaseline;
+};
+constexpr BoxRowLayout kBoxRow{20, 4, 27};
 constexpr int kSliderCaptionRise = 16;
 // Warnings are opened under the first free id from here, so that they replace no open dialog.
 constexpr int kFirstWarningId = 1000;
@@ -39,12 +42,11 @@ const Color kGreyedBox(255, 255, 255, 128);
 const wchar_t kVideoCardWarning[] = L"Your video card may not fully support this feature!";
 const wchar_t kWindowModeWarning[] = L"Window mode is not available with your desktop settings!";
 
-// The rows' tops: with a player, then without one (no tutorials row).
-struct RowTops {
-    int music, sound, hardware, fullScreen, widescreen, tutorials;
-};
-constexpr RowTops kRowsWithPlayer{90, 154, 186, 223, 260, 297};
-constexpr RowTops kRowsWithoutPlayer{98, 166, 202, 245, 288, -1};
+// The rows' tops in the order of the control ids from the music slider to the tutorials box: with a
+// player, then without one (no tutorials row).
+constexpr int kRowCount = OptionsDialog::kTutorialsBox - OptionsDialog::kMusicSlider + 1;
+constexpr int kRowsWithPlayer[kRowCount] = {90, 154, 186, 223, 260, 297};
+constexpr int kRowsWithoutPlayer[kRowCount] = {98, 166, 202, 245, 288, -1};
 
 int CheckboxCelWidth() { return IMAGE_DIALOG_CHECKBOX != nullptr ? IMAGE_DIALOG_CHECKBOX->GetCelWidth() : 0; }
 
@@ -95,8 +97,7 @@ OptionsDialog::OptionsDialog(int dialogId, Widget* focus, StandardDialogListener
 {
     PlayerProfile* const current = gGameApp != nullptr ? gGameApp->GetCurrentProfile() : nullptr;
     player = current != nullptr && !current->name.empty() ? current : nullptr;
-    contentInsets =
-        Insets(kInsetLeft, kInsetTop, kInsetRight, player != nullptr ? kInsetBottomWithPlayer : kInsetBottom);
+    contentInsets = player != nullptr ? kInsetsWithPlayer : kInsets;
     snapshotOnCloseRequest = true;
 
     confirmButton = AddButton(kConfirm, L"Confirm", IMAGE_SMALL_BUTTON, 0, -7);
@@ -118,11 +119,11 @@ OptionsDialog::OptionsDialog(int dialogId, Widget* focus, StandardDialogListener
     threeDSupported = display.supported;
     threeDRecommended = display.recommended;
     desktopWiderThanGame = DesktopWiderThanGame(display.gameAspect, display.desktopAspect);
-    AddCheckbox(kHardwareBox, display.accelerated);
-    AddCheckbox(kFullScreenBox, !gVornApp->mWindowed);
-    AddCheckbox(kWidescreenBox, gVornApp->mAspectCorrection);
+    AddSettingBox(kHardwareBox, display.accelerated);
+    AddSettingBox(kFullScreenBox, !gVornApp->mWindowed);
+    AddSettingBox(kWidescreenBox, gVornApp->mAspectCorrection);
     if (player != nullptr)
-        AddCheckbox(kTutorialsBox, player->showTutorials);
+        AddSettingBox(kTutorialsBox, player->showTutorials);
     GetCheckbox(kHardwareBox)->SetDisabled(!threeDSupported);
     UpdateWidescreenAvailability();
 
@@ -136,14 +137,9 @@ OptionsDialog::OptionsDialog(int dialogId, Widget* focus, StandardDialogListener
 
 OptionsDialog::~OptionsDialog() = default;
 
-void OptionsDialog::AddCheckbox(int id, bool checked)
+void OptionsDialog::AddSettingBox(int id, bool checked)
 {
-    auto* box = Adopt(new Checkbox(IMAGE_DIALOG_CHECKBOX, IMAGE_DIALOG_CHECKBOX, id, this));
-    if (IMAGE_DIALOG_CHECKBOX != nullptr) {
-        box->uncheckedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(0);
-        box->checkedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(1);
-    }
-    box->SetHandCursor(false);
+    Checkbox* box = AddCheckbox(id, this);
     box->checked = checked;
     boxes[id - kHardwareBox] = box;
 }
@@ -177,23 +173,10 @@ void OptionsDialog::UpdateWidescreenAvailability()
 
 int OptionsDialog::RowY(int id) const
 {
-    const RowTops& rows = player != nullptr ? kRowsWithPlayer : kRowsWithoutPlayer;
-    switch (id) {
-    case kMusicSlider:
-        return rows.music;
-    case kSoundSlider:
-        return rows.sound;
-    case kHardwareBox:
-        return rows.hardware;
-    case kFullScreenBox:
-        return rows.fullScreen;
-    case kWidescreenBox:
-        return rows.widescreen;
-    case kTutorialsBox:
-        return rows.tutorials;
-    default:
+    if (id < kMusicSlider || id > kTutorialsBox)
         return 0;
-    }
+    const int* const rows = player != nullptr ? kRowsWithPlayer : kRowsWithoutPlayer;
+    return rows[id - kMusicSlider];
 }
 
 void OptionsDialog::Resize(int newX, int newY, int newWidth, int newHeight)
@@ -201,23 +184,20 @@ void OptionsDialog::Resize(int newX, int newY, int newWidth, int newHeight)
     GameDialog::Resize(newX, newY, newWidth, newHeight);
     if (confirmButton == nullptr || IMAGE_SMALL_BUTTON == nullptr)
         return;
-    const int cw = IMAGE_SMALL_BUTTON->GetCelWidth();
-    const int ch = IMAGE_SMALL_BUTTON->GetCelHeight();
-    const int bottom = contentInsets.bottom;
-    confirmButton->Resize(newX + kInsetLeft, newY + newHeight - bottom - ch, cw, ch);
-    cancelButton->Resize(newX + newWidth - kInsetRight - cw, newY + newHeight - bottom - ch, cw, ch);
+    PlaceOnBottom(confirmButton, IMAGE_SMALL_BUTTON, BottomPlace::AtLeft);
+    PlaceOnBottom(cancelButton, IMAGE_SMALL_BUTTON, BottomPlace::AtRight);
 
     const int sliderHeight = IMAGE_DIALOG_SLIDER != nullptr ? IMAGE_DIALOG_SLIDER->GetHeight() : 0;
     for (Slider* slider : {musicSlider, soundSlider}) {
         if (slider != nullptr)
-            slider->Resize(newX + kInsetLeft, newY + RowY(slider->id), newWidth - kInsetLeft - kInsetRight,
+            slider->Resize(newX + kInsets.left, newY + RowY(slider->id), newWidth - kInsets.left - kInsets.right,
                            sliderHeight);
     }
     const int boxHeight = IMAGE_DIALOG_CHECKBOX != nullptr ? IMAGE_DIALOG_CHECKBOX->GetHeight() : 0;
     for (Checkbox* box : boxes) {
         if (box != nullptr)
-            box->Resize(newX + kInsetLeft + kBoxIndent, newY + RowY(box->id),
-                        CheckboxCelWidth() + kLabelGap + LabelWidth(CheckboxLabel(box->id)), boxHeight);
+            box->Resize(newX + kInsets.left + kBoxRow.indent, newY + RowY(box->id),
+                        CheckboxCelWidth() + kBoxRow.labelGap + LabelWidth(CheckboxLabel(box->id)), boxHeight);
     }
 }
 
@@ -233,8 +213,8 @@ void OptionsDialog::DrawContent(Graphics* g)
         if (box == nullptr)
             continue;
         g->SetColor(box == widescreen && widescreen->disabled ? kGreyedLabelColor : kLabelColor);
-        g->WriteString(CheckboxLabel(box->id), box->x - x + CheckboxCelWidth() + kLabelGap,
-                       box->y - y + kLabelBaseline, -1, -1);
+        g->WriteString(CheckboxLabel(box->id), box->x - x + CheckboxCelWidth() + kBoxRow.labelGap,
+                       box->y - y + kBoxRow.labelBaseline, -1, -1);
     }
 
     DrawControl(g, confirmButton);

@@ -24,15 +24,16 @@ class OptionsDialog : public GameDialog,
                       public SliderListener,
                       public CheckboxListener {
 public:
-    // Control ids.
-    static constexpr int kCancel = 0;
-    static constexpr int kConfirm = 1;
-    static constexpr int kMusicSlider = 2;
-    static constexpr int kSoundSlider = 3;
-    static constexpr int kHardwareBox = 4;
-    static constexpr int kFullScreenBox = 5;
-    static constexpr int kWidescreenBox = 6;
-    static constexpr int kTutorialsBox = 7;
+    enum ControlId {
+        kCancel,
+        kConfirm,
+        kMusicSlider,
+        kSoundSlider,
+        kHardwareBox,
+        kFullScreenBox,
+        kWidescreenBox,
+        kTutorialsBox,
+    };
     // The main menu opens the dialog under this id, the in-game menu under MenuDialog::kOptionsDialogId.
     static constexpr int kMainMenuDialogId = 7;
 
@@ -67,7 +68,7 @@ protected:
     void OnFlightOutEnded() override;
 
 private:
-    void AddCheckbox(int id, bool checked);
+    void AddSettingBox(int id, bool checked);
     void UpdateWidescreenAvailability();
     void OpenWarning(const std::wstring& message);
     void ApplyConfirmedSettings();

@@ -17,13 +17,9 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kInsetLeft = 53;
-constexpr int kInsetTop = 56;
-constexpr int kInsetRight = 53;
-constexpr int kInsetBottom = 50;
+constexpr Insets kInsets{53, 56, 53, 50};
 // The name is written this far right of and below its box's corner; the box reaches over the name.
-constexpr int kNameOffsetX = 50;
-constexpr int kNameOffsetY = 27;
+const Point kNameOffset(50, 27);
 constexpr int kSlotRowOverlap = 8;
 
 const Color kSelectedNameColour(255, 240, 32);
@@ -89,7 +85,7 @@ NewPlayerNameCheck CheckNewPlayerName(const GameApp& application, const std::wst
 PlayerDialog::PlayerDialog(Widget* focus, StandardDialogListener* dialogListener, const std::wstring& titleText)
     : GameDialog(kDialogId, focus, dialogListener, titleText, IMAGE_LARGE_DIALOG, true)
 {
-    contentInsets = Insets(kInsetLeft, kInsetTop, kInsetRight, kInsetBottom);
+    contentInsets = kInsets;
 
     const PlayerProfile* current = gGameApp->GetCurrentProfile();
     if (current != nullptr && !current->GetName().empty()) {
@@ -116,40 +112,19 @@ PlayerDialog::~PlayerDialog() = default;
 
 ButtonWidget* PlayerDialog::MakeButton(int id, const std::wstring& label)
 {
-    auto* button = new ButtonWidget(id, this);
-    button->buttonImage = IMAGE_SMALL_BUTTON;
-    button->overImage = IMAGE_SMALL_BUTTON;
-    button->downImage = IMAGE_SMALL_BUTTON;
+    ButtonWidget* button = AddButton(id, label, IMAGE_SMALL_BUTTON, 1, -6);
+    // Unlike the other dialogs' buttons, the chooser's show their cels whole.
     if (IMAGE_SMALL_BUTTON != nullptr) {
         button->normalRect = IMAGE_SMALL_BUTTON->GetCelRect(0);
         button->overRect = IMAGE_SMALL_BUTTON->GetCelRect(1);
-        button->downRect = IMAGE_SMALL_BUTTON->GetCelRect(1);
     }
-    if (FONT_DIALOG != nullptr)
-        button->SetFont(FONT_DIALOG);
-    button->label = label;
-    button->labelOffsetX = 1;
-    button->labelOffsetY = -6;
-    button->SetColor(ButtonWidget::COLOR_LABEL, Color(255, 255, 255));
-    button->SetColor(ButtonWidget::COLOR_LABEL_HILITE, Color(255, 255, 128));
-    button->managerDraws = false;
-    button->SetDisabled(true);
-    Adopt(button);
-    EnableWhenShown(button);
     return button;
 }
 
 Checkbox* PlayerDialog::MakeSlotBox(int slot)
 {
-    auto* box = new Checkbox(IMAGE_DIALOG_CHECKBOX, IMAGE_DIALOG_CHECKBOX, slot, this);
-    if (IMAGE_DIALOG_CHECKBOX != nullptr) {
-        box->uncheckedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(0);
-        box->checkedRect = IMAGE_DIALOG_CHECKBOX->GetCelRect(1);
-    }
-    box->SetHandCursor(false);
-    box->managerDraws = false;
+    Checkbox* box = AddCheckbox(slot, this);
     box->SetDisabled(true);
-    Adopt(box);
     EnableWhenShown(box);
     return box;
 }
@@ -181,18 +156,18 @@ void PlayerDialog::Resize(int newX, int newY, int newWidth, int newHeight)
         return;
     const int cw = IMAGE_SMALL_BUTTON->GetCelWidth();
     const int ch = IMAGE_SMALL_BUTTON->GetCelHeight();
-    selectButton->Resize(newX + kInsetLeft, newY + newHeight - kInsetBottom - ch, cw, ch);
-    cancelButton->Resize(newX + newWidth - kInsetRight - cw, newY + newHeight - kInsetBottom - ch, cw, ch);
-    createButton->Resize(newX + newWidth - kInsetRight - cw, newY + kInsetTop, cw, ch);
-    deleteButton->Resize(newX + newWidth - kInsetRight - cw, newY + kInsetTop + ch, cw, ch);
+    PlaceOnBottom(selectButton, IMAGE_SMALL_BUTTON, BottomPlace::AtLeft);
+    PlaceOnBottom(cancelButton, IMAGE_SMALL_BUTTON, BottomPlace::AtRight);
+    createButton->Resize(newX + newWidth - kInsets.right - cw, newY + kInsets.top, cw, ch);
+    deleteButton->Resize(newX + newWidth - kInsets.right - cw, newY + kInsets.top + ch, cw, ch);
 
     const int boxHeight = IMAGE_DIALOG_CHECKBOX->GetCelHeight();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::wstring name = gGameApp->GetProfile(slot) != nullptr ? gGameApp->GetProfile(slot)->GetName()
                                                                         : std::wstring();
         const int nameWidth = name.empty() || FONT_DIALOG == nullptr ? 0 : FONT_DIALOG->MeasureString(name);
-        slotBoxes[slot]->Resize(newX + kInsetLeft, newY + kInsetTop + slot * (boxHeight - kSlotRowOverlap),
-                                nameWidth + kNameOffsetX, boxHeight);
+        slotBoxes[slot]->Resize(newX + kInsets.left, newY + kInsets.top + slot * (boxHeight - kSlotRowOverlap),
+                                nameWidth + kNameOffset.x, boxHeight);
     }
 }
 
@@ -208,7 +183,7 @@ void PlayerDialog::DrawContent(Graphics* g)
         if (profile == nullptr || profile->GetName().empty())
             continue;
         g->SetColor(slot == selected ? kSelectedNameColour : kNameColour);
-        g->WriteString(profile->GetName(), box->x - x + kNameOffsetX, box->y - y + kNameOffsetY, -1, -1);
+        g->WriteString(profile->GetName(), box->x - x + kNameOffset.x, box->y - y + kNameOffset.y, -1, -1);
     }
 }
 
@@ -372,18 +347,8 @@ void PlayerDialog::OnFlightOutEnded()
 
 ButtonWidget* PlayerDialog::GetButton(int id) const
 {
-    switch (id) {
-    case kCreate:
-        return createButton;
-    case kDelete:
-        return deleteButton;
-    case kSelect:
-        return selectButton;
-    case kCancel:
-        return cancelButton;
-    default:
-        return nullptr;
-    }
+    ButtonWidget* const byId[] = {createButton, deleteButton, selectButton, cancelButton};
+    return id >= kCreate && id <= kCancel ? byId[id - kCreate] : nullptr;
 }
 
 Checkbox* PlayerDialog::GetSlotBox(int slot) const

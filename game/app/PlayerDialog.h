@@ -35,11 +35,7 @@ NewPlayerNameCheck CheckNewPlayerName(const GameApp& application, const std::wst
 class PlayerDialog : public GameDialog, public StandardDialogListener, public CheckboxListener {
 public:
     static constexpr int kDialogId = 1;
-    // Button ids.
-    static constexpr int kCreate = 1;
-    static constexpr int kDelete = 2;
-    static constexpr int kSelect = 3;
-    static constexpr int kCancel = 4;
+    enum ButtonId { kCreate = 1, kDelete, kSelect, kCancel };
     // Ids of the dialogs it opens on top of itself.
     static constexpr int kCreateDialogId = 5;
     static constexpr int kDeleteDialogId = 6;

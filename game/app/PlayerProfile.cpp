@@ -206,17 +206,11 @@ void PlayerProfile::Reset(bool full)
 {
     id = RandomInt(kMaxProfileId + 1);
     name.clear();
-    lives = 3;
-    score = 0;
     completedLevels = 0;
-    tokens = 0;
     difficulty = 1;
     songChoice = 0;
-    std::fill(std::begin(balloonStocks), std::end(balloonStocks), 0);
-    std::fill(std::begin(cakeStocks), std::end(cakeStocks), 0);
-    std::fill(std::begin(circusStocks), std::end(circusStocks), 0);
-    std::fill(std::begin(autoStocks), std::end(autoStocks), 0);
-    std::fill(std::begin(tickets), std::end(tickets), 0);
+    // Lives, score, tokens, stocks and tickets start as after a game over.
+    ResetGame();
     std::fill(std::begin(miniGameCounters), std::end(miniGameCounters), 0);
     std::fill(std::begin(miniGameLastScores), std::end(miniGameLastScores), 0);
     starSlot = 0;
@@ -297,96 +291,79 @@ int PlayerProfile::TakeLatestTrophy()
 
 void PlayerProfile::ResetAccuracyRun() { accuracyRun = 0; }
 
+namespace {
+
+// The trophies earned through the counter, from the one without a prerequisite up to the top.
+std::vector<int> TrophyLadder(TrophyCounter counter)
+{
+    std::vector<int> ladder;
+    int below = -1;
+    for (bool found = true; found;) {
+        found = false;
+        for (int trophy = 0; trophy < TROPHY_COUNT; ++trophy) {
+            const TrophyCondition& condition = GetTrophyInfo(trophy).condition;
+            if (condition.counter == counter && condition.prerequisite == below) {
+                ladder.push_back(trophy);
+                below = trophy;
+                found = true;
+                break;
+            }
+        }
+    }
+    return ladder;
+}
+
+}  // namespace
+
+int PlayerProfile::ClimbTrophyLadder(TrophyCounter counter, int* run, int& count)
+{
+    const std::vector<int> ladder = TrophyLadder(counter);
+    if (ladder.empty() || HasTrophy(ladder.back()))
+        return -1;
+    // The highest step earned below the top decides the next; with none earned it is the first.
+    size_t next = 0;
+    for (size_t step = ladder.size() - 1; step-- > 0;) {
+        if (HasTrophy(ladder[step])) {
+            next = step + 1;
+            break;
+        }
+    }
+    const TrophyCondition& condition = GetTrophyInfo(ladder[next]).condition;
+    if (run != nullptr) {
+        *run += 1;
+        if (*run < condition.runLength)
+            return -1;
+        *run = 0;
+    }
+    count += 1;
+    if (count < condition.needed)
+        return -1;
+    if (condition.restartsOnAward)
+        count = 0;
+    return ladder[next];
+}
+
 int PlayerProfile::CountAccurateHit()
 {
-    if (HasTrophy(14))
-        return -1;
-    accuracyRun += 1;
-    const bool second = HasTrophy(10);
-    if (accuracyRun < (second ? 30 : 20))
-        return -1;
-    accuracyRun = 0;
-    accuracyRuns += 1;
-    if (accuracyRuns < (second ? 60 : 30))
-        return -1;
-    accuracyRuns = 0;
-    return second ? 14 : 10;
+    return ClimbTrophyLadder(TrophyCounter::AccurateHits, &accuracyRun, accuracyRuns);
 }
 
 void PlayerProfile::ResetFastRun() { fastRun = 0; }
 
-int PlayerProfile::CountFastHit()
-{
-    if (HasTrophy(0))
-        return -1;
-    fastRun += 1;
-    int runLength = 5;
-    int runsNeeded = 20;
-    int result = 5;
-    if (HasTrophy(2)) {
-        runLength = 15;
-        runsNeeded = 40;
-        result = 0;
-    } else if (HasTrophy(5)) {
-        runLength = 10;
-        runsNeeded = 30;
-        result = 2;
-    }
-    if (fastRun < runLength)
-        return -1;
-    fastRun = 0;
-    fastRuns += 1;
-    if (fastRuns < runsNeeded)
-        return -1;
-    fastRuns = 0;
-    return result;
-}
+int PlayerProfile::CountFastHit() { return ClimbTrophyLadder(TrophyCounter::FastHits, &fastRun, fastRuns); }
 
-int PlayerProfile::CountExpertGoal()
-{
-    if (HasTrophy(11))
-        return -1;
-    expertCount += 1;
-    if (HasTrophy(9))
-        return expertCount >= 50 ? 11 : -1;
-    return expertCount >= 20 ? 9 : -1;
-}
+int PlayerProfile::CountExpertGoal() { return ClimbTrophyLadder(TrophyCounter::ExpertLevels, nullptr, expertCount); }
 
 int PlayerProfile::CountFirstTryLevel()
 {
-    if (HasTrophy(7))
-        return -1;
-    firstTryCount += 1;
-    if (HasTrophy(8))
-        return firstTryCount >= 40 ? 7 : -1;
-    if (HasTrophy(13))
-        return firstTryCount >= 20 ? 8 : -1;
-    return firstTryCount >= 10 ? 13 : -1;
+    return ClimbTrophyLadder(TrophyCounter::FirstTryLevels, nullptr, firstTryCount);
 }
 
-int PlayerProfile::CountTokenLevel()
-{
-    if (HasTrophy(4))
-        return -1;
-    tokenLevelCount += 1;
-    int trophy = -1;
-    if (HasTrophy(1))
-        trophy = tokenLevelCount >= 25 ? 4 : -1;
-    else
-        trophy = tokenLevelCount >= 15 ? 1 : -1;
-    if (trophy >= 0)
-        tokenLevelCount = 0;
-    return trophy;
-}
+int PlayerProfile::CountTokenLevel() { return ClimbTrophyLadder(TrophyCounter::TokenLevels, nullptr, tokenLevelCount); }
 
 int PlayerProfile::CountFriendlyFreeLevel()
 {
-    if (HasTrophy(12))
-        return -1;
-    friendlyFreeCount += 1;
-    if (HasTrophy(6))
-        return friendlyFreeCount >= 25 ? 12 : -1;
-    return friendlyFreeCount >= 10 ? 6 : -1;
+    return ClimbTrophyLadder(TrophyCounter::FriendlyFreeLevels, nullptr, friendlyFreeCount);
 }
 
 // ---- one record in the file ----

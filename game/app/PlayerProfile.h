@@ -10,6 +10,7 @@
 
 #include "game/app/GameApp.h"
 #include "game/app/Hiscore.h"
+#include "game/app/Trophies.h"
 
 namespace Vorn {
 
@@ -97,6 +98,10 @@ public:
     int CountFastHit();
     int CountTokenLevel();
     int CountFriendlyFreeLevel();
+    // One step on the ladder of trophies earned through the counter (see the trophy table): nothing once
+    // its top is earned; else the run (when the counter counts runs) and then the count go up, and the
+    // step above the highest earned one is won when its numbers are reached.
+    int ClimbTrophyLadder(TrophyCounter counter, int* run, int& count);
 
     // One record of the profile file. With a reader: true when the record was read to its end (values
     // out of range reset to their defaults); a record cut by the end of the data is left partly

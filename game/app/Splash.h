@@ -14,10 +14,7 @@ class Splash : public Widget {
 public:
     static constexpr int kMaxLogos = 4;
     // States of the logo sequence.
-    static constexpr int kFadingIn = 0;
-    static constexpr int kHolding = 1;
-    static constexpr int kFadingOut = 2;
-    static constexpr int kInitialWait = 3;
+    enum State { kFadingIn, kHolding, kFadingOut, kInitialWait };
     // Full screen starts with this many ticks of black, so the display can settle.
     static constexpr int kInitialWaitTicks = 300;
     static constexpr int kHoldTicks = 100;

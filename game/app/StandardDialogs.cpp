@@ -13,8 +13,7 @@ namespace Vorn {
 namespace {
 
 const Color kTextColor(255, 240, 32);
-constexpr int kLabelOffsetX = 0;
-constexpr int kLabelOffsetY = -7;
+const Point kLabelOffset(0, -7);
 constexpr int kTextRaise = 22;
 constexpr int kPromptBaseline = 81;
 constexpr int kFieldTop = 90;
@@ -32,9 +31,9 @@ StandardDialog::StandardDialog(int dialogId, Widget* focus, StandardDialogListen
     contentInsets = Insets(kInset, kInset, kInset, kInset);
     SetLamps(SmallFrameLamps());
     SetFlightPaths(kUpperLeft, kUpperRight);
-    firstButton = AddButton(kFirstButtonId, firstLabel, IMAGE_SMALL_BUTTON, kLabelOffsetX, kLabelOffsetY);
+    firstButton = AddButton(kFirstButtonId, firstLabel, IMAGE_SMALL_BUTTON, kLabelOffset.x, kLabelOffset.y);
     if (!secondLabel.empty())
-        secondButton = AddButton(kSecondButtonId, secondLabel, IMAGE_SMALL_BUTTON, kLabelOffsetX, kLabelOffsetY);
+        secondButton = AddButton(kSecondButtonId, secondLabel, IMAGE_SMALL_BUTTON, kLabelOffset.x, kLabelOffset.y);
     PlaceCentred();
     if (renderNow)
         RenderSnapshot();
@@ -55,14 +54,11 @@ void StandardDialog::Resize(int newX, int newY, int newWidth, int newHeight)
     GameDialog::Resize(newX, newY, newWidth, newHeight);
     if (IMAGE_SMALL_BUTTON == nullptr)
         return;
-    const int cw = IMAGE_SMALL_BUTTON->GetCelWidth();
-    const int ch = IMAGE_SMALL_BUTTON->GetCelHeight();
-    const int buttonY = newY + newHeight - kInset - ch;
     if (secondButton != nullptr) {
-        firstButton->Resize(newX + kInset, buttonY, cw, ch);
-        secondButton->Resize(newX + newWidth - kInset - cw, buttonY, cw, ch);
+        PlaceOnBottom(firstButton, IMAGE_SMALL_BUTTON, BottomPlace::AtLeft);
+        PlaceOnBottom(secondButton, IMAGE_SMALL_BUTTON, BottomPlace::AtRight);
     } else if (firstButton != nullptr) {
-        firstButton->Resize(newX + (newWidth - cw) / 2, buttonY, cw, ch);
+        PlaceOnBottom(firstButton, IMAGE_SMALL_BUTTON, BottomPlace::Centred);
     }
 }
 

@@ -15,8 +15,8 @@ class EditWidget;
 
 class StandardDialog : public GameDialog {
 public:
-    static constexpr int kFirstButtonId = 1;
-    static constexpr int kSecondButtonId = 0;
+    // The ids are the answers the buttons give.
+    enum ButtonId { kSecondButtonId = 0, kFirstButtonId = 1 };
     static constexpr int kInset = 51;
 
     // An empty second label gives one button. With renderNow false the caller renders the first snapshot.

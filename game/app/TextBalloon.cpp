@@ -12,6 +12,7 @@
 #include "game/kit/AlphaButton.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FrameAnimation.h"
+#include "game/kit/PressedButtonTracking.h"
 #include "game/kit/SoundPlayer.h"
 
 namespace Vorn {
@@ -119,10 +120,10 @@ void TextBalloon::SetTextColor(const Color& color)
 
 void TextBalloon::SetPosition(int atX, int atY)
 {
-    anchorX = atX;
-    anchorY = atY;
-    x = atX - kAnchorInImageX;
-    y = atY - kAnchorInImageY;
+    anchor.x = atX;
+    anchor.y = atY;
+    topLeft.x = atX - kAnchorInImageX;
+    topLeft.y = atY - kAnchorInImageY;
     progress = 0.0f;
     impl->ResetGrowCurve();
 }
@@ -168,10 +169,10 @@ void TextBalloon::LayoutButtons()
     const int balloonWidth = balloonImage != nullptr ? balloonImage->width : 0;
     const int balloonHeight = balloonImage != nullptr ? balloonImage->height : 0;
     const auto rightX = [&](const AlphaButton* button) {
-        return x + balloonWidth - button->width - kButtonRightMargin;
+        return topLeft.x + balloonWidth - button->width - kButtonRightMargin;
     };
     const auto bottomY = [&](const AlphaButton* button) {
-        return y + balloonHeight - button->height - kButtonBottomMargin;
+        return topLeft.y + balloonHeight - button->height - kButtonBottomMargin;
     };
 
     if (!OnLastPage()) {
@@ -183,7 +184,7 @@ void TextBalloon::LayoutButtons()
     if (hasSecondAnswer) {
         PlaceButton(kSecondAnswerSlot, secondAnswerButton, rightX(secondAnswerButton), bottomY(secondAnswerButton),
                     &secondAnswer);
-        PlaceButton(kFirstAnswerSlot, firstAnswerButton, x + kFirstAnswerLeftMargin, bottomY(firstAnswerButton),
+        PlaceButton(kFirstAnswerSlot, firstAnswerButton, topLeft.x + kFirstAnswerLeftMargin, bottomY(firstAnswerButton),
                     &firstAnswer);
     } else {
         PlaceButton(kFirstAnswerSlot, firstAnswerButton, rightX(firstAnswerButton), bottomY(firstAnswerButton),
@@ -303,13 +304,7 @@ void TextBalloon::MouseDrag(int mouseX, int mouseY)
 {
     if (state != kShown || pressed == nullptr)
         return;
-    if (pressed->HitTest(mouseX, mouseY)) {
-        hovered = pressed;
-        pressed->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hovered = nullptr;
-        pressed->SetState(AlphaButton::STATE_NORMAL);
-    }
+    hovered = TrackPressedButton(pressed, mouseX, mouseY);
 }
 
 void TextBalloon::MouseDown()
@@ -380,14 +375,14 @@ void TextBalloon::Draw(Graphics* g)
     g->SetColorizeImages(true);
     if (state == kShown) {
         g->SetColor(Color(255, 255, 255));
-        g->DrawImage(balloonImage, x, y);
+        g->DrawImage(balloonImage, topLeft.x, topLeft.y);
     } else {
         g->SetColor(Color(255, 255, 255, static_cast<int>(progress * 255)));
         const float scale = impl->ScaleAt(progress);
         Transform2D transform;
         transform.Translate(-(kAnchorInImageX - balloonWidth * 0.5f), -(kAnchorInImageY - balloonHeight * 0.5f));
         transform.Scale(scale, scale);
-        g->DrawImageTransformF(balloonImage, transform, anchorX - 0.5f, anchorY - 0.5f);
+        g->DrawImageTransformF(balloonImage, transform, anchor.x - 0.5f, anchor.y - 0.5f);
     }
 
     g->SetFont(font);
@@ -395,13 +390,13 @@ void TextBalloon::Draw(Graphics* g)
     if (textAlpha < 255)
         shownText.alpha = textColor.alpha * textAlpha / 255;
     g->SetColor(shownText);
-    const Rect textRect = portrait ? Rect(x + 128, y + kTextTop, balloonWidth - 154, balloonHeight)
-                                   : Rect(x + 32, y + kTextTop, balloonWidth - 64, balloonHeight);
+    const Rect textRect = portrait ? Rect(topLeft.x + 128, topLeft.y + kTextTop, balloonWidth - 154, balloonHeight)
+                                   : Rect(topLeft.x + 32, topLeft.y + kTextTop, balloonWidth - 64, balloonHeight);
     g->WriteWordWrapped(textRect, pages[page], -1, -1, nullptr, typed);
 
     if (portrait && IMAGE_TEXT_BALLOON_ZGMAN != nullptr) {
         g->SetColor(Color(255, 255, 255, textAlpha));
-        g->DrawImageCel(IMAGE_TEXT_BALLOON_ZGMAN, x + kPortraitInset, y + kPortraitInset,
+        g->DrawImageCel(IMAGE_TEXT_BALLOON_ZGMAN, topLeft.x + kPortraitInset, topLeft.y + kPortraitInset,
                         talking ? impl->talk.GetCel() : 0);
     }
     g->SetColorizeImages(false);

@@ -20,23 +20,13 @@ class TextBalloon {
 public:
     static constexpr int kMaxPages = 5;
 
-    // States.
-    static constexpr int kWaiting = 0;
-    static constexpr int kAppearing = 1;
-    static constexpr int kShown = 2;
-    static constexpr int kHiding = 3;
+    enum State { kWaiting, kAppearing, kShown, kHiding };
 
     // What Update reports for the tick.
-    static constexpr int kNothing = 0;
-    static constexpr int kPageTyped = 1;
-    static constexpr int kLastPageTyped = 2;
-    static constexpr int kTypingBegun = 3;
-    static constexpr int kVanished = 4;
+    enum TickReport { kNothing, kPageTyped, kLastPageTyped, kTypingBegun, kVanished };
 
     // Results (also what MouseUp and KeyDown report when an answer is given).
-    static constexpr int kNoAnswer = 0;
-    static constexpr int kFirstAnswer = 2;
-    static constexpr int kSecondAnswer = 3;
+    enum Answer { kNoAnswer = 0, kFirstAnswer = 2, kSecondAnswer = 3 };
 
     TextBalloon(int id, bool portrait);
     ~TextBalloon();
@@ -71,8 +61,8 @@ public:
     int GetTyped() const { return typed; }
     float GetProgress() const { return progress; }
     int GetTextAlpha() const { return textAlpha; }
-    int GetX() const { return x; }
-    int GetY() const { return y; }
+    int GetX() const { return topLeft.x; }
+    int GetY() const { return topLeft.y; }
     bool IsTalking() const { return talking; }
     const std::wstring& GetPageText(int index) const { return pages[index]; }
     // The button in a slot (0 unused, 1 next, 2 first answer, 3 second answer); null when not shown.
@@ -89,10 +79,8 @@ private:
     bool OnLastPage() const { return page >= pageCount - 1; }
 
     int state = kWaiting;
-    int x = 0;
-    int y = 0;
-    int anchorX = 0;
-    int anchorY = 0;
+    Point topLeft;  // of the balloon picture
+    Point anchor;   // the tip of the balloon's tail, where the grow curve starts
     int pageCount = 0;
     std::wstring firstAnswer;
     std::wstring secondAnswer;

@@ -53,9 +53,7 @@ void TutorialDialog::Resize(int newX, int newY, int newWidth, int newHeight)
     GameDialog::Resize(newX, newY, newWidth, newHeight);
     if (button == nullptr || IMAGE_SMALL_BUTTON == nullptr)
         return;
-    const int cw = IMAGE_SMALL_BUTTON->GetCelWidth();
-    const int ch = IMAGE_SMALL_BUTTON->GetCelHeight();
-    button->Resize(newX + (newWidth - cw) / 2, newY + newHeight - 52 - ch, cw, ch);
+    PlaceOnBottom(button, IMAGE_SMALL_BUTTON, BottomPlace::Centred);
 }
 
 Rect TutorialDialog::GetTextRect(Graphics* g)
