@@ -21,6 +21,7 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/TextBalloon.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/ButtonLooks.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
 #include "game/kit/ScreenWidgets.h"
@@ -304,7 +305,7 @@ void SaucerBoard::BuildSalesmanAnimations()
 void SaucerBoard::CreateExitButton()
 {
     exitButton = new ButtonWidget(kExitButtonId, this);
-    ShowButtonCels(exitButton, IMAGE_EXIT_BUTTON, 0);
+    SetFramedLooks(exitButton, IMAGE_EXIT_BUTTON, 0, 1, 0);
     exitButton->overAlphaFadeInSpeed = 0.05;
     exitButton->overAlphaFadeOutSpeed = 0.05;
     // The board draws the button itself, under its plates and particles.

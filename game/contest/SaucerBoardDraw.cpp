@@ -16,9 +16,9 @@
 #include "game/app/TextBalloon.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/contest/SaucerBoard.h"
+#include "game/kit/ChildWidgetDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
-#include "game/kit/ScreenWidgets.h"
 
 namespace Vorn {
 
@@ -117,8 +117,7 @@ void SaucerBoard::DrawOverlay(Graphics*) {}
 
 void SaucerBoard::DrawExitButton(Graphics* g)
 {
-    if (exitButton != nullptr)
-        DrawOwnedWidget(g, *this, exitButton);
+    DrawChildWidget(g, exitButton, *this);
 }
 
 void SaucerBoard::DrawPlates(Graphics* g)
