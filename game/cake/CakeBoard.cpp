@@ -14,7 +14,6 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameDialog.h"
 #include "game/app/PlayerProfile.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/cake/CakeThrow.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/Peeper.h"
@@ -22,6 +21,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/HitMask.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
@@ -29,7 +29,7 @@
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
+using namespace BoardSupport;
 
 HitMask* CakeBoard::wallTopMasks[kWallTopMasks] = {};
 

@@ -11,29 +11,35 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/WallObjects.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/FrameDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
+using namespace BoardSupport;
 
 namespace {
 
 constexpr int kSkyWidth = 1400;
-constexpr int kWallBandTop = 300;
 constexpr int kWallBandHeight = 300;
 constexpr int kHatchFrontBottom = 411;
 constexpr int kSnapshotCopies = 16;
 constexpr int kFrameTextDrop = 21;
 const Color kWhite(255, 255, 255);
+
+// The columns from sourceX, width wide, of the wall picture's band below the tops, drawn at x.
+void DrawWallBand(Graphics* g, int x, int sourceX, int width)
+{
+    const int top = WallTop::kWallBandTop;
+    g->DrawImageRegion(IMAGE_WALL, x, top, Rect(sourceX, top, width, kWallBandHeight));
+}
 
 // One step of size toward target without passing it.
 float StepToward(float value, float target, float size)
@@ -145,10 +151,10 @@ void CakeBoard::DrawWall(Graphics* g)
         const int s = static_cast<int>(scrollX);
         const int o = s % wallWidth;
         if (o + 800 > wallWidth) {
-            g->DrawImageRegion(IMAGE_WALL, s, kWallBandTop, Rect(o, kWallBandTop, 800 - o, kWallBandHeight));
-            g->DrawImageRegion(IMAGE_WALL, s - o + 800, kWallBandTop, Rect(0, kWallBandTop, o, kWallBandHeight));
+            DrawWallBand(g, s, o, 800 - o);
+            DrawWallBand(g, s - o + 800, 0, o);
         } else {
-            g->DrawImageRegion(IMAGE_WALL, s, kWallBandTop, Rect(o, kWallBandTop, 800, kWallBandHeight));
+            DrawWallBand(g, s, o, 800);
         }
     }
     for (const WallDecoration& decoration : decorations)
@@ -179,7 +185,7 @@ void CakeBoard::DrawWallSnapshot(Graphics* g)
         top->Draw(g);
     const int wallWidth = Width(IMAGE_WALL);
     for (int i = 0; i < kSnapshotCopies && wallWidth > 0; ++i)
-        g->DrawImageRegion(IMAGE_WALL, i * wallWidth, kWallBandTop, Rect(0, kWallBandTop, wallWidth, kWallBandHeight));
+        DrawWallBand(g, i * wallWidth, 0, wallWidth);
     for (const WallDecoration& decoration : decorations)
         DrawImage(g, decoration.image, decoration.x, decoration.y);
     for (Hatch* hatch : hatches) {

@@ -62,6 +62,9 @@ public:
     static constexpr int kGameSongSlot = 1;
     static constexpr int kAutoAimStock = 0;
     static constexpr int kMultiAimStock = 1;
+    // The speed bonus lasts this many ticks; hits closer together than kFastHitTicks count as fast.
+    static constexpr int kFastBonusTicks = 1000;
+    static constexpr int kFastHitTicks = 50;
 
     // host is the application seen through the kit's interface (the same object as application).
     MainBoard(GameApp* application, KitHost* host, bool endlessGame, int difficulty);
