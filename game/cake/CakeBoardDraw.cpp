@@ -60,10 +60,10 @@ void CakeBoard::Draw(Graphics* g)
     g->SetColor(Color(0, 0, 0));
     g->FillRect(0, 0, width, height);
 
-    const bool shaking = shakeT >= 0.0f;
+    const bool shaking = shake.Active();
     if (shaking) {
-        const float k = shakeCurve.EvaluateX(shakeT);
-        const float p = shakePhase;
+        const float k = shake.Strength();
+        const float p = shake.phase;
         const int dx = TruncateToInt(k * 20.0f * (std::cos(p) - std::sin(1.43f * p)));
         const int dy = TruncateToInt(k * 15.0f * (std::cos(1.74f * p) + std::sin(0.97f * p)));
         g->PushState();
@@ -170,10 +170,10 @@ void CakeBoard::DrawWall(Graphics* g)
     for (Hatch* hatch : hatches)
         hatch->DrawHearts(g);
 
-    if (managerAngry) {
+    if (watchOut.active) {
         g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, managerAngryAlpha));
-        DrawCel(g, IMAGE_WATCH_OUT, managerAngryX, managerAngryY, 0);
+        g->SetColor(Color(255, 255, 255, watchOut.alpha));
+        DrawCel(g, IMAGE_WATCH_OUT, watchOut.at.x, watchOut.at.y, 0);
         g->SetColorizeImages(false);
     }
 }

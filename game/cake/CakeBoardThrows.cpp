@@ -108,8 +108,7 @@ void CakeBoard::UpdateCakeFlight(float dt)
     CakeSmash* const cake = cakes.front();
     const CakeFlightScale scale = CakeFlightScaleOf(cake->size);
     if (cake->size == kWeddingCakeSize) {
-        shakeT = 0.0f;
-        shakePhase = kShakeStartPhase;
+        shake.Start(kShakeStartPhase);
     }
     if (cakeCurve == nullptr) {
         const float x = static_cast<float>(cake->x);
