@@ -62,8 +62,7 @@ public:
     static constexpr int kGameSongSlot = 1;
     static constexpr int kAutoAimStock = 0;
     static constexpr int kMultiAimStock = 1;
-    // The speed bonus lasts this many ticks; hits closer together than kFastHitTicks count as fast.
-    static constexpr int kFastBonusTicks = 1000;
+    // Hits closer together than this many ticks count as fast on every board.
     static constexpr int kFastHitTicks = 50;
 
     // host is the application seen through the kit's interface (the same object as application).
@@ -145,6 +144,8 @@ public:
     int bonusRainTicks = 0;
     int tokensDropped = 0;
     int targetCount = 0;
+    // A fast bonus lasts this many ticks on every board.
+    static constexpr int kFastBonusTicks = 1000;
     int fastBonusTimer = 0;
     float speedFactor = 1.0f;
     float gameSpeed = 1.0f;
