@@ -28,7 +28,6 @@ using namespace BoardSupport;
 namespace {
 
 constexpr int kSkyWidth = 1400;
-constexpr int kWallBandHeight = 300;
 constexpr int kHatchFrontBottom = 411;
 constexpr int kSnapshotCopies = 16;
 constexpr int kFrameTextDrop = 21;
@@ -38,7 +37,7 @@ const Color kWhite(255, 255, 255);
 void DrawWallBand(Graphics* g, int x, int sourceX, int width)
 {
     const int top = WallTop::kWallBandTop;
-    g->DrawImageRegion(IMAGE_WALL, x, top, Rect(sourceX, top, width, kWallBandHeight));
+    g->DrawImageRegion(IMAGE_WALL, x, top, Rect(sourceX, top, width, WallTop::kWallBandHeight));
 }
 
 // One step of size toward target without passing it.
