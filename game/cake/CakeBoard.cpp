@@ -14,7 +14,6 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameDialog.h"
 #include "game/app/PlayerProfile.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/cake/CakeThrow.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/Peeper.h"
@@ -22,6 +21,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/HitMask.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
@@ -29,7 +29,7 @@
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
+using namespace BoardSupport;
 
 HitMask* CakeBoard::wallTopMasks[kWallTopMasks] = {};
 
@@ -104,10 +104,6 @@ CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, boo
                      const CakeLevelFile& file)
     : MainBoard(application, application, endlessGame, difficulty)
 {
-    shakeCurve.SetPoint(0, 0.0f, 0.0f);
-    shakeCurve.SetPoint(1, 1.0f, 0.0f);
-    shakeCurve.SetPoint(2, 0.0f, 0.0f);
-    shakeCurve.SetPoint(3, 0.0f, 0.0f);
     ConstructCommon();
     replay = isReplay;
     level = replay ? levelArgument : Profile().completedLevels;
@@ -265,12 +261,7 @@ float CakeBoard::AimSparkleDistance() const
 
 void CakeBoard::TickEffects()
 {
-    if (shakeT >= 0.0f) {
-        shakeT += 0.01f;
-        shakePhase += 0.2f;
-        if (shakeT >= 1.0f)
-            shakeT = -1.0f;
-    }
+    shake.Tick();
     SparkleScorePopups();
     tokenCurvePhase = std::fmod(tokenCurvePhase + 0.05f, kTwoPi);
     ++ticksSinceHit;
@@ -285,15 +276,15 @@ void CakeBoard::TickEffects()
 
 void CakeBoard::TickManagerAngry()
 {
-    if (!managerAngry)
+    if (!watchOut.active)
         return;
-    if (managerAngryTicks > 75)
-        managerAngryAlpha = std::min(managerAngryAlpha + 16, 255);
-    --managerAngryTicks;
-    if (managerAngryTicks < 50)
-        managerAngryAlpha = std::max(managerAngryAlpha - 6, 0);
-    if (managerAngryTicks <= 0)
-        managerAngry = false;
+    if (watchOut.ticks > 75)
+        watchOut.alpha = std::min(watchOut.alpha + 16, 255);
+    --watchOut.ticks;
+    if (watchOut.ticks < 50)
+        watchOut.alpha = std::max(watchOut.alpha - 6, 0);
+    if (watchOut.ticks <= 0)
+        watchOut.active = false;
 }
 
 void CakeBoard::UpdateHatches()
@@ -444,11 +435,7 @@ void CakeBoard::ManagerHit(int x, int y)
     if (tearingDown)
         return;
     forbiddenHit = true;
-    managerAngry = true;
-    managerAngryX = x - 6;
-    managerAngryY = y - 56;
-    managerAngryTicks = kManagerAngryTicks;
-    managerAngryAlpha = 0;
+    watchOut = {true, {x - 6, y - 56}, kManagerAngryTicks, 0};
     PlayPanned(app, SOUND_MANAGER, static_cast<float>(x) - scrollX);
     const float drift = RandomFloat(1.0f) - 0.5f;
     auto* const hat = new RMFParticle(IMAGE_MANAGER_PEEPER_HAT, static_cast<float>(x + 29), static_cast<float>(y + 11),

@@ -19,6 +19,7 @@
 #include "game/cake/PeeperListener.h"
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
+#include "game/kit/ScreenShake.h"
 
 namespace Vorn {
 
@@ -76,6 +77,15 @@ public:
     };
     // The star slots of the frame, top-left corners relative to the frame's top.
     static constexpr PointI kStarSlotCorners[kStarSlots] = {{23, 38}, {52, 33}, {82, 36}};
+
+    // The "watch out" sign over a manager who was hit: it fades in, holds and fades out as its ticks run
+    // down, at its wall point.
+    struct WatchOutSign {
+        bool active = false;
+        PointI at = {0, 0};
+        int ticks = 0;
+        int alpha = 0;
+    };
 
     // Reads and checks the level's file, then makes the board, which opens the screen with the star
     // wipe; the caller stores, sizes, adds and focuses it. Null when the level file is refused (the
@@ -205,9 +215,7 @@ public:
     int largeCakes = 0;
     int superCakes = 0;
     int weddingCakes = 0;
-    float shakeT = -1.0f;
-    float shakePhase = 0.0f;
-    CubicBezier2D shakeCurve;
+    ScreenShake shake;  // after a wedding cake
     int rapidFireKind = 0;  // 0 none, 1 the auto shooter, 2 the super shooter
     bool aimOnWallTop = true;
     int largeRapidTicks = 0;
@@ -232,11 +240,7 @@ public:
     float endlessPause = 0.0f;
     float endlessUnlock[7] = {};
     float nextCameramanTime = 0.0f;
-    bool managerAngry = false;
-    int managerAngryX = 0;
-    int managerAngryY = 0;
-    int managerAngryTicks = 0;
-    int managerAngryAlpha = 0;
+    WatchOutSign watchOut;
     int weddingCakesUsed = 0;
     int endlessStarSlots = 0;
 

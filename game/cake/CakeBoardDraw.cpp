@@ -11,29 +11,34 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/WallObjects.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/FrameDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
+using namespace BoardSupport;
 
 namespace {
 
 constexpr int kSkyWidth = 1400;
-constexpr int kWallBandTop = 300;
-constexpr int kWallBandHeight = 300;
 constexpr int kHatchFrontBottom = 411;
 constexpr int kSnapshotCopies = 16;
 constexpr int kFrameTextDrop = 21;
 const Color kWhite(255, 255, 255);
+
+// The columns from sourceX, width wide, of the wall picture's band below the tops, drawn at x.
+void DrawWallBand(Graphics* g, int x, int sourceX, int width)
+{
+    const int top = WallTop::kWallBandTop;
+    g->DrawImageRegion(IMAGE_WALL, x, top, Rect(sourceX, top, width, WallTop::kWallBandHeight));
+}
 
 // One step of size toward target without passing it.
 float StepToward(float value, float target, float size)
@@ -54,10 +59,10 @@ void CakeBoard::Draw(Graphics* g)
     g->SetColor(Color(0, 0, 0));
     g->FillRect(0, 0, width, height);
 
-    const bool shaking = shakeT >= 0.0f;
+    const bool shaking = shake.Active();
     if (shaking) {
-        const float k = shakeCurve.EvaluateX(shakeT);
-        const float p = shakePhase;
+        const float k = shake.Strength();
+        const float p = shake.phase;
         const int dx = TruncateToInt(k * 20.0f * (std::cos(p) - std::sin(1.43f * p)));
         const int dy = TruncateToInt(k * 15.0f * (std::cos(1.74f * p) + std::sin(0.97f * p)));
         g->PushState();
@@ -145,10 +150,10 @@ void CakeBoard::DrawWall(Graphics* g)
         const int s = static_cast<int>(scrollX);
         const int o = s % wallWidth;
         if (o + 800 > wallWidth) {
-            g->DrawImageRegion(IMAGE_WALL, s, kWallBandTop, Rect(o, kWallBandTop, 800 - o, kWallBandHeight));
-            g->DrawImageRegion(IMAGE_WALL, s - o + 800, kWallBandTop, Rect(0, kWallBandTop, o, kWallBandHeight));
+            DrawWallBand(g, s, o, 800 - o);
+            DrawWallBand(g, s - o + 800, 0, o);
         } else {
-            g->DrawImageRegion(IMAGE_WALL, s, kWallBandTop, Rect(o, kWallBandTop, 800, kWallBandHeight));
+            DrawWallBand(g, s, o, 800);
         }
     }
     for (const WallDecoration& decoration : decorations)
@@ -164,10 +169,10 @@ void CakeBoard::DrawWall(Graphics* g)
     for (Hatch* hatch : hatches)
         hatch->DrawHearts(g);
 
-    if (managerAngry) {
+    if (watchOut.active) {
         g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, managerAngryAlpha));
-        DrawCel(g, IMAGE_WATCH_OUT, managerAngryX, managerAngryY, 0);
+        g->SetColor(Color(255, 255, 255, watchOut.alpha));
+        DrawCel(g, IMAGE_WATCH_OUT, watchOut.at.x, watchOut.at.y, 0);
         g->SetColorizeImages(false);
     }
 }
@@ -179,7 +184,7 @@ void CakeBoard::DrawWallSnapshot(Graphics* g)
         top->Draw(g);
     const int wallWidth = Width(IMAGE_WALL);
     for (int i = 0; i < kSnapshotCopies && wallWidth > 0; ++i)
-        g->DrawImageRegion(IMAGE_WALL, i * wallWidth, kWallBandTop, Rect(0, kWallBandTop, wallWidth, kWallBandHeight));
+        DrawWallBand(g, i * wallWidth, 0, wallWidth);
     for (const WallDecoration& decoration : decorations)
         DrawImage(g, decoration.image, decoration.x, decoration.y);
     for (Hatch* hatch : hatches) {

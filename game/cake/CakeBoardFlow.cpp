@@ -11,15 +11,12 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/TopBlatzer.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
 #include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
-
-using namespace CakeBoardSupport;
 
 namespace {
 

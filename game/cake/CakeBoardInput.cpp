@@ -11,19 +11,17 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/TutorialDialog.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/cake/CakeThrow.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/Peeper.h"
 #include "game/cake/WallObjects.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
-
-using namespace CakeBoardSupport;
 
 namespace {
 
@@ -45,6 +43,27 @@ void MarkTwiceShownHelp(int& flags)
 {
     flags |= (flags & kHelpShownOnce) != 0 ? kHelpShownTwice : kHelpShownOnce;
 }
+
+// A frame help shown twice at most: the box of its icon on the frame (edges included), the profile's
+// flags that count its showings, and its page.
+struct TwiceShownHelp {
+    int left, right, top, bottom;
+    int PlayerProfile::*shown;
+    TutorialPage page;
+};
+
+const TwiceShownHelp kTwiceShownHelps[] = {
+    {166, 328, 496, 589, &PlayerProfile::helpSeenA,
+     {MARK_NONE, L"Cakes", &IMAGE_TUT_CAKE_IF,
+      L"You can get ^40ff40^bigger cakes^oldclr^ by picking up different powerups.\n\nThe biggest cakes "
+      L"are ^40ff40^automatically selected^oldclr^ for you.",
+      7}},
+    {350, 440, 477, 557, &PlayerProfile::helpSeenB,
+     {MARK_NONE, L"Wedding Cakes", &IMAGE_TUT_WEDDING_CAKE,
+      L"Collect tokens to win ^40ff40^wedding cakes^oldclr^ in the rezuzodu rerezo contest. Press "
+      L"^40ff40^space or your right mouse button^oldclr^ to splash all visible people!",
+      0}},
+};
 
 // The aim's scope (1 normal, 2 large, 3 super) of a cake size.
 int ScopeOf(int size)
@@ -105,7 +124,7 @@ void CakeBoard::MouseButtonDown(int x, int y, int button, int clickCount)
     }
     if (hoveredButton != nullptr) {
         pressedButton = hoveredButton;
-        Play(app, SOUND_BUTTON);
+        PlaySound(SOUND_BUTTON);
         return;
     }
     const int wallX = x + static_cast<int>(scrollX);
@@ -149,24 +168,14 @@ void CakeBoard::ShowFrameHelp(int x, int y)
     if (endless || app->GetCurrentArea() > kLastHelpArea)
         return;
     PlayerProfile& profile = Profile();
-    if (InBox(x, y, 166, 328, 496, 589)) {
-        if ((profile.helpSeenA & kHelpShownTwice) != 0)
-            return;
-        ShowTutorial(kHelpDialogId, L"Cakes",
-                     L"You can get ^40ff40^bigger cakes^oldclr^ by picking up different powerups.\n\nThe biggest cakes "
-                     L"are ^40ff40^automatically selected^oldclr^ for you.",
-                     IMAGE_TUT_CAKE_IF, 7);
-        MarkTwiceShownHelp(profile.helpSeenA);
-        return;
-    }
-    if (InBox(x, y, 350, 440, 477, 557)) {
-        if ((profile.helpSeenB & kHelpShownTwice) != 0)
-            return;
-        ShowTutorial(kHelpDialogId, L"Wedding Cakes",
-                     L"Collect tokens to win ^40ff40^wedding cakes^oldclr^ in the rezuzodu rerezo contest. Press "
-                     L"^40ff40^space or your right mouse button^oldclr^ to splash all visible people!",
-                     IMAGE_TUT_WEDDING_CAKE, 0);
-        MarkTwiceShownHelp(profile.helpSeenB);
+    for (const TwiceShownHelp& help : kTwiceShownHelps) {
+        if (!InBox(x, y, help.left, help.right, help.top, help.bottom))
+            continue;
+        int& shown = profile.*help.shown;
+        if ((shown & kHelpShownTwice) == 0) {
+            ShowTutorial(kHelpDialogId, help.page);
+            MarkTwiceShownHelp(shown);
+        }
         return;
     }
     if (InBox(x, y, 454, 493, 534, 591) || InBox(x, y, 563, 602, 534, 591)) {
@@ -331,7 +340,8 @@ void CakeBoard::SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool 
         cel = 3;
     }
     if (app->cursor != nullptr)
-        app->cursor->SetCursor(image, cel, CelWidth(image) / 2, CelHeight(image) / 2, false, glow, glowCel, glowAlpha);
+        app->cursor->SetCursor(image, cel, BoardSupport::CelWidth(image) / 2, BoardSupport::CelHeight(image) / 2, false,
+                               glow, glowCel, glowAlpha);
 }
 
 }  // namespace Vorn

@@ -8,7 +8,6 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/cake/CakeThrow.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/PeeperCharacters.h"
@@ -16,21 +15,26 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/BoardHud.h"
 #include "game/kit/BoardSetUp.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
-
 namespace {
 
 constexpr int kFirstArea = 1;
-constexpr float kWindowLead = 64.0f;
-constexpr float kWindowRight = 700.0f;
-constexpr float kRestingWindowRight = 750.0f;
-constexpr float kLeftwardWindowLead = 32.0f;
-constexpr float kLeftwardWindowRight = 640.0f;
+
+// The part of the view whose hatches people may come up in: from lead to right, in pixels from the
+// view's left edge, so that nobody appears at an edge the wall is about to scroll past.
+struct SpawnWindow {
+    float lead;
+    float right;
+};
+constexpr SpawnWindow kMovingWindow{64.0f, 700.0f};
+constexpr SpawnWindow kRestingWindow{0.0f, 750.0f};
+constexpr SpawnWindow kLeftwardWindow{32.0f, 640.0f};
+
 constexpr float kEndlessWallSpeed = 0.3f;
 constexpr float kBucketReach = 32.0f;
 // The kinds the endless game brings on, in the order they become available.
@@ -254,7 +258,7 @@ void CakeBoard::AddWallTop(int type, int y)
 
 void CakeBoard::AddBucket(int x, int y)
 {
-    const float centre = static_cast<float>(x + CelWidth(IMAGE_BUCKET) / 2);
+    const float centre = static_cast<float>(x + BoardSupport::CelWidth(IMAGE_BUCKET) / 2);
     for (Hatch* hatch : hatches) {
         if (std::abs(static_cast<float>(hatch->GetCentreX()) - centre) < kBucketReach) {
             hatch->AddBucket(x, y);
@@ -312,8 +316,8 @@ void CakeBoard::UpdateSchedule(float dt)
     const CakeScheduleEntry entry = schedule.front();
     const bool leading = !screenByScreen && wallLead < static_cast<float>(wallEnd);
     std::vector<Hatch*> candidates;
-    const int count = FindCandidateHatches(candidates, scrollX + (leading ? kWindowLead : 0.0f),
-                                           scrollX + kWindowRight, true, entry.kind == SCHEDULE_MANAGER);
+    const int count = FindCandidateHatches(candidates, scrollX + (leading ? kMovingWindow.lead : 0.0f),
+                                           scrollX + kMovingWindow.right, true, entry.kind == SCHEDULE_MANAGER);
     if (count == 0)
         return;
     Hatch* const hatch = candidates[static_cast<size_t>(CRand() % count)];
@@ -362,15 +366,13 @@ void CakeBoard::UpdateEndlessSpawner(float dt)
 
     elapsed += gameSpeed * 0.01f * dt;
     if (nextSpawnTime <= elapsed) {
-        float low = scrollX + kLeftwardWindowLead;
-        float high = scrollX + kLeftwardWindowRight;
-        if (!wallMoving && endlessPause >= 250.0f) {
-            low = scrollX;
-            high = scrollX + kRestingWindowRight;
-        } else if (wallSpeed > 0.0f) {
-            low = scrollX + kWindowLead;
-            high = scrollX + kWindowRight;
-        }
+        SpawnWindow window = kLeftwardWindow;
+        if (!wallMoving && endlessPause >= 250.0f)
+            window = kRestingWindow;
+        else if (wallSpeed > 0.0f)
+            window = kMovingWindow;
+        const float low = scrollX + window.lead;
+        const float high = scrollX + window.right;
         std::vector<Hatch*> candidates;
         const int count = FindCandidateHatches(candidates, low, high, false, false);
         if (count > 0) {

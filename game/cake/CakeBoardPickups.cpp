@@ -12,9 +12,9 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/FrameDrawing.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
@@ -22,11 +22,8 @@
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
-
 namespace {
 
-constexpr int kFastBonusTicks = 1000;
 constexpr float kLevelSideSpeed = 0.01f;
 constexpr float kEndlessSideSpeed = 0.012f;
 const Color kWhite(255, 255, 255);
@@ -136,7 +133,7 @@ void CakeBoard::CollectPickup(Pickup* pickup)
         const int count = CRand() % 3 + 4;
         for (int i = 0; i < count; ++i) {
             Pickup* const token = new Pickup(nullptr, PickupDrops::RandomTokenKind());
-            const float angle = static_cast<float>(CRand() % 180) * kPi / 180.0f;
+            const float angle = static_cast<float>(CRand() % 180) * BoardSupport::kPi / 180.0f;
             token->SetFloor(RandomFloor());
             const int r1 = CRand() % 30;
             const int r2 = CRand() % 30;

@@ -11,20 +11,17 @@
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
-
 namespace {
 
-constexpr int kFastHitTicks = 50;
 constexpr int kStarBurstCount = 30;
 
 }  // namespace
@@ -75,11 +72,11 @@ void CakeBoard::LaunchComboStar(float x, float y) { LaunchStar(TruncateToInt(x -
 void CakeBoard::StarBurst(float x, float y)
 {
     for (int i = 0; i < kStarBurstCount; ++i) {
-        const float angle = RandomFloat(kTwoPi);
+        const float angle = RandomFloat(BoardSupport::kTwoPi);
         Image* const image = CRand() % 2 == 1 ? IMAGE_STAR : IMAGE_SMALL_STAR;
         const float dx = static_cast<float>(RandomInt(16)) * std::cos(angle);
         const float dy = static_cast<float>(RandomInt(16)) * std::sin(angle);
-        const float rotation = RandomFloat(kTwoPi);
+        const float rotation = RandomFloat(BoardSupport::kTwoPi);
         const float spin = RandomFloat(0.2f) - 0.1f;
         auto* const star = new RMFParticle(image, x + dx, y + dy, rotation, spin);
         star->SetVelocity(std::cos(angle), std::sin(angle) - 0.5f);

@@ -11,24 +11,21 @@
 #include "game/app/Hiscore.h"
 #include "game/app/PlayerProfile.h"
 #include "game/cake/CakeBoard.h"
-#include "game/cake/CakeBoardSupport.h"
 #include "game/cake/CakeThrow.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/Peeper.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/BoardSupport.h"
 #include "game/kit/Particles.h"
 
 namespace Vorn {
 
-using namespace CakeBoardSupport;
+using namespace BoardSupport;
 
 namespace {
 
 constexpr float kShakeStartPhase = 0.7853982f;
-constexpr int kPiecesPerSplash = 13;
-constexpr float kPieceSector = 0.48332196f;
-constexpr int kToppingPieces = 8;
 constexpr int kEndlessMissPenalty = 100;
 int* const kCakeSounds[3] = {&SOUND_CAKE_0, &SOUND_CAKE_1, &SOUND_CAKE_2};
 
@@ -74,6 +71,34 @@ void FinishPiece(MovingFadingParticle* piece, int hold, int fade, float vx, floa
     piece->SetVelocityBlendRate(blend);
 }
 
+// Pieces flying out in a ring: how many, and the angle each one's direction is given.
+struct PieceRing {
+    int count;
+    float sector;
+};
+constexpr PieceRing kSplashRing{13, 0.48332196f};
+constexpr PieceRing kToppingRing{8, kPi / 4.0f};
+
+// The direction of piece i of a ring, shaken within half its sector.
+float RingAngle(const PieceRing& ring, int i)
+{
+    return static_cast<float>(i) * ring.sector + RandomFloat(ring.sector / 2.0f) - ring.sector / 4.0f;
+}
+
+// How the pieces of a splash fly: their picture and its cels, how far out they start, their speed
+// out (a base and a random spread, across and down), how fast they slow and how soon they fade.
+struct SplashPieces {
+    Image** image;
+    int cels;
+    float distance, distanceSpread;
+    float speedX, speedXSpread;
+    float speedY, speedYSpread;
+    float blend;
+    int fade, fadeSpread;
+};
+const SplashPieces kCakePieces{&IMAGE_SMALL_CAKE_PARTICLES, 9, 8.0f, 8.0f, 1.0f, 2.0f, 1.0f, 2.0f, 0.03f, 10, 10};
+const SplashPieces kWeddingPieces{&IMAGE_WC_CAKE_PARTICLES, 6, 64.0f, 32.0f, 4.0f, 4.0f, 2.0f, 2.0f, 0.015f, 6, 4};
+
 }  // namespace
 
 void CakeBoard::UpdateCakeFlight(float dt)
@@ -83,8 +108,7 @@ void CakeBoard::UpdateCakeFlight(float dt)
     CakeSmash* const cake = cakes.front();
     const CakeFlightScale scale = CakeFlightScaleOf(cake->size);
     if (cake->size == kWeddingCakeSize) {
-        shakeT = 0.0f;
-        shakePhase = kShakeStartPhase;
+        shake.Start(kShakeStartPhase);
     }
     if (cakeCurve == nullptr) {
         const float x = static_cast<float>(cake->x);
@@ -95,9 +119,9 @@ void CakeBoard::UpdateCakeFlight(float dt)
         cakeCurve->SetControl((x + scrollX + 400.0f) / 2.0f, y, (scale.start + scale.end) / 2.0f);
         cakeProgress = 0.0f;
         if (cake->size == kWeddingCakeSize)
-            Play(app, SOUND_THROW_WEDDING_CAKE);
+            PlaySound(SOUND_THROW_WEDDING_CAKE);
         else
-            Play(app, CRand() % 2 == 0 ? SOUND_SHOOT_PEA_0 : SOUND_SHOOT_PEA_1);
+            PlaySound(CRand() % 2 == 0 ? SOUND_SHOOT_PEA_0 : SOUND_SHOOT_PEA_1);
         return;
     }
     AimCurveAt(*cakeCurve, *cake, scrollX);
@@ -141,7 +165,7 @@ void CakeBoard::LandCake(CakeSmash* cake)
     if (cake->overWallTop || hit || onSplat) {
         SplashCake(cake->size, x, y);
         if (wedding)
-            Play(app, SOUND_WEDDING_CAKE);
+            PlaySound(SOUND_WEDDING_CAKE);
         else if (!hit && !onSplat)
             PlayPanned(app, SOUND_CAKE_MISS, x - scrollX);
         else
@@ -185,7 +209,7 @@ void CakeBoard::CountMiss(const CakeSmash& cake, bool onSplat)
         AddScorePopup(-kEndlessMissPenalty, x, y + 44.0f, 0, false);
         ApplyEndlessMissPenalty();
     }
-    Play(app, SOUND_MISS);
+    PlaySound(SOUND_MISS);
 }
 
 // A miss never costs a place already won in the endless table.
@@ -221,40 +245,23 @@ void CakeBoard::SplashCake(int size, float x, float y)
     top->SetScale(scales.topFull, scales.topFaded);
     splashParticles->Add(top);
 
-    for (int i = 0; i < kPiecesPerSplash; ++i) {
-        const float angle = static_cast<float>(i) * kPieceSector + RandomFloat(0.24166098f) - 0.12083049f;
-        MovingFadingParticle* piece = nullptr;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        float blend = 0.0f;
-        if (wedding) {
-            const int cel = CRand() % 6;
-            const float distance = 64.0f + RandomFloat(32.0f);
-            piece = MakePiece(IMAGE_WC_CAKE_PARTICLES, cel, x, y, angle, distance);
-            const float sx = 4.0f + RandomFloat(4.0f);
-            const float sy = 2.0f + RandomFloat(2.0f);
-            vx = std::cos(angle) * sx;
-            vy = std::sin(angle) * sy;
-            blend = 0.015f;
-        } else {
-            const int cel = CRand() % 9;
-            const float distance = 8.0f + RandomFloat(8.0f);
-            piece = MakePiece(IMAGE_SMALL_CAKE_PARTICLES, cel, x, y, angle, distance);
-            const float sx = 1.0f + RandomFloat(2.0f);
-            const float sy = 1.0f + RandomFloat(2.0f);
-            vx = std::cos(angle) * sx;
-            vy = std::sin(angle) * sy;
-            blend = 0.03f;
-        }
+    const SplashPieces& style = wedding ? kWeddingPieces : kCakePieces;
+    for (int i = 0; i < kSplashRing.count; ++i) {
+        const float angle = RingAngle(kSplashRing, i);
+        const int cel = CRand() % style.cels;
+        const float distance = style.distance + RandomFloat(style.distanceSpread);
+        MovingFadingParticle* const piece = MakePiece(*style.image, cel, x, y, angle, distance);
+        const float sx = style.speedX + RandomFloat(style.speedXSpread);
+        const float sy = style.speedY + RandomFloat(style.speedYSpread);
         const int hold = 10 + CRand() % 6;
-        const int fade = wedding ? 6 + CRand() % 4 : 10 + CRand() % 10;
-        FinishPiece(piece, hold, fade, vx, vy, blend);
+        const int fade = style.fade + CRand() % style.fadeSpread;
+        FinishPiece(piece, hold, fade, std::cos(angle) * sx, std::sin(angle) * sy, style.blend);
         splashParticles->Add(piece);
     }
 
-    for (int i = 0; i < kToppingPieces; ++i) {
+    for (int i = 0; i < kToppingRing.count; ++i) {
         const int cel = CRand() % 9;
-        const float angle = static_cast<float>(i) * kPi / 4.0f + RandomFloat(kPi / 8.0f) - kPi / 16.0f;
+        const float angle = RingAngle(kToppingRing, i);
         const float distance = 4.0f + RandomFloat(16.0f);
         MovingFadingParticle* const piece = MakePiece(IMAGE_TOPPING_CAKE_PARTICLES, cel, x, y, angle, distance);
         const int hold = 10 + CRand() % 6;

@@ -24,9 +24,9 @@ CakeFlightScale CakeFlightScaleOf(int size)
 float CakeThrowStep(int size)
 {
     switch (size) {
-    case kLargeCakeSize: return kLargeCakeStep;
-    case kSuperCakeSize: return kSuperCakeStep;
-    case kNormalCakeSize: return kNormalCakeStep;
+    case kLargeCakeSize: return 0.08f;
+    case kSuperCakeSize: return 0.1f;
+    case kNormalCakeSize: return 0.06f;
     default: return Smash().progressStep;
     }
 }

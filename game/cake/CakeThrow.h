@@ -21,11 +21,6 @@ constexpr int kLargeCakeSize = 48;
 constexpr int kSuperCakeSize = 64;
 constexpr int kWeddingCakeSize = 400;
 
-// Progress along the flight per tick: normal, large and super cakes; a wedding cake keeps the default.
-constexpr float kNormalCakeStep = 0.06f;
-constexpr float kLargeCakeStep = 0.08f;
-constexpr float kSuperCakeStep = 0.1f;
-
 // The cake's drawn scale where the throw starts and where it lands; other sizes fly as normal cakes.
 struct CakeFlightScale {
     float start;
@@ -33,7 +28,8 @@ struct CakeFlightScale {
 };
 CakeFlightScale CakeFlightScaleOf(int size);
 
-// The progress step of a cake a press throws.
+// The progress along the flight per tick of a cake a press throws: faster for bigger cakes; a wedding
+// cake keeps the default.
 float CakeThrowStep(int size);
 
 class CakeSmash : public Smash {

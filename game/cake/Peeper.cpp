@@ -10,6 +10,7 @@
 #include "engine/util/Rect.h"
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
+#include "game/cake/CakeThrow.h"
 #include "game/cake/Hatch.h"
 #include "game/cake/PeeperSupport.h"
 #include "game/catalogue/Catalogue.h"
@@ -273,7 +274,7 @@ bool Peeper::HitTest(int px, int py, int radius, bool force)
 
 bool Peeper::TrySplash(int px, int py, int radius, bool* touched)
 {
-    if (radius == kWeddingCakeRadius && isManager)
+    if (radius == kWeddingCakeSize && isManager)
         return false;
     if (rise > static_cast<float>(CakeWall::Height(image) - 8))
         return false;
@@ -281,7 +282,7 @@ bool Peeper::TrySplash(int px, int py, int radius, bool* touched)
     const int dy = std::abs(py - GetCelHeight() / 2 - y);
     const bool hadCream = splashCount > 0;
 
-    if (hitsLeft > 1 && radius != kWeddingCakeRadius) {
+    if (hitsLeft > 1 && radius != kWeddingCakeSize) {
         if (HitTest(px, py, radius, false)) {
             stayTime += 50.0f;
             --hitsLeft;
@@ -318,7 +319,7 @@ bool Peeper::TrySplash(int px, int py, int radius, bool* touched)
             if (hitSound >= 0 && CRand() % 4 == 0)
                 PlaySound(hitSound, 100);
             if (!isManager)
-                ScoreAtFace(10, false, radius == kWeddingCakeRadius);
+                ScoreAtFace(10, false, radius == kWeddingCakeSize);
             return true;
         }
         if (hadCream)

@@ -24,10 +24,11 @@ struct SplashSpot {
 class Peeper {
 public:
     static constexpr int kUsedSpots = 5;
-    static constexpr int kStateRising = 0;
-    static constexpr int kStateOut = 1;
-    static constexpr int kStateHiding = 2;
-    static constexpr int kWeddingCakeRadius = 400;
+    enum State : int {
+        kStateRising = 0,
+        kStateOut = 1,
+        kStateHiding = 2,
+    };
     // The manager's hat stays hidden in the hole: he rises from and sinks to this far below the others.
     static constexpr int kManagerExtraDepth = 12;
 

@@ -7,12 +7,8 @@
 
 namespace Vorn::CakeWall {
 
-using BoardSupport::CelHeight;
-using BoardSupport::CelWidth;
-using BoardSupport::DrawCel;
-using BoardSupport::DrawImage;
-using BoardSupport::Height;
-using BoardSupport::Width;
+// The drawing helpers as they are; the sounds below go through the running application instead.
+using namespace BoardSupport;
 
 // Panned by where the source is on the screen: -400 at the left edge, 400 at the right.
 inline void PlayPanned(int soundId, float screenX, int minGap) { BoardSupport::PlayPanned(gGameApp, soundId, screenX, minGap); }

@@ -58,7 +58,10 @@ private:
 
 class WallTop {
 public:
-    static constexpr int kWallBandTop = 300;  // the wall texture below a top runs down to here
+    // The wall texture below a top runs down to kWallBandTop; from there the board lays the picture's
+    // band of kWallBandHeight rows along the whole wall.
+    static constexpr int kWallBandTop = 300;
+    static constexpr int kWallBandHeight = 300;
 
     int x = 0;  // world top-left
     int y = 0;

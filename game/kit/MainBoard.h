@@ -62,6 +62,8 @@ public:
     static constexpr int kGameSongSlot = 1;
     static constexpr int kAutoAimStock = 0;
     static constexpr int kMultiAimStock = 1;
+    // Hits closer together than this many ticks count as fast on every board.
+    static constexpr int kFastHitTicks = 50;
 
     // host is the application seen through the kit's interface (the same object as application).
     MainBoard(GameApp* application, KitHost* host, bool endlessGame, int difficulty);

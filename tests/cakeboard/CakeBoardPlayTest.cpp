@@ -187,7 +187,7 @@ TEST_F(CakePlayTest, AWeddingCakeSplashesEveryoneOnTheWallOncePerCooldownAndSend
     ASSERT_TRUE(driver().RunUntil([&] { return board->cakes.empty(); }, 200));
     for (Peeper* person : out)
         EXPECT_GT(person->splashCount, 0);
-    EXPECT_GE(board->shakeT, 0.0f);
+    EXPECT_TRUE(board->shake.Active());
     // The cool-down has run out: the space bar throws the last one.
     driver().Advance(CakeBoard::kWeddingCakeCooldown);
     driver().TypeText(L" ");

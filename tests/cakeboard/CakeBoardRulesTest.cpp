@@ -220,10 +220,10 @@ TEST_F(CakeBoardTest, ASplashedManagerScaresEverybodyOffAndGlaresForAHundredTick
     for (const auto& [after, alpha] : samples) {
         driver().Advance(after - ticks);
         ticks = after;
-        EXPECT_EQ(board->managerAngryAlpha, alpha) << "after " << after << " ticks";
+        EXPECT_EQ(board->watchOut.alpha, alpha) << "after " << after << " ticks";
     }
     driver().Advance(100 - ticks);
-    EXPECT_FALSE(board->managerAngry);
+    EXPECT_FALSE(board->watchOut.active);
 }
 
 TEST_F(CakeBoardTest, TheCameramanGoesToTheNearestIdlePersonWithinReach)

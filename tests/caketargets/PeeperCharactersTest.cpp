@@ -6,6 +6,7 @@
 #include <string>
 
 #include "caketargets/CakeTestSupport.h"
+#include "game/cake/CakeThrow.h"
 #include "game/cake/PeeperCharacters.h"
 #include "game/catalogue/Catalogue.h"
 
@@ -134,7 +135,7 @@ TEST_F(PeeperCharactersTest, SplashingTheManagerSendsNoPointsButAnAngryBoard)
     EXPECT_FALSE(person->IsIdle());
 
     bool touched = false;
-    EXPECT_FALSE(person->TrySplash(FaceX(*person), FaceY(*person), Peeper::kWeddingCakeRadius, &touched));
+    EXPECT_FALSE(person->TrySplash(FaceX(*person), FaceY(*person), kWeddingCakeSize, &touched));
     EXPECT_FALSE(touched);
     EXPECT_EQ(person->splashCount, 0);
     EXPECT_TRUE(board.managerHits.empty());

@@ -7,6 +7,7 @@
 
 #include "caketargets/CakeTestSupport.h"
 #include "engine/graphics/Graphics.h"
+#include "game/cake/CakeThrow.h"
 #include "game/cake/PeeperCharacters.h"
 #include "game/catalogue/Catalogue.h"
 
@@ -232,7 +233,7 @@ TEST_F(PeeperTest, WeddingCakeSplashesEvenAPersonNeedingMoreCakes)
     auto person = Make<HatManPeeper>();
     RiseFully(person.get());
     bool touched = false;
-    EXPECT_TRUE(person->TrySplash(400, 300, Peeper::kWeddingCakeRadius, &touched));
+    EXPECT_TRUE(person->TrySplash(400, 300, kWeddingCakeSize, &touched));
     EXPECT_EQ(person->splashCount, 5);
     ASSERT_EQ(board.scores.size(), 1u);
     EXPECT_TRUE(board.scores[0].bigCake);
