@@ -21,7 +21,6 @@ using BoardSupport::kTwoPi;
 
 namespace {
 
-constexpr int kFastHitTicks = 50;
 constexpr int kStarBurstCount = 30;
 
 float FastBonusBoost(int difficulty)
