@@ -130,10 +130,6 @@ CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument,
                          const CircusLevelFile& file)
     : MainBoard(application, application, endlessGame, difficulty)
 {
-    shake.curve.SetPoint(0, 0.0f, 0.0f);
-    shake.curve.SetPoint(1, 1.0f, 0.0f);
-    shake.curve.SetPoint(2, 0.0f, 0.0f);
-    shake.curve.SetPoint(3, 0.0f, 0.0f);
     ConstructCommon();
     replay = isReplay;
     level = replay || endless ? levelArgument : Profile().completedLevels;
@@ -212,7 +208,7 @@ void CircusBoard::Update()
     TickStarBursts();
     TickFastBonusSparkle();
 
-    TickShake();
+    shake.Tick();
     SparkleScorePopups();
     ++ticksSinceHit;
     SpringClown::TickLaughCooldown();
@@ -254,16 +250,6 @@ float CircusBoard::AimSparkleDistance() const
 {
     const bool firing = heldTicks > 20;
     return ShotReach(shooterMode == 2 && firing, shooterMode == 1 && firing, goldenGloves > 0, largeGloves > 0);
-}
-
-void CircusBoard::TickShake()
-{
-    if (shake.t < 0.0f)
-        return;
-    shake.t += 0.01f;
-    shake.phase += 0.2f;
-    if (shake.t >= 1.0f)
-        shake.t = -1.0f;
 }
 
 // ---- level end ----

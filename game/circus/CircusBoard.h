@@ -20,6 +20,7 @@
 #include "game/circus/ObstacleListener.h"
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
+#include "game/kit/ScreenShake.h"
 #include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
@@ -70,14 +71,6 @@ public:
     struct AimCandidate {
         SpringClown* clown = nullptr;
         float distanceSquared = 0.0f;
-    };
-
-    // The power punch's screen shake: its time from 0 to 1 (negative while the screen is still), the
-    // phase of its wobble, and its strength over the time.
-    struct Shake {
-        float t = -1.0f;
-        float phase = 0.0f;
-        CubicBezier2D curve;
     };
 
     // Reads and checks the level's file, then makes the board, which opens the screen with the star
@@ -210,7 +203,7 @@ public:
     int powerPunches = 0;
     int autoShooterTicks = 0;
     int superShooterTicks = 0;
-    Shake shake;
+    ScreenShake shake;
     int shooterMode = 0;  // 0 none, 1 auto shooter, 2 super shooter
     SpringClown* hoverClown = nullptr;
     std::vector<AimCandidate> aimCandidates;
@@ -264,7 +257,6 @@ private:
     void TakeProfileStocks();
 
     void TickPowerPunchHint();
-    void TickShake();
 
     std::vector<Obstacle*> FreeObstaclesFor(int kind) const;
     Obstacle* PickObstacle(const std::vector<Obstacle*>& candidates) const;

@@ -25,7 +25,7 @@ void CircusBoard::Draw(Graphics* g)
         g->FillRect(0, 0, width, height);
         g->PushState();
         const float p = shake.phase;
-        const float amplitude = shake.curve.EvaluateX(shake.t);
+        const float amplitude = shake.Strength();
         const int dx = static_cast<int>(amplitude * 20.0f * (std::cos(p) + std::sin(-1.43f * p)));
         const int dy = static_cast<int>(amplitude * 15.0f * (std::cos(-1.74f * p) + std::sin(0.97f * p)));
         g->Translate(dx, dy);

@@ -90,8 +90,7 @@ void CircusBoard::StartGloveFlight(Smash* glove)
         gloveImage = IMAGE_POWER_PUNCH;
         Play(app, SOUND_POWER_PUNCH);
         AimPowerPunchCurve(*gloveCurve);
-        shake.t = 0.0f;
-        shake.phase = kPi / 4.0f;
+        shake.Start(kPi / 4.0f);
         return;
     }
     const GloveLook& look = GetGloveLook(glove->gloveKind);

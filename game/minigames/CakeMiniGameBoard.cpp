@@ -504,7 +504,7 @@ int CakeMiniGame::TrailTargetTop() const
 
 void CakeMiniGame::PerTickAnimations()
 {
-    StepShake(shake);
+    shake.Tick();
     hourglassPhase = std::fmod(hourglassPhase + 0.25f, kTwoPi);
     StepOneShot(levelFlash, 0.015f);
     timeWiggle = std::fmod(timeWiggle + 0.15f, kTwoPi);

@@ -22,17 +22,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 const Color kWhite(255, 255, 255);
 
-// 3t(1 - t)^2: the envelope of the screen shake.
-float ShakeEnvelope(float t)
-{
-    CubicBezier2D curve;
-    curve.SetPoint(0, 0.0f, 0.0f);
-    curve.SetPoint(1, 1.0f, 0.0f);
-    curve.SetPoint(2, 0.0f, 0.0f);
-    curve.SetPoint(3, 0.0f, 0.0f);
-    return curve.EvaluateX(t);
-}
-
 // The candy's hop: up to 8 pixels at the middle of the bounce.
 float BounceHeight(float t)
 {
@@ -49,7 +38,7 @@ void CakeMiniGame::Draw(Graphics* g)
 {
     const bool shaking = shake.t >= 0.0f;
     if (shaking) {
-        const float e = ShakeEnvelope(shake.t);
+        const float e = shake.Strength();
         const float p = shake.phase;
         const int dx = static_cast<int>(e * 20.0f * (std::cos(p) + std::sin(-1.43f * p)));
         const int dy = static_cast<int>(e * 15.0f * (std::cos(-1.74f * p) + std::sin(0.97f * p)));

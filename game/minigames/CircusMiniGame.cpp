@@ -38,10 +38,6 @@ CircusMiniGame::CircusMiniGame(GameApp* application) : MiniGame(application, kGa
     nextKind = loadedKind;
     if (app->mSoundManager != nullptr)
         allDownSound = app->mSoundManager->NewInstance(static_cast<unsigned>(SOUND_CIM_ALL_DOWN));
-    shakeCurve.SetPoint(0, 0.0f, 0.0f);
-    shakeCurve.SetPoint(1, 1.0f, 0.0f);
-    shakeCurve.SetPoint(2, 0.0f, 0.0f);
-    shakeCurve.SetPoint(3, 0.0f, 0.0f);
     SetUpFrame(false);
     StartLevel();
     OpenScreen();
@@ -93,7 +89,7 @@ void CircusMiniGame::Update()
 void CircusMiniGame::StepAnimations()
 {
     StepOneShot(levelZoom, 0.015f);
-    StepShake(shake);
+    shake.Tick();
     if (loadT < 0.0f)
         previewAlpha = std::min(previewAlpha + 0.025f, 1.0f);
     if (bounceSoundWait > 0)

@@ -116,7 +116,6 @@ public:
     float previewAlpha = 0.0f;
     float arrowAlpha = 0.0f;
     ScreenShake shake;
-    CubicBezier2D shakeCurve;
     bool gridReady = false;
     int groupSumX = 0;
     int groupSumY = 0;

@@ -35,7 +35,7 @@ void CircusMiniGame::Draw(Graphics* g)
         const float a = shake.phase;
         const float x = 20.0f * (std::cos(a) + std::sin(-1.43f * a));
         const float y = 15.0f * (std::cos(-1.74f * a) + std::sin(0.97f * a));
-        const float e = shakeCurve.EvaluateX(shake.t);
+        const float e = shake.Strength();
         BeginShake(g, static_cast<int>(x * e), static_cast<int>(y * e));
     }
     g->SetColor(kWhite);

@@ -278,13 +278,6 @@ void PlayPraiseSound(GameApp* app, int rank)
         app->soundPlayer->PlayPitched(SOUND_SCORE_PLUS, rank - 1);
 }
 
-void StepShake(ScreenShake& shake)
-{
-    if (shake.t >= 0.0f)
-        shake.phase += 0.2f;
-    StepOneShot(shake.t, 0.01f);
-}
-
 float PulseSwell(float peak, float t)
 {
     CubicBezier2D curve;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/graphics/Color.h"
+#include "game/kit/ScreenShake.h"
 #include "game/kit/SignEffect.h"
 
 namespace Vorn {
@@ -102,19 +103,6 @@ std::wstring NumberWithCommas(int value);
 
 // A one-shot animation's clock, -1 while it does not run: up by step, and back to -1 once it reaches 1.
 void StepOneShot(float& t, float step);
-// A screen shake: its clock, -1 while it does not run, and its wobble's phase.
-struct ScreenShake {
-    float t = -1.0f;
-    float phase = 0.0f;
-
-    void Start(float startPhase)
-    {
-        t = 0.0f;
-        phase = startPhase;
-    }
-};
-// The shake's clock, a hundred ticks long, and its wobble's phase.
-void StepShake(ScreenShake& shake);
 
 // How the games praise a fine move, by rank from Nice (1) to Magnificent (4): the banner, its burst
 // and the burst's colour.
