@@ -257,6 +257,8 @@ private:
     int PickOption(bool includeBunches, bool flyingBunchesToo);
 
     void TickCounters();
+    template <class PasserBy>
+    void StartPasserByWhenDue(PasserBy& passerBy, float& nextTime, float gap, float clock);
     void TickBatteryHint();
 
     void ArriveShot(Smash* smash);

@@ -44,6 +44,29 @@ bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
     return true;
 }
 
+// The frame's two stock spots; each shows its tutorial twice (marks 1 and 2 of its flags in the profile).
+struct StockHelp {
+    int left;
+    int right;
+    int top;
+    int bottom;
+    int PlayerProfile::*seen;
+    const wchar_t* title;
+    const wchar_t* text;
+    Image** picture;
+};
+
+const StockHelp kStockHelp[] = {
+    {187, 331, 507, 595, &PlayerProfile::helpSeenA, L"Blowpipes",
+     L"You can get ^40ff40^better blowpipes^oldclr^ by picking up different powerups.\n\nThe best "
+     L"blowpipe is ^40ff40^automatically selected^oldclr^ for you.",
+     &IMAGE_TUT_BALLOON_IF},
+    {342, 448, 510, 583, &PlayerProfile::helpSeenB, L"Blowpipe Batteries",
+     L"Collect tokens to win ^40ff40^blowpipe battery shots^oldclr^ in the rezuzodu rerezo contest. "
+     L"Press ^40ff40^space or your right mouse button^oldclr^ to shoot down all visible balloons!",
+     &IMAGE_TUT_BLOWPIPE_BATTERY},
+};
+
 }  // namespace
 
 // ---- pause and resume ----
@@ -173,24 +196,14 @@ void BalloonBoard::ShowFrameHelp(int x, int y)
     if (endless || app->GetCurrentArea() >= 3)
         return;
     PlayerProfile& profile = Profile();
-    if (InBox(x, y, 187, 331, 507, 595)) {
-        if ((profile.helpSeenA & 2) != 0)
+    for (const StockHelp& help : kStockHelp) {
+        if (!InBox(x, y, help.left, help.right, help.top, help.bottom))
+            continue;
+        int& seen = profile.*help.seen;
+        if ((seen & 2) != 0)
             return;
-        ShowTutorial(kHelpDialogId, L"Blowpipes",
-                     L"You can get ^40ff40^better blowpipes^oldclr^ by picking up different powerups.\n\nThe best "
-                     L"blowpipe is ^40ff40^automatically selected^oldclr^ for you.",
-                     IMAGE_TUT_BALLOON_IF, 0);
-        TakeTwiceShownHelp(profile.helpSeenA, 1, 2);
-        return;
-    }
-    if (InBox(x, y, 342, 448, 510, 583)) {
-        if ((profile.helpSeenB & 2) != 0)
-            return;
-        ShowTutorial(kHelpDialogId, L"Blowpipe Batteries",
-                     L"Collect tokens to win ^40ff40^blowpipe battery shots^oldclr^ in the rezuzodu rerezo contest. "
-                     L"Press ^40ff40^space or your right mouse button^oldclr^ to shoot down all visible balloons!",
-                     IMAGE_TUT_BLOWPIPE_BATTERY, 0);
-        TakeTwiceShownHelp(profile.helpSeenB, 1, 2);
+        ShowTutorial(kHelpDialogId, help.title, help.text, *help.picture, 0);
+        TakeTwiceShownHelp(seen, 1, 2);
         return;
     }
     if (InBox(x, y, 453, 492, 540, 587) || InBox(x, y, 562, 601, 540, 597)) {
