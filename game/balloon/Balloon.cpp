@@ -27,10 +27,8 @@ constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-struct Unit {
-    float x;
-    float y;
-};
+// A direction of length one.
+using Unit = Vector2;
 
 // The direction scaled to length 1. A direction that has collapsed to nothing (opposite ends of a
 // string blending through zero) keeps pointing where the fallback says instead of dividing by zero.

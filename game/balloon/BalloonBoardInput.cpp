@@ -18,6 +18,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/FrameHelp.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -29,20 +30,6 @@ namespace {
 constexpr int kBatteryReachLeft = -16;
 constexpr int kBatteryReachRight = 816;
 constexpr int kNearBalloonMargin = 64;
-
-bool InBox(int x, int y, int left, int right, int top, int bottom)
-{
-    return x >= left && x <= right && y >= top && y <= bottom;
-}
-
-// A frame help shown twice: the first showing sets the lower mark, the second the upper one.
-bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
-{
-    if ((flags & secondMark) != 0)
-        return false;
-    flags |= (flags & firstMark) != 0 ? secondMark : firstMark;
-    return true;
-}
 
 // The frame's two stock spots; each shows its tutorial twice (marks 1 and 2 of its flags in the profile).
 struct StockHelp {
@@ -197,23 +184,19 @@ void BalloonBoard::ShowFrameHelp(int x, int y)
         return;
     PlayerProfile& profile = Profile();
     for (const StockHelp& help : kStockHelp) {
-        if (!InBox(x, y, help.left, help.right, help.top, help.bottom))
+        if (!FrameHelp::InBox(x, y, help.left, help.right, help.top, help.bottom))
             continue;
         int& seen = profile.*help.seen;
         if ((seen & 2) != 0)
             return;
         ShowTutorial(kHelpDialogId, help.title, help.text, *help.picture, 0);
-        TakeTwiceShownHelp(seen, 1, 2);
+        FrameHelp::TakeTwiceShown(seen, 1, 2);
         return;
     }
-    if (InBox(x, y, 453, 492, 540, 587) || InBox(x, y, 562, 601, 540, 597)) {
-        if (profile.helpCount >= 4)
-            return;
-        ShowTutorial(kHelpDialogId, L"Auto Shoot",
-                     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
-                     L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
-                     L"down your left mouse button.^oldclr^",
-                     IMAGE_TUT_AUTO_SHOOT, 0);
+    const bool autoShootSpot =
+        FrameHelp::InBox(x, y, 453, 492, 540, 587) || FrameHelp::InBox(x, y, 562, 601, 540, 597);
+    if (autoShootSpot && profile.helpCount < FrameHelp::kAutoShootShowings) {
+        ShowTutorial(kHelpDialogId, FrameHelp::kAutoShootHelp);
         ++profile.helpCount;
     }
 }
