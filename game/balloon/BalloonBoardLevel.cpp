@@ -167,7 +167,7 @@ void BalloonBoard::SetUpLevel(const BalloonLevelFile& file)
     const float perSecond = app->targetsPerSecond[level];
     levelTicks = seconds * 100;
     targetCount = static_cast<int>(profile.difficultyFactor * gAmountFactor * perSecond * static_cast<float>(seconds));
-    batteryHint = 0.0f;
+    batteryHint.level = 0.0f;
     crowdThreshold = static_cast<int>(profile.difficultyFactor * 8.0f * gAmountFactor * perSecond);
     // A level without targets has no gaps between hits to measure.
     const double comboSpread = profile.difficulty == 0 ? 1.5 : 1.25;
