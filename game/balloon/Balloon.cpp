@@ -27,10 +27,8 @@ constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-struct Unit {
-    float x;
-    float y;
-};
+// A direction of length one.
+using Unit = Vector2;
 
 // The direction scaled to length 1. A direction that has collapsed to nothing (opposite ends of a
 // string blending through zero) keeps pointing where the fallback says instead of dividing by zero.
@@ -43,6 +41,22 @@ Unit UnitOf(float dx, float dy, Unit fallback)
 }
 
 constexpr Unit kUp{0.0f, -1.0f};
+
+// Lays the string's points from (px, py) toward the knot, each one segment on along the unit direction
+// that direction(point, index) gives.
+template <class Direction>
+void LayStringUp(BalloonStringPoint* points, int count, float px, float py, float segmentLength,
+                 Direction direction)
+{
+    for (int i = 0; i < count; ++i) {
+        BalloonStringPoint& point = points[i];
+        point.x = px;
+        point.y = py;
+        const Unit u = direction(point, i);
+        px += u.x * segmentLength;
+        py += u.y * segmentLength;
+    }
+}
 
 // acos of a cosine that rounding may have pushed just past +-1.
 float SafeAcos(float c)
@@ -141,16 +155,8 @@ void Balloon::InitString(int count, float x, float y, float bottomX, float botto
         point.targetDirY = point.dirY;
         t += share;
     }
-    float px = x;
-    float py = y;
-    for (int i = 0; i < pointCount; ++i) {
-        BalloonStringPoint& point = points[i];
-        point.x = px;
-        point.y = py;
-        const Unit u = UnitOf(point.dirX, point.dirY, kUp);
-        px += u.x * segmentLength;
-        py += u.y * segmentLength;
-    }
+    LayStringUp(points, pointCount, x, y, segmentLength,
+                [](const BalloonStringPoint& point, int) { return UnitOf(point.dirX, point.dirY, kUp); });
     knotX = points[pointCount - 1].x;
     knotY = points[pointCount - 1].y;
     DeriveCentre();
@@ -363,18 +369,12 @@ void Balloon::SimulatePoppedHeldString()
 // knot ends up at the last point.
 void Balloon::HangStringFromAnchor(float share)
 {
-    float px = anchorX;
-    float py = anchorY;
-    for (int i = 0; i < pointCount; ++i) {
-        BalloonStringPoint& point = points[i];
-        point.x = px;
-        point.y = py;
+    LayStringUp(points, pointCount, anchorX, anchorY, segmentLength, [&](BalloonStringPoint& point, int i) {
         const Unit u = BlendTowardTarget(point, share);
-        px += u.x * segmentLength;
-        py += u.y * segmentLength;
         if (i == pointCount - 2)
             stringAngle = AngleOfDirection(u);
-    }
+        return u;
+    });
     knotX = points[pointCount - 1].x;
     knotY = points[pointCount - 1].y;
 }
@@ -455,14 +455,21 @@ int Balloon::HitTest(int x, int y, int maskIndex)
     return MaskHits(x, y, maskIndex) ? 1 : 0;
 }
 
-void Balloon::AddIfInRange(BalloonTargetListener* board, int x, int y, float radiusSquared)
+bool Balloon::InAimRange(const BalloonTargetListener* board, int x, int y, float radiusSquared,
+                         float* distanceSquared) const
 {
     if (board == nullptr || popped || pendingSmash != nullptr)
-        return;
+        return false;
     const float dx = static_cast<float>(x) - centreX;
     const float dy = static_cast<float>(y) - centreY;
-    const float distanceSquared = dx * dx + dy * dy;
-    if (distanceSquared < radiusSquared)
+    *distanceSquared = dx * dx + dy * dy;
+    return *distanceSquared < radiusSquared;
+}
+
+void Balloon::AddIfInRange(BalloonTargetListener* board, int x, int y, float radiusSquared)
+{
+    float distanceSquared = 0.0f;
+    if (InAimRange(board, x, y, radiusSquared, &distanceSquared))
         board->InsertAimCandidate({this, distanceSquared, 0});
 }
 

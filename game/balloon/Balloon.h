@@ -191,6 +191,10 @@ protected:
     void AimAtHitPoint(int index, float* angleOffset, float* radius) const;
     // The same for a shot at the screen point (x, y).
     void AimAtPoint(int x, int y, float* angleOffset, float* radius) const;
+    // Whether the balloon may join the board's aim candidates for (x, y): whole, untargeted and nearer than
+    // the radius; *distanceSquared is its distance squared from the centre then.
+    bool InAimRange(const BalloonTargetListener* board, int x, int y, float radiusSquared,
+                    float* distanceSquared) const;
 
 private:
     void UpdateGlow(float step);

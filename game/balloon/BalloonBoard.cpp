@@ -304,7 +304,7 @@ void BalloonBoard::TickCounters()
 void BalloonBoard::TickBatteryHint()
 {
     const bool crowded = liveBalloons >= crowdThreshold || waitingForRoom;
-    FadeHint(crowded && batteries > 0, 0.05f, 0.005f, batteryHint, batteryHintPhase);
+    FadeHint(crowded && batteries > 0, 0.05f, 0.005f, batteryHint.level, batteryHint.phase);
 }
 
 SplinePoint BalloonBoard::StarBurstSpot(int slot) const

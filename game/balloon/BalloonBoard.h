@@ -19,6 +19,8 @@
 #include "game/balloon/BalloonPassersBy.h"
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
+#include "game/kit/StockHint.h"
+#include "game/kit/StockSelector.h"
 
 namespace Vorn {
 
@@ -32,8 +34,7 @@ class BalloonBoard : public MainBoard, public BalloonTargetListener {
 public:
 
     // Ids of the board's dialogs.
-    static constexpr int kEscapeMenuId = 0;
-    static constexpr int kButtonMenuId = 100;
+    enum DialogId : int { kEscapeMenuId = 0, kButtonMenuId = 100 };
 
     static constexpr int kMenuButtonId = 1;
     // Presses at or below this line land on the lower frame.
@@ -50,9 +51,7 @@ public:
     static constexpr const char* kBoardName = "Balloon board";
 
     // Indexes of the profile's stocks and once-only marks that this board uses.
-    static constexpr int kLongStock = 0;
-    static constexpr int kBrilliantStock = 1;
-    static constexpr int kBatteryStock = 2;
+    enum Stock : int { kLongStock = 0, kBrilliantStock = 1, kBatteryStock = 2 };
 
     // The shared hit masks of the balloon looks (by mask kind and reach) and of the hills.
     static HitMask* balloonMasks[kBalloonMaskKinds][4];
@@ -99,9 +98,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void ShowGoalBanner(int x) override;
-    void ShowExpertGoalBanner(int x) override;
-    void ShowMaxGoalBanner(int x) override;
     int& LifeCount() override { return lives; }
     void DropLifeHeart() override;
     void StarArrived() override;
@@ -200,9 +196,8 @@ public:
     int longBlowpipes = 0;
     int brilliantBlowpipes = 0;
     int batteries = 0;
-    float batteryHint = 0.0f;
+    StockHint batteryHint;
     int crowdThreshold = 0;
-    float batteryHintPhase = 0.0f;
     bool aimOnPasserBy = false;
     bool ticketTaken = false;
     int autoAims = 0;
@@ -210,11 +205,7 @@ public:
     bool pickupsFading = false;
     float tokenCurvePhase = 0.0f;
     PointI heartSlots[kHeartSlots] = {{665, 77}, {688, 55}, {718, 47}, {748, 56}, {769, 79}};
-    SplinePoint selectorPoints[3] = {{263.0f, 94.0f}, {314.0f, 133.0f}, {208.0f, 133.0f}};
-    float selectorAngle = 0.0f;
-    float selectorTarget = 0.0f;
-    float iconScales[3] = {1.0f, 1.0f, 1.0f};
-    float iconTargetScales[3] = {1.0f, 1.0f, 1.0f};
+    StockSelector selector{{{263.0f, 94.0f}, {314.0f, 133.0f}, {208.0f, 133.0f}}};
     int batteryCooldown = 0;
     int endlessKind = 0;
     float endlessLookSteps[11] = {};
@@ -257,6 +248,8 @@ private:
     int PickOption(bool includeBunches, bool flyingBunchesToo);
 
     void TickCounters();
+    template <class PasserBy>
+    void StartPasserByWhenDue(PasserBy& passerBy, float& nextTime, float gap, float clock);
     void TickBatteryHint();
 
     void ArriveShot(Smash* smash);

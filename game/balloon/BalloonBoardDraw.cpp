@@ -39,14 +39,6 @@ void DrawPeaAt(Graphics* g, float x, float y, float scale)
     g->DrawImageTransformF(IMAGE_PEA, transform, x, y);
 }
 
-// One step of size toward target without passing it.
-float StepToward(float value, float target, float size)
-{
-    if (value < target)
-        return std::min(value + size, target);
-    return std::max(value - size, target);
-}
-
 }  // namespace
 
 // ---- the whole board ----
@@ -89,11 +81,7 @@ void BalloonBoard::Draw(Graphics* g)
     DrawPea(g);
     DrawBatteryPeas(g);
 
-    if (trophyNotice.active && !result.active) {
-        const int alpha = static_cast<int>((1.0f - trophyNotice.GetTimeScale()) * 80.0f);
-        g->SetColor(Color(0, 0, 0, alpha));
-        g->FillRect(0, 0, 800, 600);
-    }
+    FrameDrawing::DimBehindTrophyNotice(g, *this);
     if (readyBanner.active)
         readyBanner.Draw(g);
     if (hiscoreBanner.active)
@@ -135,25 +123,17 @@ void BalloonBoard::DrawHud(Graphics* g)
                                 pendingStarBursts > 0 ? pendingStarBursts : StarSlotCounter());
     g->PopState();
 
-    if (batteryHint > 0.0f && IMAGE_IF_BLOWPIPE_BATTERY_GLOW != nullptr) {
-        const int grey = static_cast<int>((std::sin(batteryHintPhase) * 127.0f + 128.0f) * batteryHint);
-        g->PushState();
-        g->SetDrawMode(DRAWMODE_ADDITIVE);
-        g->SetColorizeImages(true);
-        g->SetColor(Color(grey, grey, grey));
-        g->DrawImage(IMAGE_IF_BLOWPIPE_BATTERY_GLOW, 321, 489);
-        g->PopState();
-    }
+    batteryHint.Draw(g, IMAGE_IF_BLOWPIPE_BATTERY_GLOW, 321, 489);
 }
 
 void BalloonBoard::DrawSelector(Graphics* g)
 {
     const SelectorIcon icons[3] = {
-        {IMAGE_IF_PEAS_0, IMAGE_IF_PEAS_0_LARGE, iconScales[0], 72},
-        {IMAGE_IF_PEAS_1, IMAGE_IF_PEAS_1_LARGE, iconScales[1], longBlowpipes > 0 ? 72 : 140},
-        {IMAGE_IF_PEAS_2, IMAGE_IF_PEAS_2_LARGE, iconScales[2], brilliantBlowpipes > 0 ? 72 : 140},
+        {IMAGE_IF_PEAS_0, IMAGE_IF_PEAS_0_LARGE, selector.iconScales[0], 72},
+        {IMAGE_IF_PEAS_1, IMAGE_IF_PEAS_1_LARGE, selector.iconScales[1], longBlowpipes > 0 ? 72 : 140},
+        {IMAGE_IF_PEAS_2, IMAGE_IF_PEAS_2_LARGE, selector.iconScales[2], brilliantBlowpipes > 0 ? 72 : 140},
     };
-    DrawStockSelector(g, selectorPoints, selectorAngle, selectorTarget, icons);
+    DrawStockSelector(g, selector.points, selector.angle, selector.target, icons);
 }
 
 // ---- the frame's counters and selector ----
@@ -163,10 +143,7 @@ void BalloonBoard::UpdateHudCounters()
     TokenFlashLevel = std::max(TokenFlashLevel - 2, 0);
     FrameDrawing::StepFrameCounters(*this);
     const int inUse = brilliantBlowpipes > 0 ? 2 : (longBlowpipes > 0 ? 1 : 0);
-    FrameDrawing::AimSelector(inUse, kSmallIconScale, selectorTarget, iconTargetScales);
-    for (int i = 0; i < 3; ++i)
-        iconScales[i] = StepToward(iconScales[i], iconTargetScales[i], 0.01f);
-    selectorAngle = TurnSelectorToward(selectorAngle, selectorTarget);
+    selector.Step(inUse);
 }
 
 
@@ -203,11 +180,7 @@ void BalloonBoard::DrawBatteryPeas(Graphics* g)
     }
 }
 
-// ---- banners, hearts, stars ----
-
-void BalloonBoard::ShowGoalBanner(int x) { goalBanner.StartFrom(x); }
-void BalloonBoard::ShowExpertGoalBanner(int x) { expertBanner.StartFrom(x); }
-void BalloonBoard::ShowMaxGoalBanner(int x) { maxBanner.StartFrom(x); }
+// ---- hearts and stars ----
 
 void BalloonBoard::DropLifeHeart()
 {

@@ -18,6 +18,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/FrameHelp.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -30,19 +31,28 @@ constexpr int kBatteryReachLeft = -16;
 constexpr int kBatteryReachRight = 816;
 constexpr int kNearBalloonMargin = 64;
 
-bool InBox(int x, int y, int left, int right, int top, int bottom)
-{
-    return x >= left && x <= right && y >= top && y <= bottom;
-}
+// The frame's two stock spots; each shows its tutorial twice (marks 1 and 2 of its flags in the profile).
+struct StockHelp {
+    int left;
+    int right;
+    int top;
+    int bottom;
+    int PlayerProfile::*seen;
+    const wchar_t* title;
+    const wchar_t* text;
+    Image** picture;
+};
 
-// A frame help shown twice: the first showing sets the lower mark, the second the upper one.
-bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
-{
-    if ((flags & secondMark) != 0)
-        return false;
-    flags |= (flags & firstMark) != 0 ? secondMark : firstMark;
-    return true;
-}
+const StockHelp kStockHelp[] = {
+    {187, 331, 507, 595, &PlayerProfile::helpSeenA, L"Blowpipes",
+     L"You can get ^40ff40^better blowpipes^oldclr^ by picking up different powerups.\n\nThe best "
+     L"blowpipe is ^40ff40^automatically selected^oldclr^ for you.",
+     &IMAGE_TUT_BALLOON_IF},
+    {342, 448, 510, 583, &PlayerProfile::helpSeenB, L"Blowpipe Batteries",
+     L"Collect tokens to win ^40ff40^blowpipe battery shots^oldclr^ in the rezuzodu rerezo contest. "
+     L"Press ^40ff40^space or your right mouse button^oldclr^ to shoot down all visible balloons!",
+     &IMAGE_TUT_BLOWPIPE_BATTERY},
+};
 
 }  // namespace
 
@@ -173,34 +183,20 @@ void BalloonBoard::ShowFrameHelp(int x, int y)
     if (endless || app->GetCurrentArea() >= 3)
         return;
     PlayerProfile& profile = Profile();
-    if (InBox(x, y, 187, 331, 507, 595)) {
-        if ((profile.helpSeenA & 2) != 0)
+    for (const StockHelp& help : kStockHelp) {
+        if (!FrameHelp::InBox(x, y, help.left, help.right, help.top, help.bottom))
+            continue;
+        int& seen = profile.*help.seen;
+        if ((seen & 2) != 0)
             return;
-        ShowTutorial(kHelpDialogId, L"Blowpipes",
-                     L"You can get ^40ff40^better blowpipes^oldclr^ by picking up different powerups.\n\nThe best "
-                     L"blowpipe is ^40ff40^automatically selected^oldclr^ for you.",
-                     IMAGE_TUT_BALLOON_IF, 0);
-        TakeTwiceShownHelp(profile.helpSeenA, 1, 2);
+        ShowTutorial(kHelpDialogId, help.title, help.text, *help.picture, 0);
+        FrameHelp::TakeTwiceShown(seen, 1, 2);
         return;
     }
-    if (InBox(x, y, 342, 448, 510, 583)) {
-        if ((profile.helpSeenB & 2) != 0)
-            return;
-        ShowTutorial(kHelpDialogId, L"Blowpipe Batteries",
-                     L"Collect tokens to win ^40ff40^blowpipe battery shots^oldclr^ in the rezuzodu rerezo contest. "
-                     L"Press ^40ff40^space or your right mouse button^oldclr^ to shoot down all visible balloons!",
-                     IMAGE_TUT_BLOWPIPE_BATTERY, 0);
-        TakeTwiceShownHelp(profile.helpSeenB, 1, 2);
-        return;
-    }
-    if (InBox(x, y, 453, 492, 540, 587) || InBox(x, y, 562, 601, 540, 597)) {
-        if (profile.helpCount >= 4)
-            return;
-        ShowTutorial(kHelpDialogId, L"Auto Shoot",
-                     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
-                     L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
-                     L"down your left mouse button.^oldclr^",
-                     IMAGE_TUT_AUTO_SHOOT, 0);
+    const bool autoShootSpot =
+        FrameHelp::InBox(x, y, 453, 492, 540, 587) || FrameHelp::InBox(x, y, 562, 601, 540, 597);
+    if (autoShootSpot && profile.helpCount < FrameHelp::kAutoShootShowings) {
+        ShowTutorial(kHelpDialogId, FrameHelp::kAutoShootHelp);
         ++profile.helpCount;
     }
 }

@@ -167,7 +167,7 @@ void BalloonBoard::SetUpLevel(const BalloonLevelFile& file)
     const float perSecond = app->targetsPerSecond[level];
     levelTicks = seconds * 100;
     targetCount = static_cast<int>(profile.difficultyFactor * gAmountFactor * perSecond * static_cast<float>(seconds));
-    batteryHint = 0.0f;
+    batteryHint.level = 0.0f;
     crowdThreshold = static_cast<int>(profile.difficultyFactor * 8.0f * gAmountFactor * perSecond);
     // A level without targets has no gaps between hits to measure.
     const double comboSpread = profile.difficulty == 0 ? 1.5 : 1.25;
@@ -440,6 +440,21 @@ void BalloonBoard::ReleaseTimelineEntry(BalloonTimelineEntry& entry)
 
 // ---- the endless spawner ----
 
+// One passer-by at a time: when its time has come and nobody crosses, it sets off and comes again after
+// the gap and up to 10 seconds more; else it looks again in 10 seconds.
+template <class PasserBy>
+void BalloonBoard::StartPasserByWhenDue(PasserBy& passerBy, float& nextTime, float gap, float clock)
+{
+    if (nextTime <= clock) {
+        if (!stiltWalkers.IsActive() && !bikers.IsActive()) {
+            nextTime = clock + gap + RandomFloat(10.0f);
+            passerBy.Start(RandomIsEven());
+        } else {
+            nextTime = clock + 10.0f;
+        }
+    }
+}
+
 void BalloonBoard::UpdateEndlessSpawner(float dt)
 {
     if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
@@ -450,22 +465,8 @@ void BalloonBoard::UpdateEndlessSpawner(float dt)
     }
     timelineClock += gameSpeed * 0.01f * dt;
     const float clock = timelineClock;
-    if (nextStiltTime <= clock) {
-        if (!stiltWalkers.IsActive() && !bikers.IsActive()) {
-            nextStiltTime = clock + 20.0f + RandomFloat(10.0f);
-            stiltWalkers.Start(RandomIsEven());
-        } else {
-            nextStiltTime = clock + 10.0f;
-        }
-    }
-    if (nextBikerTime <= clock) {
-        if (!bikers.IsActive() && !stiltWalkers.IsActive()) {
-            nextBikerTime = clock + 30.0f + RandomFloat(10.0f);
-            bikers.Start(RandomIsEven());
-        } else {
-            nextBikerTime = clock + 10.0f;
-        }
-    }
+    StartPasserByWhenDue(stiltWalkers, nextStiltTime, 20.0f, clock);
+    StartPasserByWhenDue(bikers, nextBikerTime, 30.0f, clock);
     if (nextSpawnTime > clock)
         return;
 

@@ -14,11 +14,13 @@
 #include "game/balloon/BalloonBunch.h"
 #include "game/balloon/BalloonHolder.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/AimLook.h"
 #include "game/kit/BoardHud.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/HitMask.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
+#include "game/kit/PickupUnderAim.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -235,18 +237,8 @@ void BalloonBoard::UpdateCursor()
     const int reach = AimMaskIndex();
     aimOnPasserBy = stiltWalkers.HitTest(aimX, aimY) || bikers.HitTest(aimX, aimY);
 
-    pickupUnderAim = nullptr;
-    for (Pickup* pickup : pickups) {
-        if (pickup->HitTest(aimX, aimY, 0))
-            pickupUnderAim = pickup;
-    }
-    const bool pickupExact = pickupUnderAim != nullptr;
-    if (!pickupExact) {
-        for (Pickup* pickup : pickups) {
-            if (pickup->HitTest(aimX, aimY, reach))
-                pickupUnderAim = pickup;
-        }
-    }
+    bool pickupExact = false;
+    pickupUnderAim = PickupUnderAim(pickups, aimX, aimY, reach, &pickupExact);
     const bool pickupWide = !pickupExact && pickupUnderAim != nullptr;
 
     BalloonHit found;
@@ -326,22 +318,9 @@ void BalloonBoard::SetAimCursor(bool heldFire, bool pickupExact, bool pickupWide
     if (app->cursor == nullptr)
         return;
     const bool fireOn = mouseHeld && heldTicks > 20 && aimMode != 0;
-    Image* image = IMAGE_NORMAL_AIM;
-    Image* glow = nullptr;
-    int glowCel = 0;
-    if (fireOn && aimMode == 2) {
-        image = IMAGE_MULTI_AIM;
-        glow = IMAGE_MULTI_AIM_TIME;
-        glowCel = std::max(multiAims * 36 / 1000 - 1, 0);
-    } else if (fireOn && aimMode == 1) {
-        image = IMAGE_AUTO_AIM;
-        glow = IMAGE_AUTO_AIM_TIME;
-        glowCel = std::max(autoAims * 36 / 1000 - 1, 0);
-    } else if (brilliantBlowpipes > 0) {
-        image = IMAGE_BIG_BIG_AIM;
-    } else if (longBlowpipes > 0) {
-        image = IMAGE_BIG_AIM;
-    }
+    const int running = fireOn ? aimMode : 0;
+    const AimLook look = ChooseAimLook(running, running == 2 ? multiAims : autoAims,
+                                       brilliantBlowpipes > 0 ? 2 : (longBlowpipes > 0 ? 1 : 0));
     int glowAlpha = heldFire ? 255 : 128;
     int cel = 0;
     bool keepPickup = false;
@@ -360,7 +339,8 @@ void BalloonBoard::SetAimCursor(bool heldFire, bool pickupExact, bool pickupWide
     }
     if (!keepPickup)
         pickupUnderAim = nullptr;
-    app->cursor->SetCursor(image, cel, CelWidth(image) / 2, CelHeight(image) / 2, false, glow, glowCel, glowAlpha);
+    app->cursor->SetCursor(look.image, cel, CelWidth(look.image) / 2, CelHeight(look.image) / 2, false, look.gauge,
+                           look.gaugeCel, glowAlpha);
 }
 
 // ---- score pop-ups ----

@@ -4,7 +4,7 @@
 
 namespace Vorn {
 
-BalloonBunch::BalloonBunch(BalloonTargetListener* owner) : board(owner) {}
+BalloonBunch::BalloonBunch(BalloonTargetListener* owner) : BalloonKeeper(owner) {}
 
 BalloonBunch::~BalloonBunch()
 {
@@ -192,19 +192,6 @@ void BalloonBunch::OnBalloonPopped()
     if (board != nullptr)
         board->CountTargetHit();
     RespreadStrings();
-}
-
-void BalloonBunch::ReportPop(int score, float x, float y, bool batteryShot)
-{
-    if (board != nullptr)
-        board->AddHitScore(score, x, y, batteryShot);
-}
-
-void BalloonBunch::ReportEscape()
-{
-    if (!escapeReported && board != nullptr)
-        board->ChargeEscape();
-    escapeReported = true;
 }
 
 void BalloonBunch::Clear()

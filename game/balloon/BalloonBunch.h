@@ -7,11 +7,10 @@
 
 namespace Vorn {
 
-class BalloonBunch {
+class BalloonBunch : public BalloonKeeper {
 public:
     static constexpr int kMaxBalloons = 5;
 
-    BalloonTargetListener* board = nullptr;
     Balloon* balloons[kMaxBalloons] = {};  // null once the balloon is deleted
     int count = 0;                         // balloons tied so far
     int tieX = 0;
@@ -21,7 +20,6 @@ public:
     float timer = 0.0f;   // normal: updates until the strings are pulled in; flying: to the next rising balloon
     int releaseInterval = 0;
     bool done = true;  // until the first balloon is tied
-    bool escapeReported = false;
 
     explicit BalloonBunch(BalloonTargetListener* board);
     ~BalloonBunch();
@@ -43,8 +41,6 @@ public:
     Balloon* GetBalloon(int index) const;
 
     void OnBalloonPopped();
-    void ReportPop(int score, float x, float y, bool batteryShot);
-    void ReportEscape();
     // Every balloon still tied counts as escaped.
     void Clear();
 

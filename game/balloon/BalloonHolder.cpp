@@ -26,6 +26,21 @@ constexpr int kCryGap = 50;
 
 }  // namespace
 
+// ---- what a holder and a bunch report ----
+
+void BalloonKeeper::ReportPop(int score, float px, float py, bool batteryShot)
+{
+    if (board != nullptr)
+        board->AddHitScore(score, px, py, batteryShot);
+}
+
+void BalloonKeeper::ReportEscape()
+{
+    if (!escapeReported && board != nullptr)
+        board->ChargeEscape();
+    escapeReported = true;
+}
+
 // ---- the shot at a figure ----
 
 BalloonHolderSmash::BalloonHolderSmash(BalloonHolder* target, int dx, int dy)
@@ -77,7 +92,7 @@ void BalloonHolder::FreeHitMasks()
 
 // ---- life ----
 
-BalloonHolder::BalloonHolder(BalloonTargetListener* owner) : board(owner) {}
+BalloonHolder::BalloonHolder(BalloonTargetListener* owner) : BalloonKeeper(owner) {}
 
 BalloonHolder::~BalloonHolder()
 {
@@ -88,20 +103,17 @@ BalloonHolder::~BalloonHolder()
         DeleteBalloonInSlot(slot);
 }
 
-void BalloonHolder::SetKind(int kindNumber, Image* figure, HitMask* mask, float speed, float bob, int handPixelX,
-                            int handPixelY, int height, int dropPixelX, int dropPixelY, int points, bool hitPose,
-                            bool fades)
+void BalloonHolder::SetKind(int kindNumber, Image* figure, HitMask* mask, float speed, float bob, Point handPoint,
+                            int height, Point dropPoint, int points, bool hitPose, bool fades)
 {
     kind = kindNumber;
     figureImage = figure;
     figureMask = mask;
     walkSpeed = speed;
     bobAmplitude = bob;
-    handX = handPixelX;
-    handY = handPixelY;
+    hand = handPoint;
     figureHeight = height;
-    dropX = dropPixelX;
-    dropY = dropPixelY;
+    drop = dropPoint;
     stringPoints = points;
     hasHitPose = hitPose;
     fadesWhenEmpty = fades;
@@ -121,8 +133,8 @@ void BalloonHolder::EnterFromLeft()
     speedFactor = 1.0f;
     targetSpeedFactor = 1.0f;
     // The figure is drawn mirrored.
-    handX = width - handX;
-    dropX = width - dropX;
+    hand.x = width - hand.x;
+    drop.x = width - drop.x;
 }
 
 void BalloonHolder::EnterFromRight()
@@ -179,7 +191,7 @@ void BalloonHolder::LayOutStrings()
             continue;
         balloon->SetTopDirectionX(fanStart + static_cast<float>(slot));
         const int count = slot % 2 == 0 ? stringPoints : stringPoints + CRand() % 2 + 2;
-        balloon->InitString(count, x + static_cast<float>(handX), y + static_cast<float>(handY), lean, -1.0f);
+        balloon->InitString(count, x + static_cast<float>(hand.x), y + static_cast<float>(hand.y), lean, -1.0f);
     }
 }
 
@@ -212,8 +224,8 @@ void BalloonHolder::DeleteBalloonInSlot(int slot)
 void BalloonHolder::UpdateBalloons(float step, bool ownTopDirection)
 {
     const float velocity = GetVelocity();
-    const float handPointX = x + static_cast<float>(handX);
-    const float handPointY = y + GetBob() + static_cast<float>(handY);
+    const float handPointX = x + static_cast<float>(hand.x);
+    const float handPointY = y + GetBob() + static_cast<float>(hand.y);
     for (int slot = 0; slot < slotCount; ++slot) {
         Balloon* const balloon = balloons[slot];
         if (balloon == nullptr)
@@ -312,13 +324,34 @@ void BalloonHolder::BalloonPopped(bool wasHeld)
         --heldCount;
         speedFactor *= 0.5f;
         if (heldCount <= 0 && board != nullptr)
-            board->DropHolderPickup(TruncateToInt(x) + dropX, TruncateToInt(y) + dropY);
+            board->DropHolderPickup(TruncateToInt(x) + drop.x, TruncateToInt(y) + drop.y);
         RespreadStrings();
     }
     --liveCount;
     if (board != nullptr)
         board->CountTargetHit();
 }
+
+namespace {
+
+// How each kind takes a hit on the figure, after it stops: whether it lets its balloons go, and its
+// ouch (none where null). The flying girl answers in her own way.
+struct HitAnswer {
+    bool letsGo;
+    int* ouch;
+};
+const HitAnswer kHitAnswers[BalloonHolder::kKinds] = {
+    {true, &SOUND_ACADEMIC_OUCH},   // academic
+    {false, &SOUND_ENGLISH_OUCH},   // English
+    {true, &SOUND_OLD_LADY_OUCH},   // old woman
+    {true, nullptr},                // couple
+    {false, nullptr},               // flying girl
+    {true, &SOUND_BOY_OUCH},        // boy
+    {true, &SOUND_GIRL_OUCH},       // lollipop girl
+    {false, &SOUND_SALESMAN_OUCH},  // salesman
+};
+
+}  // namespace
 
 void BalloonHolder::Struck()
 {
@@ -327,6 +360,11 @@ void BalloonHolder::Struck()
         board->MarkForbiddenHit();
     if (hasHitPose)
         reactionTicks = kHitPoseTicks;
+    const HitAnswer& answer = kHitAnswers[kind];
+    if (answer.letsGo)
+        ReleaseBalloons(false);
+    if (answer.ouch != nullptr)
+        PlayBalloonSound(*answer.ouch, 0);
 }
 
 void BalloonHolder::MaybeCry(bool wasHeld, int soundId)
@@ -358,18 +396,6 @@ BalloonHit BalloonHolder::FindBalloonAt(int px, int py, int maskIndex)
     return TiedBalloons::FindAt(balloons, px, py, maskIndex);
 }
 
-void BalloonHolder::ReportPop(int score, float px, float py, bool batteryShot)
-{
-    if (board != nullptr)
-        board->AddHitScore(score, px, py, batteryShot);
-}
-
-void BalloonHolder::ReportEscape()
-{
-    if (!escapeReported && board != nullptr)
-        board->ChargeEscape();
-    escapeReported = true;
-}
 
 // ---- releasing ----
 
@@ -426,8 +452,8 @@ void BalloonHolder::ReleaseBalloons(bool anywhere)
 
 AcademicBalloonHolder::AcademicBalloonHolder(BalloonTargetListener* owner) : BalloonHolder(owner)
 {
-    SetKind(ACADEMIC, IMAGE_ACADEMIC_BALLOON_HOLDER, kindMasks[ACADEMIC], 1.25f, 6.0f, 16, 90, 218, 60, 66, 7, true,
-            true);
+    SetKind(ACADEMIC, IMAGE_ACADEMIC_BALLOON_HOLDER, kindMasks[ACADEMIC], 1.25f, 6.0f, {16, 90},
+            218, {60, 66}, 7, true, true);
 }
 
 void AcademicBalloonHolder::BalloonPopped(bool wasHeld)
@@ -440,19 +466,12 @@ void AcademicBalloonHolder::BalloonPopped(bool wasHeld)
     MaybeCry(wasHeld, SOUND_ACADEMIC_OUCH);
 }
 
-void AcademicBalloonHolder::Struck()
-{
-    BalloonHolder::Struck();
-    ReleaseBalloons(false);
-    PlayBalloonSound(SOUND_ACADEMIC_OUCH, 0);
-}
-
 // ---- English ----
 
 EnglishBalloonHolder::EnglishBalloonHolder(BalloonTargetListener* owner) : BalloonHolder(owner)
 {
-    SetKind(ENGLISH, IMAGE_ENGLISH_BALLOON_HOLDER, kindMasks[ENGLISH], 1.75f, 6.0f, 18, 160, 242, 48, 41, 8, true,
-            true);
+    SetKind(ENGLISH, IMAGE_ENGLISH_BALLOON_HOLDER, kindMasks[ENGLISH], 1.75f, 6.0f, {18, 160},
+            242, {48, 41}, 8, true, true);
 }
 
 void EnglishBalloonHolder::BalloonPopped(bool wasHeld)
@@ -466,18 +485,12 @@ void EnglishBalloonHolder::BalloonPopped(bool wasHeld)
     MaybeCry(wasHeld, SOUND_ENGLISH_AHH);
 }
 
-void EnglishBalloonHolder::Struck()
-{
-    BalloonHolder::Struck();
-    PlayBalloonSound(SOUND_ENGLISH_OUCH, 0);
-}
-
 // ---- old woman ----
 
 OldWomanBalloonHolder::OldWomanBalloonHolder(BalloonTargetListener* owner) : BalloonHolder(owner)
 {
-    SetKind(OLD_WOMAN, IMAGE_OLD_WOMAN_BALLOON_HOLDER, kindMasks[OLD_WOMAN], 0.8f, 3.0f, 9, 85, 195, 60, 66, 4,
-            false, true);
+    SetKind(OLD_WOMAN, IMAGE_OLD_WOMAN_BALLOON_HOLDER, kindMasks[OLD_WOMAN], 0.8f, 3.0f, {9, 85},
+            195, {60, 66}, 4, false, true);
     timer = static_cast<float>(CRand() % 300 + 400);
 }
 
@@ -501,19 +514,12 @@ void OldWomanBalloonHolder::BalloonPopped(bool wasHeld)
     MaybeCry(wasHeld, SOUND_OLD_LADY_OUCH);
 }
 
-void OldWomanBalloonHolder::Struck()
-{
-    BalloonHolder::Struck();
-    ReleaseBalloons(false);
-    PlayBalloonSound(SOUND_OLD_LADY_OUCH, 0);
-}
-
 // ---- couple ----
 
 LovingBalloonHolders::LovingBalloonHolders(BalloonTargetListener* owner) : BalloonHolder(owner)
 {
-    SetKind(COUPLE, IMAGE_LOVING_BALLOON_HOLDERS, kindMasks[COUPLE], 0.95f, 4.0f, 40, 34, 210, 60, 66, 6, false,
-            true);
+    SetKind(COUPLE, IMAGE_LOVING_BALLOON_HOLDERS, kindMasks[COUPLE], 0.95f, 4.0f, {40, 34},
+            210, {60, 66}, 6, false, true);
     timer = static_cast<float>(CRand() % 400 + 500);
 }
 
@@ -535,18 +541,12 @@ bool LovingBalloonHolders::Update(float step)
     return BalloonHolder::Update(step);
 }
 
-void LovingBalloonHolders::Struck()
-{
-    BalloonHolder::Struck();
-    ReleaseBalloons(false);
-}
-
 // ---- flying girl ----
 
 FlyingGirlBalloonHolder::FlyingGirlBalloonHolder(BalloonTargetListener* owner) : BalloonHolder(owner)
 {
-    SetKind(FLYING_GIRL, IMAGE_FLYING_GIRL, kindMasks[FLYING_GIRL], 1.0f, 6.0f, 103, 10, 141, 60, 66, 5, false,
-            false);
+    SetKind(FLYING_GIRL, IMAGE_FLYING_GIRL, kindMasks[FLYING_GIRL], 1.0f, 6.0f, {103, 10},
+            141, {60, 66}, 5, false, false);
 }
 
 float FlyingGirlBalloonHolder::FlightHeightFor(int held) const
@@ -682,7 +682,7 @@ void PausingBalloonHolder::Draw(Graphics* g)
 
 BoyBalloonHolder::BoyBalloonHolder(BalloonTargetListener* owner) : PausingBalloonHolder(owner)
 {
-    SetKind(BOY, IMAGE_BOY_BALLOON_HOLDER, kindMasks[BOY], 1.5f, 8.0f, 62, 90, 156, 60, 66, 7, false, false);
+    SetKind(BOY, IMAGE_BOY_BALLOON_HOLDER, kindMasks[BOY], 1.5f, 8.0f, {62, 90}, 156, {60, 66}, 7, false, false);
     anim.SetImage(figureImage);
     for (int cel = 0; cel <= 8; ++cel)
         anim.AddFrame(cel, 10);
@@ -709,17 +709,10 @@ void BoyBalloonHolder::BalloonPopped(bool wasHeld)
     MaybeCry(wasHeld, SOUND_BOY_AHH);
 }
 
-void BoyBalloonHolder::Struck()
-{
-    BalloonHolder::Struck();
-    ReleaseBalloons(false);
-    PlayBalloonSound(SOUND_BOY_OUCH, 0);
-}
-
 LollipopBalloonHolder::LollipopBalloonHolder(BalloonTargetListener* owner) : PausingBalloonHolder(owner)
 {
-    SetKind(LOLLIPOP_GIRL, IMAGE_LOLLIPOP_BALLOON_HOLDER, kindMasks[LOLLIPOP_GIRL], 1.7f, 10.0f, 40, 119, 175, 60,
-            66, 9, false, false);
+    SetKind(LOLLIPOP_GIRL, IMAGE_LOLLIPOP_BALLOON_HOLDER, kindMasks[LOLLIPOP_GIRL], 1.7f, 10.0f, {40, 119},
+            175, {60, 66}, 9, false, false);
     anim.SetImage(figureImage);
     for (int cel = 0; cel <= 8; ++cel)
         anim.AddFrame(cel, 10);
@@ -738,19 +731,12 @@ void LollipopBalloonHolder::BalloonPopped(bool wasHeld)
     MaybeCry(wasHeld, SOUND_GIRL_AHH);
 }
 
-void LollipopBalloonHolder::Struck()
-{
-    BalloonHolder::Struck();
-    ReleaseBalloons(false);
-    PlayBalloonSound(SOUND_GIRL_OUCH, 0);
-}
-
 // ---- salesman ----
 
 SalesmanBalloonHolder::SalesmanBalloonHolder(BalloonTargetListener* owner) : BalloonHolder(owner)
 {
-    SetKind(SALESMAN, IMAGE_SALESMAN_BALLOON_HOLDER, kindMasks[SALESMAN], 1.9f, 8.0f, 118, 31, 180, 68, 75, 6, true,
-            true);
+    SetKind(SALESMAN, IMAGE_SALESMAN_BALLOON_HOLDER, kindMasks[SALESMAN], 1.9f, 8.0f, {118, 31},
+            180, {68, 75}, 6, true, true);
     // His first turn is at the screen centre.
     turnX = 400.0f - static_cast<float>(GetCelWidth() / 2);
     turnsLeft = CRand() % 3 + 3;
@@ -806,12 +792,6 @@ void SalesmanBalloonHolder::BalloonPopped(bool wasHeld)
     if (wasHeld && CRand() % 2 == 0)
         ReleaseRandomBalloon();
     MaybeCry(wasHeld, SOUND_SALESMAN_AHH);
-}
-
-void SalesmanBalloonHolder::Struck()
-{
-    BalloonHolder::Struck();
-    PlayBalloonSound(SOUND_SALESMAN_OUCH, 0);
 }
 
 // ---- balloons tied together ----

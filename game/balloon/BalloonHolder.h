@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "engine/graphics/Color.h"
 #include "game/balloon/Balloon.h"
 #include "game/kit/FrameAnimation.h"
 
@@ -28,6 +29,19 @@ void Respread(std::span<Balloon* const> balloons);
 void Draw(std::span<Balloon* const> balloons, Graphics* g);
 }  // namespace TiedBalloons
 
+// What a holder and a bunch share toward their board: the scores of their balloons' pops, and the one
+// charge of an escape (only the first of their balloons to get away charges the board).
+class BalloonKeeper {
+public:
+    BalloonTargetListener* board = nullptr;
+    bool escapeReported = false;
+
+    explicit BalloonKeeper(BalloonTargetListener* owner) : board(owner) {}
+
+    void ReportPop(int score, float x, float y, bool batteryShot);
+    void ReportEscape();
+};
+
 // A shot at the figure of a holder.
 class BalloonHolderSmash : public Smash {
 public:
@@ -43,7 +57,7 @@ public:
     void* GetTarget() override { return holder; }
 };
 
-class BalloonHolder {
+class BalloonHolder : public BalloonKeeper {
 public:
     static constexpr int kMaxBalloons = 8;
     static constexpr int kKinds = 8;
@@ -81,19 +95,15 @@ public:
     float bobAmplitude = 0.0f;
     float bobPhase = 0.0f;  // degrees
     int facing = 0;         // 1 walking left, 2 walking right (drawn mirrored), 0 before entering
-    int handX = 0;
-    int handY = 0;
+    Point hand;  // where the strings are held, from the top-left of the figure
     int figureHeight = 0;
     int reactionTicks = 0;
     int alpha = 255;
-    int dropX = 0;
-    int dropY = 0;
+    Point drop;  // where a pickup drops from, likewise
     int stringPoints = 7;
     bool fadesWhenEmpty = true;
-    BalloonTargetListener* board = nullptr;
     int kind = 0;
     bool hasHitPose = false;
-    bool escapeReported = false;
 
     explicit BalloonHolder(BalloonTargetListener* board);
     virtual ~BalloonHolder();
@@ -107,14 +117,13 @@ public:
     virtual void Unused() {}
     virtual void Draw(Graphics* g);
     virtual void BalloonPopped(bool wasHeld);
+    // A hit on the figure: the holder stops and, by its kind, lets its balloons go and cries out.
     virtual void Struck();
 
     // False, with the balloon left to the caller, when kMaxBalloons are tied already.
     bool AddBalloon(Balloon* balloon);
     Smash* CreateSmashAt(int x, int y, int maskIndex, bool* outTargeted);
     BalloonHit FindBalloonAt(int x, int y, int maskIndex);
-    void ReportPop(int score, float x, float y, bool batteryShot);
-    void ReportEscape();
 
     float GetVelocity() const;
     float GetBob() const;
@@ -133,8 +142,8 @@ public:
 
 protected:
     // The kind's constructor values.
-    void SetKind(int kind, Image* figure, HitMask* mask, float walkSpeed, float bob, int handX, int handY,
-                 int figureHeight, int dropX, int dropY, int stringPoints, bool hasHitPose, bool fadesWhenEmpty);
+    void SetKind(int kind, Image* figure, HitMask* mask, float walkSpeed, float bob, Point hand, int figureHeight,
+                 Point drop, int stringPoints, bool hasHitPose, bool fadesWhenEmpty);
     void EaseSpeedFactor(float step);
     // Moves every balloon's anchor with the hand and updates it, deleting those that are gone.
     void UpdateBalloons(float step, bool ownTopDirection);
@@ -151,14 +160,12 @@ class AcademicBalloonHolder : public BalloonHolder {
 public:
     explicit AcademicBalloonHolder(BalloonTargetListener* board);
     void BalloonPopped(bool wasHeld) override;
-    void Struck() override;
 };
 
 class EnglishBalloonHolder : public BalloonHolder {
 public:
     explicit EnglishBalloonHolder(BalloonTargetListener* board);
     void BalloonPopped(bool wasHeld) override;
-    void Struck() override;
 };
 
 class OldWomanBalloonHolder : public BalloonHolder {
@@ -169,7 +176,6 @@ public:
     explicit OldWomanBalloonHolder(BalloonTargetListener* board);
     bool Update(float step) override;
     void BalloonPopped(bool wasHeld) override;
-    void Struck() override;
 };
 
 class LovingBalloonHolders : public BalloonHolder {
@@ -179,7 +185,6 @@ public:
 
     explicit LovingBalloonHolders(BalloonTargetListener* board);
     bool Update(float step) override;
-    void Struck() override;
 };
 
 class FlyingGirlBalloonHolder : public BalloonHolder {
@@ -226,7 +231,6 @@ class BoyBalloonHolder : public PausingBalloonHolder {
 public:
     explicit BoyBalloonHolder(BalloonTargetListener* board);
     void BalloonPopped(bool wasHeld) override;
-    void Struck() override;
 
 protected:
     int NextPauseDelay() override;
@@ -237,7 +241,6 @@ class LollipopBalloonHolder : public PausingBalloonHolder {
 public:
     explicit LollipopBalloonHolder(BalloonTargetListener* board);
     void BalloonPopped(bool wasHeld) override;
-    void Struck() override;
 
 protected:
     int NextPauseDelay() override;
@@ -251,7 +254,6 @@ public:
     explicit SalesmanBalloonHolder(BalloonTargetListener* board);
     bool Update(float step) override;
     void BalloonPopped(bool wasHeld) override;
-    void Struck() override;
 
     void ChooseTurnPoint();
 };

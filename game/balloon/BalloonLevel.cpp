@@ -115,26 +115,23 @@ void SpreadRemainingBalloons(std::vector<BalloonTimelineEntry>& timeline, int ta
     }
 }
 
-int StiltWalkerCount(int level)
-{
-    int count = 0;
-    if (level >= 7)
-        count = 1 + CRand() % 2;
-    else if (level >= 1)
-        count = 1;
-    if (level >= 40)
-        ++count;
-    return count;
-}
+// The levels from which a kind of passer-by crosses a level: one from its first level, one or two (a
+// random draw) from level 7, and one more from its crowd level on.
+struct PasserByLevels {
+    int first;
+    int crowd;
+};
+constexpr PasserByLevels kStiltWalkerLevels{1, 40};
+constexpr PasserByLevels kBikerLevels{5, 34};
 
-int BikerCount(int level)
+int PasserByCount(int level, PasserByLevels levels)
 {
     int count = 0;
     if (level >= 7)
         count = 1 + CRand() % 2;
-    else if (level >= 5)
+    else if (level >= levels.first)
         count = 1;
-    if (level >= 34)
+    if (level >= levels.crowd)
         ++count;
     return count;
 }
@@ -148,8 +145,8 @@ void InsertInTimeOrder(std::vector<BalloonTimelineEntry>& timeline, const Balloo
 
 void AddPassersBy(std::vector<BalloonTimelineEntry>& timeline, int level, int levelTicks)
 {
-    int stilts = StiltWalkerCount(level);
-    int bikers = BikerCount(level);
+    int stilts = PasserByCount(level, kStiltWalkerLevels);
+    int bikers = PasserByCount(level, kBikerLevels);
     const int n = stilts + bikers;
     bool bikerNext = true;
     for (int k = 0; k < n; ++k) {

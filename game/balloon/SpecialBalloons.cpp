@@ -16,17 +16,28 @@
 namespace Vorn {
 
 HitMask* DogBalloon::partMasks[kParts][4] = {};
-HitMask* GlimboBalloon::wholeMasks[4] = {};
-HitMask* GlimboBalloon::damagedMasks[4] = {};
-HitMask* StarBalloon::wholeMasks[4] = {};
-HitMask* StarBalloon::damagedMasks[4] = {};
+
+template <>
+Image** const TwoHitBalloonOf<GlimboBalloon>::maskPictures[2][4] = {
+    {&IMAGE_GLIMBO_BALLOON_MASK_0, &IMAGE_GLIMBO_BALLOON_MASK_1, &IMAGE_GLIMBO_BALLOON_MASK_2,
+     &IMAGE_GLIMBO_BALLOON_MASK_3},
+    {&IMAGE_GLIMBO_BALLOON_HIT_MASK_0, &IMAGE_GLIMBO_BALLOON_HIT_MASK_1, &IMAGE_GLIMBO_BALLOON_HIT_MASK_2,
+     &IMAGE_GLIMBO_BALLOON_HIT_MASK_3},
+};
+
+template <>
+Image** const TwoHitBalloonOf<StarBalloon>::maskPictures[2][4] = {
+    {&IMAGE_STAR_BALLOON_MASK_0, &IMAGE_STAR_BALLOON_MASK_1, &IMAGE_STAR_BALLOON_MASK_2, &IMAGE_STAR_BALLOON_MASK_3},
+    {&IMAGE_STAR_BALLOON_HIT_MASK_0, &IMAGE_STAR_BALLOON_HIT_MASK_1, &IMAGE_STAR_BALLOON_HIT_MASK_2,
+     &IMAGE_STAR_BALLOON_HIT_MASK_3},
+};
 
 namespace {
 
-void BuildMaskSet(HitMask* masks[4], Image* const images[4])
+void BuildMaskSet(HitMask* masks[4], Image** const pictures[4])
 {
     for (int i = 0; i < 4; ++i)
-        BuildBalloonGameMask(&masks[i], images[i]);
+        BuildBalloonGameMask(&masks[i], *pictures[i]);
 }
 
 void FreeMaskSet(HitMask* masks[4])
@@ -68,15 +79,16 @@ constexpr int kDogPartColour[DogBalloon::kParts] = {4, 2, 3};
 
 void DogBalloon::CreateHitMasks()
 {
-    Image* const head[4] = {IMAGE_DOG_BALLOON_HEAD_MASK_0, IMAGE_DOG_BALLOON_HEAD_MASK_1,
-                            IMAGE_DOG_BALLOON_HEAD_MASK_2, IMAGE_DOG_BALLOON_HEAD_MASK_3};
-    Image* const front[4] = {IMAGE_DOG_BALLOON_FRONT_MASK_0, IMAGE_DOG_BALLOON_FRONT_MASK_1,
-                             IMAGE_DOG_BALLOON_FRONT_MASK_2, IMAGE_DOG_BALLOON_FRONT_MASK_3};
-    Image* const back[4] = {IMAGE_DOG_BALLOON_BACK_MASK_0, IMAGE_DOG_BALLOON_BACK_MASK_1,
-                            IMAGE_DOG_BALLOON_BACK_MASK_2, IMAGE_DOG_BALLOON_BACK_MASK_3};
-    BuildMaskSet(partMasks[0], head);
-    BuildMaskSet(partMasks[1], front);
-    BuildMaskSet(partMasks[2], back);
+    static Image** const kPictures[kParts][4] = {
+        {&IMAGE_DOG_BALLOON_HEAD_MASK_0, &IMAGE_DOG_BALLOON_HEAD_MASK_1, &IMAGE_DOG_BALLOON_HEAD_MASK_2,
+         &IMAGE_DOG_BALLOON_HEAD_MASK_3},
+        {&IMAGE_DOG_BALLOON_FRONT_MASK_0, &IMAGE_DOG_BALLOON_FRONT_MASK_1, &IMAGE_DOG_BALLOON_FRONT_MASK_2,
+         &IMAGE_DOG_BALLOON_FRONT_MASK_3},
+        {&IMAGE_DOG_BALLOON_BACK_MASK_0, &IMAGE_DOG_BALLOON_BACK_MASK_1, &IMAGE_DOG_BALLOON_BACK_MASK_2,
+         &IMAGE_DOG_BALLOON_BACK_MASK_3},
+    };
+    for (int part = 0; part < kParts; ++part)
+        BuildMaskSet(partMasks[part], kPictures[part]);
 }
 
 void DogBalloon::FreeHitMasks()
@@ -131,12 +143,8 @@ int DogBalloon::HitTest(int x, int y, int maskIndex)
 
 void DogBalloon::AddIfInRange(BalloonTargetListener* board, int x, int y, float radiusSquared)
 {
-    if (board == nullptr || popped || pendingSmash != nullptr)
-        return;
-    const float dx = static_cast<float>(x) - centreX;
-    const float dy = static_cast<float>(y) - centreY;
-    const float distanceSquared = dx * dx + dy * dy;
-    if (!(distanceSquared < radiusSquared))
+    float distanceSquared = 0.0f;
+    if (!InAimRange(board, x, y, radiusSquared, &distanceSquared))
         return;
     for (int part = 0; part < kParts; ++part) {
         if (partSmash[part] == nullptr)
@@ -369,21 +377,27 @@ void TwoHitBalloon::Draw(Graphics* g)
     particles->Draw(g);
 }
 
-void GlimboBalloon::CreateHitMasks()
+Smash* TwoHitBalloon::MakeSmash(float angleOffset, float radius, int maskIndex)
 {
-    Image* const whole[4] = {IMAGE_GLIMBO_BALLOON_MASK_0, IMAGE_GLIMBO_BALLOON_MASK_1, IMAGE_GLIMBO_BALLOON_MASK_2,
-                             IMAGE_GLIMBO_BALLOON_MASK_3};
-    Image* const damaged[4] = {IMAGE_GLIMBO_BALLOON_HIT_MASK_0, IMAGE_GLIMBO_BALLOON_HIT_MASK_1,
-                               IMAGE_GLIMBO_BALLOON_HIT_MASK_2, IMAGE_GLIMBO_BALLOON_HIT_MASK_3};
-    BuildMaskSet(wholeMasks, whole);
-    BuildMaskSet(damagedMasks, damaged);
+    return new TwoHitBalloonSmash(this, angleOffset, radius, maskIndex);
 }
 
-void GlimboBalloon::FreeHitMasks()
+template <class Kind>
+void TwoHitBalloonOf<Kind>::CreateHitMasks()
+{
+    BuildMaskSet(wholeMasks, maskPictures[0]);
+    BuildMaskSet(damagedMasks, maskPictures[1]);
+}
+
+template <class Kind>
+void TwoHitBalloonOf<Kind>::FreeHitMasks()
 {
     FreeMaskSet(wholeMasks);
     FreeMaskSet(damagedMasks);
 }
+
+template class TwoHitBalloonOf<GlimboBalloon>;
+template class TwoHitBalloonOf<StarBalloon>;
 
 GlimboBalloon::GlimboBalloon()
 {
@@ -418,27 +432,6 @@ void GlimboBalloon::AddFirstHitClouds()
     AddCloudRing(4, centreX, centreY);
 }
 
-Smash* GlimboBalloon::MakeSmash(float angleOffset, float radius, int maskIndex)
-{
-    return new GlimboBalloonSmash(this, angleOffset, radius, maskIndex);
-}
-
-void StarBalloon::CreateHitMasks()
-{
-    Image* const whole[4] = {IMAGE_STAR_BALLOON_MASK_0, IMAGE_STAR_BALLOON_MASK_1, IMAGE_STAR_BALLOON_MASK_2,
-                             IMAGE_STAR_BALLOON_MASK_3};
-    Image* const damaged[4] = {IMAGE_STAR_BALLOON_HIT_MASK_0, IMAGE_STAR_BALLOON_HIT_MASK_1,
-                               IMAGE_STAR_BALLOON_HIT_MASK_2, IMAGE_STAR_BALLOON_HIT_MASK_3};
-    BuildMaskSet(wholeMasks, whole);
-    BuildMaskSet(damagedMasks, damaged);
-}
-
-void StarBalloon::FreeHitMasks()
-{
-    FreeMaskSet(wholeMasks);
-    FreeMaskSet(damagedMasks);
-}
-
 StarBalloon::StarBalloon()
 {
     ApplyLook(WholeLook());
@@ -466,31 +459,15 @@ void StarBalloon::AddFirstHitClouds()
     AddCloudRing(8, centreX, centreY);
 }
 
-Smash* StarBalloon::MakeSmash(float angleOffset, float radius, int maskIndex)
-{
-    return new StarBalloonSmash(this, angleOffset, radius, maskIndex);
-}
-
-GlimboBalloonSmash::GlimboBalloonSmash(GlimboBalloon* target, float offset, float r, int mask)
+TwoHitBalloonSmash::TwoHitBalloonSmash(TwoHitBalloon* target, float offset, float r, int mask)
     : BalloonSmash(target, offset, r, mask)
 {
 }
 
-void GlimboBalloonSmash::Release()
+void TwoHitBalloonSmash::Release()
 {
     if (!frozen)
-        static_cast<GlimboBalloon*>(balloon)->ReleaseSmash();
-}
-
-StarBalloonSmash::StarBalloonSmash(StarBalloon* target, float offset, float r, int mask)
-    : BalloonSmash(target, offset, r, mask)
-{
-}
-
-void StarBalloonSmash::Release()
-{
-    if (!frozen)
-        static_cast<StarBalloon*>(balloon)->ReleaseSmash();
+        static_cast<TwoHitBalloon*>(balloon)->ReleaseSmash();
 }
 
 }  // namespace Vorn

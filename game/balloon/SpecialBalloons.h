@@ -69,6 +69,7 @@ public:
     bool Update(float step) override;
     void SetPendingSmash(Smash* smash) override;
     void Pop(bool batteryShot) override;
+    Smash* MakeSmash(float angleOffset, float radius, int maskIndex) override;
 
     void ReleaseSmash();
     bool IsDamaged() const { return damaged; }
@@ -88,17 +89,22 @@ protected:
     void ApplyLook(const Look& look);
 };
 
-class GlimboBalloon : public TwoHitBalloon {
+// A kind of two-hit balloon: the masks of its whole and damaged looks, by reach, built once for the
+// program from the kind's mask pictures (whole, then damaged).
+template <class Kind>
+class TwoHitBalloonOf : public TwoHitBalloon {
 public:
-    static HitMask* wholeMasks[4];
-    static HitMask* damagedMasks[4];
+    static inline HitMask* wholeMasks[4] = {};
+    static inline HitMask* damagedMasks[4] = {};
+    static Image** const maskPictures[2][4];
 
     static void CreateHitMasks();
     static void FreeHitMasks();
+};
 
+class GlimboBalloon : public TwoHitBalloonOf<GlimboBalloon> {
+public:
     GlimboBalloon();
-
-    Smash* MakeSmash(float angleOffset, float radius, int maskIndex) override;
 
 protected:
     Look WholeLook() const override;
@@ -107,17 +113,9 @@ protected:
     void AddFirstHitClouds() override;
 };
 
-class StarBalloon : public TwoHitBalloon {
+class StarBalloon : public TwoHitBalloonOf<StarBalloon> {
 public:
-    static HitMask* wholeMasks[4];
-    static HitMask* damagedMasks[4];
-
-    static void CreateHitMasks();
-    static void FreeHitMasks();
-
     StarBalloon();
-
-    Smash* MakeSmash(float angleOffset, float radius, int maskIndex) override;
 
 protected:
     Look WholeLook() const override;
@@ -127,15 +125,9 @@ protected:
 };
 
 // Shots at a Glimbo or star balloon release the later of its two shot slots.
-class GlimboBalloonSmash : public BalloonSmash {
+class TwoHitBalloonSmash : public BalloonSmash {
 public:
-    GlimboBalloonSmash(GlimboBalloon* balloon, float angleOffset, float radius, int maskIndex);
-    void Release() override;
-};
-
-class StarBalloonSmash : public BalloonSmash {
-public:
-    StarBalloonSmash(StarBalloon* balloon, float angleOffset, float radius, int maskIndex);
+    TwoHitBalloonSmash(TwoHitBalloon* balloon, float angleOffset, float radius, int maskIndex);
     void Release() override;
 };
 

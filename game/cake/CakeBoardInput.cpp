@@ -16,9 +16,11 @@
 #include "game/cake/Peeper.h"
 #include "game/cake/WallObjects.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/AimLook.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardSupport.h"
 #include "game/kit/Pickup.h"
+#include "game/kit/PickupUnderAim.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -229,18 +231,8 @@ void CakeBoard::UpdateAim()
     const int size = AimSize();
     const int scope = ScopeOf(size);
 
-    pickupUnderAim = nullptr;
-    for (Pickup* pickup : pickups) {
-        if (pickup->HitTest(aimX, aimY, 0))
-            pickupUnderAim = pickup;
-    }
-    const bool pickupExact = pickupUnderAim != nullptr;
-    if (!pickupExact) {
-        for (Pickup* pickup : pickups) {
-            if (pickup->HitTest(aimX, aimY, scope))
-                pickupUnderAim = pickup;
-        }
-    }
+    bool pickupExact = false;
+    pickupUnderAim = PickupUnderAim(pickups, aimX, aimY, scope, &pickupExact);
 
     bool overDoor = false;
     bool onManager = false;
@@ -314,22 +306,9 @@ void CakeBoard::RunShooterTime()
 
 void CakeBoard::SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool pickupExact)
 {
-    Image* image = IMAGE_NORMAL_AIM;
-    Image* glow = nullptr;
-    int glowCel = 0;
-    if (ShooterRunning(2)) {
-        image = IMAGE_MULTI_AIM;
-        glow = IMAGE_MULTI_AIM_TIME;
-        glowCel = std::max(superRapidTicks * 36 / 1000 - 1, 0);
-    } else if (ShooterRunning(1)) {
-        image = IMAGE_AUTO_AIM;
-        glow = IMAGE_AUTO_AIM_TIME;
-        glowCel = std::max(largeRapidTicks * 36 / 1000 - 1, 0);
-    } else if (superCakes > 0) {
-        image = IMAGE_BIG_BIG_AIM;
-    } else if (largeCakes > 0) {
-        image = IMAGE_BIG_AIM;
-    }
+    const int running = ShooterRunning(2) ? 2 : (ShooterRunning(1) ? 1 : 0);
+    const AimLook look = ChooseAimLook(running, running == 2 ? superRapidTicks : largeRapidTicks,
+                                       superCakes > 0 ? 2 : (largeCakes > 0 ? 1 : 0));
     int cel = 0;
     if (overDoor || pickupExact) {
         cel = 3;
@@ -340,8 +319,8 @@ void CakeBoard::SetAimCursor(int glowAlpha, bool overDoor, bool onManager, bool 
         cel = 3;
     }
     if (app->cursor != nullptr)
-        app->cursor->SetCursor(image, cel, BoardSupport::CelWidth(image) / 2, BoardSupport::CelHeight(image) / 2, false,
-                               glow, glowCel, glowAlpha);
+        app->cursor->SetCursor(look.image, cel, BoardSupport::CelWidth(look.image) / 2,
+                               BoardSupport::CelHeight(look.image) / 2, false, look.gauge, look.gaugeCel, glowAlpha);
 }
 
 }  // namespace Vorn

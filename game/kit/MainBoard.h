@@ -87,6 +87,10 @@ public:
     void OnTransitionFinished() override;
     // A bonus's tutorial the first time one of its kind appears, when tutorials are on.
     void OnBonusAppeared(Pickup* pickup) override;
+    // The frame's marks start the goal banners.
+    void ShowGoalBanner(int x) override { goalBanner.StartFrom(x); }
+    void ShowExpertGoalBanner(int x) override { expertBanner.StartFrom(x); }
+    void ShowMaxGoalBanner(int x) override { maxBanner.StartFrom(x); }
 
     void Pause();
     void Resume(bool withDelay);

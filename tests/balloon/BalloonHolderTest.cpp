@@ -89,8 +89,8 @@ TEST_F(Holders, EveryKindEntersOffScreenWithItsHandMirroredFromTheLeft)
             EXPECT_FLOAT_EQ(holder->x, fromLeft ? -kind.celWidth - 200.0f : 1000.0f);
             EXPECT_FLOAT_EQ(holder->y, 540.0f - kind.figureHeight);
             EXPECT_EQ(holder->facing, fromLeft ? 2 : 1);
-            EXPECT_EQ(holder->handX, fromLeft ? kind.celWidth - kind.handX : kind.handX);
-            EXPECT_EQ(holder->dropX, fromLeft ? kind.celWidth - kind.dropX : kind.dropX);
+            EXPECT_EQ(holder->hand.x, fromLeft ? kind.celWidth - kind.handX : kind.handX);
+            EXPECT_EQ(holder->drop.x, fromLeft ? kind.celWidth - kind.dropX : kind.dropX);
             EXPECT_FLOAT_EQ(holder->speedFactor, 1.0f);
             EXPECT_EQ(holder->GetVelocity() > 0.0f, fromLeft);
         }
@@ -105,8 +105,8 @@ TEST_F(Holders, TheStringsEndInTheHandAndLeanAgainstTheWalk)
     holder.EnterFromLeft();
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(holder.Update(1.0f));
-    const float handX = holder.x + holder.handX;
-    const float handY = holder.y + holder.GetBob() + holder.handY;
+    const float handX = holder.x + holder.hand.x;
+    const float handY = holder.y + holder.GetBob() + holder.hand.y;
     for (int slot = 0; slot < 3; ++slot) {
         const Balloon* balloon = holder.balloons[slot];
         EXPECT_FLOAT_EQ(balloon->anchorX, handX);
