@@ -37,14 +37,6 @@ float HeightOf(const Image* image)
     return image != nullptr ? static_cast<float>(image->GetHeight()) : 0.0f;
 }
 
-void AddOrDrop(ParticleList* list, Particle* particle)
-{
-    if (list != nullptr)
-        list->Add(particle);
-    else
-        delete particle;
-}
-
 Matrix3 ShearMatrix(float shear)
 {
     Matrix3 matrix;
@@ -115,7 +107,7 @@ void SpawnSignSparkle(ParticleList* list, Image* sign, float centreX, float cent
     if (fadeColours && r <= 2)
         sparkle->SetFadeColor(kFadeColours[r]);
     sparkle->SetAdditive(true);
-    AddOrDrop(list, sparkle);
+    AddOrDelete(list, sparkle);
 }
 
 // ---- GoalBanner ----
@@ -205,15 +197,9 @@ void GoalBanner::Sparkle(Image* banner)
     const float spin = RandomFloat(0.2f) - 0.1f;
     const int k = RandomInt(64);
     const Color fade = kFadeColours[CRand() % 3];
-    RMFParticle* const sparkle = new RMFParticle(star, px, py, rotation, spin);
-    sparkle->SetFadeIn(true);
-    sparkle->SetVelocity(std::cos(a), std::sin(a));
-    sparkle->SetEndVelocity(std::cos(a), 1.0f);
-    sparkle->SetFadeSpeed(4);
-    sparkle->SetColor(Color(255, 255 - k, 0));
+    RMFParticle* const sparkle = NewFallingStar(star, px, py, rotation, spin, a, Color(255, 255 - k, 0), true);
     sparkle->SetFadeColor(fade);
-    sparkle->SetAdditive(true);
-    AddOrDrop(particles, sparkle);
+    AddOrDelete(particles, sparkle);
 }
 
 void GoalBanner::Draw(Graphics* g, Image* banner)
@@ -309,29 +295,18 @@ void ReadyBanner::Update()
             done = true;
         }
     }
-    switch (state) {
-    case 0:
-        SparkleReady(kSignLean, ReadyColour());
-        break;
-    case 1:
+    // READY throws stars until it has gone, KESTAL from its coming in until it has gone; the state is the one
+    // before a rest ends.
+    const bool readySparkles = state <= 2;
+    const bool kestalSparkles = state >= 2 && state <= 5;
+    if (state == 1)
         RestThenLeave(ready, IMAGE_READY, 2);
-        SparkleReady(kSignLean, ReadyColour());
-        break;
-    case 2:
-        SparkleReady(kSignLean, ReadyColour());
-        SparkleKestal(kSignLean, KestalColour());
-        break;
-    case 3:
-    case 5:
-        SparkleKestal(kSignLean, KestalColour());
-        break;
-    case 4:
+    else if (state == 4)
         RestThenLeave(kestal, IMAGE_KESTAL, 5);
+    if (readySparkles)
+        SparkleReady(kSignLean, ReadyColour());
+    if (kestalSparkles)
         SparkleKestal(kSignLean, KestalColour());
-        break;
-    default:
-        break;
-    }
 }
 
 void ReadyBanner::SparkleReady(float lean, const Color& colour)

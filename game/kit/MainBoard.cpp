@@ -425,26 +425,7 @@ void MainBoard::OpenMenu(int dialogId)
 
 void MainBoard::SpawnConfetti(ParticleList* into)
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    if (CRand() % 2 == 0)
-        x = RandomFloat(800.0f);
-    else
-        y = RandomFloat(590.0f);
-    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
-                                                 &trophyNotice.smallConfetti};
-    const FrameAnimation& animation = *animations[CRand() % 3];
-    const float fall = RandomFloat(2.0f) + 0.5f;
-    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
-    const Color colour = kColours[CRand() % 4];
-    if (animation.GetImage() == nullptr)
-        return;
-    auto* const confetti = new FallingAnimationParticle(x, y);
-    confetti->SetAnimation(animation);
-    confetti->SetFallSpeed(fall);
-    confetti->SetAdditive(false);
-    confetti->SetColor(colour);
-    into->AddBehind(confetti);
+    trophyNotice.ThrowConfetti(into);
 }
 
 // ---- the tick ----

@@ -129,7 +129,8 @@ private:
     int LeaveAndHandOver(float elapsed);
     void MaybeSpawnOutcomeStar();
     void End();
-    void DeleteButtons();
+    // Off the screen and deleted; deferred: handed to the host to delete later, when there is a host.
+    void DeleteButtons(bool deferred);
     void DrawTitle(Graphics* g);
     void DrawLines(Graphics* g);
     void DrawManager(Graphics* g);
