@@ -231,17 +231,14 @@ void ReadyBanner::Start(int atY)
     kestal.speed = 0.0f;
     state = 0;
     hold = 0;
-    speedIn = 0.015f;
-    speedOut = 0.02f;
 }
 
 void ReadyBanner::ComeIn(SlidingSign& sign, float step, int restState)
 {
-    if (sign.Advance(speedIn, step)) {
+    if (sign.StepIn(step)) {
         state = restState;
         hold = 0;
     }
-    sign.PlaceEntering(step);
 }
 
 void ReadyBanner::UpdateF(float step)
@@ -256,20 +253,18 @@ void ReadyBanner::UpdateF(float step)
         ready.Rest();
         break;
     case 2:
-        ready.Advance(speedOut, step);
-        ready.PlaceLeaving(step);
+        ready.StepOut(step);
         ComeIn(kestal, step, 4);
         break;
     case 4:
         kestal.Rest();
         break;
     case 5:
-        if (kestal.Advance(speedOut, step)) {
+        if (kestal.StepOut(step)) {
             state = 6;
             done = true;
             active = false;
         }
-        kestal.PlaceLeaving(step);
         break;
     default:
         break;
@@ -393,27 +388,15 @@ void TimesUpSign::UpdateF(float step)
 {
     if (!active)
         return;
-    switch (state) {
-    case 0:
-        if (Advance(0.015f, step)) {
-            state = 1;
-            hold = 0;
-        }
-        PlaceEntering(step);
-        break;
-    case 1:
+    if (state == 0 && StepIn(step)) {
+        state = 1;
+        hold = 0;
+    } else if (state == 1) {
         Rest();
-        break;
-    case 2:
-        if (Advance(0.02f, step)) {
-            state = 3;
-            done = true;
-            active = false;
-        }
-        PlaceLeaving(step);
-        break;
-    default:
-        break;
+    } else if (state == 2 && StepOut(step)) {
+        state = 3;
+        done = true;
+        active = false;
     }
 }
 

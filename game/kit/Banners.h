@@ -83,8 +83,6 @@ struct ReadyBanner {
     int hold = 0;
     bool fading = false;
     float alpha = 1.0f;
-    float speedIn = 0.0f;
-    float speedOut = 0.0f;
     ParticleList* particles = nullptr;
 
     ReadyBanner() = default;
@@ -99,7 +97,7 @@ struct ReadyBanner {
     void SparkleKestal(float lean, const Color& colour);
 
 private:
-    // The sign comes in at speedIn; once there the banner moves to restState.
+    // The sign comes in; once there the banner moves to restState.
     void ComeIn(SlidingSign& sign, float step, int restState);
     void RestThenLeave(SlidingSign& sign, Image* picture, int nextState);
     void DrawSign(Graphics* g, const SlidingSign& sign, Image* picture, SignPhase phase) const;

@@ -829,6 +829,14 @@ void MainBoard::OnTransitionCovered(int id)
         return;
     LeaveBoard();
     KitProfile& profile = HostProfile();
+    // A lost or retried level costs a life and counts as a failed attempt unless it was a replay.
+    const auto loseLife = [&] {
+        UpdateIdleStreaks();
+        RecordLevelScore(false);
+        --profile.Lives();
+        if (!replay)
+            profile.LastAttemptFailed() = true;
+    };
     switch (id) {
     case kExitToMap:
         ShowNextMap(KitHost::kMapReturn);
@@ -849,11 +857,7 @@ void MainBoard::OnTransitionCovered(int id)
             ShowNextMap(replay ? KitHost::kMapReturn : KitHost::kMapLevelWon);
         break;
     case kExitLost:
-        UpdateIdleStreaks();
-        RecordLevelScore(false);
-        --profile.Lives();
-        if (!replay)
-            profile.LastAttemptFailed() = true;
+        loseLife();
         if (profile.Lives() >= 0) {
             host->KitSaveProfiles();
             ShowNextMap(KitHost::kMapLevelLost);
@@ -864,11 +868,7 @@ void MainBoard::OnTransitionCovered(int id)
         }
         break;
     case kExitRetry:
-        UpdateIdleStreaks();
-        RecordLevelScore(false);
-        --profile.Lives();
-        if (!replay)
-            profile.LastAttemptFailed() = true;
+        loseLife();
         host->KitSaveProfiles();
         // The result of a replay offers no retry, so replay is false here in practice and the
         // player's next level follows; the same level again is kept for a replay that would.

@@ -16,8 +16,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr float kInStep = 0.015f;
-constexpr float kOutStep = 0.02f;
 constexpr int kDimming = 64;
 constexpr int kButtonSlide = 500;
 
@@ -154,21 +152,19 @@ void SignEffect::UpdateF(float step)
         return;
     switch (state) {
     case 0:
-        if (Advance(kInStep, step)) {
+        if (StepIn(step)) {
             state = 1;
             shownTicks = 0;
             if (KitSoundPlayer() != nullptr)
                 KitSoundPlayer()->Play(ArrivalSound(), 0);
         }
-        PlaceEntering(step);
         break;
     case 1:
         Rest();
         SlideIn();
         break;
     default:
-        Advance(kOutStep, step);
-        PlaceLeaving(step);
+        StepOut(step);
         SlideOut(step);
         break;
     }

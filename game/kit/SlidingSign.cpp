@@ -63,6 +63,20 @@ void SlidingSign::PlaceLeaving(float step)
     speed = SignSpeed(curve, t, step);
 }
 
+bool SlidingSign::StepIn(float step)
+{
+    const bool arrived = Advance(kInRate, step);
+    PlaceEntering(step);
+    return arrived;
+}
+
+bool SlidingSign::StepOut(float step)
+{
+    const bool gone = Advance(kOutRate, step);
+    PlaceLeaving(step);
+    return gone;
+}
+
 void SlidingSign::Rest()
 {
     shear = 0.0f;

@@ -16,6 +16,9 @@ float SignSpeed(const QuadBezier1D& curve, float t, float step);
 struct SlidingSign {
     // The shear of a sign at the screen's edge, leaning back as it comes in and forward as it goes.
     static constexpr float kShearAtEdge = 3.0f;
+    // How far along the curve a sign moves per step coming in and going out.
+    static constexpr float kInRate = 0.015f;
+    static constexpr float kOutRate = 0.02f;
 
     QuadBezier1D curve;
     float t = 0.0f;  // along the curve, 0 to 1
@@ -32,6 +35,10 @@ struct SlidingSign {
     // Placed at t while coming in (leaning back) or going out (leaning forward); the step sets the speed.
     void PlaceEntering(float step);
     void PlaceLeaving(float step);
+    // A step of coming in at kInRate, or of going out at kOutRate: on along the curve and placed there;
+    // true on the step that reaches the curve's end.
+    bool StepIn(float step);
+    bool StepOut(float step);
     // Resting: upright and still.
     void Rest();
 };
