@@ -144,7 +144,6 @@ void MainBoard::OnRemovedFromManager(WidgetManager* widgetManager)
 
 void MainBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
 {
-    constexpr int kReadyBannerY = 240;
     const int id = dialog != nullptr ? dialog->dialogId : -1;
     if (id == kLevelStartDialogId) {
         if (endless || !ShowNextWonStockPopup())

@@ -36,8 +36,8 @@ enum ResultOutcome : int {
 
 class ResultEffect : public ButtonListener {
 public:
-    static constexpr int kRetryId = 1;
-    static constexpr int kMapId = 2;
+    // The two buttons after a failed level; their ids are also what Update returns.
+    enum ButtonId : int { kRetryId = 1, kMapId };
     static constexpr int kLineCount = 5;
     static constexpr float kBaseLine = 172.5f;
     static constexpr int kButtonOffset = 59;

@@ -25,11 +25,10 @@ void DrawOwnedButton(Graphics* g, ButtonWidget* button, int dx);
 
 class SignEffect : public ButtonListener, public SlidingSign {
 public:
-    static constexpr int kGoOnId = 16;
-    static constexpr int kLeaveId = 17;
+    // The ids of the two buttons.
+    enum ButtonId : int { kGoOnId = 16, kLeaveId };
     // Update results.
-    static constexpr int kGoOn = 1;
-    static constexpr int kLeave = 2;
+    enum Choice : int { kGoOn = 1, kLeave };
 
     ~SignEffect() override;
     SignEffect(const SignEffect&) = delete;
