@@ -17,11 +17,7 @@ class Image;
 
 class AlphaButton {
 public:
-    static constexpr int STATE_NORMAL = 0;
-    static constexpr int STATE_HOVERED = 1;
-    static constexpr int STATE_PRESSED = 2;
-    static constexpr int STATE_DISABLED = 3;
-    static constexpr int STATE_COUNT = 4;
+    enum State : int { STATE_NORMAL, STATE_HOVERED, STATE_PRESSED, STATE_DISABLED, STATE_COUNT };
 
     struct Cel {
         int column = 0;

@@ -18,10 +18,9 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kSignLean = 0.25f;
-constexpr float kShearAtEdge = 3.0f;
+constexpr float kShearAtEdge = SlidingSign::kShearAtEdge;
 constexpr float kSignY = 240.0f;
 constexpr float kCentreX = 400.0f;
-constexpr float kScreenWidth = 800.0f;
 constexpr int kReadyRestTicks = 40;
 constexpr int kTimesUpRestTicks = 150;
 constexpr int kDarkening = 64;
@@ -36,30 +35,6 @@ float WidthOf(const Image* image)
 float HeightOf(const Image* image)
 {
     return image != nullptr ? static_cast<float>(image->GetHeight()) : 0.0f;
-}
-
-void AddOrDrop(ParticleList* list, Particle* particle)
-{
-    if (list != nullptr)
-        list->Add(particle);
-    else
-        delete particle;
-}
-
-// The curve a sign enters on, from just off the left edge to the centre.
-void SetEntryCurve(QuadBezier1D& curve, const Image* sign)
-{
-    curve.SetStart(-WidthOf(sign));
-    curve.SetControl(kCentreX);
-    curve.SetEnd(kCentreX);
-}
-
-// The curve a resting sign leaves on, off the right edge.
-void SetExitCurve(QuadBezier1D& curve, const Image* sign)
-{
-    curve.SetStart(kCentreX);
-    curve.SetControl(kCentreX);
-    curve.SetEnd(WidthOf(sign) + kScreenWidth);
 }
 
 Matrix3 ShearMatrix(float shear)
@@ -107,12 +82,6 @@ void DarkenScreen(Graphics* g, int alpha)
 
 }  // namespace
 
-float SignSpeed(const QuadBezier1D& curve, float t, float step)
-{
-    const float halfDerivative = (curve.control - curve.start) * (1.0f - t) + t * (curve.end - curve.control);
-    return halfDerivative * 0.015f * step;
-}
-
 void SpawnSignSparkle(ParticleList* list, Image* sign, float centreX, float centreY, float speed, float lean,
                       const Color& colour, SignSparkleEnd end, bool fadeColours)
 {
@@ -138,7 +107,7 @@ void SpawnSignSparkle(ParticleList* list, Image* sign, float centreX, float cent
     if (fadeColours && r <= 2)
         sparkle->SetFadeColor(kFadeColours[r]);
     sparkle->SetAdditive(true);
-    AddOrDrop(list, sparkle);
+    AddOrDelete(list, sparkle);
 }
 
 // ---- GoalBanner ----
@@ -228,15 +197,9 @@ void GoalBanner::Sparkle(Image* banner)
     const float spin = RandomFloat(0.2f) - 0.1f;
     const int k = RandomInt(64);
     const Color fade = kFadeColours[CRand() % 3];
-    RMFParticle* const sparkle = new RMFParticle(star, px, py, rotation, spin);
-    sparkle->SetFadeIn(true);
-    sparkle->SetVelocity(std::cos(a), std::sin(a));
-    sparkle->SetEndVelocity(std::cos(a), 1.0f);
-    sparkle->SetFadeSpeed(4);
-    sparkle->SetColor(Color(255, 255 - k, 0));
+    RMFParticle* const sparkle = NewFallingStar(star, px, py, rotation, spin, a, Color(255, 255 - k, 0), true);
     sparkle->SetFadeColor(fade);
-    sparkle->SetAdditive(true);
-    AddOrDrop(particles, sparkle);
+    AddOrDelete(particles, sparkle);
 }
 
 void GoalBanner::Draw(Graphics* g, Image* banner)
@@ -260,20 +223,22 @@ void ReadyBanner::Start(int atY)
     y = static_cast<float>(atY);
     fading = false;
     alpha = 1.0f;
-    x1 = -WidthOf(IMAGE_READY);
-    SetEntryCurve(curve1, IMAGE_READY);
-    t1 = 0.0f;
-    shear1 = -kShearAtEdge;
-    speed1 = 0.0f;
-    x2 = -WidthOf(IMAGE_KESTAL);
-    SetEntryCurve(curve2, IMAGE_KESTAL);
-    t2 = 0.0f;
-    shear2 = -kShearAtEdge;
-    speed2 = 0.0f;
+    ready.SetEntry(IMAGE_READY);
+    ready.shear = -kShearAtEdge;
+    ready.speed = 0.0f;
+    kestal.SetEntry(IMAGE_KESTAL);
+    kestal.shear = -kShearAtEdge;
+    kestal.speed = 0.0f;
     state = 0;
     hold = 0;
-    speedIn = 0.015f;
-    speedOut = 0.02f;
+}
+
+void ReadyBanner::ComeIn(SlidingSign& sign, float step, int restState)
+{
+    if (sign.StepIn(step)) {
+        state = restState;
+        hold = 0;
+    }
 }
 
 void ReadyBanner::UpdateF(float step)
@@ -282,63 +247,36 @@ void ReadyBanner::UpdateF(float step)
         return;
     switch (state) {
     case 0:
-        t1 += speedIn * step;
-        if (t1 >= 1.0f) {
-            t1 = 1.0f;
-            state = 1;
-            hold = 0;
-        }
-        x1 = curve1.Evaluate(t1);
-        shear1 = (1.0f - t1) * -kShearAtEdge;
-        speed1 = SignSpeed(curve1, t1, step);
+        ComeIn(ready, step, 1);
         break;
     case 1:
-        shear1 = 0.0f;
-        speed1 = 0.0f;
+        ready.Rest();
         break;
     case 2:
-        t1 = std::min(t1 + speedOut * step, 1.0f);
-        x1 = curve1.Evaluate(t1);
-        shear1 = t1 * kShearAtEdge;
-        speed1 = SignSpeed(curve1, t1, step);
-        t2 += speedIn * step;
-        if (t2 >= 1.0f) {
-            t2 = 1.0f;
-            state = 4;
-            hold = 0;
-        }
-        x2 = curve2.Evaluate(t2);
-        shear2 = (1.0f - t2) * -kShearAtEdge;
-        speed2 = SignSpeed(curve2, t2, step);
+        ready.StepOut(step);
+        ComeIn(kestal, step, 4);
         break;
     case 4:
-        shear2 = 0.0f;
-        speed2 = 0.0f;
+        kestal.Rest();
         break;
     case 5:
-        t2 += speedOut * step;
-        if (t2 >= 1.0f) {
-            t2 = 1.0f;
+        if (kestal.StepOut(step)) {
             state = 6;
             done = true;
             active = false;
         }
-        x2 = curve2.Evaluate(t2);
-        shear2 = t2 * kShearAtEdge;
-        speed2 = SignSpeed(curve2, t2, step);
         break;
     default:
         break;
     }
 }
 
-void ReadyBanner::RestThenLeave(int& restHold, QuadBezier1D& curve, float& t, Image* sign, int nextState)
+void ReadyBanner::RestThenLeave(SlidingSign& sign, Image* picture, int nextState)
 {
-    if (restHold++ < kReadyRestTicks)
+    if (hold++ < kReadyRestTicks)
         return;
     state = nextState;
-    SetExitCurve(curve, sign);
-    t = 0.0f;
+    sign.SetExit(picture);
 }
 
 void ReadyBanner::Update()
@@ -352,83 +290,48 @@ void ReadyBanner::Update()
             done = true;
         }
     }
-    switch (state) {
-    case 0:
+    // READY throws stars until it has gone, KESTAL from its coming in until it has gone; the state is the one
+    // before a rest ends.
+    const bool readySparkles = state <= 2;
+    const bool kestalSparkles = state >= 2 && state <= 5;
+    if (state == 1)
+        RestThenLeave(ready, IMAGE_READY, 2);
+    else if (state == 4)
+        RestThenLeave(kestal, IMAGE_KESTAL, 5);
+    if (readySparkles)
         SparkleReady(kSignLean, ReadyColour());
-        break;
-    case 1:
-        RestThenLeave(hold, curve1, t1, IMAGE_READY, 2);
-        SparkleReady(kSignLean, ReadyColour());
-        break;
-    case 2:
-        SparkleReady(kSignLean, ReadyColour());
+    if (kestalSparkles)
         SparkleKestal(kSignLean, KestalColour());
-        break;
-    case 3:
-    case 5:
-        SparkleKestal(kSignLean, KestalColour());
-        break;
-    case 4:
-        RestThenLeave(hold, curve2, t2, IMAGE_KESTAL, 5);
-        SparkleKestal(kSignLean, KestalColour());
-        break;
-    default:
-        break;
-    }
 }
 
 void ReadyBanner::SparkleReady(float lean, const Color& colour)
 {
-    SpawnSignSparkle(particles, IMAGE_READY, x1, y, speed1, lean, colour, SignSparkleEnd::KeepDirection, true);
+    SpawnSignSparkle(particles, IMAGE_READY, ready.x, y, ready.speed, lean, colour, SignSparkleEnd::KeepDirection,
+                     true);
 }
 
 void ReadyBanner::SparkleKestal(float lean, const Color& colour)
 {
-    SpawnSignSparkle(particles, IMAGE_KESTAL, x2, y, speed2, lean, colour, SignSparkleEnd::Sideways, true);
+    SpawnSignSparkle(particles, IMAGE_KESTAL, kestal.x, y, kestal.speed, lean, colour, SignSparkleEnd::Sideways, true);
 }
 
-void ReadyBanner::DrawReady(Graphics* g)
+void ReadyBanner::DrawSign(Graphics* g, const SlidingSign& sign, Image* picture, SignPhase phase) const
 {
-    switch (state) {
-    case 0:
+    switch (phase) {
+    case SignPhase::In:
         if (alpha < 1.0f)
             SetFade(g, alpha);
-        DrawSheared(g, IMAGE_READY, shear1, x1, y);
+        DrawSheared(g, picture, sign.shear, sign.x, y);
         break;
-    case 1:
+    case SignPhase::Resting:
         if (alpha < 1.0f)
             SetFade(g, alpha);
-        DrawResting(g, IMAGE_READY, x1, y);
+        DrawResting(g, picture, sign.x, y);
         break;
-    case 2:
-        if (t1 < 1.0f) {
-            SetFade(g, (1.0f - t1) * alpha);
-            DrawSheared(g, IMAGE_READY, shear1, x1, y);
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void ReadyBanner::DrawKestal(Graphics* g)
-{
-    switch (state) {
-    case 2:
-        if (alpha < 1.0f)
-            SetFade(g, alpha);
-        DrawSheared(g, IMAGE_KESTAL, shear2, x2, y);
-        break;
-    case 4:
-        if (alpha < 1.0f)
-            SetFade(g, alpha);
-        DrawResting(g, IMAGE_KESTAL, x2, y);
-        break;
-    case 3:
-    case 5:
-        if (t2 < 1.0f) {
-            SetFade(g, (1.0f - t2) * alpha);
-            DrawSheared(g, IMAGE_KESTAL, shear2, x2, y);
+    case SignPhase::Out:
+        if (sign.t < 1.0f) {
+            SetFade(g, (1.0f - sign.t) * alpha);
+            DrawSheared(g, picture, sign.shear, sign.x, y);
         }
         break;
     default:
@@ -438,8 +341,14 @@ void ReadyBanner::DrawKestal(Graphics* g)
 
 void ReadyBanner::Draw(Graphics* g)
 {
-    DrawReady(g);
-    DrawKestal(g);
+    // READY: 0 in, 1 rests, 2 out. KESTAL: 2 in, 4 rests, 3 and 5 out.
+    static constexpr SignPhase kReadyPhases[] = {SignPhase::In, SignPhase::Resting, SignPhase::Out};
+    static constexpr SignPhase kKestalPhases[] = {SignPhase::Hidden, SignPhase::Hidden, SignPhase::In,
+                                                  SignPhase::Out,    SignPhase::Resting, SignPhase::Out};
+    if (state >= 0 && state < 3)
+        DrawSign(g, ready, IMAGE_READY, kReadyPhases[state]);
+    if (state >= 0 && state < 6)
+        DrawSign(g, kestal, IMAGE_KESTAL, kKestalPhases[state]);
     g->SetColorizeImages(false);
 }
 
@@ -454,11 +363,9 @@ void TimesUpSign::Start(bool timeUp)
         KitSoundPlayer()->Play(SOUND_TIME_UP, 0);
     active = true;
     done = false;
-    x = -WidthOf(image);
+    SetEntry(image);
     y = kSignY;
-    SetEntryCurve(xCurve, image);
     state = 0;
-    t = 0.0f;
     hold = 0;
 }
 
@@ -470,8 +377,7 @@ bool TimesUpSign::Update()
         return true;
     if (state == 1 && hold++ > kTimesUpRestTicks) {
         state = 2;
-        SetExitCurve(xCurve, image);
-        t = 0.0f;
+        SetExit(image);
     }
     if (state <= 2)
         SpawnSparkle(kSignLean, Color(255, RandomInt(64), 0));
@@ -482,36 +388,15 @@ void TimesUpSign::UpdateF(float step)
 {
     if (!active)
         return;
-    switch (state) {
-    case 0:
-        t += 0.015f * step;
-        if (t >= 1.0f) {
-            t = 1.0f;
-            state = 1;
-            hold = 0;
-        }
-        x = xCurve.Evaluate(t);
-        shear = (1.0f - t) * -kShearAtEdge;
-        speed = SignSpeed(xCurve, t, step);
-        break;
-    case 1:
-        shear = 0.0f;
-        speed = 0.0f;
-        break;
-    case 2:
-        t += 0.02f * step;
-        if (t >= 1.0f) {
-            t = 1.0f;
-            state = 3;
-            done = true;
-            active = false;
-        }
-        x = xCurve.Evaluate(t);
-        shear = t * kShearAtEdge;
-        speed = SignSpeed(xCurve, t, step);
-        break;
-    default:
-        break;
+    if (state == 0 && StepIn(step)) {
+        state = 1;
+        hold = 0;
+    } else if (state == 1) {
+        Rest();
+    } else if (state == 2 && StepOut(step)) {
+        state = 3;
+        done = true;
+        active = false;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/Color.h"
 #include "game/kit/Curves.h"
+#include "game/kit/SlidingSign.h"
 
 namespace Vorn {
 
@@ -70,25 +71,18 @@ private:
 
 // The level-start sign: READY slides in, rests and leaves while KESTAL slides in, rests and leaves.
 struct ReadyBanner {
-    float x1 = 0.0f;
+    // What one of the two signs is doing in the banner's state.
+    enum class SignPhase { Hidden, In, Resting, Out };
+
+    SlidingSign ready;
+    SlidingSign kestal;
     float y = 0.0f;
-    float x2 = 0.0f;
     bool active = false;
     bool done = false;
     int state = 0;  // 0 READY in, 1 READY rests, 2 READY out / KESTAL in, 4 KESTAL rests, 5 KESTAL out, 6 finished
     int hold = 0;
     bool fading = false;
     float alpha = 1.0f;
-    QuadBezier1D curve1;
-    float t1 = 0.0f;
-    float shear1 = 0.0f;
-    float speed1 = 0.0f;
-    QuadBezier1D curve2;
-    float t2 = 0.0f;
-    float shear2 = 0.0f;
-    float speed2 = 0.0f;
-    float speedIn = 0.0f;
-    float speedOut = 0.0f;
     ParticleList* particles = nullptr;
 
     ReadyBanner() = default;
@@ -103,26 +97,22 @@ struct ReadyBanner {
     void SparkleKestal(float lean, const Color& colour);
 
 private:
-    void RestThenLeave(int& restHold, QuadBezier1D& curve, float& t, Image* sign, int nextState);
-    void DrawReady(Graphics* g);
-    void DrawKestal(Graphics* g);
+    // The sign comes in; once there the banner moves to restState.
+    void ComeIn(SlidingSign& sign, float step, int restState);
+    void RestThenLeave(SlidingSign& sign, Image* picture, int nextState);
+    void DrawSign(Graphics* g, const SlidingSign& sign, Image* picture, SignPhase phase) const;
 };
 
 // The end sign: time's up (with its sound) or the endless game's game over. It slides in, rests,
 // slides out and darkens the screen meanwhile.
-struct TimesUpSign {
-    float x = 0.0f;
+struct TimesUpSign : SlidingSign {
     float y = 0.0f;
     bool active = false;
     bool done = false;
     int state = 0;  // 0 in, 1 rest, 2 out, 3 finished
     int hold = 0;
-    QuadBezier1D xCurve;
-    float t = 0.0f;
-    float shear = 0.0f;
     ParticleList* particles = nullptr;
     Image* image = nullptr;
-    float speed = 0.0f;
 
     TimesUpSign();
     void SetParticleList(ParticleList* list) { particles = list; }
@@ -133,10 +123,6 @@ struct TimesUpSign {
     void Draw(Graphics* g);
     void SpawnSparkle(float lean, const Color& colour);
 };
-
-// Half the derivative of the curve at t, times 0.015 and the step: how fast a sign moves, to lean its
-// sparkles along the motion.
-float SignSpeed(const QuadBezier1D& curve, float t, float step);
 
 // Where a sign's star drifts once its velocity has blended: on along its start direction, sideways
 // only, or falling.

@@ -80,12 +80,7 @@ void EndGlow(Graphics* g)
 // The heartbeat's swell: 1 + 0.75 p (1 - p)^2, peaking about 1.11.
 float HeartbeatScale(float pulse)
 {
-    CubicBezier1D curve;
-    curve.SetPoint(0, 1.0f);
-    curve.SetPoint(1, 1.25f);
-    curve.SetPoint(2, 1.0f);
-    curve.SetPoint(3, 1.0f);
-    return curve.Evaluate(pulse);
+    return CubicBezier1D(1.0f, 1.25f, 1.0f, 1.0f).Evaluate(pulse);
 }
 
 }  // namespace
@@ -114,24 +109,24 @@ int BoardHud::SlideOffset() const
 
 void BoardHud::SetGoals(int expertTargets, int totalTargets, int goalTargets)
 {
-    expertCount = expertTargets;
+    expert.count = expertTargets;
     // A level without targets would divide by zero everywhere below; it shows as a level of one.
     total = std::max(totalTargets, 1);
-    goalCount = goalTargets;
+    goal.count = goalTargets;
     count = 0;
-    goalReached = false;
-    expertReached = false;
+    goal.reached = false;
+    expert.reached = false;
     maxReached = false;
     goalAnimation = 0;
     fraction = 0.0f;
     drawnBar = 0.0f;
     targetBar = 0.0f;
     filledArrows = 0;
-    goalArrow = goalCount * kArrowCount / total;
-    expertArrow = expertCount * kArrowCount / total;
+    goal.arrow = goal.count * kArrowCount / total;
+    expert.arrow = expert.count * kArrowCount / total;
     const int arrowWidth = IMAGE_DARK_ARROWS != nullptr ? IMAGE_DARK_ARROWS->GetCelWidth() : 0;
-    goalX = arrowWidth + (goalArrow + 12) * 9;
-    expertX = arrowWidth + (expertArrow + 12) * 9;
+    goal.x = arrowWidth + (goal.arrow + 12) * 9;
+    expert.x = arrowWidth + (expert.arrow + 12) * 9;
     RenderBar();
 }
 
@@ -145,7 +140,7 @@ void BoardHud::RenderBar()
     barGraphics = new Graphics(barImage);
     DrawIfLoaded(barGraphics, IMAGE_INTERFACE, 0, 0);
     for (int i = 0; i < kArrowCount; ++i) {
-        Image* const arrows = i < goalArrow ? IMAGE_DARK_ARROWS : (i < expertArrow ? IMAGE_GOAL_ARROWS : IMAGE_EXPERT_ARROWS);
+        Image* const arrows = i < goal.arrow ? IMAGE_DARK_ARROWS : (i < expert.arrow ? IMAGE_GOAL_ARROWS : IMAGE_EXPERT_ARROWS);
         if (arrows != nullptr)
             barGraphics->DrawImageCel(arrows, 93 + 9 * i, 18, arrowCels[i]);
     }
@@ -188,9 +183,9 @@ int BoardHud::AddProgress()
 
 void BoardHud::RemoveProgress()
 {
-    if (expertReached && count <= expertCount)
+    if (expert.reached && count <= expert.count)
         return;
-    if (goalReached && count <= goalCount)
+    if (goal.reached && count <= goal.count)
         return;
     if (count <= 0)
         return;
@@ -210,12 +205,12 @@ int BoardHud::GetProgressPercent() const
 
 int BoardHud::GetGoalPercent() const
 {
-    return goalCount * 100 / total;
+    return goal.count * 100 / total;
 }
 
 int BoardHud::GetExpertPercent() const
 {
-    return expertCount * 100 / total;
+    return expert.count * 100 / total;
 }
 
 void BoardHud::Update(int secondsLeft)
@@ -227,10 +222,10 @@ void BoardHud::Update(int secondsLeft)
         UpdateChase();
         return;
     }
-    if (goalReached)
-        goalGlowPhase = std::fmod(goalGlowPhase + 0.05f, kTwoPi);
-    if (expertReached)
-        expertGlowPhase = std::fmod(expertGlowPhase + 0.05f, kTwoPi);
+    for (GoalMark* mark : {&goal, &expert}) {
+        if (mark->reached)
+            mark->glowPhase = std::fmod(mark->glowPhase + 0.05f, kTwoPi);
+    }
     targetBar = fraction * kBarLength;
     if (goalAnimation == 0) {
         if (drawnBar < targetBar)
@@ -266,14 +261,7 @@ void BoardHud::UpdateFastBonus(int secondsLeft)
             PlaySound(SOUND_ZINGAROO_HEART);
         }
     }
-    glowLevel += glowStep;
-    if (glowLevel >= 255) {
-        glowLevel = 255;
-        glowStep = -glowStep;
-    } else if (glowLevel <= -255) {
-        glowLevel = -255;
-        glowStep = -glowStep;
-    }
+    BounceGlow(glowLevel, glowStep);
 }
 
 void BoardHud::UpdateChase()
@@ -289,29 +277,26 @@ void BoardHud::UpdateChase()
         chaseBar = std::max(chaseBar - 0.001f, chaseFraction);
 }
 
-void BoardHud::MarkReached(int animation, int sound, float& flagAngle, int& flagTimer)
+void BoardHud::MarkReached(int animation, int sound, GoalMark& mark)
 {
+    mark.reached = true;
     pulseStrength = 1.0f;
     pulseAngle = 0.0f;
     goalAnimation = animation;
     SparkleAtTarget(4, false);
     PlaySound(sound);
-    flagAngle = kFlagStartAngle;
-    flagTimer = kFlagWait;
+    mark.flagAngle = kFlagStartAngle;
+    mark.flagTimer = kFlagWait;
 }
 
 void BoardHud::GrowBar()
 {
     drawnBar = std::min(drawnBar + kBarStep, targetBar);
     const int tip = static_cast<int>(drawnBar);
-    if (!goalReached && tip + kMarkReach >= goalX) {
-        goalReached = true;
-        MarkReached(kGoalAnimation, SOUND_GOAL_REACHED, goalFlagAngle, goalFlagTimer);
-    }
-    if (!expertReached && tip + kMarkReach >= expertX) {
-        expertReached = true;
-        MarkReached(kExpertAnimation, SOUND_EXPERT_REACHED, expertFlagAngle, expertFlagTimer);
-    }
+    if (!goal.reached && tip + kMarkReach >= goal.x)
+        MarkReached(kGoalAnimation, SOUND_GOAL_REACHED, goal);
+    if (!expert.reached && tip + kMarkReach >= expert.x)
+        MarkReached(kExpertAnimation, SOUND_EXPERT_REACHED, expert);
     if (fraction == 1.0f && drawnBar == targetBar) {
         pulseStrength = 1.0f;
         pulseAngle = 0.0f;
@@ -355,20 +340,14 @@ int BoardHud::MarkerScreenX() const
 
 void BoardHud::UpdateFlags()
 {
-    struct Flag {
-        bool reached;
-        int& timer;
-        float& angle;
-    };
-    for (Flag flag : {Flag{goalReached, goalFlagTimer, goalFlagAngle},
-                      Flag{expertReached, expertFlagTimer, expertFlagAngle}}) {
-        if (flag.timer > 0)
-            --flag.timer;
-        if (flag.reached && flag.timer == 0) {
-            flag.angle -= 0.01f;
-            if (flag.angle <= 0.0f) {
-                flag.angle = 0.0f;
-                flag.timer = -1;
+    for (GoalMark* mark : {&goal, &expert}) {
+        if (mark->flagTimer > 0)
+            --mark->flagTimer;
+        if (mark->reached && mark->flagTimer == 0) {
+            mark->flagAngle -= 0.01f;
+            if (mark->flagAngle <= 0.0f) {
+                mark->flagAngle = 0.0f;
+                mark->flagTimer = -1;
             }
         }
     }
@@ -417,10 +396,7 @@ void BoardHud::EndFastBonus()
     }
     FadingParticle* const fading = new FadingParticle(fadeX, fadeY, IMAGE_FAST_BONUS);
     fading->SetFadeSpeed(4);
-    if (particles != nullptr)
-        particles->Add(fading);
-    else
-        delete fading;
+    AddOrDelete(particles, fading);
     flight = -1.0f;
     fastBonus = false;
 }
@@ -431,47 +407,25 @@ void BoardHud::SparkleAtTarget(int sparkleCount, bool red)
 {
     const float centreX = drawnBar + kMarkerLeft + static_cast<float>(WidthOf(IMAGE_TARGET) / 2 + x);
     const float centreY = static_cast<float>(y + kMarkerTop + HeightOf(IMAGE_TARGET) / 2);
-    for (int i = 0; i < sparkleCount * 10; ++i) {
-        const float a = RandomFloat(kTwoPi);
-        const float rx = RandomFloat(static_cast<float>(WidthOf(IMAGE_TARGET)) / 4.0f);
-        const float ry = RandomFloat(static_cast<float>(HeightOf(IMAGE_TARGET)) / 4.0f);
-        const float rotation = RandomFloat(kTwoPi);
-        const float spin = RandomFloat(0.2f) - 0.1f;
-        const int k = RandomInt(64);
-        RMFParticle* const star =
-            new RMFParticle(IMAGE_SMALL_STAR, centreX + rx * std::cos(a), centreY + ry * std::sin(a), rotation, spin);
-        star->SetVelocity(std::cos(a), std::sin(a));
-        star->SetEndVelocity(std::cos(a), 1.0f);
-        star->SetFadeSpeed(4);
-        star->SetColor(Color(255, red ? k : 255 - k, 0));
-        star->SetAdditive(true);
-        if (particles != nullptr)
-            particles->Add(star);
-        else
-            delete star;
-    }
+    SparkleAround(centreX, centreY, sparkleCount * 10, red);
 }
 
 void BoardHud::SparkleAt(float atX, float atY, bool red)
 {
-    for (int i = 0; i < 40; ++i) {
+    SparkleAround(atX, atY, 40, red);
+}
+
+void BoardHud::SparkleAround(float centreX, float centreY, int stars, bool red)
+{
+    for (int i = 0; i < stars; ++i) {
         const float a = RandomFloat(kTwoPi);
         const float rx = RandomFloat(static_cast<float>(WidthOf(IMAGE_TARGET)) / 4.0f);
         const float ry = RandomFloat(static_cast<float>(HeightOf(IMAGE_TARGET)) / 4.0f);
         const float rotation = RandomFloat(kTwoPi);
         const float spin = RandomFloat(0.2f) - 0.1f;
         const int k = RandomInt(64);
-        RMFParticle* const star =
-            new RMFParticle(IMAGE_SMALL_STAR, atX + rx * std::cos(a), atY + ry * std::sin(a), rotation, spin);
-        star->SetVelocity(std::cos(a), std::sin(a));
-        star->SetEndVelocity(std::cos(a), 1.0f);
-        star->SetFadeSpeed(4);
-        star->SetColor(Color(255, red ? k : 255 - k, 0));
-        star->SetAdditive(true);
-        if (particles != nullptr)
-            particles->Add(star);
-        else
-            delete star;
+        AddOrDelete(particles, NewFallingStar(IMAGE_SMALL_STAR, centreX + rx * std::cos(a), centreY + ry * std::sin(a),
+                                              rotation, spin, a, Color(255, red ? k : 255 - k, 0), false));
     }
 }
 
@@ -500,46 +454,42 @@ void BoardHud::Draw(Graphics* g)
         g->DrawImageRegion(IMAGE_FILLED_ARROWS, 120, 30,
                            Rect(0, 0, static_cast<int>(drawnBar) + 13, IMAGE_FILLED_ARROWS->GetHeight()));
     DrawMarks(g);
-    DrawFlag(g, goalReached, goalFlagTimer, goalFlagAngle, goalX, false);
-    DrawFlag(g, expertReached, expertFlagTimer, expertFlagAngle, expertX, true);
+    DrawFlag(g, goal, IMAGE_GOAL_REACHED_FLAG);
+    DrawFlag(g, expert, IMAGE_EXPERT_GOAL_REACHED_FLAG);
     DrawTargetMarker(g);
     g->Translate(-x, -originY);
 }
 
 void BoardHud::DrawMarks(Graphics* g)
 {
-    struct Mark {
-        bool reached;
+    struct Look {
+        const GoalMark& mark;
         Image* arrows;
-        int markX;
-        float glowPhase;
         int glowCel;
     };
-    for (const Mark& mark : {Mark{goalReached, IMAGE_GOAL_ARROWS, goalX, goalGlowPhase, 0},
-                             Mark{expertReached, IMAGE_EXPERT_ARROWS, expertX, expertGlowPhase, 1}}) {
-        if (!mark.reached)
+    for (const Look& look : {Look{goal, IMAGE_GOAL_ARROWS, 0}, Look{expert, IMAGE_EXPERT_ARROWS, 1}}) {
+        if (!look.mark.reached)
             continue;
-        if (mark.arrows != nullptr)
-            g->DrawImageCel(mark.arrows, mark.markX - 23, 30, 4);
-        BeginGlow(g, static_cast<int>(std::cos(mark.glowPhase) * 55.0f + 200.0f));
+        if (look.arrows != nullptr)
+            g->DrawImageCel(look.arrows, look.mark.x - 23, 30, 4);
+        BeginGlow(g, static_cast<int>(std::cos(look.mark.glowPhase) * 55.0f + 200.0f));
         if (IMAGE_GLOWING_ARROWS != nullptr)
-            g->DrawImageCel(IMAGE_GLOWING_ARROWS, mark.markX - 26, 26, mark.glowCel);
+            g->DrawImageCel(IMAGE_GLOWING_ARROWS, look.mark.x - 26, 26, look.glowCel);
         EndGlow(g);
     }
 }
 
-void BoardHud::DrawFlag(Graphics* g, bool reached, int timer, float angle, int markX, bool expert)
+void BoardHud::DrawFlag(Graphics* g, const GoalMark& mark, Image* flag)
 {
-    Image* const flag = expert ? IMAGE_EXPERT_GOAL_REACHED_FLAG : IMAGE_GOAL_REACHED_FLAG;
-    if (!reached || timer > 0 || flag == nullptr)
+    if (!mark.reached || mark.flagTimer > 0 || flag == nullptr)
         return;
     g->PushState();
     // The flag shows only above the bar's top edge.
     g->SetClipRect(0, 0, 800, 30);
     Transform2D transform;
-    if (timer == 0)
-        transform.RotateRad(-angle);
-    g->DrawImageTransformF(flag, transform, static_cast<float>(markX - 16), 30.0f);
+    if (mark.flagTimer == 0)
+        transform.RotateRad(-mark.flagAngle);
+    g->DrawImageTransformF(flag, transform, static_cast<float>(mark.x - 16), 30.0f);
     g->PopState();
 }
 

@@ -11,6 +11,7 @@ namespace Vorn {
 
 class GoalBannerListener;
 class Graphics;
+class Image;
 class MemoryImage;
 class ParticleList;
 
@@ -66,25 +67,24 @@ public:
     // Whether a fast bonus has landed at the bar's tip or the hiscore marker.
     bool FastBonusArrived() const { return fastBonus && flight < 0.0f; }
 
+    // A mark on the bar, the goal or the expert goal: where it stands, and its glow and flag once reached.
+    struct GoalMark {
+        int count = 0;  // the targets that reach it
+        int arrow = 0;
+        int x = 0;
+        bool reached = false;
+        int flagTimer = 0;  // 300 when reached, counting down; -1 once the flag stands
+        float flagAngle = 0.0f;
+        float glowPhase = 0.0f;
+    };
+
     int count = 0;
     int total = 1;
-    int goalCount = 0;
-    int expertCount = 0;
-    int goalArrow = 0;
-    int expertArrow = 0;
-    int goalX = 0;
-    int expertX = 0;
+    GoalMark goal;
+    GoalMark expert;
     int filledArrows = 0;
     GoalBannerListener* board = nullptr;
-    bool goalReached = false;
-    bool expertReached = false;
     bool maxReached = false;
-    int goalFlagTimer = 0;  // 300 when reached, counting down; -1 once the flag stands
-    int expertFlagTimer = 0;
-    float goalFlagAngle = 0.0f;
-    float expertFlagAngle = 0.0f;
-    float goalGlowPhase = 0.0f;
-    float expertGlowPhase = 0.0f;
     MemoryImage* barImage = nullptr;  // owned
     Graphics* barGraphics = nullptr;  // owned
     float fraction = 0.0f;
@@ -120,13 +120,15 @@ private:
     void RenderBar();
     void UpdateFastBonus(int secondsLeft);
     void UpdateChase();
+    // That many stars around (centreX, centreY), within a quarter of the target marker's size.
+    void SparkleAround(float centreX, float centreY, int stars, bool red);
     void GrowBar();
-    void MarkReached(int animation, int sound, float& flagAngle, int& flagTimer);
+    void MarkReached(int animation, int sound, GoalMark& mark);
     void PulseMarker();
     void UpdateFlags();
     int MarkerScreenX() const;
     void DrawMarks(Graphics* g);
-    void DrawFlag(Graphics* g, bool reached, int timer, float angle, int markX, bool expert);
+    void DrawFlag(Graphics* g, const GoalMark& mark, Image* flag);
     void DrawTargetMarker(Graphics* g);
     void DrawFastBonusAtRest(Graphics* g, float centreX, float centreY, int atX, int atY, int digitDx, int digitDy);
     void DrawChaseBar(Graphics* g);

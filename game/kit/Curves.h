@@ -60,6 +60,7 @@ struct CubicBezier1D {
     float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
     CubicBezier1D() = default;
+    CubicBezier1D(float p0, float p1, float p2, float p3) : value{p0, p1, p2, p3} {}
     // Indexes 0..3; other indexes are ignored.
     void SetPoint(int index, float v);
     // t clamped to [0, 1].

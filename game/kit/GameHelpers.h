@@ -53,6 +53,20 @@ int StepCounterToward(int current, int target);
 // radians.
 bool PointInRotatedRect(int centreX, int centreY, int height, int width, int x, int y, float radians);
 
+// The glow of an item that brightens and darkens in turn: level moves by step and bounces off -255
+// and 255, where the step changes sign.
+inline void BounceGlow(int& level, int& step)
+{
+    level += step;
+    if (level >= 255) {
+        level = 255;
+        step = -step;
+    } else if (level <= -255) {
+        level = -255;
+        step = -step;
+    }
+}
+
 // Two parts that glow in turn while on: the first lights for 20 ticks, then they change over every 40.
 // Owners start it zeroed.
 struct GlowPulse {

@@ -144,7 +144,6 @@ void MainBoard::OnRemovedFromManager(WidgetManager* widgetManager)
 
 void MainBoard::OnStandardDialogClosed(Dialog* dialog, int resultValue)
 {
-    constexpr int kReadyBannerY = 240;
     const int id = dialog != nullptr ? dialog->dialogId : -1;
     if (id == kLevelStartDialogId) {
         if (endless || !ShowNextWonStockPopup())
@@ -425,26 +424,7 @@ void MainBoard::OpenMenu(int dialogId)
 
 void MainBoard::SpawnConfetti(ParticleList* into)
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    if (CRand() % 2 == 0)
-        x = RandomFloat(800.0f);
-    else
-        y = RandomFloat(590.0f);
-    const FrameAnimation* const animations[3] = {&trophyNotice.bigConfetti, &trophyNotice.confetti,
-                                                 &trophyNotice.smallConfetti};
-    const FrameAnimation& animation = *animations[CRand() % 3];
-    const float fall = RandomFloat(2.0f) + 0.5f;
-    static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255), Color(255, 255, 0)};
-    const Color colour = kColours[CRand() % 4];
-    if (animation.GetImage() == nullptr)
-        return;
-    auto* const confetti = new FallingAnimationParticle(x, y);
-    confetti->SetAnimation(animation);
-    confetti->SetFallSpeed(fall);
-    confetti->SetAdditive(false);
-    confetti->SetColor(colour);
-    into->AddBehind(confetti);
+    trophyNotice.ThrowConfetti(into);
 }
 
 // ---- the tick ----
@@ -848,6 +828,14 @@ void MainBoard::OnTransitionCovered(int id)
         return;
     LeaveBoard();
     KitProfile& profile = HostProfile();
+    // A lost or retried level costs a life and counts as a failed attempt unless it was a replay.
+    const auto loseLife = [&] {
+        UpdateIdleStreaks();
+        RecordLevelScore(false);
+        --profile.Lives();
+        if (!replay)
+            profile.LastAttemptFailed() = true;
+    };
     switch (id) {
     case kExitToMap:
         ShowNextMap(KitHost::kMapReturn);
@@ -868,11 +856,7 @@ void MainBoard::OnTransitionCovered(int id)
             ShowNextMap(replay ? KitHost::kMapReturn : KitHost::kMapLevelWon);
         break;
     case kExitLost:
-        UpdateIdleStreaks();
-        RecordLevelScore(false);
-        --profile.Lives();
-        if (!replay)
-            profile.LastAttemptFailed() = true;
+        loseLife();
         if (profile.Lives() >= 0) {
             host->KitSaveProfiles();
             ShowNextMap(KitHost::kMapLevelLost);
@@ -883,11 +867,7 @@ void MainBoard::OnTransitionCovered(int id)
         }
         break;
     case kExitRetry:
-        UpdateIdleStreaks();
-        RecordLevelScore(false);
-        --profile.Lives();
-        if (!replay)
-            profile.LastAttemptFailed() = true;
+        loseLife();
         host->KitSaveProfiles();
         // The result of a replay offers no retry, so replay is false here in practice and the
         // player's next level follows; the same level again is kept for a replay that would.

@@ -48,11 +48,7 @@ class MainBoard : public Widget,
                   public StarListener {
 public:
     // Exit codes: the id of the closing wipe.
-    static constexpr int kExitToMap = 1;
-    static constexpr int kExitLost = 2;
-    static constexpr int kExitWon = 3;
-    static constexpr int kExitRetry = 4;
-    static constexpr int kExitNextLevel = 5;
+    enum ExitCode : int { kExitToMap = 1, kExitLost, kExitWon, kExitRetry, kExitNextLevel };
 
     static constexpr int kLevelStartDialogId = 57;
     static constexpr int kHelpDialogId = 58;

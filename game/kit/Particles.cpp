@@ -411,4 +411,26 @@ void ParticleList::AddFireworksBurst(float x, float y, Image* image, int baseCel
     }
 }
 
+void AddOrDelete(ParticleList* list, Particle* particle) {
+    if (list != nullptr) {
+        list->Add(particle);
+    } else {
+        delete particle;
+    }
+}
+
+RMFParticle* NewFallingStar(Image* star, float x, float y, float rotation, float spin, float a, const Color& colour,
+                            bool fadeIn) {
+    RMFParticle* const particle = new RMFParticle(star, x, y, rotation, spin);
+    if (fadeIn) {
+        particle->SetFadeIn(true);
+    }
+    particle->SetVelocity(std::cos(a), std::sin(a));
+    particle->SetEndVelocity(std::cos(a), 1.0f);
+    particle->SetFadeSpeed(4);
+    particle->SetColor(colour);
+    particle->SetAdditive(true);
+    return particle;
+}
+
 } // namespace Vorn

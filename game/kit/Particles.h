@@ -175,4 +175,12 @@ private:
     SList<Particle*> particles;
 };
 
+// Adds the particle to the list; without a list the particle is deleted.
+void AddOrDelete(ParticleList* list, Particle* particle);
+
+// An additive star thrown out along the angle a that bends into a fall while it fades at speed 4; with
+// fadeIn it fades in first.
+RMFParticle* NewFallingStar(Image* star, float x, float y, float rotation, float spin, float a, const Color& colour,
+                            bool fadeIn);
+
 } // namespace Vorn

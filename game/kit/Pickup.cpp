@@ -9,6 +9,7 @@
 #include "engine/widgets/BonusListener.h"
 #include "game/kit/KitHost.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/GameHelpers.h"
 #include "game/kit/HitMask.h"
 #include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
@@ -355,29 +356,12 @@ void Pickup::SpawnSlotMachineSparkle()
     const float spin = RandomFloat(0.2f) - 0.1f;
     static const Color kColours[4] = {Color(255, 255, 0), Color(0, 255, 0), Color(255, 0, 0), Color(0, 0, 255)};
     const Color colour = kColours[CRand() % 4];
-    RMFParticle* const sparkle = new RMFParticle(IMAGE_SMALL_STAR, px, py, rotation, spin);
-    sparkle->SetFadeIn(true);
-    sparkle->SetVelocity(std::cos(a), std::sin(a));
-    sparkle->SetEndVelocity(std::cos(a), 1.0f);
-    sparkle->SetFadeSpeed(4);
-    sparkle->SetColor(colour);
-    sparkle->SetAdditive(true);
-    if (particles != nullptr)
-        particles->Add(sparkle);
-    else
-        delete sparkle;
+    AddOrDelete(particles, NewFallingStar(IMAGE_SMALL_STAR, px, py, rotation, spin, a, colour, true));
 }
 
 void Pickup::PulseGlow()
 {
-    glowLevel += glowStep;
-    if (glowLevel >= 255) {
-        glowLevel = 255;
-        glowStep = -glowStep;
-    } else if (glowLevel <= -255) {
-        glowLevel = -255;
-        glowStep = -glowStep;
-    }
+    BounceGlow(glowLevel, glowStep);
 }
 
 void Pickup::Draw(Graphics* g)

@@ -43,9 +43,7 @@ public:
     static constexpr int kMaskMargin = 40;
 
     // Tick results.
-    static constexpr int kGone = 0;
-    static constexpr int kAlive = 1;
-    static constexpr int kCollected = 2;
+    enum TickResult : int { kGone, kAlive, kCollected };
 
     // The shared masks of every kind that has them, from the loaded mask images.
     static void CreateHitMasks();

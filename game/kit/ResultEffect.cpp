@@ -112,7 +112,7 @@ ResultEffect::ResultEffect() : particles(new ParticleList()) {}
 
 ResultEffect::~ResultEffect()
 {
-    DeleteButtons();
+    DeleteButtons(false);
     delete particles;
 }
 
@@ -582,21 +582,10 @@ void ResultEffect::End()
 {
     finished = true;
     active = false;
-    for (ButtonWidget** slot : {&retryButton, &mapButton}) {
-        ButtonWidget*& button = *slot;
-        if (button == nullptr)
-            continue;
-        if (WidgetManager* const manager = Manager(); manager != nullptr && manager->ContainsWidget(button))
-            manager->RemoveWidget(button);
-        if (KitHost::Current() != nullptr)
-            KitHost::Current()->KitDeferDelete(button);
-        else
-            delete button;
-        button = nullptr;
-    }
+    DeleteButtons(true);
 }
 
-void ResultEffect::DeleteButtons()
+void ResultEffect::DeleteButtons(bool deferred)
 {
     for (ButtonWidget** slot : {&retryButton, &mapButton}) {
         ButtonWidget*& button = *slot;
@@ -604,7 +593,10 @@ void ResultEffect::DeleteButtons()
             continue;
         if (WidgetManager* const manager = Manager(); manager != nullptr && manager->ContainsWidget(button))
             manager->RemoveWidget(button);
-        delete button;
+        if (deferred && KitHost::Current() != nullptr)
+            KitHost::Current()->KitDeferDelete(button);
+        else
+            delete button;
         button = nullptr;
     }
 }
@@ -617,15 +609,9 @@ void ResultEffect::SpawnStar(float atX, float atY, const Color& colour)
     Image* const star = r <= 2 ? IMAGE_SMALL_SMALL_STAR : (r <= 4 ? IMAGE_SMALL_STAR : IMAGE_STAR);
     const float angle = RandomFloat(kTwoPi);
     const float spin = RandomFloat(0.2f) - 0.1f;
-    RMFParticle* const particle = new RMFParticle(star, atX, atY, angle, spin);
-    particle->SetFadeIn(true);
-    particle->SetVelocity(std::cos(a), std::sin(a));
-    particle->SetEndVelocity(std::cos(a), 1.0f);
-    particle->SetFadeSpeed(4);
-    particle->SetColor(colour);
+    RMFParticle* const particle = NewFallingStar(star, atX, atY, angle, spin, a, colour, true);
     if (r <= 2)
         particle->SetFadeColor(kFadeColours[r]);
-    particle->SetAdditive(true);
     particles->Add(particle);
 }
 

@@ -36,8 +36,8 @@ enum ResultOutcome : int {
 
 class ResultEffect : public ButtonListener {
 public:
-    static constexpr int kRetryId = 1;
-    static constexpr int kMapId = 2;
+    // The two buttons after a failed level; their ids are also what Update returns.
+    enum ButtonId : int { kRetryId = 1, kMapId };
     static constexpr int kLineCount = 5;
     static constexpr float kBaseLine = 172.5f;
     static constexpr int kButtonOffset = 59;
@@ -129,7 +129,8 @@ private:
     int LeaveAndHandOver(float elapsed);
     void MaybeSpawnOutcomeStar();
     void End();
-    void DeleteButtons();
+    // Off the screen and deleted; deferred: handed to the host to delete later, when there is a host.
+    void DeleteButtons(bool deferred);
     void DrawTitle(Graphics* g);
     void DrawLines(Graphics* g);
     void DrawManager(Graphics* g);

@@ -48,12 +48,7 @@ void ScaleToLength(float& dx, float& dy, float length)
 // How far an image pop-up at the top burst level rocks: a swing that grows and dies away with the amount.
 float RockStrength(float amount)
 {
-    CubicBezier1D curve;
-    curve.SetPoint(0, 0.0f);
-    curve.SetPoint(1, 2.0f);
-    curve.SetPoint(2, 0.5f);
-    curve.SetPoint(3, 0.0f);
-    return curve.Evaluate(amount);
+    return CubicBezier1D(0.0f, 2.0f, 0.5f, 0.0f).Evaluate(amount);
 }
 
 }  // namespace
@@ -90,18 +85,23 @@ void ScorePopup::ResetMotion()
     flightSpin = 0.0f;
 }
 
-void ScorePopup::StartText(Font* font, const std::wstring& text, float atX, float atY, int startAlpha, int holdTicks,
-                           const Color& colour, bool x2)
+void ScorePopup::Begin(Image* picture, float atX, float atY, float startAlpha, float holdTicks)
 {
     x = atX;
     y = atY;
-    image = nullptr;
+    image = picture;
     done = false;
     arrivalValue = 0;
     swayPhase = RandomFloat(kTwoPi);
-    alpha = static_cast<float>(startAlpha);
-    hold = static_cast<float>(holdTicks);
+    alpha = startAlpha;
+    hold = holdTicks;
     sway = 0.0f;
+}
+
+void ScorePopup::StartText(Font* font, const std::wstring& text, float atX, float atY, int startAlpha, int holdTicks,
+                           const Color& colour, bool x2)
+{
+    Begin(nullptr, atX, atY, static_cast<float>(startAlpha), static_cast<float>(holdTicks));
     RenderText(font, text, colour, x2);
     width = kTextWidth;
     height = kTextHeight;
@@ -137,16 +137,8 @@ void ScorePopup::RenderText(Font* font, const std::wstring& text, const Color& c
 
 void ScorePopup::StartImage(Image* picture, float atX, float atY, int pictureCel)
 {
-    x = atX;
-    y = atY;
-    image = picture;
+    Begin(picture, atX, atY, 0.0f, 150.0f);
     cel = pictureCel;
-    done = false;
-    arrivalValue = 0;
-    swayPhase = RandomFloat(kTwoPi);
-    alpha = 0.0f;
-    hold = 150.0f;
-    sway = 0.0f;
     width = picture != nullptr ? picture->GetCelWidth() : 0;
     height = picture != nullptr ? picture->GetCelHeight() : 0;
     ResetMotion();

@@ -79,6 +79,8 @@ public:
     float pulseRate = 0.0f;
 
 private:
+    // Shown at (atX, atY) from the start, with a new sway.
+    void Begin(Image* picture, float atX, float atY, float startAlpha, float holdTicks);
     void ResetMotion();
     void RenderText(Font* font, const std::wstring& text, const Color& colour, bool x2);
     void AdvanceBurst(float step);

@@ -1,7 +1,5 @@
 #include "game/kit/SignEffect.h"
 
-#include <algorithm>
-
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/util/Common.h"
@@ -18,16 +16,10 @@ namespace Vorn {
 
 namespace {
 
-constexpr float kCentreX = 400.0f;
-constexpr float kInStep = 0.015f;
-constexpr float kOutStep = 0.02f;
-constexpr float kShear = 3.0f;
 constexpr int kDimming = 64;
 constexpr int kButtonSlide = 500;
 
 Rect InsetByOne(const Rect& cel) { return Rect(cel.x + 1, cel.y + 1, cel.width - 1, cel.height - 1); }
-
-float WidthOf(const Image* image) { return image != nullptr ? static_cast<float>(image->GetWidth()) : 0.0f; }
 
 }  // namespace
 
@@ -82,14 +74,10 @@ void SignEffect::Begin(Image* picture, float atY, int ticketCount)
     RemoveButtons();
     signImage = picture;
     tickets = ticketCount;
-    x = -WidthOf(signImage);
+    SetEntry(signImage);
     y = atY;
     active = true;
     finished = false;
-    path.SetStart(-WidthOf(signImage));
-    path.SetControl(kCentreX);
-    path.SetEnd(kCentreX);
-    t = 0.0f;
     state = 0;
     shownTicks = 0;
 }
@@ -164,28 +152,19 @@ void SignEffect::UpdateF(float step)
         return;
     switch (state) {
     case 0:
-        t += kInStep * step;
-        if (t >= 1.0f) {
-            t = 1.0f;
+        if (StepIn(step)) {
             state = 1;
             shownTicks = 0;
             if (KitSoundPlayer() != nullptr)
                 KitSoundPlayer()->Play(ArrivalSound(), 0);
         }
-        x = path.Evaluate(t);
-        shear = -kShear * (1.0f - t);
-        speed = SignSpeed(path, t, step);
         break;
     case 1:
-        shear = 0.0f;
-        speed = 0.0f;
+        Rest();
         SlideIn();
         break;
     default:
-        t = std::min(t + kOutStep * step, 1.0f);
-        x = path.Evaluate(t);
-        shear = kShear * t;
-        speed = SignSpeed(path, t, step);
+        StepOut(step);
         SlideOut(step);
         break;
     }
@@ -199,10 +178,7 @@ void SignEffect::OnButtonClick(int id)
         state = 3;
     else
         return;
-    path.SetStart(kCentreX);
-    path.SetControl(kCentreX);
-    path.SetEnd(800.0f + WidthOf(signImage));
-    t = 0.0f;
+    SetExit(signImage);
     SetButtonsDisabled(true);
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/graphics/Color.h"
 #include "engine/widgets/ButtonListener.h"
-#include "game/kit/Curves.h"
+#include "game/kit/SlidingSign.h"
 
 namespace Vorn {
 
@@ -23,13 +23,12 @@ ButtonWidget* MakeMiniGameButton(int id, ButtonListener* listener, Image* pictur
 // The button drawn by its owner at its place moved right by dx.
 void DrawOwnedButton(Graphics* g, ButtonWidget* button, int dx);
 
-class SignEffect : public ButtonListener {
+class SignEffect : public ButtonListener, public SlidingSign {
 public:
-    static constexpr int kGoOnId = 16;
-    static constexpr int kLeaveId = 17;
+    // The ids of the two buttons.
+    enum ButtonId : int { kGoOnId = 16, kLeaveId };
     // Update results.
-    static constexpr int kGoOn = 1;
-    static constexpr int kLeave = 2;
+    enum Choice : int { kGoOn = 1, kLeave };
 
     ~SignEffect() override;
     SignEffect(const SignEffect&) = delete;
@@ -45,16 +44,11 @@ public:
     // A star about the sign; with a lean it is carried along by the sign's speed and spins faster.
     void SpawnSparkle(float lean, const Color& colour);
 
-    float x = 0.0f;
     float y = 0.0f;
     bool active = false;
     bool finished = false;
     int state = 0;  // 0 swooping in, 1 shown, 2 leaving to go on, 3 leaving for the map
     int shownTicks = 0;
-    QuadBezier1D path;
-    float t = 0.0f;
-    float shear = 0.0f;
-    float speed = 0.0f;
     ParticleList* particles = nullptr;  // owned
     Image* signImage = nullptr;
     int tickets = 0;

@@ -172,24 +172,32 @@ bool TrophyNotice::HandleClick()
 
 void TrophyNotice::SpawnSparkle()
 {
+    ThrowConfetti(particles);
+}
+
+void TrophyNotice::ThrowConfetti(ParticleList* into) const
+{
     float px = 0.0f;
     float py = 0.0f;
     if (CRand() % 2 == 0)
         px = RandomFloat(800.0f);
     else
         py = RandomFloat(590.0f);
-    FallingAnimationParticle* const piece = new FallingAnimationParticle(px, py);
-    const int size = CRand() % 3;
-    piece->SetAnimation(size == 0 ? bigConfetti : (size == 1 ? confetti : smallConfetti));
-    piece->SetFallSpeed(RandomFloat(2.0f) + 0.5f);
-    piece->SetAdditive(false);
+    const FrameAnimation* const animations[3] = {&bigConfetti, &confetti, &smallConfetti};
+    const FrameAnimation& animation = *animations[CRand() % 3];
+    const float fall = RandomFloat(2.0f) + 0.5f;
     static const Color kColours[4] = {Color(128, 255, 0), Color(255, 0, 128), Color(0, 200, 255),
                                       Color(255, 255, 0)};
-    piece->SetColor(kColours[CRand() % 4]);
-    if (particles != nullptr)
-        particles->AddBehind(piece);
-    else
-        delete piece;
+    const Color colour = kColours[CRand() % 4];
+    // Without a list or the confetti pictures the piece is left out, after the same draws.
+    if (into == nullptr || animation.GetImage() == nullptr)
+        return;
+    FallingAnimationParticle* const piece = new FallingAnimationParticle(px, py);
+    piece->SetAnimation(animation);
+    piece->SetFallSpeed(fall);
+    piece->SetAdditive(false);
+    piece->SetColor(colour);
+    into->AddBehind(piece);
 }
 
 void TrophyNotice::Draw(Graphics* g)

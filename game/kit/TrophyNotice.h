@@ -17,9 +17,7 @@ class ParticleList;
 class TrophyNotice {
 public:
     // Game kinds, which pick the wording of the speed trophies' messages.
-    static constexpr int kShooter = 0;
-    static constexpr int kCakeThrower = 1;
-    static constexpr int kPuncher = 2;
+    enum GameKind : int { kShooter, kCakeThrower, kPuncher };
 
     TrophyNotice();
     ~TrophyNotice() = default;
@@ -36,6 +34,8 @@ public:
     bool HandleClick();
     void Draw(Graphics* g);
     void SpawnSparkle();
+    // A piece of confetti falls from the top or the left edge, behind the list's other particles.
+    void ThrowConfetti(ParticleList* into) const;
 
     int kind = 0;
     Image* trophyImage = nullptr;

@@ -58,7 +58,7 @@ TEST_F(BoardHudTest, BarFillsAndMarksPassForTheScore)
         const int goalCount = c.total * c.goalPercent / 100;
         const int expertCount = c.total * c.expertPercent / 100;
         hud.SetGoals(expertCount, c.total, goalCount);
-        EXPECT_EQ(hud.goalX, 23 + (goalCount * 48 / c.total + 12) * 9);
+        EXPECT_EQ(hud.goal.x, 23 + (goalCount * 48 / c.total + 12) * 9);
         EXPECT_EQ(hud.GetGoalPercent(), goalCount * 100 / c.total);
         int filled = 0;
         for (int i = 0; i < c.hits; ++i)
@@ -67,8 +67,8 @@ TEST_F(BoardHudTest, BarFillsAndMarksPassForTheScore)
         EXPECT_EQ(hud.GetProgressPercent(), c.progressPercent);
         Settle();
         EXPECT_FLOAT_EQ(hud.drawnBar, static_cast<float>(c.hits) / static_cast<float>(c.total) * 408.0f);
-        EXPECT_EQ(hud.goalReached, c.goal);
-        EXPECT_EQ(hud.expertReached, c.expert);
+        EXPECT_EQ(hud.goal.reached, c.goal);
+        EXPECT_EQ(hud.expert.reached, c.expert);
         EXPECT_EQ(hud.maxReached, c.all);
         std::vector<int> kinds;
         for (const auto& banner : board.banners)
@@ -83,7 +83,7 @@ TEST_F(BoardHudTest, BannerStartsAtTheMarkerAfterTheFirstPulse)
     for (int i = 0; i < 30; ++i)
         hud.AddProgress();
     int ticks = 0;
-    while (!hud.goalReached && ticks++ < 5000)
+    while (!hud.goal.reached && ticks++ < 5000)
         hud.Update(0);
     EXPECT_TRUE(Played(SOUND_GOAL_REACHED));
     for (int i = 0; i < 31; ++i)
@@ -97,12 +97,12 @@ TEST_F(BoardHudTest, BannerStartsAtTheMarkerAfterTheFirstPulse)
 TEST_F(BoardHudTest, GoalOfZeroIsPassedOnTheFirstGrowingTick)
 {
     hud.SetGoals(10, 20, 0);
-    EXPECT_EQ(hud.goalX, 23 + 108);
+    EXPECT_EQ(hud.goal.x, 23 + 108);
     hud.Update(0);
-    EXPECT_FALSE(hud.goalReached);  // the bar has not moved yet
+    EXPECT_FALSE(hud.goal.reached);  // the bar has not moved yet
     hud.AddProgress();
     hud.Update(0);
-    EXPECT_TRUE(hud.goalReached);
+    EXPECT_TRUE(hud.goal.reached);
 }
 
 TEST_F(BoardHudTest, MarksOnOneArrowPassTogetherAndOnlyTheExpertBannerShows)
@@ -111,9 +111,9 @@ TEST_F(BoardHudTest, MarksOnOneArrowPassTogetherAndOnlyTheExpertBannerShows)
     for (int i = 0; i < 30; ++i)
         hud.AddProgress();
     int ticks = 0;
-    while (!hud.goalReached && ticks++ < 5000)
+    while (!hud.goal.reached && ticks++ < 5000)
         hud.Update(0);
-    EXPECT_TRUE(hud.expertReached);
+    EXPECT_TRUE(hud.expert.reached);
     EXPECT_TRUE(Played(SOUND_GOAL_REACHED));
     EXPECT_TRUE(Played(SOUND_EXPERT_REACHED));
     EXPECT_EQ(particles.Count(), 80);
@@ -128,7 +128,7 @@ TEST_F(BoardHudTest, ProgressNeverFallsBelowAReachedMark)
     for (int i = 0; i < 30; ++i)
         hud.AddProgress();
     Settle();
-    ASSERT_TRUE(hud.goalReached);
+    ASSERT_TRUE(hud.goal.reached);
     hud.RemoveProgress();
     EXPECT_EQ(hud.count, 30);
     hud.AddProgress();
