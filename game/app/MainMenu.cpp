@@ -6,7 +6,6 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/TriVertex.h"
-#include "engine/resources/ResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
@@ -37,7 +36,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr const char* kResourceGroup = "MainMenu";
 constexpr int kMenuSong = 0;
 constexpr int kHintDelayTicks = 150;
 constexpr int kEnter = 13;
@@ -172,14 +170,11 @@ struct MainMenu::Scene {
 
 float MainMenu::flagPhase = 0.0f;
 
-MainMenu::MainMenu(GameApp* application, int) : app(application), scene(std::make_unique<Scene>())
+MainMenu::MainMenu(GameApp* application, int)
+    : app(application),
+      resources(application, "MainMenu", FetchMainMenuResources),
+      scene(std::make_unique<Scene>())
 {
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && !resources->HasLoadedGroup(kResourceGroup)) {
-        resources->LoadGroup(kResourceGroup);
-        FetchMainMenuResources(*resources);
-    }
-
     app->SetCursor(CURSOR_NONE);
     if (app->cursor != nullptr)
         app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
@@ -222,12 +217,16 @@ MainMenu::MainMenu(GameApp* application, int) : app(application), scene(std::mak
         app->mMusicInterface->FadeSongIn(kMenuSong, -1, 0.002, false);
 }
 
+MainMenu* MainMenu::OpenInSlot(GameApp* application)
+{
+    application->mainMenu = new MainMenu(application, 0);
+    return application->mainMenu;
+}
+
 MainMenu::~MainMenu()
 {
+    // The kit pieces go before the group that holds their images.
     scene.reset();
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
-        resources->UnloadGroup(kResourceGroup);
 }
 
 // ---- state ----

@@ -15,7 +15,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/DifficultyDialog.h"
 #include "game/app/GameApp.h"
-#include "game/app/MapDrawing.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/StandardDialogs.h"
 #include "game/app/TextBalloon.h"

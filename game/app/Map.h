@@ -181,19 +181,25 @@ public:
     };
 
     // Ids of the dialogs the map opens.
-    static constexpr int kNewGameDialogId = 18;
-    static constexpr int kDifficultyDialogId = 19;
+    enum DialogId {
+        kNewGameDialogId = 18,
+        kDifficultyDialogId = 19,
+    };
 
     // Ids of the host's balloons.
-    static constexpr int kIntroBalloon = 0;
-    static constexpr int kRemarkBalloon = 5;
-    static constexpr int kClosingTimeBalloon = 6;
-    static constexpr int kNightBalloon = 7;
+    enum HostBalloonId {
+        kIntroBalloon = 0,
+        kRemarkBalloon = 5,
+        kClosingTimeBalloon = 6,
+        kNightBalloon = 7,
+    };
 
     // Mini-game panel states.
-    static constexpr int kPanelClosed = 0;
-    static constexpr int kPanelOpen = 1;
-    static constexpr int kPanelClosing = 2;
+    enum PanelState {
+        kPanelClosed = 0,
+        kPanelOpen = 1,
+        kPanelClosing = 2,
+    };
 
     static constexpr int kMiniGameKinds = 3;
     // More tickets than this would not fit on the screen; a damaged profile may hold any count.
@@ -203,8 +209,6 @@ public:
     static constexpr int kFirstAreaFinishedFlag = 41;  // then the cake and the circus area
     // The contest tent opens once this many levels are done.
     static constexpr int kContestOpensAtLevel = 6;
-    static constexpr wchar_t kKeyEnter = 13;
-    static constexpr wchar_t kKeyEscape = 27;
     static constexpr int kScreenButtons = 5;
     static constexpr int kLetterCount = 14;
 

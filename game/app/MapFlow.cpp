@@ -141,12 +141,7 @@ bool StartLevelThroughApplication(GameApp* application, int level)
     return false;
 }
 
-Widget* MakeMainMenu(GameApp* application, int)
-{
-    MainMenu* const menu = new MainMenu(application, 0);
-    application->mainMenu = menu;
-    return menu;
-}
+Widget* MakeMainMenu(GameApp* application, int) { return MainMenu::OpenInSlot(application); }
 
 // The hiscore screen after the whole park: the player's score of the run goes to the table.
 Widget* MakeHiscoreScreen(GameApp* application, int)

@@ -9,7 +9,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/Map.h"
-#include "game/app/MapDrawing.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/TextBalloon.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"

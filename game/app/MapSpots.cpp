@@ -9,7 +9,7 @@
 #include "engine/util/Common.h"
 #include "game/app/GameApp.h"
 #include "game/app/Map.h"
-#include "game/app/MapDrawing.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"

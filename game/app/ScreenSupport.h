@@ -1,0 +1,97 @@
+#pragma once
+
+// What the application's full screens (the main menu, the park map, the hiscore screen and the trophy
+// tent) share. A screen goes on with whatever of its groups loaded, so an image that is missing draws
+// nothing and measures 0.
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/util/Rect.h"
+
+namespace Vorn {
+
+class ButtonWidget;
+class GameApp;
+class ResourceManager;
+class Widget;
+class WidgetManager;
+
+// A screen's resource group for as long as the screen lives: loaded, with its images and sounds
+// fetched, unless a screen before it left it loaded; unloaded when the screen goes.
+class HeldResourceGroup {
+public:
+    using Fetcher = bool (*)(ResourceManager& manager);
+    HeldResourceGroup(GameApp* application, const char* group, Fetcher fetch);
+    ~HeldResourceGroup();
+    HeldResourceGroup(const HeldResourceGroup&) = delete;
+    HeldResourceGroup& operator=(const HeldResourceGroup&) = delete;
+
+private:
+    GameApp* app;
+    const char* group;
+};
+
+// The keys every screen answers.
+inline constexpr wchar_t kKeyEnter = 13;
+inline constexpr wchar_t kKeyEscape = 27;
+
+inline int CelWidth(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
+inline int CelHeight(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
+inline int ImageWidth(const Image* image) { return image != nullptr ? image->width : 0; }
+
+inline void DrawImageIf(Graphics* g, Image* image, int x, int y)
+{
+    if (image != nullptr)
+        g->DrawImage(image, x, y);
+}
+
+inline void DrawCelIf(Graphics* g, Image* image, int x, int y, int cel)
+{
+    if (image != nullptr)
+        g->DrawImageCel(image, x, y, cel);
+}
+
+// The screen buttons' raised look: the cel without its first column and row.
+inline Rect CelWithoutFirstColumnAndRow(const Image* image, int cel)
+{
+    const Rect whole = image->GetCelRect(cel);
+    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
+}
+
+// Text centred on x with its baseline at y.
+inline void WriteCentred(Graphics* g, const std::wstring& text, int x, int y)
+{
+    g->WriteString(text, x, y, -1, 0);
+}
+
+// Gives the button the image's cels in the raised look: the pressed cel is drawn whole, so the label
+// seems to sink by a pixel.
+void SetRaisedCels(ButtonWidget* button, Image* image, int normalCel, int overCel, int pressedCel);
+
+// Draws a button that its screen draws itself (the manager does not), in the screen's coordinates.
+void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button);
+
+// The dimmed screen and the paused sign while the application is without the focus.
+void DrawPauseCover(Graphics* g, int width, int height);
+
+// The screen's own widgets go onto and off the widget manager with it; null ones are skipped.
+void AddOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets);
+void RemoveOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets);
+
+// Takes the widget off the application's widget manager and queues it for deletion.
+void TakeOffScreen(GameApp* app, Widget* widget);
+
+// The same for a widget a screen owns, whose pointer the screen then forgets; nothing for a null one.
+template <typename W>
+void TakeOwnedOffScreen(GameApp* app, W*& widget)
+{
+    if (widget == nullptr)
+        return;
+    TakeOffScreen(app, widget);
+    widget = nullptr;
+}
+
+}  // namespace Vorn
