@@ -78,8 +78,6 @@ void DeleteOwnedWidget(W*& widget)
     widget = nullptr;
 }
 
-constexpr int kSparkleFrames = 9;
-constexpr int kSparkleFrameTicks = 6;
 constexpr int kAmbientSparkleInterval = 25;
 constexpr float kGlowStep = 0.05f;
 constexpr float kLogoFloor = 0.25f;
@@ -314,14 +312,7 @@ void Map::CreateAreaButtons()
 ButtonWidget* Map::CreateScreenButton(int id, Image* image)
 {
     ButtonWidget* const button = new ButtonWidget(id, this);
-    button->buttonImage = image;
-    button->overImage = image;
-    button->downImage = image;
-    if (image != nullptr) {
-        button->normalRect = CelWithoutFirstColumnAndRow(image, 0);
-        button->overRect = CelWithoutFirstColumnAndRow(image, 1);
-        button->downRect = image->GetCelRect(0);
-    }
+    SetRaisedCels(button, image, 0, 1, 0);
     button->overAlphaFadeInSpeed = 0.05;
     button->overAlphaFadeOutSpeed = 0.05;
     screenButtons[id - 1] = button;
@@ -407,10 +398,7 @@ void Map::CreateRoutes()
 
 void Map::CreateSparkleAnimation()
 {
-    sparkleAnimation->SetImage(IMAGE_BLING_PARTICLE);
-    for (int cel = 0; cel < kSparkleFrames; ++cel)
-        sparkleAnimation->AddFrame(cel, kSparkleFrameTicks);
-    sparkleAnimation->Start();
+    StartBlingSparkle(*sparkleAnimation, 6);
 }
 
 void Map::CountVisit()
@@ -424,55 +412,28 @@ void Map::CountVisit()
 void Map::OnAddedToManager(WidgetManager* widgetManager)
 {
     Widget::OnAddedToManager(widgetManager);
-    for (ButtonWidget* button : screenButtons) {
-        if (button != nullptr)
-            widgetManager->AddWidget(button);
-    }
-    if (mode == kEndless) {
-        for (Checkbox* box : difficultyBoxes) {
-            if (box != nullptr)
-                widgetManager->AddWidget(box);
-        }
-    }
+    AddOwnedWidgets(widgetManager, screenButtons);
+    if (mode == kEndless)
+        AddOwnedWidgets(widgetManager, difficultyBoxes);
 }
 
 void Map::OnRemovedFromManager(WidgetManager* widgetManager)
 {
     Widget::OnRemovedFromManager(widgetManager);
-    for (ButtonWidget* button : screenButtons) {
-        if (button != nullptr)
-            widgetManager->RemoveWidget(button);
-    }
-    for (Checkbox* box : difficultyBoxes) {
-        if (box != nullptr)
-            widgetManager->RemoveWidget(box);
-    }
-    for (ButtonWidget* button : miniGameButtons) {
-        if (button != nullptr)
-            widgetManager->RemoveWidget(button);
-    }
+    RemoveOwnedWidgets(widgetManager, screenButtons);
+    RemoveOwnedWidgets(widgetManager, difficultyBoxes);
+    RemoveOwnedWidgets(widgetManager, miniGameButtons);
 }
 
 void Map::RemoveFromScreen()
 {
-    WidgetManager* const widgetManager = app->widgetManager;
-    if (widgetManager != nullptr)
-        widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
-    const auto hand = [&](auto*& widget) {
-        if (widget == nullptr)
-            return;
-        if (widgetManager != nullptr)
-            widgetManager->RemoveWidget(widget);
-        app->DeferDeleteWidget(widget);
-        widget = nullptr;
-    };
+    TakeOffScreen(app, this);
     for (ButtonWidget*& button : screenButtons)
-        hand(button);
+        TakeOwnedOffScreen(app, button);
     for (Checkbox*& box : difficultyBoxes)
-        hand(box);
+        TakeOwnedOffScreen(app, box);
     for (ButtonWidget*& button : miniGameButtons)
-        hand(button);
+        TakeOwnedOffScreen(app, button);
     if (app->map == this)
         app->map = nullptr;
 }
@@ -765,19 +726,7 @@ void Map::DrawOverlay(Graphics* g) { DrawMiniGamePanel(g); }
 
 void Map::HoverImageButtonAt(int mouseX, int mouseY)
 {
-    if (hoveredImageButton != nullptr)
-        hoveredImageButton->SetState(AlphaButton::STATE_NORMAL);
-    hoveredImageButton = nullptr;
-    if (imageButtons->IsEmpty())
-        return;
-    SList<AlphaButton*>::Iterator it(*imageButtons);
-    do {
-        AlphaButton* const button = it.Get();
-        if (button->HitTest(mouseX, mouseY))
-            hoveredImageButton = button;
-    } while (it.Next());
-    if (hoveredImageButton != nullptr)
-        hoveredImageButton->SetState(AlphaButton::STATE_HOVERED);
+    hoveredImageButton = HoverAlphaButtonAt(*imageButtons, hoveredImageButton, mouseX, mouseY);
 }
 
 void Map::MouseMove(int mouseX, int mouseY)
@@ -825,15 +774,8 @@ void Map::MouseDrag(int mouseX, int mouseY)
     }
     if (mode <= kReturn)
         hoveredSpot = FindLevelSpotAt(mouseX, mouseY);
-    if (pressedImageButton == nullptr)
-        return;
-    if (pressedImageButton->HitTest(mouseX, mouseY)) {
-        hoveredImageButton = pressedImageButton;
-        pressedImageButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredImageButton = nullptr;
-        pressedImageButton->SetState(AlphaButton::STATE_NORMAL);
-    }
+    if (pressedImageButton != nullptr)
+        hoveredImageButton = FollowHeldAlphaButton(pressedImageButton, mouseX, mouseY);
 }
 
 void Map::MouseUpAt(int mouseX, int mouseY)

@@ -11,6 +11,7 @@
 #include "game/app/MainMenu.h"
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/TextBalloon.h"
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
@@ -24,7 +25,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kMenuSong = 0;
 constexpr int kClosedParkSong = 3;
 constexpr const char* kClosedParkSongFile = "data/music/closed.ogg";
 constexpr double kSongFadeIn = 0.002;

@@ -5,8 +5,22 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/AlphaButton.h"
+#include "game/kit/FrameAnimation.h"
+#include "game/kit/SList.h"
 
 namespace Vorn {
+
+namespace {
+
+// The screen buttons' raised look: the cel without its first column and row.
+Rect CelWithoutFirstColumnAndRow(const Image* image, int cel)
+{
+    const Rect whole = image->GetCelRect(cel);
+    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
+}
+
+}  // namespace
 
 HeldResourceGroup::HeldResourceGroup(GameApp* application, const char* groupName, Fetcher fetch)
     : app(application), group(groupName)
@@ -37,13 +51,49 @@ void SetRaisedCels(ButtonWidget* button, Image* image, int normalCel, int overCe
     button->downRect = image->GetCelRect(pressedCel);
 }
 
+void StartBlingSparkle(FrameAnimation& sparkle, int frameTicks)
+{
+    constexpr int kBlingFrames = 9;
+    for (int cel = 0; cel < kBlingFrames; ++cel)
+        sparkle.AddFrame(cel, frameTicks);
+    sparkle.SetImage(IMAGE_BLING_PARTICLE);
+    sparkle.Start();
+}
+
+AlphaButton* HoverAlphaButtonAt(const SList<AlphaButton*>& buttons, AlphaButton* litBefore, int x, int y)
+{
+    if (litBefore != nullptr)
+        litBefore->SetState(AlphaButton::STATE_NORMAL);
+    AlphaButton* under = nullptr;
+    if (!buttons.IsEmpty()) {
+        SList<AlphaButton*>::Iterator it(buttons);
+        do {
+            if (it.Get()->HitTest(x, y))
+                under = it.Get();
+        } while (it.Next());
+    }
+    if (under != nullptr)
+        under->SetState(AlphaButton::STATE_HOVERED);
+    return under;
+}
+
+AlphaButton* FollowHeldAlphaButton(AlphaButton* held, int x, int y)
+{
+    if (held->HitTest(x, y)) {
+        held->SetState(AlphaButton::STATE_HOVERED);
+        return held;
+    }
+    held->SetState(AlphaButton::STATE_NORMAL);
+    return nullptr;
+}
+
 void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button)
 {
     if (button == nullptr)
         return;
     g->PushState();
     g->Translate(button->x - screen.x, button->y - screen.y);
-    g->SetColor(Color(255, 255, 255));
+    g->SetColor(Color::White);
     button->Draw(g);
     g->PopState();
 }
@@ -54,24 +104,20 @@ void DrawPauseCover(Graphics* g, int width, int height)
     g->FillRect(0, 0, width, height);
     if (IMAGE_PAUSED == nullptr)
         return;
-    g->SetColor(Color(255, 255, 255));
+    g->SetColor(Color::White);
     g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->width / 2, 300 - IMAGE_PAUSED->height / 2);
 }
 
-void AddOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets)
+void AddOwnedWidget(WidgetManager* widgetManager, Widget* widget)
 {
-    for (Widget* widget : widgets) {
-        if (widget != nullptr)
-            widgetManager->AddWidget(widget);
-    }
+    if (widget != nullptr)
+        widgetManager->AddWidget(widget);
 }
 
-void RemoveOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets)
+void RemoveOwnedWidget(WidgetManager* widgetManager, Widget* widget)
 {
-    for (Widget* widget : widgets) {
-        if (widget != nullptr)
-            widgetManager->RemoveWidget(widget);
-    }
+    if (widget != nullptr)
+        widgetManager->RemoveWidget(widget);
 }
 
 void TakeOffScreen(GameApp* app, Widget* widget)

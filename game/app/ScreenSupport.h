@@ -4,6 +4,7 @@
 // tent) share. A screen goes on with whatever of its groups loaded, so an image that is missing draws
 // nothing and measures 0.
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -13,11 +14,15 @@
 
 namespace Vorn {
 
+class AlphaButton;
 class ButtonWidget;
+class FrameAnimation;
 class GameApp;
 class ResourceManager;
 class Widget;
 class WidgetManager;
+template <typename T>
+class SList;
 
 // A screen's resource group for as long as the screen lives: loaded, with its images and sounds
 // fetched, unless a screen before it left it loaded; unloaded when the screen goes.
@@ -38,6 +43,14 @@ private:
 inline constexpr wchar_t kKeyEnter = 13;
 inline constexpr wchar_t kKeyEscape = 27;
 
+// The menus' song, which plays on through the main menu, the map and the hiscore screen, and the step
+// it fades in by.
+inline constexpr int kMenuSong = 0;
+inline constexpr double kMenuSongFadeIn = 0.002;
+
+// Sets the animation up as the bling sparkle, its frames each shown for the ticks given, and starts it.
+void StartBlingSparkle(FrameAnimation& sparkle, int frameTicks);
+
 inline int CelWidth(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
 inline int CelHeight(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
 inline int ImageWidth(const Image* image) { return image != nullptr ? image->width : 0; }
@@ -54,13 +67,6 @@ inline void DrawCelIf(Graphics* g, Image* image, int x, int y, int cel)
         g->DrawImageCel(image, x, y, cel);
 }
 
-// The screen buttons' raised look: the cel without its first column and row.
-inline Rect CelWithoutFirstColumnAndRow(const Image* image, int cel)
-{
-    const Rect whole = image->GetCelRect(cel);
-    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
-}
-
 // Text centred on x with its baseline at y.
 inline void WriteCentred(Graphics* g, const std::wstring& text, int x, int y)
 {
@@ -71,6 +77,13 @@ inline void WriteCentred(Graphics* g, const std::wstring& text, int x, int y)
 // seems to sink by a pixel.
 void SetRaisedCels(ButtonWidget* button, Image* image, int normalCel, int overCel, int pressedCel);
 
+// Lights the last button of the list under the point, after putting the one lit before back to normal
+// (a disabled button is never under it). Returns the lit one, or null.
+AlphaButton* HoverAlphaButtonAt(const SList<AlphaButton*>& buttons, AlphaButton* litBefore, int x, int y);
+
+// A held-down button is lit, and hovered, only while the point is over it. Returns the hovered button.
+AlphaButton* FollowHeldAlphaButton(AlphaButton* held, int x, int y);
+
 // Draws a button that its screen draws itself (the manager does not), in the screen's coordinates.
 void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button);
 
@@ -78,8 +91,34 @@ void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button);
 void DrawPauseCover(Graphics* g, int width, int height);
 
 // The screen's own widgets go onto and off the widget manager with it; null ones are skipped.
-void AddOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets);
-void RemoveOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets);
+void AddOwnedWidget(WidgetManager* widgetManager, Widget* widget);
+void RemoveOwnedWidget(WidgetManager* widgetManager, Widget* widget);
+
+inline void AddOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets)
+{
+    for (Widget* widget : widgets)
+        AddOwnedWidget(widgetManager, widget);
+}
+
+inline void RemoveOwnedWidgets(WidgetManager* widgetManager, std::initializer_list<Widget*> widgets)
+{
+    for (Widget* widget : widgets)
+        RemoveOwnedWidget(widgetManager, widget);
+}
+
+template <typename W, std::size_t N>
+void AddOwnedWidgets(WidgetManager* widgetManager, W* const (&widgets)[N])
+{
+    for (W* widget : widgets)
+        AddOwnedWidget(widgetManager, widget);
+}
+
+template <typename W, std::size_t N>
+void RemoveOwnedWidgets(WidgetManager* widgetManager, W* const (&widgets)[N])
+{
+    for (W* widget : widgets)
+        RemoveOwnedWidget(widgetManager, widget);
+}
 
 // Takes the widget off the application's widget manager and queues it for deletion.
 void TakeOffScreen(GameApp* app, Widget* widget);

@@ -25,8 +25,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kMenuSong = 0;
-constexpr double kSongFadeStep = 0.002;
 constexpr int kQuestTable = 0;
 constexpr int kBlinkStep = 8;
 constexpr int kLogoDelayTicks = 25;
@@ -38,7 +36,6 @@ constexpr int kBowlCount = 16;
 // The highest character a byte of the profile file holds.
 constexpr wchar_t kHighestStoredChar = 255;
 
-const Color kWhite(255, 255, 255);
 const Color kLabelUnderPointer(255, 255, 128);
 const Color kHeadingColour(80, 220, 80);
 
@@ -157,7 +154,7 @@ TopBlatzer::TopBlatzer(GameApp* application, int screenMode, int scoreToEnter, i
     if (app->transition != nullptr)
         app->transition->FadeIn(this);
     if (app->mMusicInterface != nullptr && !app->mMusicInterface->IsSongPlaying(kMenuSong))
-        app->mMusicInterface->FadeSongIn(kMenuSong, 0, kSongFadeStep, false);
+        app->mMusicInterface->FadeSongIn(kMenuSong, 0, kMenuSongFadeIn, false);
 }
 
 TopBlatzer::~TopBlatzer()
@@ -178,7 +175,7 @@ ButtonWidget* TopBlatzer::MakeButton(int id, Image* image, int normalCel, int ov
         button->label = label;
         button->SetFont(FONT_DIALOG);
         button->labelOffsetY = -7;
-        button->SetColor(ButtonWidget::COLOR_LABEL, kWhite);
+        button->SetColor(ButtonWidget::COLOR_LABEL, Color::White);
         button->SetColor(ButtonWidget::COLOR_LABEL_HILITE, kLabelUnderPointer);
     }
     button->Resize(0, 0, CelWidth(image), CelHeight(image));
@@ -435,7 +432,7 @@ void TopBlatzer::ShowNextScreen(int id)
 
 void TopBlatzer::Draw(Graphics* g)
 {
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
     DrawImageIf(g, IMAGE_TOP_BLATZER, 0, 0);
     DrawWheel(g);
     DrawTablePicture(g);
@@ -504,7 +501,7 @@ void TopBlatzer::DrawRows(Graphics* g)
         if (entry == nullptr)
             continue;
         const int atY = kTable.rowTop + kTable.rowSpacing * rank;
-        g->SetColor(IsRowHighlighted(rank) ? Color(255, 255, blink) : kWhite);
+        g->SetColor(IsRowHighlighted(rank) ? Color(255, 255, blink) : Color::White);
         WriteLeft(g, entry->name, kTable.nameX, atY);
         WriteRight(g, ScoreText(entry->score), kTable.scoreRight, atY);
         WriteCentred(g, DifficultyText(entry->difficulty), kTable.difficultyCentre, atY);
@@ -516,7 +513,7 @@ void TopBlatzer::DrawTitle(Graphics* g)
     if (FONT_DIALOG == nullptr)
         return;
     g->SetFont(FONT_DIALOG);
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
     if (IsQuestTable(table)) {
         WriteCentred(g, L"Vivor Evevi", 403, 185);
         return;
@@ -537,7 +534,7 @@ void TopBlatzer::DrawLogo(Graphics* g)
         g->SetColor(Color(255, 255, 255, static_cast<int>((2.0f * p - p * p) * 255.0f)));
         DrawImageScaledCentred(g, IMAGE_TOP_BLATZER_LOGO_SHADOW, scale, 400.0f, 86.0f);
         g->SetColorizeImages(false);
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
         g->ClearClipRect();
         DrawImageScaledCentred(g, IMAGE_TOP_BLATZER_LOGO, scale, 400.0f, 76.0f - 200.0f * falling);
         return;

@@ -29,15 +29,12 @@ constexpr float kArrivalTurns = 12.566371f;
 constexpr float kArrivalStep = 0.005f;
 
 constexpr int kSparkleChance = 25;
-constexpr int kSparkleFrames = 9;
-constexpr int kSparkleFrameTicks = 10;
 constexpr int kLampPeriodTicks = 50;
 constexpr int kFullLight = 255;
 constexpr int kShadowAlpha = 56;
 constexpr int kDescriptionWidth = 100;
 constexpr int kDescriptionSpacing = 13;
 
-const Color kWhite(255, 255, 255);
 const Color kNameColour(160, 220, 255, 215);
 const Color kDescriptionColour(255, 255, 255, 180);
 const Color kStarColours[4] = {Color(255, 255, 0), Color(0, 255, 0), Color(255, 0, 0), Color(0, 0, 255)};
@@ -112,10 +109,7 @@ TrophyTent::TrophyTent(GameApp* application, int tentMode)
 {
     particles = new ParticleList();
 
-    for (int cel = 0; cel < kSparkleFrames; ++cel)
-        sparkleTemplate.AddFrame(cel, kSparkleFrameTicks);
-    sparkleTemplate.SetImage(IMAGE_BLING_PARTICLE);
-    sparkleTemplate.Start();
+    StartBlingSparkle(sparkleTemplate, 10);
     SetUpSlots();
 
     PlayerProfile* player = app->GetCurrentProfile();
@@ -476,7 +470,7 @@ void TrophyTent::OnTransitionCovered(int id)
 
 void TrophyTent::Draw(Graphics* g)
 {
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
     if (IMAGE_TROPHY_TENT != nullptr)
         g->DrawImage(IMAGE_TROPHY_TENT, 0, 0);
     DrawLights(g);
@@ -530,7 +524,7 @@ void TrophyTent::DrawLamps(Graphics* g)
 {
     if (IMAGE_TROPHY_TENT_LAMPS == nullptr)
         return;
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
     for (const Lamp& lamp : lamps)
         g->DrawImageCel(IMAGE_TROPHY_TENT_LAMPS, lamp.x, lamp.y, lamp.on ? lamp.cel + 1 : lamp.cel);
 }
@@ -558,7 +552,7 @@ void TrophyTent::DrawRestingSlot(Graphics* g, const TrophySlot& slot, int trophy
         return;
     g->PushState();
     if (IsEarned(trophy)) {
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
         g->DrawImage(slot.picture, slot.x, slot.y);
     } else {
         g->SetColorizeImages(true);
@@ -569,7 +563,7 @@ void TrophyTent::DrawRestingSlot(Graphics* g, const TrophySlot& slot, int trophy
     Image* const sparkle = slot.sparkle.GetImage();
     if (slot.sparkleAt != -1 && sparkle != nullptr) {
         const SparklePoint& point = slot.sparklePoints[slot.sparkleAt];
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
         g->DrawImageCel(sparkle, slot.x + point.x - sparkle->GetCelWidth() / 2,
                         slot.y + point.y - sparkle->GetCelHeight() / 2, slot.sparkle.GetCel());
     }
@@ -589,14 +583,14 @@ void TrophyTent::DrawLiftedSlot(Graphics* g, const TrophySlot& slot, int trophy)
     transform.Scale(scale, scale);
     transform.RotateRad(turn);
     if (IsEarned(trophy)) {
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
     } else {
         g->SetColorizeImages(true);
         g->SetColor(Color(0, 0, 0, kShadowAlpha));
     }
     g->DrawImageTransformF(slot.picture, transform, slot.centre.x, slot.centre.y);
     g->SetColorizeImages(false);
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
 
     Image* const sparkle = slot.sparkle.GetImage();
     if (slot.sparkleAt != -1 && sparkle != nullptr) {
@@ -628,7 +622,7 @@ void TrophyTent::DrawHoverText(Graphics* g, const TrophySlot& slot, int trophy)
                 centreX = 798.0f - halfShown;
             Transform2D half;
             half.Scale(0.5f, 0.5f);
-            g->SetColor(kWhite);
+            g->SetColor(Color::White);
             g->DrawImageTransformF(slot.title, half, centreX,
                                    slot.centre.y + static_cast<float>(pictureHeight / 2));
         }
@@ -685,7 +679,7 @@ void TrophyTent::DrawArrivingTrophy(Graphics* g)
         g->SetColorizeImages(true);
         g->SetColor(Color(255, 255, 255, static_cast<int>(arrivalProgress * 510.0f)));
     } else {
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
     }
     g->DrawImageTransformF(picture, transform, atX, atY);
     g->PopState();
