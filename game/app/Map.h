@@ -35,6 +35,12 @@ class TextBalloon;
 template <typename T>
 class SList;
 
+// One talk of the park's host: its pages, null after the last, and the answer that closes it.
+struct HostTalk {
+    const wchar_t* pages[4];
+    const wchar_t* answer;
+};
+
 // One straight piece of a sparkle route.
 struct MapPathSegment {
     float startX;
@@ -372,7 +378,7 @@ private:
     void ShowNewMap(int newMode);
     void ReturnToMap();
     int ContestGameKind() const;
-    void ShowHostBalloon(int id, const wchar_t* const* pages, int pageCount, const wchar_t* answer);
+    void ShowHostBalloon(int id, const HostTalk& talk);
     void Greet();
     bool GreetNewArea();
     bool GreetTicket();
