@@ -143,9 +143,8 @@ Map::Map(GameApp* application, int startMode) : app(application), mode(startMode
 {
     imageButtons = new SList<AlphaButton*>();
     sparkleAnimation = new FrameAnimation();
-    routeBalloon = new MapRoute();
-    routeCake = new MapRoute();
-    routeCircus = new MapRoute();
+    for (MapRoute*& route : routes)
+        route = new MapRoute();
 
     if (mode == kLevelWon && IsGameDone())
         mode = kGameComplete;
@@ -196,9 +195,8 @@ Map::~Map()
     delete hostBalloon;
     for (Checkbox*& box : difficultyBoxes)
         DeleteOwnedWidget(box);
-    DeleteRoute(routeBalloon);
-    DeleteRoute(routeCake);
-    DeleteRoute(routeCircus);
+    for (MapRoute*& route : routes)
+        DeleteRoute(route);
     delete sparkleAnimation;
     if (!keepResourceGroups && pendingChange != kToNewGame)
         UnloadResourceGroups();
@@ -387,13 +385,12 @@ void Map::CreateDifficultyBoxes()
 
 void Map::CreateRoutes()
 {
-    AddJoinedSegments(*routeBalloon, kBalloonRoute);
-    MapPath::ComputeFractions(*routeBalloon);
-    AddJoinedSegments(*routeCake, kCakeRoute);
-    MapPath::ComputeFractions(*routeCake);
-    AddJoinedSegments(*routeCircus, kCircusRoute);
-    AddJoinedSegments(*routeCircus, kCircusTail);
-    MapPath::ComputeFractions(*routeCircus);
+    AddJoinedSegments(*routes[0], kBalloonRoute);
+    AddJoinedSegments(*routes[1], kCakeRoute);
+    AddJoinedSegments(*routes[2], kCircusRoute);
+    AddJoinedSegments(*routes[2], kCircusTail);
+    for (MapRoute* route : routes)
+        MapPath::ComputeFractions(*route);
 }
 
 void Map::CreateSparkleAnimation()
@@ -479,16 +476,8 @@ MapRoute* Map::RouteOfHoveredArea() const
 {
     if (hoveredImageButton == nullptr)
         return nullptr;
-    switch (hoveredImageButton->id) {
-    case kBalloonArea:
-        return routeBalloon;
-    case kCakeArea:
-        return routeCake;
-    case kCircusArea:
-        return routeCircus;
-    default:
-        return nullptr;
-    }
+    const int area = hoveredImageButton->id - kBalloonArea;
+    return area >= 0 && area < 3 ? routes[area] : nullptr;
 }
 
 void Map::UpdateRouteSparkle()
@@ -579,16 +568,7 @@ void Map::AddAmbientSparkle()
 
 void Map::UpdatePulse()
 {
-    pulse += pulseStep;
-    if (pulseStep < 1) {
-        if (pulse < 0) {
-            pulse = 0;
-            pulseStep = 8;
-        }
-    } else if (pulse > 255) {
-        pulse = 255;
-        pulseStep = -4;
-    }
+    pulse.Advance(8, 4);
 }
 
 void Map::UpdateFraction(float fraction)

@@ -17,6 +17,7 @@
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
 #include "game/app/MapSpotTable.h"
+#include "game/app/ScreenSupport.h"
 #include "game/kit/FlyingParticles.h"
 
 namespace Vorn {
@@ -303,12 +304,9 @@ public:
     float infoBoxAppearance = 0;
     int infoBoxX = 14;
     int infoBoxY = 3;
-    int pulse = 0;
-    int pulseStep = 16;
+    PingPongLevel pulse{0, 16};  // of the next level's spot
     FrameAnimation* sparkleAnimation = nullptr;  // owned
-    MapRoute* routeBalloon = nullptr;            // owned, with its segments
-    MapRoute* routeCake = nullptr;
-    MapRoute* routeCircus = nullptr;
+    MapRoute* routes[3] = {};                    // balloon, cake, circus area; owned, with their segments
     float nightShade = 0;
     int fireworkIndex = 0;
     int fireworkCountdown = 0;

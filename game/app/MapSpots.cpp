@@ -121,7 +121,7 @@ MapSpotLook Map::LookOfSpot(int index) const
 
 void Map::DrawSpotGlow(Graphics* g, const Point& spot)
 {
-    DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, spot.x - 6, spot.y - 4, 2, pulse, true);
+    DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, spot.x - 6, spot.y - 4, 2, pulse.level, true);
 }
 
 void Map::DrawSpot(Graphics* g, int index)
@@ -145,8 +145,8 @@ void Map::DrawSpot(Graphics* g, int index)
         break;
     case MapSpotLook::Next:
         DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
-        DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 2, pulse, false);
-        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, spot.x - 6, spot.y - 6, 2, 128 - pulse / 2, false);
+        DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 2, pulse.level, false);
+        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, spot.x - 6, spot.y - 6, 2, 128 - pulse.level / 2, false);
         break;
     case MapSpotLook::FinalLocked:
         DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
@@ -156,11 +156,11 @@ void Map::DrawSpot(Graphics* g, int index)
         break;
     case MapSpotLook::FinalSelected:
         DrawCelIf(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 1);
-        DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 2, pulse, true);
+        DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 2, pulse.level, true);
         break;
     case MapSpotLook::FinalNext:
         DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
-        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 2, pulse, false);
+        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 2, pulse.level, false);
         break;
     }
 }

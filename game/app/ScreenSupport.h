@@ -48,6 +48,25 @@ inline constexpr wchar_t kKeyEscape = 27;
 inline constexpr int kMenuSong = 0;
 inline constexpr double kMenuSongFadeIn = 0.002;
 
+// A brightness that runs back and forth between 0 and 255: at either end it stops there and turns, with
+// the step up or down given.
+struct PingPongLevel {
+    int level;
+    int step;
+
+    void Advance(int upStep, int downStep)
+    {
+        level += step;
+        if (level < 0) {
+            level = 0;
+            step = upStep;
+        } else if (level > 255) {
+            level = 255;
+            step = -downStep;
+        }
+    }
+};
+
 // Sets the animation up as the bling sparkle, its frames each shown for the ticks given, and starts it.
 void StartBlingSparkle(FrameAnimation& sparkle, int frameTicks);
 

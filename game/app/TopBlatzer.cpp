@@ -272,14 +272,7 @@ void TopBlatzer::Update()
     if (pauseCount > 0)
         return;
     ++ticks;
-    blink += blinkStep;
-    if (blink < 0) {
-        blink = 0;
-        blinkStep = kBlinkStep;
-    } else if (blink > 255) {
-        blink = 255;
-        blinkStep = -kBlinkStep;
-    }
+    blink.Advance(kBlinkStep, kBlinkStep);
     if (newRow != -1 && nameCountdown > 0) {
         --nameCountdown;
         if (nameCountdown == 0 && !leaving)
@@ -501,7 +494,7 @@ void TopBlatzer::DrawRows(Graphics* g)
         if (entry == nullptr)
             continue;
         const int atY = kTable.rowTop + kTable.rowSpacing * rank;
-        g->SetColor(IsRowHighlighted(rank) ? Color(255, 255, blink) : Color::White);
+        g->SetColor(IsRowHighlighted(rank) ? Color(255, 255, blink.level) : Color::White);
         WriteLeft(g, entry->name, kTable.nameX, atY);
         WriteRight(g, ScoreText(entry->score), kTable.scoreRight, atY);
         WriteCentred(g, DifficultyText(entry->difficulty), kTable.difficultyCentre, atY);

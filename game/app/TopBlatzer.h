@@ -85,7 +85,7 @@ public:
     int GetTable() const { return table; }
     int GetNewRow() const { return newRow; }
     int GetNameCountdown() const { return nameCountdown; }
-    int GetBlink() const { return blink; }
+    int GetBlink() const { return blink.level; }
     float GetLogoProgress() const { return logoProgress; }
     float GetWheelAngle() const { return wheelAngle; }
     bool IsLeaving() const { return leaving; }
@@ -139,8 +139,7 @@ private:
     int score;
     int difficulty;
     int nameCountdown = 0;
-    int blink = 255;
-    int blinkStep = -8;
+    PingPongLevel blink{255, -8};
     // The closing wipe has been started: no more buttons, keys or dialogs.
     bool leaving = false;
 };
