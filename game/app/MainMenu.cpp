@@ -92,8 +92,10 @@ void DrawTinted(Graphics* g, Image* image, int atX, int atY, int alpha)
 // The two lit lamp strings of a sign or booth, each as bright as its part of the pulse.
 void DrawPulsedLamps(Graphics* g, const GlowPulse& pulse, Image* first, Point firstAt, Image* second, Point secondAt)
 {
+    g->SetColorizeImages(true);
     DrawTinted(g, first, firstAt.x, firstAt.y, pulse.firstLevel);
     DrawTinted(g, second, secondAt.x, secondAt.y, pulse.secondLevel);
+    g->SetColorizeImages(false);
 }
 
 void WriteCentred(Graphics* g, Font* font, const Color& colour, const std::wstring& text, int centreX, int atY)
@@ -829,12 +831,10 @@ void MainMenu::DrawBoothLamps(Graphics* g)
     DrawImageIf(g, IMAGE_MM_SMASH_MANIA_LAMPS_1, 259, s4 + 264);
     DrawImageIf(g, IMAGE_MM_SMASH_QUEST_LAMPS_0, 469, s4 + 264);
     DrawImageIf(g, IMAGE_MM_SMASH_QUEST_LAMPS_1, 469, s4 + 264);
-    g->SetColorizeImages(true);
     DrawPulsedLamps(g, scene->maniaPulse, IMAGE_MM_SMASH_MANIA_LAMPS_0_ON, Point(264, s4 + 263),
                     IMAGE_MM_SMASH_MANIA_LAMPS_1_ON, Point(249, s4 + 255));
     DrawPulsedLamps(g, scene->questPulse, IMAGE_MM_SMASH_QUEST_LAMPS_0_ON, Point(471, s4 + 263),
                     IMAGE_MM_SMASH_QUEST_LAMPS_1_ON, Point(460, s4 + 255));
-    g->SetColorizeImages(false);
 }
 
 void MainMenu::DrawKid(Graphics* g, int* kidX, int* kidY)
@@ -878,12 +878,10 @@ void MainMenu::DrawHiscoreSign(Graphics* g)
     }
 
     DrawImageIf(g, IMAGE_MM_TROPHY_TENT_BUTTON, 526, s4 + 192);
-    g->SetColorizeImages(true);
     DrawPulsedLamps(g, scene->hiscorePulse, IMAGE_MM_TOP_BLATZER_LAMPS_0, Point(100, s4 + 159),
                     IMAGE_MM_TOP_BLATZER_LAMPS_1, Point(100, s4 + 159));
     DrawPulsedLamps(g, scene->tentPulse, IMAGE_MM_TROPHY_TENT_LAMPS_0, Point(493, s4 + 157),
                     IMAGE_MM_TROPHY_TENT_LAMPS_1, Point(493, s4 + 157));
-    g->SetColorizeImages(false);
     g->SetColor(Color::White);
 }
 

@@ -709,6 +709,13 @@ void Map::HoverImageButtonAt(int mouseX, int mouseY)
     hoveredImageButton = HoverAlphaButtonAt(*imageButtons, hoveredImageButton, mouseX, mouseY);
 }
 
+// Only the maps of the quest have level spots to point at.
+void Map::HoverSpotAt(int mouseX, int mouseY)
+{
+    if (mode <= kReturn)
+        hoveredSpot = FindLevelSpotAt(mouseX, mouseY);
+}
+
 void Map::MouseMove(int mouseX, int mouseY)
 {
     Widget::MouseMove(mouseX, mouseY);
@@ -718,8 +725,7 @@ void Map::MouseMove(int mouseX, int mouseY)
         hostBalloon->MouseMove(mouseX, mouseY);
         return;
     }
-    if (mode <= kReturn)
-        hoveredSpot = FindLevelSpotAt(mouseX, mouseY);
+    HoverSpotAt(mouseX, mouseY);
     HoverImageButtonAt(mouseX, mouseY);
 }
 
@@ -752,8 +758,7 @@ void Map::MouseDrag(int mouseX, int mouseY)
         hostBalloon->MouseDrag(mouseX, mouseY);
         return;
     }
-    if (mode <= kReturn)
-        hoveredSpot = FindLevelSpotAt(mouseX, mouseY);
+    HoverSpotAt(mouseX, mouseY);
     if (pressedImageButton != nullptr)
         hoveredImageButton = FollowHeldAlphaButton(pressedImageButton, mouseX, mouseY);
 }

@@ -351,6 +351,7 @@ private:
     void DrawPauseLook(Graphics* g);
 
     // ---- input (Map.cpp) ----
+    void HoverSpotAt(int mouseX, int mouseY);
     void HoverImageButtonAt(int mouseX, int mouseY);
     void ClickLevelSpot();
     void ClickImageButton(int id);
