@@ -372,10 +372,7 @@ void MainMenu::MouseUpAt(int atX, int atY)
 {
     if (blockCount == 0 && pressed != nullptr && pressed == hovered)
         RunButtonAction(pressed->id);
-    if (pressed != nullptr)
-        pressed->SetState(AlphaButton::STATE_NORMAL);
-    hovered = nullptr;
-    pressed = nullptr;
+    ReleaseAlphaButton(hovered, pressed);
     MouseMove(atX, atY);
 }
 

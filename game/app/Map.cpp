@@ -778,10 +778,7 @@ void Map::MouseUpAt(int mouseX, int mouseY)
     // same click over and send the player elsewhere.
     if (pendingChange == kNoChange && pressedImageButton != nullptr && pressedImageButton == hoveredImageButton)
         ClickImageButton(pressedImageButton->id);
-    if (pressedImageButton != nullptr)
-        pressedImageButton->SetState(AlphaButton::STATE_NORMAL);
-    hoveredImageButton = nullptr;
-    pressedImageButton = nullptr;
+    ReleaseAlphaButton(hoveredImageButton, pressedImageButton);
     MouseMove(mouseX, mouseY);
 }
 

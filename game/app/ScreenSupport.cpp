@@ -87,6 +87,14 @@ AlphaButton* FollowHeldAlphaButton(AlphaButton* held, int x, int y)
     return nullptr;
 }
 
+void ReleaseAlphaButton(AlphaButton*& hovered, AlphaButton*& held)
+{
+    if (held != nullptr)
+        held->SetState(AlphaButton::STATE_NORMAL);
+    hovered = nullptr;
+    held = nullptr;
+}
+
 void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button)
 {
     if (button == nullptr)

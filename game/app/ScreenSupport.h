@@ -103,6 +103,9 @@ AlphaButton* HoverAlphaButtonAt(const SList<AlphaButton*>& buttons, AlphaButton*
 // A held-down button is lit, and hovered, only while the point is over it. Returns the hovered button.
 AlphaButton* FollowHeldAlphaButton(AlphaButton* held, int x, int y);
 
+// The press is over: the held button goes back to normal, and nothing is lit or held any more.
+void ReleaseAlphaButton(AlphaButton*& hovered, AlphaButton*& held);
+
 // Draws a button that its screen draws itself (the manager does not), in the screen's coordinates.
 void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button);
 
