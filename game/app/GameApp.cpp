@@ -368,8 +368,7 @@ void GameApp::ShowMainMenu()
         transition = new Transition();
         ShowFullScreen(widgetManager, transition, false);
     }
-    mainMenu = new MainMenu(this, 0);
-    ShowFullScreen(widgetManager, mainMenu, true);
+    ShowFullScreen(widgetManager, MainMenu::OpenInSlot(this), true);
 }
 
 // ---- levels and music ----

@@ -6,7 +6,6 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/TriVertex.h"
-#include "engine/resources/ResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/CRand.h"
 #include "engine/util/Common.h"
@@ -37,8 +36,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr const char* kResourceGroup = "MainMenu";
-constexpr int kMenuSong = 0;
 constexpr int kHintDelayTicks = 150;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
@@ -86,22 +83,19 @@ void PlaySound(int soundId)
         gGameApp->soundPlayer->Play(soundId, 0);
 }
 
-void DrawAt(Graphics* g, Image* image, int atX, int atY)
-{
-    if (image != nullptr)
-        g->DrawImage(image, atX, atY);
-}
-
-void DrawCelAt(Graphics* g, Image* image, int atX, int atY, int cel)
-{
-    if (image != nullptr)
-        g->DrawImageCel(image, atX, atY, cel);
-}
-
 void DrawTinted(Graphics* g, Image* image, int atX, int atY, int alpha)
 {
     g->SetColor(Color(255, 255, 255, alpha));
-    DrawAt(g, image, atX, atY);
+    DrawImageIf(g, image, atX, atY);
+}
+
+// The two lit lamp strings of a sign or booth, each as bright as its part of the pulse.
+void DrawPulsedLamps(Graphics* g, const GlowPulse& pulse, Image* first, Point firstAt, Image* second, Point secondAt)
+{
+    g->SetColorizeImages(true);
+    DrawTinted(g, first, firstAt.x, firstAt.y, pulse.firstLevel);
+    DrawTinted(g, second, secondAt.x, secondAt.y, pulse.secondLevel);
+    g->SetColorizeImages(false);
 }
 
 void WriteCentred(Graphics* g, Font* font, const Color& colour, const std::wstring& text, int centreX, int atY)
@@ -172,14 +166,11 @@ struct MainMenu::Scene {
 
 float MainMenu::flagPhase = 0.0f;
 
-MainMenu::MainMenu(GameApp* application, int) : app(application), scene(std::make_unique<Scene>())
+MainMenu::MainMenu(GameApp* application, int)
+    : app(application),
+      resources(application, "MainMenu", FetchMainMenuResources),
+      scene(std::make_unique<Scene>())
 {
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && !resources->HasLoadedGroup(kResourceGroup)) {
-        resources->LoadGroup(kResourceGroup);
-        FetchMainMenuResources(*resources);
-    }
-
     app->SetCursor(CURSOR_NONE);
     if (app->cursor != nullptr)
         app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
@@ -197,10 +188,7 @@ MainMenu::MainMenu(GameApp* application, int) : app(application), scene(std::mak
     scene->kidWalk.SetImage(IMAGE_MM_KID);
     scene->kidWalk.EnableLooping();
     scene->kidWalk.Start();
-    for (int cel = 0; cel <= 8; ++cel)
-        scene->sparkle.AddFrame(cel, 6);
-    scene->sparkle.SetImage(IMAGE_BLING_PARTICLE);
-    scene->sparkle.Start();
+    StartBlingSparkle(scene->sparkle, 6);
 
     scene->balloon = new Balloon();
     scene->balloon->SetImages(IMAGE_MM_COUPLE_BALLOON, nullptr, nullptr, nullptr, nullptr, 17, 34, 0, 0);
@@ -219,15 +207,19 @@ MainMenu::MainMenu(GameApp* application, int) : app(application), scene(std::mak
     if (app->transition != nullptr)
         app->transition->FadeIn(this);
     if (app->mMusicInterface != nullptr && !app->mMusicInterface->IsSongPlaying(kMenuSong))
-        app->mMusicInterface->FadeSongIn(kMenuSong, -1, 0.002, false);
+        app->mMusicInterface->FadeSongIn(kMenuSong, -1, kMenuSongFadeIn, false);
+}
+
+MainMenu* MainMenu::OpenInSlot(GameApp* application)
+{
+    application->mainMenu = new MainMenu(application, 0);
+    return application->mainMenu;
 }
 
 MainMenu::~MainMenu()
 {
+    // The kit pieces go before the group that holds their images.
     scene.reset();
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
-        resources->UnloadGroup(kResourceGroup);
 }
 
 // ---- state ----
@@ -335,33 +327,13 @@ void MainMenu::TrackHover(int atX, int atY)
 {
     if (blockCount > 0 || scene->buttons.IsEmpty())
         return;
-    if (hovered != nullptr)
-        hovered->SetState(AlphaButton::STATE_NORMAL);
-    hovered = nullptr;
-    AlphaButton* candidate = nullptr;
-    SList<AlphaButton*>::Iterator it(scene->buttons);
-    do {
-        AlphaButton* button = it.Get();
-        if (button->GetState() != AlphaButton::STATE_DISABLED && button->HitTest(atX, atY))
-            candidate = button;
-    } while (it.Next());
-    if (candidate != nullptr) {
-        candidate->SetState(AlphaButton::STATE_HOVERED);
-        hovered = candidate;
-    }
+    hovered = HoverAlphaButtonAt(scene->buttons, hovered, atX, atY);
 }
 
 void MainMenu::TrackPressed(int atX, int atY)
 {
-    if (pressed == nullptr)
-        return;
-    if (pressed->HitTest(atX, atY)) {
-        hovered = pressed;
-        pressed->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hovered = nullptr;
-        pressed->SetState(AlphaButton::STATE_NORMAL);
-    }
+    if (pressed != nullptr)
+        hovered = FollowHeldAlphaButton(pressed, atX, atY);
 }
 
 // ---- input ----
@@ -400,10 +372,7 @@ void MainMenu::MouseUpAt(int atX, int atY)
 {
     if (blockCount == 0 && pressed != nullptr && pressed == hovered)
         RunButtonAction(pressed->id);
-    if (pressed != nullptr)
-        pressed->SetState(AlphaButton::STATE_NORMAL);
-    hovered = nullptr;
-    pressed = nullptr;
+    ReleaseAlphaButton(hovered, pressed);
     MouseMove(atX, atY);
 }
 
@@ -765,8 +734,8 @@ void MainMenu::Draw(Graphics* g)
     DrawPlayerSign(g);
     DrawPeople(g);
     DrawHint(g, kidX, kidY);
-    DrawAt(g, IMAGE_MM_RIGHT_PALM, 0, layerOffsets[4] + 431);
-    DrawAt(g, IMAGE_MM_LEFT_PALM, 653, layerOffsets[4] + 240);
+    DrawImageIf(g, IMAGE_MM_RIGHT_PALM, 0, layerOffsets[4] + 431);
+    DrawImageIf(g, IMAGE_MM_LEFT_PALM, 653, layerOffsets[4] + 240);
     DrawPauseOverlay(g);
 }
 
@@ -776,16 +745,16 @@ void MainMenu::DrawBackdrop(Graphics* g)
     const int s2 = layerOffsets[1];
     const int s3 = layerOffsets[2];
     const int s4 = layerOffsets[3];
-    g->SetColor(Color(255, 255, 255));
-    DrawAt(g, IMAGE_MM_BG, 0, s1);
-    DrawAt(g, IMAGE_MM_WHEEL, 0, s2 + 2);
-    DrawAt(g, IMAGE_MM_ROLLER, 684, s2 + 64);
-    DrawAt(g, IMAGE_MM_HILLS, 203, s2 + 220);
-    DrawAt(g, IMAGE_MM_HILL, 288, s3 + 264);
+    g->SetColor(Color::White);
+    DrawImageIf(g, IMAGE_MM_BG, 0, s1);
+    DrawImageIf(g, IMAGE_MM_WHEEL, 0, s2 + 2);
+    DrawImageIf(g, IMAGE_MM_ROLLER, 684, s2 + 64);
+    DrawImageIf(g, IMAGE_MM_HILLS, 203, s2 + 220);
+    DrawImageIf(g, IMAGE_MM_HILL, 288, s3 + 264);
     DrawFlag(g, 208, s4 + 30, flagPhase);
     DrawFlag(g, 590, s4 + 32, flagPhase + 1.5f);
-    DrawAt(g, IMAGE_MM_FRONT_TOP, 0, s4);
-    DrawAt(g, IMAGE_MM_FRONT, 0, s4 + 360);
+    DrawImageIf(g, IMAGE_MM_FRONT_TOP, 0, s4);
+    DrawImageIf(g, IMAGE_MM_FRONT, 0, s4 + 360);
     DrawBooth(g, true);
     DrawBooth(g, false);
     DrawBoothLamps(g);
@@ -844,9 +813,9 @@ void MainMenu::DrawBooth(Graphics* g, bool mania)
         shrink.Scale(scale, scale);
         g->DrawImageTransformF(over, shrink, mania ? 299.0f : 503.0f, static_cast<float>(s4 + 389));
     } else if (mania) {
-        DrawAt(g, IMAGE_MM_SMASH_MANIA, 264, s4 + 359);
+        DrawImageIf(g, IMAGE_MM_SMASH_MANIA, 264, s4 + 359);
     } else {
-        DrawAt(g, IMAGE_MM_SMASH_QUEST, 468, s4 + 360);
+        DrawImageIf(g, IMAGE_MM_SMASH_QUEST, 468, s4 + 360);
     }
     g->ClearClipRect();
 }
@@ -854,17 +823,15 @@ void MainMenu::DrawBooth(Graphics* g, bool mania)
 void MainMenu::DrawBoothLamps(Graphics* g)
 {
     const int s4 = layerOffsets[3];
-    g->SetColor(Color(255, 255, 255));
-    DrawAt(g, IMAGE_MM_SMASH_MANIA_LAMPS_0, 259, s4 + 264);
-    DrawAt(g, IMAGE_MM_SMASH_MANIA_LAMPS_1, 259, s4 + 264);
-    DrawAt(g, IMAGE_MM_SMASH_QUEST_LAMPS_0, 469, s4 + 264);
-    DrawAt(g, IMAGE_MM_SMASH_QUEST_LAMPS_1, 469, s4 + 264);
-    g->SetColorizeImages(true);
-    DrawTinted(g, IMAGE_MM_SMASH_MANIA_LAMPS_0_ON, 264, s4 + 263, scene->maniaPulse.firstLevel);
-    DrawTinted(g, IMAGE_MM_SMASH_MANIA_LAMPS_1_ON, 249, s4 + 255, scene->maniaPulse.secondLevel);
-    DrawTinted(g, IMAGE_MM_SMASH_QUEST_LAMPS_0_ON, 471, s4 + 263, scene->questPulse.firstLevel);
-    DrawTinted(g, IMAGE_MM_SMASH_QUEST_LAMPS_1_ON, 460, s4 + 255, scene->questPulse.secondLevel);
-    g->SetColorizeImages(false);
+    g->SetColor(Color::White);
+    DrawImageIf(g, IMAGE_MM_SMASH_MANIA_LAMPS_0, 259, s4 + 264);
+    DrawImageIf(g, IMAGE_MM_SMASH_MANIA_LAMPS_1, 259, s4 + 264);
+    DrawImageIf(g, IMAGE_MM_SMASH_QUEST_LAMPS_0, 469, s4 + 264);
+    DrawImageIf(g, IMAGE_MM_SMASH_QUEST_LAMPS_1, 469, s4 + 264);
+    DrawPulsedLamps(g, scene->maniaPulse, IMAGE_MM_SMASH_MANIA_LAMPS_0_ON, Point(264, s4 + 263),
+                    IMAGE_MM_SMASH_MANIA_LAMPS_1_ON, Point(249, s4 + 255));
+    DrawPulsedLamps(g, scene->questPulse, IMAGE_MM_SMASH_QUEST_LAMPS_0_ON, Point(471, s4 + 263),
+                    IMAGE_MM_SMASH_QUEST_LAMPS_1_ON, Point(460, s4 + 255));
 }
 
 void MainMenu::DrawKid(Graphics* g, int* kidX, int* kidY)
@@ -883,7 +850,7 @@ void MainMenu::DrawKid(Graphics* g, int* kidX, int* kidY)
     Image* kid = IMAGE_MM_KID;
     if (kid == nullptr)
         return;
-    g->SetColor(Color(255, 255, 255));
+    g->SetColor(Color::White);
     g->DrawImageCel(kid, atX, atY, 0);
     if (s.kidTarget > s.kidPosition)
         g->DrawImageCel(kid, atX, figureY, s.kidWalk.GetCel());
@@ -896,7 +863,7 @@ void MainMenu::DrawKid(Graphics* g, int* kidX, int* kidY)
 void MainMenu::DrawHiscoreSign(Graphics* g)
 {
     const int s4 = layerOffsets[3];
-    DrawAt(g, IMAGE_MM_TOP_BLATZER_BUTTON, 132, s4 + 188);
+    DrawImageIf(g, IMAGE_MM_TOP_BLATZER_BUTTON, 132, s4 + 188);
     if (const HiscoreEntry* best = app->GetHiscoreEntry(0, kQuestHiscoreTable)) {
         WriteCentred(g, FONT_SMALL, Color(100, 255, 255), best->name, 205, s4 + 300);
         WriteCentred(g, FONT_SMALL, Color(100, 200, 255), L"Scored", 205, s4 + 312);
@@ -907,14 +874,12 @@ void MainMenu::DrawHiscoreSign(Graphics* g)
                      s4 + 341);
     }
 
-    DrawAt(g, IMAGE_MM_TROPHY_TENT_BUTTON, 526, s4 + 192);
-    g->SetColorizeImages(true);
-    DrawTinted(g, IMAGE_MM_TOP_BLATZER_LAMPS_0, 100, s4 + 159, scene->hiscorePulse.firstLevel);
-    DrawTinted(g, IMAGE_MM_TOP_BLATZER_LAMPS_1, 100, s4 + 159, scene->hiscorePulse.secondLevel);
-    DrawTinted(g, IMAGE_MM_TROPHY_TENT_LAMPS_0, 493, s4 + 157, scene->tentPulse.firstLevel);
-    DrawTinted(g, IMAGE_MM_TROPHY_TENT_LAMPS_1, 493, s4 + 157, scene->tentPulse.secondLevel);
-    g->SetColorizeImages(false);
-    g->SetColor(Color(255, 255, 255));
+    DrawImageIf(g, IMAGE_MM_TROPHY_TENT_BUTTON, 526, s4 + 192);
+    DrawPulsedLamps(g, scene->hiscorePulse, IMAGE_MM_TOP_BLATZER_LAMPS_0, Point(100, s4 + 159),
+                    IMAGE_MM_TOP_BLATZER_LAMPS_1, Point(100, s4 + 159));
+    DrawPulsedLamps(g, scene->tentPulse, IMAGE_MM_TROPHY_TENT_LAMPS_0, Point(493, s4 + 157),
+                    IMAGE_MM_TROPHY_TENT_LAMPS_1, Point(493, s4 + 157));
+    g->SetColor(Color::White);
 }
 
 void MainMenu::DrawPlayerSign(Graphics* g)
@@ -926,12 +891,12 @@ void MainMenu::DrawPlayerSign(Graphics* g)
         if (playerGlow > 0) {
             g->SetColorizeImages(true);
             g->SetColor(Color(255, 255, 255, playerGlow));
-            DrawCelAt(g, IMAGE_MM_PLAYER_BUTTON, playerButton->x, playerButton->y, 1);
+            DrawCelIf(g, IMAGE_MM_PLAYER_BUTTON, playerButton->x, playerButton->y, 1);
             g->SetColorizeImages(false);
         }
     }
-    g->SetColor(Color(255, 255, 255));
-    DrawAt(g, IMAGE_SIGN_POLE, 693, 411);
+    g->SetColor(Color::White);
+    DrawImageIf(g, IMAGE_SIGN_POLE, 693, 411);
     if (optionsButton != nullptr)
         optionsButton->Draw(g);
     if (exitButton != nullptr)
@@ -955,13 +920,13 @@ void MainMenu::DrawPlayerSign(Graphics* g)
 void MainMenu::DrawPeople(Graphics* g)
 {
     const int s4 = layerOffsets[3];
-    g->SetColor(Color(255, 255, 255));
-    DrawCelAt(g, IMAGE_MM_BOY_ARM, 294, s4 + 483, scene->boyArm.GetCel());
-    DrawAt(g, IMAGE_MM_GRANNA, 294, s4 + 435);
-    DrawCelAt(g, IMAGE_MM_GRANNA_EYES, 350, s4 + 458, scene->grannyEyes.GetCel());
+    g->SetColor(Color::White);
+    DrawCelIf(g, IMAGE_MM_BOY_ARM, 294, s4 + 483, scene->boyArm.GetCel());
+    DrawImageIf(g, IMAGE_MM_GRANNA, 294, s4 + 435);
+    DrawCelIf(g, IMAGE_MM_GRANNA_EYES, 350, s4 + 458, scene->grannyEyes.GetCel());
     scene->balloon->Draw(g);
-    DrawAt(g, IMAGE_MM_COUPLE, 436, s4 + 437);
-    DrawCelAt(g, IMAGE_MM_COUPLE_EYES, 474, s4 + 453, scene->coupleEyes.GetCel());
+    DrawImageIf(g, IMAGE_MM_COUPLE, 436, s4 + 437);
+    DrawCelIf(g, IMAGE_MM_COUPLE_EYES, 474, s4 + 453, scene->coupleEyes.GetCel());
 }
 
 void MainMenu::DrawHint(Graphics* g, int kidX, int kidY)
@@ -985,12 +950,7 @@ void MainMenu::DrawPauseOverlay(Graphics* g)
 {
     if (blockCount > 1 || app->mActive)
         return;
-    g->SetColor(Color(32, 32, 64, 128));
-    g->FillRect(0, 0, width, height);
-    if (IMAGE_PAUSED != nullptr) {
-        g->SetColor(Color(255, 255, 255));
-        g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->width / 2, 300 - IMAGE_PAUSED->height / 2);
-    }
+    DrawPauseCover(g, width, height);
 }
 
 }  // namespace Vorn

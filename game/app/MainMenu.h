@@ -6,6 +6,7 @@
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
+#include "game/app/ScreenSupport.h"
 
 namespace Vorn {
 
@@ -23,25 +24,30 @@ class WidgetManager;
 class MainMenu : public Widget, public StandardDialogListener, public TransitionListener {
 public:
     // Button ids, which are also the screen-change ids of the transitions they start.
-    static constexpr int kPlayerButton = 1;
-    static constexpr int kQuestButton = 2;
-    static constexpr int kManiaButton = 3;
-    static constexpr int kHiscoreButton = 4;
-    static constexpr int kTrophyTentButton = 5;
-    static constexpr int kOptionsButton = 7;
-    static constexpr int kExitButton = 8;
+    enum ButtonId {
+        kPlayerButton = 1,
+        kQuestButton = 2,
+        kManiaButton = 3,
+        kHiscoreButton = 4,
+        kTrophyTentButton = 5,
+        kOptionsButton = 7,
+        kExitButton = 8,
+    };
 
-    // Dialog ids.
-    static constexpr int kCreatePlayerDialog = 2;
-    static constexpr int kManiaLockedDialog = 3;
-    static constexpr int kOptionsDialog = 7;
-    static constexpr int kExitDialog = 8;
-    // What happened to the saved games, told once when the menu first stands still.
-    static constexpr int kProfileNoticeDialog = 10;
+    enum DialogId {
+        kCreatePlayerDialog = 2,
+        kManiaLockedDialog = 3,
+        kOptionsDialog = 7,
+        kExitDialog = 8,
+        // What happened to the saved games, told once when the menu first stands still.
+        kProfileNoticeDialog = 10,
+    };
 
     // The mode says where the menu was opened from (0 start-up or a screen, 1 a board); it is not used.
     MainMenu(GameApp* application, int mode);
     ~MainMenu() override;
+    // Makes a main menu and stores it as the application's main menu; the caller puts it on the screen.
+    static MainMenu* OpenInSlot(GameApp* application);
 
     // One more / one fewer reason to stand still (an open dialog, the application without the focus).
     void Pause();
@@ -119,6 +125,7 @@ private:
     void DrawPauseOverlay(Graphics* g);
 
     GameApp* app;
+    HeldResourceGroup resources;
     int blockCount = 0;
     int mouseX = 400;
     int mouseY = 300;

@@ -15,7 +15,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/DifficultyDialog.h"
 #include "game/app/GameApp.h"
-#include "game/app/MapDrawing.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/StandardDialogs.h"
 #include "game/app/TextBalloon.h"
@@ -78,8 +78,6 @@ void DeleteOwnedWidget(W*& widget)
     widget = nullptr;
 }
 
-constexpr int kSparkleFrames = 9;
-constexpr int kSparkleFrameTicks = 6;
 constexpr int kAmbientSparkleInterval = 25;
 constexpr float kGlowStep = 0.05f;
 constexpr float kLogoFloor = 0.25f;
@@ -145,9 +143,8 @@ Map::Map(GameApp* application, int startMode) : app(application), mode(startMode
 {
     imageButtons = new SList<AlphaButton*>();
     sparkleAnimation = new FrameAnimation();
-    routeBalloon = new MapRoute();
-    routeCake = new MapRoute();
-    routeCircus = new MapRoute();
+    for (MapRoute*& route : routes)
+        route = new MapRoute();
 
     if (mode == kLevelWon && IsGameDone())
         mode = kGameComplete;
@@ -198,9 +195,8 @@ Map::~Map()
     delete hostBalloon;
     for (Checkbox*& box : difficultyBoxes)
         DeleteOwnedWidget(box);
-    DeleteRoute(routeBalloon);
-    DeleteRoute(routeCake);
-    DeleteRoute(routeCircus);
+    for (MapRoute*& route : routes)
+        DeleteRoute(route);
     delete sparkleAnimation;
     if (!keepResourceGroups && pendingChange != kToNewGame)
         UnloadResourceGroups();
@@ -314,14 +310,7 @@ void Map::CreateAreaButtons()
 ButtonWidget* Map::CreateScreenButton(int id, Image* image)
 {
     ButtonWidget* const button = new ButtonWidget(id, this);
-    button->buttonImage = image;
-    button->overImage = image;
-    button->downImage = image;
-    if (image != nullptr) {
-        button->normalRect = CelWithoutFirstColumnAndRow(image, 0);
-        button->overRect = CelWithoutFirstColumnAndRow(image, 1);
-        button->downRect = image->GetCelRect(0);
-    }
+    SetRaisedCels(button, image, 0, 1, 0);
     button->overAlphaFadeInSpeed = 0.05;
     button->overAlphaFadeOutSpeed = 0.05;
     screenButtons[id - 1] = button;
@@ -396,21 +385,17 @@ void Map::CreateDifficultyBoxes()
 
 void Map::CreateRoutes()
 {
-    AddJoinedSegments(*routeBalloon, kBalloonRoute);
-    MapPath::ComputeFractions(*routeBalloon);
-    AddJoinedSegments(*routeCake, kCakeRoute);
-    MapPath::ComputeFractions(*routeCake);
-    AddJoinedSegments(*routeCircus, kCircusRoute);
-    AddJoinedSegments(*routeCircus, kCircusTail);
-    MapPath::ComputeFractions(*routeCircus);
+    AddJoinedSegments(*routes[0], kBalloonRoute);
+    AddJoinedSegments(*routes[1], kCakeRoute);
+    AddJoinedSegments(*routes[2], kCircusRoute);
+    AddJoinedSegments(*routes[2], kCircusTail);
+    for (MapRoute* route : routes)
+        MapPath::ComputeFractions(*route);
 }
 
 void Map::CreateSparkleAnimation()
 {
-    sparkleAnimation->SetImage(IMAGE_BLING_PARTICLE);
-    for (int cel = 0; cel < kSparkleFrames; ++cel)
-        sparkleAnimation->AddFrame(cel, kSparkleFrameTicks);
-    sparkleAnimation->Start();
+    StartBlingSparkle(*sparkleAnimation, 6);
 }
 
 void Map::CountVisit()
@@ -424,55 +409,28 @@ void Map::CountVisit()
 void Map::OnAddedToManager(WidgetManager* widgetManager)
 {
     Widget::OnAddedToManager(widgetManager);
-    for (ButtonWidget* button : screenButtons) {
-        if (button != nullptr)
-            widgetManager->AddWidget(button);
-    }
-    if (mode == kEndless) {
-        for (Checkbox* box : difficultyBoxes) {
-            if (box != nullptr)
-                widgetManager->AddWidget(box);
-        }
-    }
+    AddOwnedWidgets(widgetManager, screenButtons);
+    if (mode == kEndless)
+        AddOwnedWidgets(widgetManager, difficultyBoxes);
 }
 
 void Map::OnRemovedFromManager(WidgetManager* widgetManager)
 {
     Widget::OnRemovedFromManager(widgetManager);
-    for (ButtonWidget* button : screenButtons) {
-        if (button != nullptr)
-            widgetManager->RemoveWidget(button);
-    }
-    for (Checkbox* box : difficultyBoxes) {
-        if (box != nullptr)
-            widgetManager->RemoveWidget(box);
-    }
-    for (ButtonWidget* button : miniGameButtons) {
-        if (button != nullptr)
-            widgetManager->RemoveWidget(button);
-    }
+    RemoveOwnedWidgets(widgetManager, screenButtons);
+    RemoveOwnedWidgets(widgetManager, difficultyBoxes);
+    RemoveOwnedWidgets(widgetManager, miniGameButtons);
 }
 
 void Map::RemoveFromScreen()
 {
-    WidgetManager* const widgetManager = app->widgetManager;
-    if (widgetManager != nullptr)
-        widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
-    const auto hand = [&](auto*& widget) {
-        if (widget == nullptr)
-            return;
-        if (widgetManager != nullptr)
-            widgetManager->RemoveWidget(widget);
-        app->DeferDeleteWidget(widget);
-        widget = nullptr;
-    };
+    TakeOffScreen(app, this);
     for (ButtonWidget*& button : screenButtons)
-        hand(button);
+        TakeOwnedOffScreen(app, button);
     for (Checkbox*& box : difficultyBoxes)
-        hand(box);
+        TakeOwnedOffScreen(app, box);
     for (ButtonWidget*& button : miniGameButtons)
-        hand(button);
+        TakeOwnedOffScreen(app, button);
     if (app->map == this)
         app->map = nullptr;
 }
@@ -518,16 +476,8 @@ MapRoute* Map::RouteOfHoveredArea() const
 {
     if (hoveredImageButton == nullptr)
         return nullptr;
-    switch (hoveredImageButton->id) {
-    case kBalloonArea:
-        return routeBalloon;
-    case kCakeArea:
-        return routeCake;
-    case kCircusArea:
-        return routeCircus;
-    default:
-        return nullptr;
-    }
+    const int area = hoveredImageButton->id - kBalloonArea;
+    return area >= 0 && area < 3 ? routes[area] : nullptr;
 }
 
 void Map::UpdateRouteSparkle()
@@ -618,16 +568,7 @@ void Map::AddAmbientSparkle()
 
 void Map::UpdatePulse()
 {
-    pulse += pulseStep;
-    if (pulseStep < 1) {
-        if (pulse < 0) {
-            pulse = 0;
-            pulseStep = 8;
-        }
-    } else if (pulse > 255) {
-        pulse = 255;
-        pulseStep = -4;
-    }
+    pulse.Advance(8, 4);
 }
 
 void Map::UpdateFraction(float fraction)
@@ -765,19 +706,14 @@ void Map::DrawOverlay(Graphics* g) { DrawMiniGamePanel(g); }
 
 void Map::HoverImageButtonAt(int mouseX, int mouseY)
 {
-    if (hoveredImageButton != nullptr)
-        hoveredImageButton->SetState(AlphaButton::STATE_NORMAL);
-    hoveredImageButton = nullptr;
-    if (imageButtons->IsEmpty())
-        return;
-    SList<AlphaButton*>::Iterator it(*imageButtons);
-    do {
-        AlphaButton* const button = it.Get();
-        if (button->HitTest(mouseX, mouseY))
-            hoveredImageButton = button;
-    } while (it.Next());
-    if (hoveredImageButton != nullptr)
-        hoveredImageButton->SetState(AlphaButton::STATE_HOVERED);
+    hoveredImageButton = HoverAlphaButtonAt(*imageButtons, hoveredImageButton, mouseX, mouseY);
+}
+
+// Only the maps of the quest have level spots to point at.
+void Map::HoverSpotAt(int mouseX, int mouseY)
+{
+    if (mode <= kReturn)
+        hoveredSpot = FindLevelSpotAt(mouseX, mouseY);
 }
 
 void Map::MouseMove(int mouseX, int mouseY)
@@ -789,8 +725,7 @@ void Map::MouseMove(int mouseX, int mouseY)
         hostBalloon->MouseMove(mouseX, mouseY);
         return;
     }
-    if (mode <= kReturn)
-        hoveredSpot = FindLevelSpotAt(mouseX, mouseY);
+    HoverSpotAt(mouseX, mouseY);
     HoverImageButtonAt(mouseX, mouseY);
 }
 
@@ -823,17 +758,9 @@ void Map::MouseDrag(int mouseX, int mouseY)
         hostBalloon->MouseDrag(mouseX, mouseY);
         return;
     }
-    if (mode <= kReturn)
-        hoveredSpot = FindLevelSpotAt(mouseX, mouseY);
-    if (pressedImageButton == nullptr)
-        return;
-    if (pressedImageButton->HitTest(mouseX, mouseY)) {
-        hoveredImageButton = pressedImageButton;
-        pressedImageButton->SetState(AlphaButton::STATE_HOVERED);
-    } else {
-        hoveredImageButton = nullptr;
-        pressedImageButton->SetState(AlphaButton::STATE_NORMAL);
-    }
+    HoverSpotAt(mouseX, mouseY);
+    if (pressedImageButton != nullptr)
+        hoveredImageButton = FollowHeldAlphaButton(pressedImageButton, mouseX, mouseY);
 }
 
 void Map::MouseUpAt(int mouseX, int mouseY)
@@ -851,10 +778,7 @@ void Map::MouseUpAt(int mouseX, int mouseY)
     // same click over and send the player elsewhere.
     if (pendingChange == kNoChange && pressedImageButton != nullptr && pressedImageButton == hoveredImageButton)
         ClickImageButton(pressedImageButton->id);
-    if (pressedImageButton != nullptr)
-        pressedImageButton->SetState(AlphaButton::STATE_NORMAL);
-    hoveredImageButton = nullptr;
-    pressedImageButton = nullptr;
+    ReleaseAlphaButton(hoveredImageButton, pressedImageButton);
     MouseMove(mouseX, mouseY);
 }
 

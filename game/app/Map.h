@@ -17,6 +17,7 @@
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
 #include "game/app/MapSpotTable.h"
+#include "game/app/ScreenSupport.h"
 #include "game/kit/FlyingParticles.h"
 
 namespace Vorn {
@@ -34,6 +35,12 @@ class PlayerProfile;
 class TextBalloon;
 template <typename T>
 class SList;
+
+// One talk of the park's host: its pages, null after the last, and the answer that closes it.
+struct HostTalk {
+    const wchar_t* pages[4];
+    const wchar_t* answer;
+};
 
 // One straight piece of a sparkle route.
 struct MapPathSegment {
@@ -181,19 +188,25 @@ public:
     };
 
     // Ids of the dialogs the map opens.
-    static constexpr int kNewGameDialogId = 18;
-    static constexpr int kDifficultyDialogId = 19;
+    enum DialogId {
+        kNewGameDialogId = 18,
+        kDifficultyDialogId = 19,
+    };
 
     // Ids of the host's balloons.
-    static constexpr int kIntroBalloon = 0;
-    static constexpr int kRemarkBalloon = 5;
-    static constexpr int kClosingTimeBalloon = 6;
-    static constexpr int kNightBalloon = 7;
+    enum HostBalloonId {
+        kIntroBalloon = 0,
+        kRemarkBalloon = 5,
+        kClosingTimeBalloon = 6,
+        kNightBalloon = 7,
+    };
 
     // Mini-game panel states.
-    static constexpr int kPanelClosed = 0;
-    static constexpr int kPanelOpen = 1;
-    static constexpr int kPanelClosing = 2;
+    enum PanelState {
+        kPanelClosed = 0,
+        kPanelOpen = 1,
+        kPanelClosing = 2,
+    };
 
     static constexpr int kMiniGameKinds = 3;
     // More tickets than this would not fit on the screen; a damaged profile may hold any count.
@@ -203,8 +216,6 @@ public:
     static constexpr int kFirstAreaFinishedFlag = 41;  // then the cake and the circus area
     // The contest tent opens once this many levels are done.
     static constexpr int kContestOpensAtLevel = 6;
-    static constexpr wchar_t kKeyEnter = 13;
-    static constexpr wchar_t kKeyEscape = 27;
     static constexpr int kScreenButtons = 5;
     static constexpr int kLetterCount = 14;
 
@@ -293,12 +304,9 @@ public:
     float infoBoxAppearance = 0;
     int infoBoxX = 14;
     int infoBoxY = 3;
-    int pulse = 0;
-    int pulseStep = 16;
+    PingPongLevel pulse{0, 16};  // of the next level's spot
     FrameAnimation* sparkleAnimation = nullptr;  // owned
-    MapRoute* routeBalloon = nullptr;            // owned, with its segments
-    MapRoute* routeCake = nullptr;
-    MapRoute* routeCircus = nullptr;
+    MapRoute* routes[3] = {};                    // balloon, cake, circus area; owned, with their segments
     float nightShade = 0;
     int fireworkIndex = 0;
     int fireworkCountdown = 0;
@@ -343,6 +351,7 @@ private:
     void DrawPauseLook(Graphics* g);
 
     // ---- input (Map.cpp) ----
+    void HoverSpotAt(int mouseX, int mouseY);
     void HoverImageButtonAt(int mouseX, int mouseY);
     void ClickLevelSpot();
     void ClickImageButton(int id);
@@ -368,7 +377,7 @@ private:
     void ShowNewMap(int newMode);
     void ReturnToMap();
     int ContestGameKind() const;
-    void ShowHostBalloon(int id, const wchar_t* const* pages, int pageCount, const wchar_t* answer);
+    void ShowHostBalloon(int id, const HostTalk& talk);
     void Greet();
     bool GreetNewArea();
     bool GreetTicket();

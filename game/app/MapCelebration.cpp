@@ -12,7 +12,7 @@
 #include "engine/widgets/ButtonWidget.h"
 #include "game/app/GameApp.h"
 #include "game/app/Map.h"
-#include "game/app/MapDrawing.h"
+#include "game/app/ScreenSupport.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"

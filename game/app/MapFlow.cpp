@@ -11,6 +11,7 @@
 #include "game/app/MainMenu.h"
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/TextBalloon.h"
 #include "game/app/TopBlatzer.h"
 #include "game/app/TrophyTent.h"
@@ -24,7 +25,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kMenuSong = 0;
 constexpr int kClosedParkSong = 3;
 constexpr const char* kClosedParkSongFile = "data/music/closed.ogg";
 constexpr double kSongFadeIn = 0.002;
@@ -41,61 +41,79 @@ constexpr int kContestReminderVisits = 4;
 
 // ---- what the host says ----
 
-const wchar_t* const kIntroPages[] = {
-    L"Well, hello there! Might this be the first time you\u2019ve visited this park?",
-    L"Don't worry, the rules are very simple around here, especially for ^4040e0^special guests^oldclr^ like "
-    L"you...",
-    L"All you need to do is to shoot, splash and punch as much as you possibly can!",
-    L"Just click on the ^4040e0^Play Game button^oldclr^ to begin your journey. I'll see you around!",
+
+const HostTalk kIntroTalk = {
+    {
+        L"Well, hello there! Might this be the first time you\u2019ve visited this park?",
+        L"Don't worry, the rules are very simple around here, especially for ^4040e0^special guests^oldclr^ like "
+        L"you...",
+        L"All you need to do is to shoot, splash and punch as much as you possibly can!",
+        L"Just click on the ^4040e0^Play Game button^oldclr^ to begin your journey. I'll see you around!",
+    },
+    L"Alright",
 };
 
-const wchar_t* const kClosingTimePages[] = {
-    L"Oh my!\n\nYou know, most folks give up right after sunset...",
-    L"But you've actually made your way through the entire amusement park!",
-    L"That is indeed something to celebrate!\n\nHold on a moment...",
+const HostTalk kClosingTimeTalk = {
+    {
+        L"Oh my!\n\nYou know, most folks give up right after sunset...",
+        L"But you've actually made your way through the entire amusement park!",
+        L"That is indeed something to celebrate!\n\nHold on a moment...",
+    },
+    L"Uhm?",
 };
 
-const wchar_t* const kEndlessIntroPages[] = {
-    L"Hello there!\nSo this is the first time you've tried Zuziz Udeza?",
-    L"You can only visit\nareas that you've completed during your Vivor Evevi.",
-    L"Select a difficulty and click on an area on the map to begin playing. Good luck!",
+const HostTalk kEndlessIntroTalk = {
+    {
+        L"Hello there!\nSo this is the first time you've tried Zuziz Udeza?",
+        L"You can only visit\nareas that you've completed during your Vivor Evevi.",
+        L"Select a difficulty and click on an area on the map to begin playing. Good luck!",
+    },
+    L"OK",
 };
 
 struct AreaRemark {
     int completedLevels;
-    const wchar_t* pages[3];
-    int pageCount;
+    HostTalk talk;
 };
 
 const AreaRemark kAreaRemarks[] = {
     {8,
-     {L"Ah, I see that you're done popping balloons.\nI hope you enjoyed it!",
-      L"Now it's time for you to get started with our second ^4040e0^very special attraction.^oldclr^",
-      L"Ever wanted to ^4040e0^throw a cake^oldclr^ in someone's face? Well, this is your lucky day!"},
-     3},
+     {{
+          L"Ah, I see that you're done popping balloons.\nI hope you enjoyed it!",
+          L"Now it's time for you to get started with our second ^4040e0^very special attraction.^oldclr^",
+          L"Ever wanted to ^4040e0^throw a cake^oldclr^ in someone's face? Well, this is your lucky day!",
+      },
+      L"OK"}},
     {17,
-     {L"I can't get enough of it myself, but I bet you're kind of sick of cakes by now, right?",
-      L"Then you'd better put on your boxing gloves and get ready to ^4040e0^punch some clowns!^oldclr^",
-      L"Don't worry, the clowns are mechanical, and the gloves are as soft as cotton."},
-     3},
+     {{
+          L"I can't get enough of it myself, but I bet you're kind of sick of cakes by now, right?",
+          L"Then you'd better put on your boxing gloves and get ready to ^4040e0^punch some clowns!^oldclr^",
+          L"Don't worry, the clowns are mechanical, and the gloves are as soft as cotton.",
+      },
+      L"OK"}},
     {31,
-     {L"It's getting late, but as you might have guessed, this is not the kind of park that closes at sunset.",
-      L"Things get ^4040e0^harder when it's dark^oldclr^ though. And your second round with the balloons will "
-      L"be...",
-      L"the ^4040e0^toughest challenge^oldclr^ so far! So grab your pea bag and keep your aim steady!"},
-     3},
+     {{
+          L"It's getting late, but as you might have guessed, this is not the kind of park that closes at sunset.",
+          L"Things get ^4040e0^harder when it's dark^oldclr^ though. And your second round with the balloons will "
+          L"be...",
+          L"the ^4040e0^toughest challenge^oldclr^ so far! So grab your pea bag and keep your aim steady!",
+      },
+      L"OK"}},
     {45,
-     {L"Wow, that was pretty intense! We'd better uncork another bottle of helium . . .",
-      L"But I believe the time has come for you to ^4040e0^throw some cakes again.^oldclr^ This time it won't "
-      L"be so easy!",
-      nullptr},
-     2},
+     {{
+          L"Wow, that was pretty intense! We'd better uncork another bottle of helium . . .",
+          L"But I believe the time has come for you to ^4040e0^throw some cakes again.^oldclr^ This time it won't "
+          L"be so easy!",
+      },
+      L"OK"}},
     {58,
-     {L"You're here at last.\nThis is ^4040e0^the final part^oldclr^ of your journey through the park.",
-      L"Put your gloves back on, for ^4040e0^the clowns are back^oldclr^ in their tent and they're more bouncy "
-      L"than ever!",
-      L"If you complete this final challenge, I've got a ^4040e0^little surprise^oldclr^ waiting for you."},
-     3},
+     {{
+          L"You're here at last.\nThis is ^4040e0^the final part^oldclr^ of your journey through the park.",
+          L"Put your gloves back on, for ^4040e0^the clowns are back^oldclr^ in their tent and they're more bouncy "
+          L"than ever!",
+          L"If you complete this final challenge, I've got a ^4040e0^little surprise^oldclr^ waiting for you.",
+      },
+      L"OK"}},
 };
 
 const wchar_t* const kTicketFirstPages[3] = {
@@ -107,28 +125,43 @@ const wchar_t* const kTicketSecondPage =
     L"Click on the button down there that says ^4040e0^mini games^oldclr^ to play a round!";
 const wchar_t* const kTicketAnswers[3] = {L"Aha", L"Sure", L"Great"};
 
-const wchar_t* const kInvitationPages[] = {
-    L"Hello there!\nSay, would you be interested in winning some ^4040e0^fabulous prizes?^oldclr^",
-    L"I'll let you play a game of rezuzodu rerezos for ^4040e0^free^oldclr^ if you pay me a visit!",
-    L"Just ^4040e0^click on my tent^oldclr^ when you feel like you're up to it!",
+const HostTalk kInvitationTalk = {
+    {
+        L"Hello there!\nSay, would you be interested in winning some ^4040e0^fabulous prizes?^oldclr^",
+        L"I'll let you play a game of rezuzodu rerezos for ^4040e0^free^oldclr^ if you pay me a visit!",
+        L"Just ^4040e0^click on my tent^oldclr^ when you feel like you're up to it!",
+    },
+    L"OK",
 };
 
-const wchar_t* const kReminderPages[] = {
-    L"Hi there!\nI hope you haven't forgotten about all these ^4040e0^nice prizes!^oldclr^",
-    L"Just click on the ^4040e0^Rezuzodu Rerezos tent^oldclr^ when you're ready for another round!",
+const HostTalk kReminderTalk = {
+    {
+        L"Hi there!\nI hope you haven't forgotten about all these ^4040e0^nice prizes!^oldclr^",
+        L"Just click on the ^4040e0^Rezuzodu Rerezos tent^oldclr^ when you're ready for another round!",
+    },
+    L"Sure",
 };
 
-const wchar_t* const kContestClosedPages[] = {
-    L"Sorry, but the Rezuzodu Rerezo Contest hasn't opened yet. Please come back later!",
+const HostTalk kContestClosedTalk = {
+    {
+        L"Sorry, but the Rezuzodu Rerezo Contest hasn't opened yet. Please come back later!",
+    },
+    L"Sure",
 };
 
-const wchar_t* const kTicketNeededPages[] = {
-    L"I'm sorry, but in order to play a ^4040e0^mini game^oldclr^ you need a ^4040e0^ticket.^oldclr^",
-    L"Just keep your eyes open when you play and I'm sure you'll spot one!",
+const HostTalk kTicketNeededTalk = {
+    {
+        L"I'm sorry, but in order to play a ^4040e0^mini game^oldclr^ you need a ^4040e0^ticket.^oldclr^",
+        L"Just keep your eyes open when you play and I'm sure you'll spot one!",
+    },
+    L"OK",
 };
 
-const wchar_t* const kNightPages[] = {
-    L"Ah, that's a lot better!\n\nNow, just wait a tick while I...",
+const HostTalk kNightTalk = {
+    {
+        L"Ah, that's a lot better!\n\nNow, just wait a tick while I...",
+    },
+    L"Huh?",
 };
 
 bool StartLevelThroughApplication(GameApp* application, int level)
@@ -141,12 +174,7 @@ bool StartLevelThroughApplication(GameApp* application, int level)
     return false;
 }
 
-Widget* MakeMainMenu(GameApp* application, int)
-{
-    MainMenu* const menu = new MainMenu(application, 0);
-    application->mainMenu = menu;
-    return menu;
-}
+Widget* MakeMainMenu(GameApp* application, int) { return MainMenu::OpenInSlot(application); }
 
 // The hiscore screen after the whole park: the player's score of the run goes to the table.
 Widget* MakeHiscoreScreen(GameApp* application, int)
@@ -424,15 +452,18 @@ int Map::ContestGameKind() const
 
 // ---- the host ----
 
-void Map::ShowHostBalloon(int id, const wchar_t* const* pages, int pageCount, const wchar_t* answer)
+void Map::ShowHostBalloon(int id, const HostTalk& talk)
 {
     delete hostBalloon;
     hostBalloon = new TextBalloon(id, true);
     hostBalloon->SetTextColor(kHostTextColor);
     hostBalloon->SetPosition(kHostAnchorX, kHostAnchorY);
-    for (int i = 0; i < pageCount; ++i)
-        hostBalloon->AddPage(pages[i]);
-    hostBalloon->SetFirstAnswer(answer);
+    for (const wchar_t* page : talk.pages) {
+        if (page == nullptr)
+            break;
+        hostBalloon->AddPage(page);
+    }
+    hostBalloon->SetFirstAnswer(talk.answer);
     hostBalloon->SetCloseOnAnyKey();
     hostBalloon->LayoutButtons();
 }
@@ -443,19 +474,17 @@ void Map::Greet()
 {
     PlayerProfile& profile = Profile();
     if (mode == kFirstVisit && !profile.onceFlags[kIntroGivenFlag]) {
-        ShowHostBalloon(kIntroBalloon, kIntroPages, static_cast<int>(std::size(kIntroPages)), L"Alright");
+        ShowHostBalloon(kIntroBalloon, kIntroTalk);
         profile.onceFlags[kIntroGivenFlag] = true;
         return;
     }
     if (mode == kGameComplete) {
-        ShowHostBalloon(kClosingTimeBalloon, kClosingTimePages, static_cast<int>(std::size(kClosingTimePages)),
-                        L"Uhm?");
+        ShowHostBalloon(kClosingTimeBalloon, kClosingTimeTalk);
         return;
     }
     if (mode == kEndless) {
         if (!profile.endlessPlayed)
-            ShowHostBalloon(kRemarkBalloon, kEndlessIntroPages, static_cast<int>(std::size(kEndlessIntroPages)),
-                            L"OK");
+            ShowHostBalloon(kRemarkBalloon, kEndlessIntroTalk);
         return;
     }
     if (mode > kGameComplete)
@@ -472,7 +501,7 @@ bool Map::GreetNewArea()
     const int completed = CompletedLevels();
     for (const AreaRemark& remark : kAreaRemarks) {
         if (remark.completedLevels == completed) {
-            ShowHostBalloon(kRemarkBalloon, remark.pages, remark.pageCount, L"OK");
+            ShowHostBalloon(kRemarkBalloon, remark.talk);
             return true;
         }
     }
@@ -484,8 +513,8 @@ bool Map::GreetTicket()
     PlayerProfile& profile = Profile();
     for (int kind = 0; kind < kMiniGameKinds; ++kind) {
         if (TicketCount(kind) > 0 && !profile.dialogueFlags[kind] && !profile.ticketHintShown[kind]) {
-            const wchar_t* const pages[2] = {kTicketFirstPages[kind], kTicketSecondPage};
-            ShowHostBalloon(kRemarkBalloon, pages, 2, kTicketAnswers[kind]);
+            const HostTalk ticketTalk = {{kTicketFirstPages[kind], kTicketSecondPage}, kTicketAnswers[kind]};
+            ShowHostBalloon(kRemarkBalloon, ticketTalk);
             profile.ticketHintShown[kind] = true;
             return true;
         }
@@ -499,27 +528,27 @@ void Map::GreetContest()
     if (CompletedLevels() < kContestOpensAtLevel)
         return;
     if (profile.contestsPlayed == 0 && profile.mapVisitsSinceContest >= kContestInvitationVisits) {
-        ShowHostBalloon(kRemarkBalloon, kInvitationPages, static_cast<int>(std::size(kInvitationPages)), L"OK");
+        ShowHostBalloon(kRemarkBalloon, kInvitationTalk);
         profile.mapVisitsSinceContest = 0;
     } else if (profile.contestsPlayed > 0 && profile.mapVisitsSinceContest > kContestReminderVisits) {
-        ShowHostBalloon(kRemarkBalloon, kReminderPages, static_cast<int>(std::size(kReminderPages)), L"Sure");
+        ShowHostBalloon(kRemarkBalloon, kReminderTalk);
         profile.mapVisitsSinceContest = 0;
     }
 }
 
 void Map::SayContestClosed()
 {
-    ShowHostBalloon(kRemarkBalloon, kContestClosedPages, static_cast<int>(std::size(kContestClosedPages)), L"Sure");
+    ShowHostBalloon(kRemarkBalloon, kContestClosedTalk);
 }
 
 void Map::SayTicketNeeded()
 {
-    ShowHostBalloon(kRemarkBalloon, kTicketNeededPages, static_cast<int>(std::size(kTicketNeededPages)), L"OK");
+    ShowHostBalloon(kRemarkBalloon, kTicketNeededTalk);
 }
 
 void Map::SayNightHasFallen()
 {
-    ShowHostBalloon(kNightBalloon, kNightPages, static_cast<int>(std::size(kNightPages)), L"Huh?");
+    ShowHostBalloon(kNightBalloon, kNightTalk);
 }
 
 void Map::OnHostBalloonGone(int id)

@@ -9,7 +9,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/Map.h"
-#include "game/app/MapDrawing.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/TextBalloon.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
@@ -84,14 +84,7 @@ void Map::CreateMiniGameButton(int kind)
 {
     Image* const image = IMAGE_MINI_GAME_BUTTONS;
     ButtonWidget* const button = new ButtonWidget(kBalloonMiniGameButton + kind, this);
-    button->buttonImage = image;
-    button->overImage = image;
-    button->downImage = image;
-    if (image != nullptr) {
-        button->normalRect = CelWithoutFirstColumnAndRow(image, 3 * kind);
-        button->overRect = CelWithoutFirstColumnAndRow(image, 3 * kind + 1);
-        button->downRect = image->GetCelRect(3 * kind);
-    }
+    SetRaisedCels(button, image, 3 * kind, 3 * kind + 1, 3 * kind);
     if (TicketCount(kind) == 0) {
         button->disabledImage = image;
         if (image != nullptr)

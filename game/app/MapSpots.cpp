@@ -9,7 +9,7 @@
 #include "engine/util/Common.h"
 #include "game/app/GameApp.h"
 #include "game/app/Map.h"
-#include "game/app/MapDrawing.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
@@ -38,7 +38,6 @@ constexpr int kLockedSpotAlpha = 120;
 const Color kYellow(255, 239, 100);
 const Color kBlue(100, 239, 255);
 const Color kGreen(100, 255, 239);
-const Color kWhite(255, 255, 255);
 
 const wchar_t* const kDifficultyTitles[3] = {L"Zorezari Zoravo", L"Zavor Ezoreza", L"Zingaroo"};
 const wchar_t* const kAreaGameNames[3] = {L"Balloon Popping", L"Cake Throwing", L"Clown Boxing"};
@@ -122,7 +121,7 @@ MapSpotLook Map::LookOfSpot(int index) const
 
 void Map::DrawSpotGlow(Graphics* g, const Point& spot)
 {
-    DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, spot.x - 6, spot.y - 4, 2, pulse, true);
+    DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, spot.x - 6, spot.y - 4, 2, pulse.level, true);
 }
 
 void Map::DrawSpot(Graphics* g, int index)
@@ -146,8 +145,8 @@ void Map::DrawSpot(Graphics* g, int index)
         break;
     case MapSpotLook::Next:
         DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
-        DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 2, pulse, false);
-        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, spot.x - 6, spot.y - 6, 2, 128 - pulse / 2, false);
+        DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 2, pulse.level, false);
+        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, spot.x - 6, spot.y - 6, 2, 128 - pulse.level / 2, false);
         break;
     case MapSpotLook::FinalLocked:
         DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
@@ -157,11 +156,11 @@ void Map::DrawSpot(Graphics* g, int index)
         break;
     case MapSpotLook::FinalSelected:
         DrawCelIf(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 1);
-        DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 2, pulse, true);
+        DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 2, pulse.level, true);
         break;
     case MapSpotLook::FinalNext:
         DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
-        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 2, pulse, false);
+        DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 2, pulse.level, false);
         break;
     }
 }
@@ -207,17 +206,17 @@ MapInfoText Map::InfoBoxText() const
         const int table = area + 1;
         box.Add(kAreaGameNames[area], kYellow, 68);
         box.Add(L"Top Score", kBlue, 90);
-        box.Add(NumberText(app->GetHiscoreScore(0, table)), kWhite, 105);
+        box.Add(NumberText(app->GetHiscoreScore(0, table)), Color::White, 105);
         box.Add(L"By", kBlue, 127);
-        box.Add(app->GetHiscoreName(table, 0), kWhite, 142);
+        box.Add(app->GetHiscoreName(table, 0), Color::White, 142);
         return box;
     }
     if (hoveredSpot >= 0 && hoveredSpot < kMapLevelSpotCount) {
         box.Add(WStrFormat(L"Level %d", hoveredSpot + 1), kYellow, 43);
         box.Add(L"Top Score", kYellow, 74);
-        box.Add(NumberText(app->GetLevelTopScore(hoveredSpot)), kWhite, 88);
+        box.Add(NumberText(app->GetLevelTopScore(hoveredSpot)), Color::White, 88);
         box.Add(L"Your Score", kYellow, 107);
-        box.Add(NumberText(profile.bestScore[hoveredSpot]), kWhite, 121);
+        box.Add(NumberText(profile.bestScore[hoveredSpot]), Color::White, 121);
         box.Add(L"Click to play!", kGreen, 149);
         return box;
     }
@@ -226,7 +225,7 @@ MapInfoText Map::InfoBoxText() const
     box.Add(WStrFormat(L"Level %d", level), kYellow, 43);
     box.Add(DifficultyTitle(difficulty), kYellow, 57);
     box.Add(L"Score", kYellow, 106);
-    box.Add(NumberText(profile.score), kWhite, 120);
+    box.Add(NumberText(profile.score), Color::White, 120);
     return box;
 }
 
@@ -282,7 +281,7 @@ void Map::DrawTokens(Graphics* g, int alpha)
     g->SetColor(Color(255, 255, 255, alpha));
     DrawImageIf(g, IMAGE_MAP_TOKENS, iconX, 132);
     g->SetColorizeImages(false);
-    g->SetColor(WithAlpha(kWhite, alpha));
+    g->SetColor(WithAlpha(Color::White, alpha));
     g->WriteString(tokens, iconX + iconWidth - 4, 148, -1, -1);
 }
 

@@ -5,7 +5,6 @@
 #include "engine/resources/Font.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/resources/ResourceManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/Common.h"
 #include "engine/util/Matrix.h"
@@ -16,6 +15,7 @@
 #include "game/app/MainMenu.h"
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/StandardDialogs.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
@@ -25,11 +25,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr const char* kResourceGroup = "TopBlatzer";
-constexpr int kMenuSong = 0;
-constexpr double kSongFadeStep = 0.002;
-constexpr wchar_t kEnter = 13;
-constexpr wchar_t kEscape = 27;
 constexpr int kQuestTable = 0;
 constexpr int kBlinkStep = 8;
 constexpr int kLogoDelayTicks = 25;
@@ -38,35 +33,13 @@ constexpr float kWheelStep = 0.001f;
 constexpr float kFullTurn = 6.2831855f;
 constexpr float kBowlSpacing = 0.3926991f;
 constexpr int kBowlCount = 16;
-constexpr int kRowTop = 252;
-constexpr int kRowSpacing = 22;
-constexpr int kNameX = 163;
-constexpr int kScoreRight = 646;
-constexpr int kDifficultyCentre = 403;
 // The highest character a byte of the profile file holds.
 constexpr wchar_t kHighestStoredChar = 255;
 
-const Color kWhite(255, 255, 255);
 const Color kLabelUnderPointer(255, 255, 128);
 const Color kHeadingColour(80, 220, 80);
 
 bool IsQuestTable(int table) { return table == kQuestTable; }
-
-int CelWidthOf(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
-int CelHeightOf(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
-
-// The raised look of the screen's buttons: the cel without its first column and row.
-Rect InnerCel(const Image* image, int cel)
-{
-    const Rect whole = image->GetCelRect(cel);
-    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
-}
-
-void DrawImageAt(Graphics* g, Image* image, int atX, int atY)
-{
-    if (image != nullptr)
-        g->DrawImage(image, atX, atY);
-}
 
 void DrawImageCentred(Graphics* g, Image* image, int centreX, int centreY)
 {
@@ -86,11 +59,6 @@ void DrawImageScaledCentred(Graphics* g, Image* image, float scale, float centre
 
 void WriteLeft(Graphics* g, const std::wstring& text, int atX, int atY) { g->WriteString(text, atX, atY, -1, -1); }
 
-void WriteCentred(Graphics* g, const std::wstring& text, int centreX, int atY)
-{
-    g->WriteString(text, centreX, atY, -1, 0);
-}
-
 void WriteRight(Graphics* g, const std::wstring& text, int rightX, int atY)
 {
     const int textWidth = g->GetFont() != nullptr ? g->GetFont()->MeasureString(text) : 0;
@@ -104,34 +72,37 @@ std::wstring ScoreText(int value)
     return ToWide(std::string(digits));
 }
 
+// Where the table's rows stand: the first row's baseline and the step to the next, and the columns.
+struct TableLayout {
+    int rowTop;
+    int rowSpacing;
+    int nameX;
+    int scoreRight;
+    int difficultyCentre;
+};
+constexpr TableLayout kTable{252, 22, 163, 646, 403};
+
 }  // namespace
 
 // ---- texts ----
 
 std::wstring TopBlatzer::DifficultyText(int difficulty)
 {
-    switch (difficulty) {
-    case 0:
-        return L"Zorezari Zoravo";
-    case 1:
-        return L"Zavor Ezoreza";
-    default:
-        return L"Zingaroo";
-    }
+    static const wchar_t* const kTexts[] = {L"Zorezari Zoravo", L"Zavor Ezoreza", L"Zingaroo"};
+    // Any value past the known ones shows as the hardest.
+    return kTexts[difficulty == 0 || difficulty == 1 ? difficulty : 2];
 }
 
 std::wstring TopBlatzer::ClearQuestion(int table)
 {
-    switch (table) {
-    case 0:
-        return L"Do you really want to clear all Vivor Evevi hiscore entries?";
-    case 1:
-        return L"Do you really want to clear all hiscore entries for Zuziz Udeza - Balloon Game?";
-    case 2:
-        return L"Do you really want to clear all hiscore entries for Zuziz Udeza - Cake Game?";
-    default:
-        return L"Do you really want to clear all hiscore entries for Zuziz Udeza - Circus Game?";
-    }
+    static const wchar_t* const kQuestions[] = {
+        L"Do you really want to clear all Vivor Evevi hiscore entries?",
+        L"Do you really want to clear all hiscore entries for Zuziz Udeza - Balloon Game?",
+        L"Do you really want to clear all hiscore entries for Zuziz Udeza - Cake Game?",
+        L"Do you really want to clear all hiscore entries for Zuziz Udeza - Circus Game?",
+    };
+    // Any value past the known ones asks for the last table.
+    return kQuestions[table >= 0 && table <= 2 ? table : 3];
 }
 
 std::wstring TopBlatzer::StorableName(const std::wstring& typed)
@@ -149,13 +120,12 @@ std::wstring TopBlatzer::StorableName(const std::wstring& typed)
 // ---- opening and closing ----
 
 TopBlatzer::TopBlatzer(GameApp* application, int screenMode, int scoreToEnter, int difficultyToStore)
-    : app(application), mode(screenMode), score(scoreToEnter), difficulty(difficultyToStore)
+    : app(application),
+      resources(application, "TopBlatzer", FetchTopBlatzerResources),
+      mode(screenMode),
+      score(scoreToEnter),
+      difficulty(difficultyToStore)
 {
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && !resources->HasLoadedGroup(kResourceGroup)) {
-        resources->LoadGroup(kResourceGroup);
-        FetchTopBlatzerResources(*resources);
-    }
     if (app->cursor != nullptr)
         app->cursor->SetCursor(IMAGE_MOUSE_POINTER, 0, 6, 7, true, nullptr, 0, 0);
 
@@ -172,9 +142,9 @@ TopBlatzer::TopBlatzer(GameApp* application, int screenMode, int scoreToEnter, i
     }
 
     leftButton = MakeButton(kLeftButton, IMAGE_BALLOON_NEXT_BUTTON, 2, 3, 2, L"");
-    leftButton->Move(313 - CelWidthOf(IMAGE_BALLOON_NEXT_BUTTON) / 2, 158);
+    leftButton->Move(313 - CelWidth(IMAGE_BALLOON_NEXT_BUTTON) / 2, 158);
     rightButton = MakeButton(kRightButton, IMAGE_BALLOON_NEXT_BUTTON, 0, 1, 0, L"");
-    rightButton->Move(497 - CelWidthOf(IMAGE_BALLOON_NEXT_BUTTON) / 2, 158);
+    rightButton->Move(497 - CelWidth(IMAGE_BALLOON_NEXT_BUTTON) / 2, 158);
     clearButton = MakeButton(kClearButton, IMAGE_SMALL_BUTTON, 0, 1, 0, L"Clear");
     clearButton->Move(152, 468);
 
@@ -184,14 +154,11 @@ TopBlatzer::TopBlatzer(GameApp* application, int screenMode, int scoreToEnter, i
     if (app->transition != nullptr)
         app->transition->FadeIn(this);
     if (app->mMusicInterface != nullptr && !app->mMusicInterface->IsSongPlaying(kMenuSong))
-        app->mMusicInterface->FadeSongIn(kMenuSong, 0, kSongFadeStep, false);
+        app->mMusicInterface->FadeSongIn(kMenuSong, 0, kMenuSongFadeIn, false);
 }
 
 TopBlatzer::~TopBlatzer()
 {
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
-        resources->UnloadGroup(kResourceGroup);
     for (ButtonWidget** button : {&leftButton, &rightButton, &clearButton, &mainMenuButton, &continueButton}) {
         delete *button;
         *button = nullptr;
@@ -202,23 +169,16 @@ ButtonWidget* TopBlatzer::MakeButton(int id, Image* image, int normalCel, int ov
                                      const std::wstring& label)
 {
     auto* button = new ButtonWidget(id, this);
-    button->buttonImage = image;
-    button->overImage = image;
-    button->downImage = image;
-    if (image != nullptr) {
-        button->normalRect = InnerCel(image, normalCel);
-        button->overRect = InnerCel(image, overCel);
-        button->downRect = image->GetCelRect(pressedCel);
-    }
+    SetRaisedCels(button, image, normalCel, overCel, pressedCel);
     button->managerDraws = false;
     if (!label.empty()) {
         button->label = label;
         button->SetFont(FONT_DIALOG);
         button->labelOffsetY = -7;
-        button->SetColor(ButtonWidget::COLOR_LABEL, kWhite);
+        button->SetColor(ButtonWidget::COLOR_LABEL, Color::White);
         button->SetColor(ButtonWidget::COLOR_LABEL_HILITE, kLabelUnderPointer);
     }
-    button->Resize(0, 0, CelWidthOf(image), CelHeightOf(image));
+    button->Resize(0, 0, CelWidth(image), CelHeight(image));
     return button;
 }
 
@@ -271,37 +231,22 @@ bool TopBlatzer::IsRowHighlighted(int rank) const
 void TopBlatzer::OnAddedToManager(WidgetManager* widgetManager)
 {
     Widget::OnAddedToManager(widgetManager);
-    for (ButtonWidget* button : {leftButton, rightButton, clearButton, mainMenuButton, continueButton}) {
-        if (button != nullptr)
-            widgetManager->AddWidget(button);
-    }
+    AddOwnedWidgets(widgetManager, {leftButton, rightButton, clearButton, mainMenuButton, continueButton});
 }
 
 void TopBlatzer::OnRemovedFromManager(WidgetManager* widgetManager)
 {
     Widget::OnRemovedFromManager(widgetManager);
-    for (ButtonWidget* button : {leftButton, rightButton, clearButton, mainMenuButton, continueButton}) {
-        if (button != nullptr)
-            widgetManager->RemoveWidget(button);
-    }
+    RemoveOwnedWidgets(widgetManager, {leftButton, rightButton, clearButton, mainMenuButton, continueButton});
 }
 
 void TopBlatzer::RemoveFromScreen()
 {
-    WidgetManager* const widgetManager = app->widgetManager;
-    if (widgetManager != nullptr)
-        widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
+    TakeOffScreen(app, this);
     if (app->topBlatzer == this)
         app->topBlatzer = nullptr;
-    for (ButtonWidget** button : {&leftButton, &rightButton, &continueButton, &mainMenuButton, &clearButton}) {
-        if (*button == nullptr)
-            continue;
-        if (widgetManager != nullptr)
-            widgetManager->RemoveWidget(*button);
-        app->DeferDeleteWidget(*button);
-        *button = nullptr;
-    }
+    for (ButtonWidget** button : {&leftButton, &rightButton, &continueButton, &mainMenuButton, &clearButton})
+        TakeOwnedOffScreen(app, *button);
 }
 
 // ---- pausing ----
@@ -327,14 +272,7 @@ void TopBlatzer::Update()
     if (pauseCount > 0)
         return;
     ++ticks;
-    blink += blinkStep;
-    if (blink < 0) {
-        blink = 0;
-        blinkStep = kBlinkStep;
-    } else if (blink > 255) {
-        blink = 255;
-        blinkStep = -kBlinkStep;
-    }
+    blink.Advance(kBlinkStep, kBlinkStep);
     if (newRow != -1 && nameCountdown > 0) {
         --nameCountdown;
         if (nameCountdown == 0 && !leaving)
@@ -407,8 +345,6 @@ void TopBlatzer::OnStandardDialogClosed(Dialog* dialog, int result)
 
 // ---- input ----
 
-void TopBlatzer::MouseMove(int mouseX, int mouseY) { Widget::MouseMove(mouseX, mouseY); }
-
 void TopBlatzer::OnButtonClick(int id)
 {
     // Once the closing wipe runs this screen is on its way out: a dialog opened now would outlive it.
@@ -441,7 +377,7 @@ void TopBlatzer::KeyChar(wchar_t character)
         return;
     if (app->transition != nullptr && !app->transition->IsIdle())
         return;
-    if (character != kEscape && character != kEnter)
+    if (character != kKeyEscape && character != kKeyEnter)
         return;
     // The keys stand for the leave button, and like it they wait until the name has been asked.
     const ButtonWidget* const leaveButton = GetButton(LeaveButtonId());
@@ -477,8 +413,7 @@ void TopBlatzer::ShowNextScreen(int id)
     Widget* next = nullptr;
     const bool toMainMenu = id == kMainMenuButton || leavingMode == kQuestComplete;
     if (toMainMenu) {
-        application->mainMenu = new MainMenu(application, 0);
-        next = application->mainMenu;
+        next = MainMenu::OpenInSlot(application);
     } else {
         const bool afterEndless = leavingMode >= kBalloonEndless && leavingMode <= kCircusEndless;
         next = application->KitNewMap(afterEndless ? Map::kEndless : Map::kVisit);
@@ -490,8 +425,8 @@ void TopBlatzer::ShowNextScreen(int id)
 
 void TopBlatzer::Draw(Graphics* g)
 {
-    g->SetColor(kWhite);
-    DrawImageAt(g, IMAGE_TOP_BLATZER, 0, 0);
+    g->SetColor(Color::White);
+    DrawImageIf(g, IMAGE_TOP_BLATZER, 0, 0);
     DrawWheel(g);
     DrawTablePicture(g);
     DrawRows(g);
@@ -510,7 +445,7 @@ void TopBlatzer::DrawWheel(Graphics* g)
         turn.RotateRad(-wheelAngle);
         g->DrawImageTransform(IMAGE_TOP_BLATZER_WHEEL, turn, 743.0f, 216.0f);
     }
-    DrawImageAt(g, IMAGE_TOP_BLATZER_WHEEL_FRONT, 575, 48);
+    DrawImageIf(g, IMAGE_TOP_BLATZER_WHEEL_FRONT, 575, 48);
     Image* const bowl = IMAGE_TOP_BLATZER_WHEEL_BOWL;
     if (bowl != nullptr) {
         const float halfWidth = static_cast<float>(bowl->GetCelWidth() / 2);
@@ -522,7 +457,7 @@ void TopBlatzer::DrawWheel(Graphics* g)
             g->DrawImageRegionF(bowl, atX, atY, bowl->GetCelRect(i % 2));
         }
     }
-    DrawImageAt(g, IMAGE_TOP_BLATZER_BOARD_PIECE, 563, 123);
+    DrawImageIf(g, IMAGE_TOP_BLATZER_BOARD_PIECE, 563, 123);
     g->ClearClipRect();
 }
 
@@ -551,18 +486,18 @@ void TopBlatzer::DrawRows(Graphics* g)
         return;
     g->SetFont(FONT_DIALOG);
     g->SetColor(kHeadingColour);
-    WriteLeft(g, L"Name", kNameX, 224);
-    WriteRight(g, L"Score", kScoreRight, 224);
-    WriteCentred(g, L"Difficulty", kDifficultyCentre, 224);
+    WriteLeft(g, L"Name", kTable.nameX, 224);
+    WriteRight(g, L"Score", kTable.scoreRight, 224);
+    WriteCentred(g, L"Difficulty", kTable.difficultyCentre, 224);
     for (int rank = 0; rank < kHiscoreRanks; ++rank) {
         const HiscoreEntry* entry = app->GetHiscoreEntry(rank, table);
         if (entry == nullptr)
             continue;
-        const int atY = kRowTop + kRowSpacing * rank;
-        g->SetColor(IsRowHighlighted(rank) ? Color(255, 255, blink) : kWhite);
-        WriteLeft(g, entry->name, kNameX, atY);
-        WriteRight(g, ScoreText(entry->score), kScoreRight, atY);
-        WriteCentred(g, DifficultyText(entry->difficulty), kDifficultyCentre, atY);
+        const int atY = kTable.rowTop + kTable.rowSpacing * rank;
+        g->SetColor(IsRowHighlighted(rank) ? Color(255, 255, blink.level) : Color::White);
+        WriteLeft(g, entry->name, kTable.nameX, atY);
+        WriteRight(g, ScoreText(entry->score), kTable.scoreRight, atY);
+        WriteCentred(g, DifficultyText(entry->difficulty), kTable.difficultyCentre, atY);
     }
 }
 
@@ -571,7 +506,7 @@ void TopBlatzer::DrawTitle(Graphics* g)
     if (FONT_DIALOG == nullptr)
         return;
     g->SetFont(FONT_DIALOG);
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
     if (IsQuestTable(table)) {
         WriteCentred(g, L"Vivor Evevi", 403, 185);
         return;
@@ -592,7 +527,7 @@ void TopBlatzer::DrawLogo(Graphics* g)
         g->SetColor(Color(255, 255, 255, static_cast<int>((2.0f * p - p * p) * 255.0f)));
         DrawImageScaledCentred(g, IMAGE_TOP_BLATZER_LOGO_SHADOW, scale, 400.0f, 86.0f);
         g->SetColorizeImages(false);
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
         g->ClearClipRect();
         DrawImageScaledCentred(g, IMAGE_TOP_BLATZER_LOGO, scale, 400.0f, 76.0f - 200.0f * falling);
         return;
@@ -602,31 +537,17 @@ void TopBlatzer::DrawLogo(Graphics* g)
     DrawImageCentred(g, IMAGE_TOP_BLATZER_LOGO, 400, 76);
 }
 
-void TopBlatzer::DrawButton(Graphics* g, ButtonWidget* button)
-{
-    if (button == nullptr)
-        return;
-    g->PushState();
-    g->Translate(button->x - x, button->y - y);
-    g->SetColor(kWhite);
-    button->Draw(g);
-    g->PopState();
-}
-
 void TopBlatzer::DrawButtons(Graphics* g)
 {
     for (ButtonWidget* button : {mainMenuButton, continueButton, leftButton, rightButton, clearButton})
-        DrawButton(g, button);
+        DrawOwnedButton(g, *this, button);
 }
 
 void TopBlatzer::DrawPauseCover(Graphics* g)
 {
     if (app->mActive || pauseCount > 1)
         return;
-    g->SetColor(Color(32, 32, 64, 128));
-    g->FillRect(0, 0, width, height);
-    g->SetColor(kWhite);
-    DrawImageCentred(g, IMAGE_PAUSED, 400, 300);
+    Vorn::DrawPauseCover(g, width, height);
 }
 
 }  // namespace Vorn

@@ -13,6 +13,7 @@
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/TransitionListener.h"
 #include "engine/widgets/Widget.h"
+#include "game/app/ScreenSupport.h"
 
 namespace Vorn {
 
@@ -40,15 +41,18 @@ public:
     };
 
     // Button ids, also the screen-change ids of the two leave buttons.
-    static constexpr int kMainMenuButton = 1;
-    static constexpr int kContinueButton = 2;
-    static constexpr int kClearButton = 3;
-    static constexpr int kLeftButton = 4;
-    static constexpr int kRightButton = 5;
+    enum ButtonId {
+        kMainMenuButton = 1,
+        kContinueButton = 2,
+        kClearButton = 3,
+        kLeftButton = 4,
+        kRightButton = 5,
+    };
 
-    // Dialog ids.
-    static constexpr int kClearDialog = 6;
-    static constexpr int kNameDialog = 7;
+    enum DialogId {
+        kClearDialog = 6,
+        kNameDialog = 7,
+    };
 
     // Ticks from the opening to the name dialog when the score made its table.
     static constexpr int kNameDelayTicks = 200;
@@ -62,7 +66,6 @@ public:
     void UpdateFraction(float fraction) override;
     void Draw(Graphics* g) override;
     void KeyChar(wchar_t character) override;
-    void MouseMove(int mouseX, int mouseY) override;
 
     void OnButtonClick(int id) override;
     void OnCheckboxChanged(int, bool) override {}
@@ -82,7 +85,7 @@ public:
     int GetTable() const { return table; }
     int GetNewRow() const { return newRow; }
     int GetNameCountdown() const { return nameCountdown; }
-    int GetBlink() const { return blink; }
+    int GetBlink() const { return blink.level; }
     float GetLogoProgress() const { return logoProgress; }
     float GetWheelAngle() const { return wheelAngle; }
     bool IsLeaving() const { return leaving; }
@@ -117,10 +120,10 @@ private:
     void DrawTitle(Graphics* g);
     void DrawLogo(Graphics* g);
     void DrawButtons(Graphics* g);
-    void DrawButton(Graphics* g, ButtonWidget* button);
     void DrawPauseCover(Graphics* g);
 
     GameApp* app;
+    HeldResourceGroup resources;
     int mode;
     int pauseCount = 0;
     int ticks = 0;
@@ -136,8 +139,7 @@ private:
     int score;
     int difficulty;
     int nameCountdown = 0;
-    int blink = 255;
-    int blinkStep = -8;
+    PingPongLevel blink{255, -8};
     // The closing wipe has been started: no more buttons, keys or dialogs.
     bool leaving = false;
 };

@@ -4,7 +4,6 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/resources/ResourceManager.h"
 #include "engine/util/CRand.h"
 #include "engine/util/Matrix.h"
 #include "engine/util/Random.h"
@@ -14,6 +13,7 @@
 #include "game/app/MainMenu.h"
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ScreenSupport.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
@@ -23,28 +23,18 @@ namespace Vorn {
 
 namespace {
 
-constexpr const char* kResourceGroup = "TrophyTent";
-constexpr wchar_t kEnter = 13;
-constexpr wchar_t kEscape = 27;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 constexpr float kArrivalTurns = 12.566371f;
 constexpr float kArrivalStep = 0.005f;
-constexpr float kHoverRise = 0.05f;
-constexpr float kHoverFall = 0.015f;
-constexpr float kHoverSoundAt = 0.75f;
-constexpr float kHoverTextAt = 0.5f;
-constexpr float kWobbleStep = 0.05f;
+
 constexpr int kSparkleChance = 25;
-constexpr int kSparkleFrames = 9;
-constexpr int kSparkleFrameTicks = 10;
 constexpr int kLampPeriodTicks = 50;
 constexpr int kFullLight = 255;
 constexpr int kShadowAlpha = 56;
 constexpr int kDescriptionWidth = 100;
 constexpr int kDescriptionSpacing = 13;
 
-const Color kWhite(255, 255, 255);
 const Color kNameColour(160, 220, 255, 215);
 const Color kDescriptionColour(255, 255, 255, 180);
 const Color kStarColours[4] = {Color(255, 255, 0), Color(0, 255, 0), Color(255, 0, 0), Color(0, 0, 255)};
@@ -81,17 +71,22 @@ void PlaySound(GameApp* app, int soundId)
         app->soundPlayer->Play(soundId, 0);
 }
 
-Rect InnerCel(const Image* image, int cel)
-{
-    const Rect whole = image->GetCelRect(cel);
-    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
-}
-
 void DrawCelWithAlpha(Graphics* g, Image* image, int atX, int atY, int cel, int alpha)
 {
     g->SetColor(Color(255, 255, 255, alpha));
     g->DrawImageCel(image, atX, atY, cel);
 }
+
+// How a pointed-at trophy lifts and settles: the step of its progress up and down a tick, the progress
+// at which it sounds and at which its text shows, and the step of its wobble's phase.
+struct LiftTiming {
+    float rise;
+    float fall;
+    float soundAt;
+    float textAt;
+    float wobbleStep;
+};
+constexpr LiftTiming kLift{0.05f, 0.015f, 0.75f, 0.5f, 0.05f};
 
 }  // namespace
 
@@ -109,19 +104,12 @@ const TrophyTent::BulbString TrophyTent::kBulbStrings[kBulbStringCount] = {
 
 // ---- opening and closing ----
 
-TrophyTent::TrophyTent(GameApp* application, int tentMode) : app(application), mode(tentMode)
+TrophyTent::TrophyTent(GameApp* application, int tentMode)
+    : app(application), resources(application, "TrophyTent", FetchTrophyTentResources), mode(tentMode)
 {
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && !resources->HasLoadedGroup(kResourceGroup)) {
-        resources->LoadGroup(kResourceGroup);
-        FetchTrophyTentResources(*resources);
-    }
     particles = new ParticleList();
 
-    for (int cel = 0; cel < kSparkleFrames; ++cel)
-        sparkleTemplate.AddFrame(cel, kSparkleFrameTicks);
-    sparkleTemplate.SetImage(IMAGE_BLING_PARTICLE);
-    sparkleTemplate.Start();
+    StartBlingSparkle(sparkleTemplate, 10);
     SetUpSlots();
 
     PlayerProfile* player = app->GetCurrentProfile();
@@ -145,9 +133,6 @@ TrophyTent::TrophyTent(GameApp* application, int tentMode) : app(application), m
 
 TrophyTent::~TrophyTent()
 {
-    ResourceManager* resources = app->GetResourceManager();
-    if (resources != nullptr && resources->HasLoadedGroup(kResourceGroup))
-        resources->UnloadGroup(kResourceGroup);
     delete particles;
     particles = nullptr;
     delete exitButton;
@@ -165,8 +150,8 @@ void TrophyTent::SetUpSlots()
         slot.y = kSlotPlaces[i].y;
         const int pictureWidth = slot.picture != nullptr ? slot.picture->width : 0;
         const int pictureHeight = slot.picture != nullptr ? slot.picture->height : 0;
-        slot.cx = static_cast<float>(pictureWidth / 2 + slot.x) - 0.5f;
-        slot.cy = static_cast<float>(pictureHeight / 2 + slot.y) - 0.5f;
+        slot.centre.x = static_cast<float>(pictureWidth / 2 + slot.x) - 0.5f;
+        slot.centre.y = static_cast<float>(pictureHeight / 2 + slot.y) - 0.5f;
         slot.hoverProgress = 0.0f;
         slot.phase = 0.0f;
         slot.state = kResting;
@@ -183,8 +168,8 @@ void TrophyTent::SetUpArrival(int trophy)
     arrivingTrophy = trophy;
     slot.state = kArriving;
     arrivalCurve.SetStart(400.0f, 320.0f, 2.0f);
-    arrivalCurve.SetControl(slot.cx, slot.cy, 1.0f);
-    arrivalCurve.SetEnd(slot.cx, slot.cy, 1.0f);
+    arrivalCurve.SetControl(slot.centre.x, slot.centre.y, 1.0f);
+    arrivalCurve.SetEnd(slot.centre.x, slot.centre.y, 1.0f);
     arrivalSpin.SetStart(kArrivalTurns);
     arrivalSpin.SetControl(0.0f);
     arrivalSpin.SetEnd(0.0f);
@@ -207,23 +192,12 @@ void TrophyTent::CreateExitButton()
 {
     exitButton = new ButtonWidget(kExitButtonId, this);
     Image* const image = IMAGE_EXIT_BUTTON;
-    exitButton->buttonImage = image;
-    exitButton->overImage = image;
-    exitButton->downImage = image;
-    int celWidth = 0;
-    int celHeight = 0;
-    if (image != nullptr) {
-        exitButton->normalRect = InnerCel(image, 0);
-        exitButton->overRect = InnerCel(image, 1);
-        exitButton->downRect = image->GetCelRect(0);
-        celWidth = image->GetCelWidth();
-        celHeight = image->GetCelHeight();
-    }
+    SetRaisedCels(exitButton, image, 0, 1, 0);
     exitButton->SetHandCursor(false);
     exitButton->managerDraws = false;
     exitButton->overAlphaFadeInSpeed = 0.05;
     exitButton->overAlphaFadeOutSpeed = 0.05;
-    exitButton->Resize(800 - celWidth, 510, celWidth, celHeight);
+    exitButton->Resize(800 - CelWidth(image), 510, CelWidth(image), CelHeight(image));
 }
 
 // ---- widget tree ----
@@ -231,29 +205,19 @@ void TrophyTent::CreateExitButton()
 void TrophyTent::OnAddedToManager(WidgetManager* widgetManager)
 {
     Widget::OnAddedToManager(widgetManager);
-    if (exitButton != nullptr)
-        widgetManager->AddWidget(exitButton);
+    AddOwnedWidgets(widgetManager, {exitButton});
 }
 
 void TrophyTent::OnRemovedFromManager(WidgetManager* widgetManager)
 {
     Widget::OnRemovedFromManager(widgetManager);
-    if (exitButton != nullptr)
-        widgetManager->RemoveWidget(exitButton);
+    RemoveOwnedWidgets(widgetManager, {exitButton});
 }
 
 void TrophyTent::RemoveFromScreen()
 {
-    WidgetManager* const widgetManager = app->widgetManager;
-    if (widgetManager != nullptr)
-        widgetManager->RemoveWidget(this);
-    app->DeferDeleteWidget(this);
-    if (exitButton != nullptr) {
-        if (widgetManager != nullptr)
-            widgetManager->RemoveWidget(exitButton);
-        app->DeferDeleteWidget(exitButton);
-        exitButton = nullptr;
-    }
+    TakeOffScreen(app, this);
+    TakeOwnedOffScreen(app, exitButton);
 }
 
 // ---- state ----
@@ -299,8 +263,6 @@ void TrophyTent::Update()
     MarkDirty();
 }
 
-void TrophyTent::UpdateFraction(float fraction) { Widget::UpdateFraction(fraction); }
-
 void TrophyTent::StartRandomSparkle()
 {
     if (CRand() % kSparkleChance != 0)
@@ -327,16 +289,16 @@ void TrophyTent::UpdateHoverProgress()
         TrophySlot& slot = slots[i];
         if (slot.state != kPointedAt)
             continue;
-        slot.phase += kWobbleStep;
+        slot.phase += kLift.wobbleStep;
         if (i == hovered) {
             if (slot.hoverProgress >= 1.0f)
                 continue;
             const float before = slot.hoverProgress;
-            slot.hoverProgress = std::fmin(before + kHoverRise, 1.0f);
-            if (before < kHoverSoundAt && slot.hoverProgress >= kHoverSoundAt)
+            slot.hoverProgress = std::fmin(before + kLift.rise, 1.0f);
+            if (before < kLift.soundAt && slot.hoverProgress >= kLift.soundAt)
                 PlaySound(app, SOUND_OVER_TROPHY);
         } else if (slot.hoverProgress > 0.0f) {
-            slot.hoverProgress -= kHoverFall;
+            slot.hoverProgress -= kLift.fall;
             if (slot.hoverProgress < 0.0f) {
                 slot.hoverProgress = 0.0f;
                 slot.state = kResting;
@@ -429,22 +391,24 @@ void TrophyTent::UpdateHover()
         slots[hovered].state = kPointedAt;
 }
 
-void TrophyTent::MouseMove(int atX, int atY)
+void TrophyTent::FollowPointer(int atX, int atY)
 {
-    Widget::MouseMove(atX, atY);
     mouseX = atX;
     mouseY = atY;
     if (pauseCount == 0)
         UpdateHover();
 }
 
+void TrophyTent::MouseMove(int atX, int atY)
+{
+    Widget::MouseMove(atX, atY);
+    FollowPointer(atX, atY);
+}
+
 void TrophyTent::MouseDrag(int atX, int atY)
 {
     Widget::MouseDrag(atX, atY);
-    mouseX = atX;
-    mouseY = atY;
-    if (pauseCount == 0)
-        UpdateHover();
+    FollowPointer(atX, atY);
 }
 
 void TrophyTent::MouseLeave()
@@ -453,21 +417,11 @@ void TrophyTent::MouseLeave()
     hovered = -1;
 }
 
-void TrophyTent::MouseButtonDown(int atX, int atY, int button, int clickCount)
-{
-    Widget::MouseButtonDown(atX, atY, button, clickCount);
-}
-
-void TrophyTent::MouseButtonUp(int atX, int atY, int button, int clickCount)
-{
-    Widget::MouseButtonUp(atX, atY, button, clickCount);
-}
-
 void TrophyTent::KeyChar(wchar_t character)
 {
     if (pauseCount > 0 || !IsTransitionIdle())
         return;
-    if (character == kEscape || character == kEnter)
+    if (character == kKeyEscape || character == kKeyEnter)
         Leave();
 }
 
@@ -505,8 +459,7 @@ void TrophyTent::OnTransitionCovered(int id)
 
     Widget* next = nullptr;
     if (returnTo == kToMainMenu) {
-        application->mainMenu = new MainMenu(application, 0);
-        next = application->mainMenu;
+        next = MainMenu::OpenInSlot(application);
     } else {
         next = application->KitNewMap(returnTo == kToMapVisit ? Map::kVisit : Map::kReturn);
     }
@@ -517,18 +470,12 @@ void TrophyTent::OnTransitionCovered(int id)
 
 void TrophyTent::Draw(Graphics* g)
 {
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
     if (IMAGE_TROPHY_TENT != nullptr)
         g->DrawImage(IMAGE_TROPHY_TENT, 0, 0);
     DrawLights(g);
     DrawLamps(g);
-    if (exitButton != nullptr) {
-        g->PushState();
-        g->Translate(exitButton->x - x, exitButton->y - y);
-        g->SetColor(kWhite);
-        exitButton->Draw(g);
-        g->PopState();
-    }
+    DrawOwnedButton(g, *this, exitButton);
     DrawTrophies(g);
     particles->Draw(g);
     DrawArrivingTrophy(g);
@@ -577,7 +524,7 @@ void TrophyTent::DrawLamps(Graphics* g)
 {
     if (IMAGE_TROPHY_TENT_LAMPS == nullptr)
         return;
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
     for (const Lamp& lamp : lamps)
         g->DrawImageCel(IMAGE_TROPHY_TENT_LAMPS, lamp.x, lamp.y, lamp.on ? lamp.cel + 1 : lamp.cel);
 }
@@ -594,7 +541,7 @@ void TrophyTent::DrawTrophies(Graphics* g)
     }
     if (hovered != -1 && slots[hovered].state != kArriving) {
         DrawLiftedSlot(g, slots[hovered], hovered);
-        if (slots[hovered].hoverProgress >= kHoverTextAt)
+        if (slots[hovered].hoverProgress >= kLift.textAt)
             DrawHoverText(g, slots[hovered], hovered);
     }
 }
@@ -605,7 +552,7 @@ void TrophyTent::DrawRestingSlot(Graphics* g, const TrophySlot& slot, int trophy
         return;
     g->PushState();
     if (IsEarned(trophy)) {
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
         g->DrawImage(slot.picture, slot.x, slot.y);
     } else {
         g->SetColorizeImages(true);
@@ -616,7 +563,7 @@ void TrophyTent::DrawRestingSlot(Graphics* g, const TrophySlot& slot, int trophy
     Image* const sparkle = slot.sparkle.GetImage();
     if (slot.sparkleAt != -1 && sparkle != nullptr) {
         const SparklePoint& point = slot.sparklePoints[slot.sparkleAt];
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
         g->DrawImageCel(sparkle, slot.x + point.x - sparkle->GetCelWidth() / 2,
                         slot.y + point.y - sparkle->GetCelHeight() / 2, slot.sparkle.GetCel());
     }
@@ -636,27 +583,27 @@ void TrophyTent::DrawLiftedSlot(Graphics* g, const TrophySlot& slot, int trophy)
     transform.Scale(scale, scale);
     transform.RotateRad(turn);
     if (IsEarned(trophy)) {
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
     } else {
         g->SetColorizeImages(true);
         g->SetColor(Color(0, 0, 0, kShadowAlpha));
     }
-    g->DrawImageTransformF(slot.picture, transform, slot.cx, slot.cy);
+    g->DrawImageTransformF(slot.picture, transform, slot.centre.x, slot.centre.y);
     g->SetColorizeImages(false);
-    g->SetColor(kWhite);
+    g->SetColor(Color::White);
 
     Image* const sparkle = slot.sparkle.GetImage();
     if (slot.sparkleAt != -1 && sparkle != nullptr) {
         const SparklePoint& point = slot.sparklePoints[slot.sparkleAt];
         // The point is kept from the picture's corner; the transform turns about its centre.
-        const float fromCentreX = static_cast<float>(slot.x + point.x) - slot.cx;
-        const float fromCentreY = static_cast<float>(slot.y + point.y) - slot.cy;
+        const float fromCentreX = static_cast<float>(slot.x + point.x) - slot.centre.x;
+        const float fromCentreY = static_cast<float>(slot.y + point.y) - slot.centre.y;
         Transform2D sparkleTransform;
         sparkleTransform.Translate(fromCentreX, fromCentreY);
         sparkleTransform.Scale(scale, scale);
         sparkleTransform.RotateRad(turn);
-        g->DrawImageTransformRegionF(sparkle, sparkleTransform, sparkle->GetCelRect(slot.sparkle.GetCel()), slot.cx,
-                                     slot.cy);
+        g->DrawImageTransformRegionF(sparkle, sparkleTransform, sparkle->GetCelRect(slot.sparkle.GetCel()), slot.centre.x,
+                                     slot.centre.y);
     }
     g->PopState();
 }
@@ -668,16 +615,16 @@ void TrophyTent::DrawHoverText(Graphics* g, const TrophySlot& slot, int trophy)
     if (IsEarned(trophy)) {
         if (slot.title != nullptr) {
             const float halfShown = static_cast<float>(slot.title->width / 2) * 0.5f;
-            float centreX = slot.cx;
-            if (slot.cx - halfShown < 2.0f)
+            float centreX = slot.centre.x;
+            if (slot.centre.x - halfShown < 2.0f)
                 centreX = halfShown + 2.0f;
-            else if (slot.cx + halfShown >= 798.0f)
+            else if (slot.centre.x + halfShown >= 798.0f)
                 centreX = 798.0f - halfShown;
             Transform2D half;
             half.Scale(0.5f, 0.5f);
-            g->SetColor(kWhite);
+            g->SetColor(Color::White);
             g->DrawImageTransformF(slot.title, half, centreX,
-                                   slot.cy + static_cast<float>(pictureHeight / 2));
+                                   slot.centre.y + static_cast<float>(pictureHeight / 2));
         }
         g->PopState();
         return;
@@ -695,8 +642,8 @@ void TrophyTent::DrawHoverText(Graphics* g, const TrophySlot& slot, int trophy)
         dy = 8;
     else if (trophy == TROPHY_SUPER_FAST)
         dy = 16;
-    const int left = static_cast<int>(slot.cx) - kDescriptionWidth / 2 + dx;
-    const int top = static_cast<int>(slot.cy) - textHeight / 2 + 16 + dy;
+    const int left = static_cast<int>(slot.centre.x) - kDescriptionWidth / 2 + dx;
+    const int top = static_cast<int>(slot.centre.y) - textHeight / 2 + 16 + dy;
     const int centre = left + kDescriptionWidth / 2;
 
     const TrophyInfo& info = GetTrophyInfo(trophy);
@@ -732,7 +679,7 @@ void TrophyTent::DrawArrivingTrophy(Graphics* g)
         g->SetColorizeImages(true);
         g->SetColor(Color(255, 255, 255, static_cast<int>(arrivalProgress * 510.0f)));
     } else {
-        g->SetColor(kWhite);
+        g->SetColor(Color::White);
     }
     g->DrawImageTransformF(picture, transform, atX, atY);
     g->PopState();
@@ -742,12 +689,7 @@ void TrophyTent::DrawPauseCover(Graphics* g)
 {
     if (app->mActive || pauseCount > 1)
         return;
-    g->SetColor(Color(32, 32, 64, 128));
-    g->FillRect(0, 0, width, height);
-    if (IMAGE_PAUSED != nullptr) {
-        g->SetColor(kWhite);
-        g->DrawImage(IMAGE_PAUSED, 400 - IMAGE_PAUSED->width / 2, 300 - IMAGE_PAUSED->height / 2);
-    }
+    Vorn::DrawPauseCover(g, width, height);
 }
 
 }  // namespace Vorn

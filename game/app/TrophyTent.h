@@ -8,7 +8,9 @@
 
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/TransitionListener.h"
+#include "engine/util/Matrix.h"
 #include "engine/widgets/Widget.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/Trophies.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FrameAnimation.h"
@@ -70,8 +72,7 @@ public:
         Image* title = nullptr;
         int x = 0;
         int y = 0;
-        float cx = 0.0f;
-        float cy = 0.0f;
+        Vector2 centre;  // of the picture, less half a pixel: what it turns and scales about
         float hoverProgress = 0.0f;
         float phase = 0.0f;
         int state = kResting;
@@ -86,14 +87,11 @@ public:
     void OnAddedToManager(WidgetManager* widgetManager) override;
     void OnRemovedFromManager(WidgetManager* widgetManager) override;
     void Update() override;
-    void UpdateFraction(float fraction) override;
     void Draw(Graphics* g) override;
     void KeyChar(wchar_t character) override;
     void MouseMove(int mouseX, int mouseY) override;
     void MouseDrag(int mouseX, int mouseY) override;
     void MouseLeave() override;
-    void MouseButtonDown(int mouseX, int mouseY, int button, int clickCount) override;
-    void MouseButtonUp(int mouseX, int mouseY, int button, int clickCount) override;
 
     void OnButtonPress(int id) override;
     void OnButtonClick(int id) override;
@@ -125,6 +123,7 @@ private:
     void SetUpArrival(int trophy);
     void SetUpLamps();
     void CreateExitButton();
+    void FollowPointer(int atX, int atY);
     bool IsEarned(int trophy) const;
     bool IsTransitionIdle() const;
     void Leave();
@@ -147,6 +146,7 @@ private:
     void DrawPauseCover(Graphics* g);
 
     GameApp* app;
+    HeldResourceGroup resources;
     int pauseCount = 0;
     int mouseX = 0;
     int mouseY = 0;
