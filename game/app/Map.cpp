@@ -15,12 +15,13 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/DifficultyDialog.h"
 #include "game/app/GameApp.h"
-#include "game/app/ScreenSupport.h"
 #include "game/app/PlayerProfile.h"
+#include "game/app/ScreenSupport.h"
 #include "game/app/StandardDialogs.h"
 #include "game/app/TextBalloon.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
+#include "game/kit/ButtonLooks.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FrameAnimation.h"
 #include "game/kit/Particles.h"
@@ -310,7 +311,7 @@ void Map::CreateAreaButtons()
 ButtonWidget* Map::CreateScreenButton(int id, Image* image)
 {
     ButtonWidget* const button = new ButtonWidget(id, this);
-    SetRaisedCels(button, image, 0, 1, 0);
+    SetFramedLooks(button, image, 0, 1, 0);
     button->overAlphaFadeInSpeed = 0.05;
     button->overAlphaFadeOutSpeed = 0.05;
     screenButtons[id - 1] = button;

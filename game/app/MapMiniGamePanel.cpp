@@ -13,6 +13,7 @@
 #include "game/app/TextBalloon.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
+#include "game/kit/ButtonLooks.h"
 #include "game/kit/Curves.h"
 #include "game/kit/Particles.h"
 
@@ -84,7 +85,7 @@ void Map::CreateMiniGameButton(int kind)
 {
     Image* const image = IMAGE_MINI_GAME_BUTTONS;
     ButtonWidget* const button = new ButtonWidget(kBalloonMiniGameButton + kind, this);
-    SetRaisedCels(button, image, 3 * kind, 3 * kind + 1, 3 * kind);
+    SetFramedLooks(button, image, 3 * kind, 3 * kind + 1, 3 * kind);
     if (TicketCount(kind) == 0) {
         button->disabledImage = image;
         if (image != nullptr)

@@ -8,19 +8,9 @@
 #include "game/kit/AlphaButton.h"
 #include "game/kit/FrameAnimation.h"
 #include "game/kit/SList.h"
+#include "game/kit/ScreenWidgets.h"
 
 namespace Vorn {
-
-namespace {
-
-// The screen buttons' raised look: the cel without its first column and row.
-Rect CelWithoutFirstColumnAndRow(const Image* image, int cel)
-{
-    const Rect whole = image->GetCelRect(cel);
-    return Rect(whole.x + 1, whole.y + 1, whole.width - 1, whole.height - 1);
-}
-
-}  // namespace
 
 HeldResourceGroup::HeldResourceGroup(GameApp* application, const char* groupName, Fetcher fetch)
     : app(application), group(groupName)
@@ -37,18 +27,6 @@ HeldResourceGroup::~HeldResourceGroup()
     ResourceManager* resources = app->GetResourceManager();
     if (resources != nullptr && resources->HasLoadedGroup(group))
         resources->UnloadGroup(group);
-}
-
-void SetRaisedCels(ButtonWidget* button, Image* image, int normalCel, int overCel, int pressedCel)
-{
-    button->buttonImage = image;
-    button->overImage = image;
-    button->downImage = image;
-    if (image == nullptr)
-        return;
-    button->normalRect = CelWithoutFirstColumnAndRow(image, normalCel);
-    button->overRect = CelWithoutFirstColumnAndRow(image, overCel);
-    button->downRect = image->GetCelRect(pressedCel);
 }
 
 void StartBlingSparkle(FrameAnimation& sparkle, int frameTicks)
@@ -95,17 +73,6 @@ void ReleaseAlphaButton(AlphaButton*& hovered, AlphaButton*& held)
     held = nullptr;
 }
 
-void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button)
-{
-    if (button == nullptr)
-        return;
-    g->PushState();
-    g->Translate(button->x - screen.x, button->y - screen.y);
-    g->SetColor(Color::White);
-    button->Draw(g);
-    g->PopState();
-}
-
 void DrawPauseCover(Graphics* g, int width, int height)
 {
     g->SetColor(Color(32, 32, 64, 128));
@@ -130,9 +97,7 @@ void RemoveOwnedWidget(WidgetManager* widgetManager, Widget* widget)
 
 void TakeOffScreen(GameApp* app, Widget* widget)
 {
-    if (app->widgetManager != nullptr)
-        app->widgetManager->RemoveWidget(widget);
-    app->DeferDeleteWidget(widget);
+    RetireWidget(app, app->widgetManager, widget);
 }
 
 }  // namespace Vorn

@@ -92,10 +92,6 @@ inline void WriteCentred(Graphics* g, const std::wstring& text, int x, int y)
     g->WriteString(text, x, y, -1, 0);
 }
 
-// Gives the button the image's cels in the raised look: the pressed cel is drawn whole, so the label
-// seems to sink by a pixel.
-void SetRaisedCels(ButtonWidget* button, Image* image, int normalCel, int overCel, int pressedCel);
-
 // Lights the last button of the list under the point, after putting the one lit before back to normal
 // (a disabled button is never under it). Returns the lit one, or null.
 AlphaButton* HoverAlphaButtonAt(const SList<AlphaButton*>& buttons, AlphaButton* litBefore, int x, int y);
@@ -105,9 +101,6 @@ AlphaButton* FollowHeldAlphaButton(AlphaButton* held, int x, int y);
 
 // The press is over: the held button goes back to normal, and nothing is lit or held any more.
 void ReleaseAlphaButton(AlphaButton*& hovered, AlphaButton*& held);
-
-// Draws a button that its screen draws itself (the manager does not), in the screen's coordinates.
-void DrawOwnedButton(Graphics* g, const Widget& screen, ButtonWidget* button);
 
 // The dimmed screen and the paused sign while the application is without the focus.
 void DrawPauseCover(Graphics* g, int width, int height);

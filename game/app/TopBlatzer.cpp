@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/resources/Font.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/resources/Font.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/util/Common.h"
 #include "engine/util/Matrix.h"
@@ -18,6 +18,8 @@
 #include "game/app/ScreenSupport.h"
 #include "game/app/StandardDialogs.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/ButtonLooks.h"
+#include "game/kit/ChildWidgetDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Transition.h"
 
@@ -169,7 +171,7 @@ ButtonWidget* TopBlatzer::MakeButton(int id, Image* image, int normalCel, int ov
                                      const std::wstring& label)
 {
     auto* button = new ButtonWidget(id, this);
-    SetRaisedCels(button, image, normalCel, overCel, pressedCel);
+    SetFramedLooks(button, image, normalCel, overCel, pressedCel);
     button->managerDraws = false;
     if (!label.empty()) {
         button->label = label;
@@ -540,7 +542,7 @@ void TopBlatzer::DrawLogo(Graphics* g)
 void TopBlatzer::DrawButtons(Graphics* g)
 {
     for (ButtonWidget* button : {mainMenuButton, continueButton, leftButton, rightButton, clearButton})
-        DrawOwnedButton(g, *this, button);
+        DrawChildWidget(g, button, *this);
 }
 
 void TopBlatzer::DrawPauseCover(Graphics* g)

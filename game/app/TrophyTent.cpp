@@ -15,6 +15,8 @@
 #include "game/app/PlayerProfile.h"
 #include "game/app/ScreenSupport.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/ButtonLooks.h"
+#include "game/kit/ChildWidgetDrawing.h"
 #include "game/kit/Particles.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -192,7 +194,7 @@ void TrophyTent::CreateExitButton()
 {
     exitButton = new ButtonWidget(kExitButtonId, this);
     Image* const image = IMAGE_EXIT_BUTTON;
-    SetRaisedCels(exitButton, image, 0, 1, 0);
+    SetFramedLooks(exitButton, image, 0, 1, 0);
     exitButton->SetHandCursor(false);
     exitButton->managerDraws = false;
     exitButton->overAlphaFadeInSpeed = 0.05;
@@ -475,7 +477,7 @@ void TrophyTent::Draw(Graphics* g)
         g->DrawImage(IMAGE_TROPHY_TENT, 0, 0);
     DrawLights(g);
     DrawLamps(g);
-    DrawOwnedButton(g, *this, exitButton);
+    DrawChildWidget(g, exitButton, *this);
     DrawTrophies(g);
     particles->Draw(g);
     DrawArrivingTrophy(g);
