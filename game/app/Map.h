@@ -302,8 +302,6 @@ public:
     float panelBackdrop = 0;
     float panelContents = 0;
     float infoBoxAppearance = 0;
-    int infoBoxX = 14;
-    int infoBoxY = 3;
     PingPongLevel pulse{0, 16};  // of the next level's spot
     FrameAnimation* sparkleAnimation = nullptr;  // owned
     MapRoute* routes[3] = {};                    // balloon, cake, circus area; owned, with their segments

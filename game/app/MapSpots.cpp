@@ -34,6 +34,8 @@ constexpr int kSpotReach = 512;
 constexpr int kSpotShiftX = -6;
 constexpr int kSpotShiftY = -7;
 constexpr int kLockedSpotAlpha = 120;
+// Where the info box rests once it has slid in.
+const Point kInfoBoxCorner(14, 3);
 
 const Color kYellow(255, 239, 100);
 const Color kBlue(100, 239, 255);
@@ -235,8 +237,8 @@ void Map::DrawInfoBox(Graphics* g)
     const int alpha = static_cast<int>(appearance * 255.0f);
     const int boxWidth = ImageWidth(IMAGE_MAP_BOX);
     g->PushState();
-    g->Translate(infoBoxX - static_cast<int>(EaseOutFall(infoBoxAppearance) * static_cast<float>(boxWidth)),
-                 infoBoxY);
+    g->Translate(kInfoBoxCorner.x - static_cast<int>(EaseOutFall(infoBoxAppearance) * static_cast<float>(boxWidth)),
+                 kInfoBoxCorner.y);
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, alpha));
     DrawImageIf(g, IMAGE_MAP_BOX, 0, 0);
