@@ -12,6 +12,7 @@
 #include "game/balloon/BalloonHolder.h"
 #include "game/balloon/BalloonSound.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/Angles.h"
 #include "game/kit/HitMask.h"
 #include "game/kit/Particles.h"
 
@@ -22,10 +23,7 @@ float LevelSpeedFactor = 1.0f;
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.01745329f;
-constexpr float kRadiansToDegrees = 57.29578f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+using namespace Angles;
 
 // A direction of length one.
 using Unit = Vector2;

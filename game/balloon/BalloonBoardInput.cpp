@@ -18,6 +18,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardHud.h"
+#include "game/kit/FrameBox.h"
 #include "game/kit/FrameHelp.h"
 #include "game/kit/Transition.h"
 
@@ -33,10 +34,7 @@ constexpr int kNearBalloonMargin = 64;
 
 // The frame's two stock spots; each shows its tutorial twice (marks 1 and 2 of its flags in the profile).
 struct StockHelp {
-    int left;
-    int right;
-    int top;
-    int bottom;
+    FrameBox box;
     int PlayerProfile::*seen;
     const wchar_t* title;
     const wchar_t* text;
@@ -44,11 +42,11 @@ struct StockHelp {
 };
 
 const StockHelp kStockHelp[] = {
-    {187, 331, 507, 595, &PlayerProfile::helpSeenA, L"Blowpipes",
+    {{187, 331, 507, 595}, &PlayerProfile::helpSeenA, L"Blowpipes",
      L"You can get ^40ff40^better blowpipes^oldclr^ by picking up different powerups.\n\nThe best "
      L"blowpipe is ^40ff40^automatically selected^oldclr^ for you.",
      &IMAGE_TUT_BALLOON_IF},
-    {342, 448, 510, 583, &PlayerProfile::helpSeenB, L"Blowpipe Batteries",
+    {{342, 448, 510, 583}, &PlayerProfile::helpSeenB, L"Blowpipe Batteries",
      L"Collect tokens to win ^40ff40^blowpipe battery shots^oldclr^ in the rezuzodu rerezo contest. "
      L"Press ^40ff40^space or your right mouse button^oldclr^ to shoot down all visible balloons!",
      &IMAGE_TUT_BLOWPIPE_BATTERY},
@@ -184,7 +182,7 @@ void BalloonBoard::ShowFrameHelp(int x, int y)
         return;
     PlayerProfile& profile = Profile();
     for (const StockHelp& help : kStockHelp) {
-        if (!FrameHelp::InBox(x, y, help.left, help.right, help.top, help.bottom))
+        if (!help.box.Contains(x, y))
             continue;
         int& seen = profile.*help.seen;
         if ((seen & 2) != 0)

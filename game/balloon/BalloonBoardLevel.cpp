@@ -17,6 +17,7 @@
 #include "game/kit/BoardHud.h"
 #include "game/kit/BoardSetUp.h"
 #include "game/kit/Particles.h"
+#include "game/kit/ProfileCounters.h"
 #include "game/kit/Transition.h"
 
 namespace Vorn {
@@ -132,10 +133,8 @@ void BalloonBoard::TakeStocks()
     batteries = profile.balloonStocks[kBatteryStock];
     multiAims = profile.autoStocks[kMultiAimStock];
     autoAims = profile.autoStocks[kAutoAimStock];
-    aimMode = multiAims > 0 ? 2 : (autoAims > 0 ? 1 : 0);
-    score = displayedScore = profile.score;
-    lives = profile.lives;
-    tokens = displayedTokens = profile.tokens;
+    aimMode = StartingShooterMode(multiAims, autoAims);
+    TakeProfileCounters(*this, profile);
 }
 
 // ---- numbered levels ----

@@ -15,6 +15,7 @@
 #include "game/balloon/BalloonHolder.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/AimLook.h"
+#include "game/kit/AimPoint.h"
 #include "game/kit/BoardHud.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/HitMask.h"
@@ -227,13 +228,7 @@ int BalloonBoard::AimMaskIndex() const
 
 void BalloonBoard::UpdateCursor()
 {
-    if (app->cursor != nullptr) {
-        aimX = app->cursor->mouseX;
-        aimY = app->cursor->mouseY;
-    } else {
-        aimX = mouseX;
-        aimY = mouseY;
-    }
+    AimAtPointer(app->cursor, mouseX, mouseY, aimX, aimY);
     const int reach = AimMaskIndex();
     aimOnPasserBy = stiltWalkers.HitTest(aimX, aimY) || bikers.HitTest(aimX, aimY);
 

@@ -9,6 +9,7 @@
 #include "game/balloon/BalloonMasks.h"
 #include "game/balloon/BalloonSound.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/Angles.h"
 #include "game/kit/HitMask.h"
 
 namespace Vorn {
@@ -18,7 +19,8 @@ HitMask* BalloonHolder::flyingGirlWalkingMask = nullptr;
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.01745329f;
+using namespace Angles;
+
 constexpr float kGroundY = 540.0f;
 constexpr float kScreenWidth = 800.0f;
 constexpr int kHitPoseTicks = 75;

@@ -3,6 +3,7 @@
 
 #include "engine/util/Common.h"
 #include "game/kit/LevelFileReader.h"
+#include "game/kit/LevelRecords.h"
 #include "game/balloon/BalloonLevel.h"
 
 namespace Vorn {
@@ -33,17 +34,7 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<Ballo
         problem = StrFormat("%d %s, at most %d fit a level", count, rule.name, rule.maxCount);
         return false;
     }
-    if (!reader.CountFits(rule.name, count, problem))
-        return false;
-    out.clear();
-    out.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        BalloonLevelRecord record;
-        int reserved = 0;
-        reader.Long(record.kind);
-        reader.Long(record.x);
-        reader.Long(record.y);
-        reader.Long(reserved);
+    return ReadLevelRecords(reader, rule.name, count, out, problem, [&](int i, const BalloonLevelRecord& record, int) {
         if (rule.kindCount > 0 && (record.kind < 0 || record.kind >= rule.kindCount)) {
             problem = StrFormat("%s record %d has kind %d, outside 0..%d", rule.name, i, record.kind,
                                 rule.kindCount - 1);
@@ -53,9 +44,8 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<Ballo
             problem = StrFormat("%s record %d lies at (%d, %d), far off the screen", rule.name, i, record.x, record.y);
             return false;
         }
-        out.push_back(record);
-    }
-    return true;
+        return true;
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/balloon/BalloonMasks.h"
 #include "game/balloon/BalloonSound.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/Angles.h"
 
 namespace Vorn {
 
@@ -18,7 +19,8 @@ HitMask* StiltWalker::hitMask = nullptr;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using namespace Angles;
+
 constexpr float kScreenWidth = 800.0f;
 
 int CelWidthOf(const Image* picture)

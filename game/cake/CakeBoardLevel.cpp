@@ -18,6 +18,7 @@
 #include "game/kit/BoardSupport.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
+#include "game/kit/ProfileCounters.h"
 
 namespace Vorn {
 
@@ -114,12 +115,10 @@ void CakeBoard::SetUpLevel(const CakeLevelFile& file)
     bonusDropsLeft = CakeSpeedBonusCount(level);
 
     const PlayerProfile& profile = Profile();
-    score = displayedScore = profile.score;
-    lives = profile.lives;
-    tokens = displayedTokens = profile.tokens;
+    TakeProfileCounters(*this, profile);
     largeRapidTicks = profile.autoStocks[kAutoAimStock];
     superRapidTicks = profile.autoStocks[kMultiAimStock];
-    rapidFireKind = superRapidTicks > 0 ? 2 : (largeRapidTicks > 0 ? 1 : 0);
+    rapidFireKind = StartingShooterMode(superRapidTicks, largeRapidTicks);
     pickupUnderAim = nullptr;
     pickupsFading = false;
     ResetLevelState();

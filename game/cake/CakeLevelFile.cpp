@@ -5,6 +5,7 @@
 
 #include "engine/util/Common.h"
 #include "game/kit/LevelFileReader.h"
+#include "game/kit/LevelRecords.h"
 
 namespace Vorn {
 
@@ -53,21 +54,10 @@ bool ReadSection(LevelReader& reader, const SectionRule& rule, std::vector<CakeL
         problem = StrFormat("the %s count %d is outside 0..%d", rule.name, count, kCakeMaxRecords);
         return false;
     }
-    if (!reader.CountFits(rule.name, count, problem))
-        return false;
-    out.clear();
-    out.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        CakeLevelRecord record;
-        reader.Long(record.kind);
-        reader.Long(record.x);
-        reader.Long(record.y);
-        reader.Long(record.value);
-        if (!CheckRecord(rule, i, record, problem))
-            return false;
-        out.push_back(record);
-    }
-    return true;
+    return ReadLevelRecords(reader, rule.name, count, out, problem, [&](int i, CakeLevelRecord& record, int value) {
+        record.value = value;
+        return CheckRecord(rule, i, record, problem);
+    });
 }
 
 bool ReadHeader(LevelReader& reader, bool endless, CakeLevelFile& out, std::string& problem)

@@ -15,6 +15,7 @@
 #include "game/circus/CircusPunch.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
+#include "game/kit/AimPoint.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardSupport.h"
 #include "game/kit/Pickup.h"
@@ -214,13 +215,7 @@ int CircusBoard::AimGloveKind() const
 
 void CircusBoard::UpdateAim()
 {
-    if (app->cursor != nullptr) {
-        aimX = app->cursor->mouseX;
-        aimY = app->cursor->mouseY;
-    } else {
-        aimX = mouseX;
-        aimY = mouseY;
-    }
+    AimAtPointer(app->cursor, mouseX, mouseY, aimX, aimY);
     const int reach = AimGloveKind() + 1;
     hoverClown = nullptr;
     pickupUnderAim = nullptr;

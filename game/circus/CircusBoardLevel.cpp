@@ -16,6 +16,7 @@
 #include "game/circus/SwingingClown.h"
 #include "game/kit/BoardHud.h"
 #include "game/kit/BoardSetUp.h"
+#include "game/kit/ProfileCounters.h"
 
 namespace Vorn {
 
@@ -82,10 +83,8 @@ void CircusBoard::TakeProfileStocks()
     const PlayerProfile& profile = Profile();
     superShooterTicks = profile.autoStocks[kMultiAimStock];
     autoShooterTicks = profile.autoStocks[kAutoAimStock];
-    shooterMode = superShooterTicks > 0 ? 2 : (autoShooterTicks > 0 ? 1 : 0);
-    score = displayedScore = profile.score;
-    lives = profile.lives;
-    tokens = displayedTokens = profile.tokens;
+    shooterMode = StartingShooterMode(superShooterTicks, autoShooterTicks);
+    TakeProfileCounters(*this, profile);
     largeGloves = profile.circusStocks[kLargeGloveStock];
     goldenGloves = profile.circusStocks[kGoldenGloveStock];
     powerPunches = profile.circusStocks[kPowerPunchStock];
