@@ -71,8 +71,7 @@ void AnimationParticle::SetAdditive(bool on) {
 }
 
 bool AnimationParticle::Update() {
-    --delay;
-    if (delay > 0) {
+    if (StillDelayed()) {
         return true;
     }
     return animation.Update();
@@ -141,10 +140,21 @@ void FadingParticle::SetHoldTime(int ticks) {
     hold = ticks;
 }
 
+void AlphaSwing::Advance() {
+    offset += step;
+    if (offset > amplitude) {
+        offset = amplitude;
+        step = -std::abs(step);
+    } else if (offset < -amplitude) {
+        offset = -amplitude;
+        step = std::abs(step);
+    }
+}
+
 void FadingParticle::SetPulse(int amplitude, int step) {
-    pulseAmplitude = amplitude;
-    pulseStep = step;
-    pulseOffset = 0;
+    pulse.amplitude = amplitude;
+    pulse.step = step;
+    pulse.offset = 0;
     alpha = kOpaque - amplitude;
 }
 
@@ -164,16 +174,8 @@ bool FadingParticle::Update() {
         return true;
     }
     if (!fadeIn) {
-        if (pulseAmplitude != 0) {
-            pulseOffset += pulseStep;
-            if (pulseOffset > pulseAmplitude) {
-                pulseOffset = pulseAmplitude;
-                pulseStep = -std::abs(pulseStep);
-            } else if (pulseOffset < -pulseAmplitude) {
-                pulseOffset = -pulseAmplitude;
-                pulseStep = std::abs(pulseStep);
-            }
-        }
+        if (pulse.amplitude != 0)
+            pulse.Advance();
         if (hold > 0) {
             --hold;
             return true;
@@ -188,13 +190,13 @@ bool FadingParticle::Update() {
 }
 
 int FadingParticle::DrawnAlpha() const {
-    if (pulseAmplitude == 0) {
+    if (pulse.amplitude == 0) {
         return alpha;
     }
-    if (alpha >= pulseAmplitude) {
-        return alpha + pulseOffset;
+    if (alpha >= pulse.amplitude) {
+        return alpha + pulse.offset;
     }
-    return alpha + pulseOffset * alpha / pulseAmplitude;
+    return alpha + pulse.offset * alpha / pulse.amplitude;
 }
 
 Color FadingParticle::ColourAt(int a) const {
@@ -251,8 +253,7 @@ void MovingFadingParticle::SetVelocityBlendRate(float rate) {
 }
 
 bool MovingFadingParticle::Update() {
-    --delay;
-    if (delay > 0) {
+    if (StillDelayed()) {
         return true;
     }
     x += vx * (1.0f - blend) + endVx * blend;

@@ -26,6 +26,13 @@ public:
     float y;
     int delay = 0;                  // update ticks before the particle becomes active
     bool drawWhileDelayed = false;  // the list draws it during its delay too
+
+protected:
+    // Takes one more tick off the delay, on top of the list's own count-down; true while it still waits.
+    bool StillDelayed() {
+        --delay;
+        return delay > 0;
+    }
 };
 
 // Plays a frame animation (a copy of a template whose frames stay the template's) at a point.
@@ -61,6 +68,16 @@ public:
     float fallSpeed = 1.0f;
 };
 
+// A swing between -amplitude and +amplitude by step each tick, turning back at either end; an amplitude
+// of 0 keeps it at rest.
+struct AlphaSwing {
+    int amplitude = 0;
+    int offset = 0;
+    int step = 0;
+
+    void Advance();
+};
+
 // A cel of an image that holds, pulses, fades (or fades in, then out) and may change colour and scale
 // with its alpha.
 class FadingParticle : public Particle {
@@ -90,9 +107,7 @@ public:
     bool fadeInDone = false;
     int hold = 0;
     int cel = 0;
-    int pulseAmplitude = 0;
-    int pulseOffset = 0;
-    int pulseStep = 0;
+    AlphaSwing pulse;
     bool scaleOn = false;
     float scaleFull = 1.0f;
     float scaleZero = 1.0f;
