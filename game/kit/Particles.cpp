@@ -159,9 +159,9 @@ void FadingParticle::SetPulse(int amplitude, int step) {
 }
 
 void FadingParticle::SetScale(float atFullAlpha, float atZeroAlpha) {
-    scaleFull = atFullAlpha;
-    scaleZero = atZeroAlpha;
-    scaleOn = true;
+    scale.full = atFullAlpha;
+    scale.zero = atZeroAlpha;
+    scale.on = true;
 }
 
 bool FadingParticle::Update() {
@@ -210,7 +210,7 @@ Color FadingParticle::ColourAt(int a) const {
 
 float FadingParticle::ScaleAt(int a) const {
     const double f = a / 255.0;
-    return static_cast<float>(f * scaleFull + (1.0 - f) * scaleZero);
+    return static_cast<float>(f * scale.full + (1.0 - f) * scale.zero);
 }
 
 void FadingParticle::Draw(Graphics* g) {
@@ -220,7 +220,7 @@ void FadingParticle::Draw(Graphics* g) {
     g->SetColorizeImages(true);
     const int a = DrawnAlpha();
     g->SetColor(ColourAt(a));
-    if (scaleOn) {
+    if (scale.on) {
         const float s = ScaleAt(a);
         Transform2D transform;
         transform.Scale(s, s);
@@ -283,7 +283,7 @@ void RMFParticle::Draw(Graphics* g) {
         transform.Scale(-1.0f, 1.0f);
     }
     transform.RotateRad(angle);
-    if (scaleOn) {
+    if (scale.on) {
         const float s = ScaleAt(alpha);
         transform.Scale(s, s);
     }

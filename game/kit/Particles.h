@@ -78,6 +78,13 @@ struct AlphaSwing {
     void Advance();
 };
 
+// A size that follows the alpha: full at full alpha, zero at none, in between in proportion.
+struct AlphaScale {
+    bool on = false;
+    float full = 1.0f;
+    float zero = 1.0f;
+};
+
 // A cel of an image that holds, pulses, fades (or fades in, then out) and may change colour and scale
 // with its alpha.
 class FadingParticle : public Particle {
@@ -108,16 +115,14 @@ public:
     int hold = 0;
     int cel = 0;
     AlphaSwing pulse;
-    bool scaleOn = false;
-    float scaleFull = 1.0f;
-    float scaleZero = 1.0f;
+    AlphaScale scale;
 
 protected:
     // The alpha the particle is drawn with: the pulse shrinks as the particle fades below its amplitude.
     int DrawnAlpha() const;
     // The colour at drawn alpha a: blended toward the fade colour as a falls, with alpha a.
     Color ColourAt(int a) const;
-    // The scale at drawn alpha a (scaleFull at 255, scaleZero at 0).
+    // The scale at drawn alpha a (scale.full at 255, scale.zero at 0).
     float ScaleAt(int a) const;
 };
 
