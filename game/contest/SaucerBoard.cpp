@@ -24,6 +24,7 @@
 #include "game/kit/ButtonLooks.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/ScreenWidgets.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -413,7 +414,7 @@ void SaucerBoard::Update()
             MarkDirty();
         return;
     }
-    SparkleMissMarks();
+    SparkleShowing(scorePopups);
     if (timeBonusPulse >= 0.0f) {
         timeBonusPulse += 0.02f;
         if (timeBonusPulse >= 1.0f)
@@ -528,7 +529,7 @@ void SaucerBoard::UpdateFraction(float dt)
         readyBanner.UpdateF(dt);
     if (timesUpSign.active)
         timesUpSign.UpdateF(dt);
-    UpdateMissMarks(dt);
+    UpdateShowing(scorePopups, dt);
     UpdateFlashes(dt);
     UpdateSign(dt);
     if (salesmanWalk.t < 1.0f)

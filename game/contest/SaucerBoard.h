@@ -172,9 +172,6 @@ public:
     void AddBallTrail();
     void FreezeSmashesAt(const Plate* plate);
     void ShowMissMark(int atX, int atY);
-    void UpdateMissMarks(float dt);
-    void SparkleMissMarks();
-    void DrawMissMarks(Graphics* g);
     void AddPrizeStars(float atX, float atY);
     bool IsBeltEmpty() const;
     int PlateCount() const;

@@ -19,6 +19,7 @@
 #include "game/kit/ChildWidgetDrawing.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 
 namespace Vorn {
 
@@ -97,7 +98,7 @@ void SaucerBoard::Draw(Graphics* g)
     g->SetColor(kWhite);
     DrawImageIfAny(g, IMAGE_ZG_LEFT_FRAME, 175, 169);
     DrawImageIfAny(g, IMAGE_ZG_RIGHT_FRAME, 571, 169);
-    DrawMissMarks(g);
+    DrawShowing(scorePopups, g);
     DrawSalesman(g);
     DrawTime(g);
     pieceParticles->Draw(g);

@@ -16,7 +16,6 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/contest/SaucerBoard.h"
 #include "game/kit/GameHelpers.h"
-#include "game/kit/PopupSteps.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Transition.h"
 
@@ -544,21 +543,6 @@ void SaucerBoard::ShowMissMark(int atX, int atY)
     mark.StartImage(IMAGE_MISS, static_cast<float>(atX), static_cast<float>(atY), 0);
     mark.StartPulse(1.5f, 0.015f);
     nextPopup = (nextPopup + 1) % kMissMarks;
-}
-
-void SaucerBoard::UpdateMissMarks(float dt)
-{
-    ForEachShowing(scorePopups, [dt](ScorePopup& mark) { mark.Update(dt); });
-}
-
-void SaucerBoard::SparkleMissMarks()
-{
-    ForEachShowing(scorePopups, [](ScorePopup& mark) { mark.SpawnSparkles(); });
-}
-
-void SaucerBoard::DrawMissMarks(Graphics* g)
-{
-    ForEachShowing(scorePopups, [g](ScorePopup& mark) { mark.Draw(g); });
 }
 
 }  // namespace Vorn

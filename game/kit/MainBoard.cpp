@@ -23,6 +23,7 @@
 #include "game/kit/KitHost.h"
 #include "game/kit/Particles.h"
 #include "game/kit/Pickup.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 #include "game/kit/TutorialMarks.h"
@@ -698,18 +699,12 @@ void MainBoard::TellHiscoreChase(int rankBefore, int rankAfter)
 
 void MainBoard::SparkleScorePopups()
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.SpawnSparkles();
-    }
+    SparkleShowing(scorePopups);
 }
 
 void MainBoard::DrawScorePopups(Graphics* g)
 {
-    for (ScorePopup& popup : scorePopups) {
-        if (!popup.done)
-            popup.Draw(g);
-    }
+    DrawShowing(scorePopups, g);
 }
 
 // ---- the level's end ----

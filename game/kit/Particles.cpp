@@ -71,8 +71,7 @@ void AnimationParticle::SetAdditive(bool on) {
 }
 
 bool AnimationParticle::Update() {
-    --delay;
-    if (delay > 0) {
+    if (StillDelayed()) {
         return true;
     }
     return animation.Update();
@@ -141,17 +140,28 @@ void FadingParticle::SetHoldTime(int ticks) {
     hold = ticks;
 }
 
+void AlphaSwing::Advance() {
+    offset += step;
+    if (offset > amplitude) {
+        offset = amplitude;
+        step = -std::abs(step);
+    } else if (offset < -amplitude) {
+        offset = -amplitude;
+        step = std::abs(step);
+    }
+}
+
 void FadingParticle::SetPulse(int amplitude, int step) {
-    pulseAmplitude = amplitude;
-    pulseStep = step;
-    pulseOffset = 0;
+    pulse.amplitude = amplitude;
+    pulse.step = step;
+    pulse.offset = 0;
     alpha = kOpaque - amplitude;
 }
 
 void FadingParticle::SetScale(float atFullAlpha, float atZeroAlpha) {
-    scaleFull = atFullAlpha;
-    scaleZero = atZeroAlpha;
-    scaleOn = true;
+    scale.full = atFullAlpha;
+    scale.zero = atZeroAlpha;
+    scale.on = true;
 }
 
 bool FadingParticle::Update() {
@@ -164,16 +174,8 @@ bool FadingParticle::Update() {
         return true;
     }
     if (!fadeIn) {
-        if (pulseAmplitude != 0) {
-            pulseOffset += pulseStep;
-            if (pulseOffset > pulseAmplitude) {
-                pulseOffset = pulseAmplitude;
-                pulseStep = -std::abs(pulseStep);
-            } else if (pulseOffset < -pulseAmplitude) {
-                pulseOffset = -pulseAmplitude;
-                pulseStep = std::abs(pulseStep);
-            }
-        }
+        if (pulse.amplitude != 0)
+            pulse.Advance();
         if (hold > 0) {
             --hold;
             return true;
@@ -188,13 +190,13 @@ bool FadingParticle::Update() {
 }
 
 int FadingParticle::DrawnAlpha() const {
-    if (pulseAmplitude == 0) {
+    if (pulse.amplitude == 0) {
         return alpha;
     }
-    if (alpha >= pulseAmplitude) {
-        return alpha + pulseOffset;
+    if (alpha >= pulse.amplitude) {
+        return alpha + pulse.offset;
     }
-    return alpha + pulseOffset * alpha / pulseAmplitude;
+    return alpha + pulse.offset * alpha / pulse.amplitude;
 }
 
 Color FadingParticle::ColourAt(int a) const {
@@ -208,7 +210,7 @@ Color FadingParticle::ColourAt(int a) const {
 
 float FadingParticle::ScaleAt(int a) const {
     const double f = a / 255.0;
-    return static_cast<float>(f * scaleFull + (1.0 - f) * scaleZero);
+    return static_cast<float>(f * scale.full + (1.0 - f) * scale.zero);
 }
 
 void FadingParticle::Draw(Graphics* g) {
@@ -218,7 +220,7 @@ void FadingParticle::Draw(Graphics* g) {
     g->SetColorizeImages(true);
     const int a = DrawnAlpha();
     g->SetColor(ColourAt(a));
-    if (scaleOn) {
+    if (scale.on) {
         const float s = ScaleAt(a);
         Transform2D transform;
         transform.Scale(s, s);
@@ -251,8 +253,7 @@ void MovingFadingParticle::SetVelocityBlendRate(float rate) {
 }
 
 bool MovingFadingParticle::Update() {
-    --delay;
-    if (delay > 0) {
+    if (StillDelayed()) {
         return true;
     }
     x += vx * (1.0f - blend) + endVx * blend;
@@ -282,7 +283,7 @@ void RMFParticle::Draw(Graphics* g) {
         transform.Scale(-1.0f, 1.0f);
     }
     transform.RotateRad(angle);
-    if (scaleOn) {
+    if (scale.on) {
         const float s = ScaleAt(alpha);
         transform.Scale(s, s);
     }

@@ -26,6 +26,13 @@ public:
     float y;
     int delay = 0;                  // update ticks before the particle becomes active
     bool drawWhileDelayed = false;  // the list draws it during its delay too
+
+protected:
+    // Takes one more tick off the delay, on top of the list's own count-down; true while it still waits.
+    bool StillDelayed() {
+        --delay;
+        return delay > 0;
+    }
 };
 
 // Plays a frame animation (a copy of a template whose frames stay the template's) at a point.
@@ -61,6 +68,23 @@ public:
     float fallSpeed = 1.0f;
 };
 
+// A swing between -amplitude and +amplitude by step each tick, turning back at either end; an amplitude
+// of 0 keeps it at rest.
+struct AlphaSwing {
+    int amplitude = 0;
+    int offset = 0;
+    int step = 0;
+
+    void Advance();
+};
+
+// A size that follows the alpha: full at full alpha, zero at none, in between in proportion.
+struct AlphaScale {
+    bool on = false;
+    float full = 1.0f;
+    float zero = 1.0f;
+};
+
 // A cel of an image that holds, pulses, fades (or fades in, then out) and may change colour and scale
 // with its alpha.
 class FadingParticle : public Particle {
@@ -90,19 +114,15 @@ public:
     bool fadeInDone = false;
     int hold = 0;
     int cel = 0;
-    int pulseAmplitude = 0;
-    int pulseOffset = 0;
-    int pulseStep = 0;
-    bool scaleOn = false;
-    float scaleFull = 1.0f;
-    float scaleZero = 1.0f;
+    AlphaSwing pulse;
+    AlphaScale scale;
 
 protected:
     // The alpha the particle is drawn with: the pulse shrinks as the particle fades below its amplitude.
     int DrawnAlpha() const;
     // The colour at drawn alpha a: blended toward the fade colour as a falls, with alpha a.
     Color ColourAt(int a) const;
-    // The scale at drawn alpha a (scaleFull at 255, scaleZero at 0).
+    // The scale at drawn alpha a (scale.full at 255, scale.zero at 0).
     float ScaleAt(int a) const;
 };
 

@@ -18,6 +18,25 @@ void ForEachShowing(ScorePopup (&ring)[N], Step step)
     }
 }
 
+// The three steps every ring takes each frame, in the same order of slots.
+template <std::size_t N>
+void UpdateShowing(ScorePopup (&ring)[N], float dt)
+{
+    ForEachShowing(ring, [dt](ScorePopup& popup) { popup.Update(dt); });
+}
+
+template <std::size_t N>
+void SparkleShowing(ScorePopup (&ring)[N])
+{
+    ForEachShowing(ring, [](ScorePopup& popup) { popup.SpawnSparkles(); });
+}
+
+template <std::size_t N>
+void DrawShowing(ScorePopup (&ring)[N], Graphics* g)
+{
+    ForEachShowing(ring, [g](ScorePopup& popup) { popup.Draw(g); });
+}
+
 // The pulse of a pop-up whose points stand out: from an emphasis of 10 the most, from 4 more, from 2 a
 // little, below 2 none.
 inline void PulseByEmphasis(ScorePopup& popup, int emphasis)

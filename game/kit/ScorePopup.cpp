@@ -70,10 +70,10 @@ ScorePopup::~ScorePopup()
 
 void ScorePopup::ResetMotion()
 {
-    pulseOn = false;
-    pulse = 0.0f;
-    pulsePeak = 0.0f;
-    pulseRate = 0.0f;
+    pulse.on = false;
+    pulse.at = 0.0f;
+    pulse.peak = 0.0f;
+    pulse.rate = 0.0f;
     rockPhase = 0.0f;
     rockAmount = 0.0f;
     burstLevel = 0;
@@ -146,11 +146,11 @@ void ScorePopup::StartImage(Image* picture, float atX, float atY, int pictureCel
 
 void ScorePopup::StartPulse(float peak, float rate)
 {
-    pulseOn = true;
-    pulse = 0.0f;
-    pulsePeak = peak;
-    pulseRate = rate;
-    SetCubicX(pulseCurve, 0.0f, peak, (peak + 1.0f) / 2.0f, 1.0f);
+    pulse.on = true;
+    pulse.at = 0.0f;
+    pulse.peak = peak;
+    pulse.rate = rate;
+    SetCubicX(pulse.curve, 0.0f, peak, (peak + 1.0f) / 2.0f, 1.0f);
     SetCubicX(ringCurve, 0.0f, peak / 2.0f, (peak + 1.0f) / 4.0f, 1.75f);
 }
 
@@ -177,18 +177,22 @@ void ScorePopup::FlyTo(float targetX, float targetY)
     flightSpin = 0.0f;
 }
 
+void PopupPulse::Advance(float step)
+{
+    at += rate * step;
+    if (at >= 1.0f) {
+        at = 1.0f;
+        on = false;
+    }
+}
+
 int ScorePopup::Update(float step)
 {
     if (done)
         return 0;
     AdvanceBurst(step);
-    if (pulseOn) {
-        pulse += pulseRate * step;
-        if (pulse >= 1.0f) {
-            pulse = 1.0f;
-            pulseOn = false;
-        }
-    }
+    if (pulse.on)
+        pulse.Advance(step);
     if (burstLevel == 4 && rockAmount < 1.0f) {
         rockAmount = std::min(rockAmount + 0.0025f * step, 1.0f);
         rockPhase += 0.05f * step;
@@ -380,8 +384,8 @@ void ScorePopup::DrawBody(Graphics* g)
     const float cx = x + sway * std::sin(swayPhase);
     if (AppIs3DAccelerated(gVornApp)) {
         Transform2D transform;
-        if (pulseOn) {
-            const float s = pulseCurve.EvaluateX(pulse);
+        if (pulse.on) {
+            const float s = pulse.curve.EvaluateX(pulse.at);
             transform.Scale(s, s);
         }
         if (image != nullptr && burstLevel == 4 && rockAmount < 1.0f)

@@ -18,6 +18,17 @@ class ParticleList;
 
 constexpr int kScorePopupCount = 16;
 
+// A swell of the size along a curve: its place on the curve runs from 0 to 1 at its rate, then it is over.
+struct PopupPulse {
+    CubicBezier2D curve;
+    bool on = false;
+    float at = 0.0f;
+    float peak = 0.0f;
+    float rate = 0.0f;
+
+    void Advance(float step);
+};
+
 class ScorePopup {
 public:
     static constexpr int kTextWidth = 128;
@@ -72,11 +83,7 @@ public:
     int height = 0;
     float hold = 0.0f;
     float rise = 0.5f;
-    CubicBezier2D pulseCurve;
-    bool pulseOn = false;
-    float pulse = 0.0f;
-    float pulsePeak = 0.0f;
-    float pulseRate = 0.0f;
+    PopupPulse pulse;
 
 private:
     // Shown at (atX, atY) from the start, with a new sway.

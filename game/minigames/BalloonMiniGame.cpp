@@ -21,6 +21,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -140,7 +141,7 @@ void BalloonMiniGame::Update()
     if (!readyBanner.done)
         readyBanner.Update();
     StepSigns();
-    SparklePopups();
+    SparkleShowing(scorePopups);
     Aim();
     StepOneShot(recoilT, 0.035f);
     BuildAimCurve();
@@ -191,7 +192,7 @@ void BalloonMiniGame::UpdateFraction(float dt)
     if (IsHeld())
         return;
     StepDim();
-    UpdatePopups(dt);
+    UpdateShowing(scorePopups, dt);
     if (!readyBanner.done) {
         readyBanner.UpdateF(dt);
         return;

@@ -12,6 +12,7 @@
 #include "game/app/GameApp.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/minigames/BalloonMiniGame.h"
 
 namespace Vorn {
@@ -54,7 +55,7 @@ void BalloonMiniGame::Draw(Graphics* g)
     if (IMAGE_CANNON_BASE != nullptr)
         g->DrawImageCel(IMAGE_CANNON_BASE, 36, 404, 1);
     particles->Draw(g);
-    DrawPopups(g);
+    DrawShowing(scorePopups, g);
     g->SetColor(kWhite);
     if (IMAGE_BM_SCORE != nullptr)
         g->DrawImage(IMAGE_BM_SCORE, -26, 482);

@@ -14,6 +14,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -68,7 +69,7 @@ void CakeMiniGame::Update()
         readyBanner.Update();
     else
         GameTick();
-    SparklePopups();
+    SparkleShowing(scorePopups);
     EndOfTickAnimations();
     particles->Update();
     MarkDirty();
@@ -92,7 +93,7 @@ void CakeMiniGame::UpdateFraction(float dt)
         if (sign->active)
             sign->UpdateF(dt);
     }
-    UpdatePopups(dt);
+    UpdateShowing(scorePopups, dt);
 }
 
 // ---- the level's end ----

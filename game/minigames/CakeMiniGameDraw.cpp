@@ -13,6 +13,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Curves.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/minigames/CakeMiniGame.h"
 
 namespace Vorn {
@@ -52,7 +53,7 @@ void CakeMiniGame::Draw(Graphics* g)
     DrawClock(g);
     DrawGoalColumn(g);
     particles->Draw(g);
-    DrawPopups(g);
+    DrawShowing(scorePopups, g);
     g->SetColor(kWhite);
     if (IMAGE_CM_BUSH_LEFT != nullptr)
         g->DrawImage(IMAGE_CM_BUSH_LEFT, 0, height - IMAGE_CM_BUSH_LEFT->GetHeight());

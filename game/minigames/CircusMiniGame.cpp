@@ -18,6 +18,7 @@
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
 
@@ -81,7 +82,7 @@ void CircusMiniGame::Update()
     CheckCompletion();
     StepAppearFades();
     StepShownScores();
-    UpdatePopups(1.0f);
+    UpdateShowing(scorePopups, 1.0f);
     particles->Update();
     MarkDirty();
 }

@@ -13,6 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PopupSteps.h"
 #include "game/minigames/CircusMiniGame.h"
 
 namespace Vorn {
@@ -49,7 +50,7 @@ void CircusMiniGame::Draw(Graphics* g)
     DrawTopScore(g, 400, 582);
     particles->Draw(g);
     DrawLevelNumber(g);
-    DrawPopups(g);
+    DrawShowing(scorePopups, g);
     g->SetColor(kWhite);
     if (IMAGE_CIM_HAT != nullptr)
         g->DrawImage(IMAGE_CIM_HAT, 0, height - IMAGE_CIM_HAT->GetHeight());

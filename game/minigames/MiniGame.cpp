@@ -301,21 +301,6 @@ void MiniGame::ShowPointsPopup(int points, float x, float y, int emphasis)
     PulseByEmphasis(popup, emphasis);
 }
 
-void MiniGame::UpdatePopups(float dt)
-{
-    ForEachShowing(scorePopups, [dt](ScorePopup& popup) { popup.Update(dt); });
-}
-
-void MiniGame::SparklePopups()
-{
-    ForEachShowing(scorePopups, [](ScorePopup& popup) { popup.SpawnSparkles(); });
-}
-
-void MiniGame::DrawPopups(Graphics* g)
-{
-    ForEachShowing(scorePopups, [g](ScorePopup& popup) { popup.Draw(g); });
-}
-
 void MiniGame::DrawFramePart(Graphics* g)
 {
     DrawOwnedButton(g, exitButton, static_cast<int>(dimAmount * dimAmount * frame.exitSlide));

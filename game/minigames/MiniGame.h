@@ -133,9 +133,6 @@ protected:
     void Leave();
 
     void ShowPointsPopup(int points, float x, float y, int emphasis);
-    void UpdatePopups(float dt);
-    void SparklePopups();
-    void DrawPopups(Graphics* g);
     // The Exit button slid by the veil, the ready banner and the signs.
     void DrawFramePart(Graphics* g);
     // The screen shaken: black behind it, and what is drawn moved by (dx, dy) until the caller pops the

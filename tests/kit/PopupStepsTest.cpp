@@ -32,10 +32,10 @@ TEST(PopupSteps, TheEmphasisChoosesThePulse)
     for (const Case& c : cases) {
         ScorePopup popup;
         PulseByEmphasis(popup, c.emphasis);
-        EXPECT_EQ(popup.pulseOn, c.pulses) << c.emphasis;
+        EXPECT_EQ(popup.pulse.on, c.pulses) << c.emphasis;
         if (c.pulses) {
-            EXPECT_EQ(popup.pulsePeak, c.peak) << c.emphasis;
-            EXPECT_EQ(popup.pulseRate, 0.025f) << c.emphasis;
+            EXPECT_EQ(popup.pulse.peak, c.peak) << c.emphasis;
+            EXPECT_EQ(popup.pulse.rate, 0.025f) << c.emphasis;
         }
     }
 }

@@ -266,9 +266,9 @@ TEST_F(ParticleDrawTest, PulseSwingsTheDrawnAlphaAndShrinksAsTheParticleFades)
 
     // Below the amplitude the swing is scaled by alpha / amplitude.
     particle.alpha = 20;
-    particle.pulseOffset = 40;
+    particle.pulse.offset = 40;
     EXPECT_EQ(DrawOnce(particle).color.alpha, 20 + 40 * 20 / 40);
-    particle.pulseOffset = -30;
+    particle.pulse.offset = -30;
     EXPECT_EQ(DrawOnce(particle).color.alpha, 20 - 30 * 20 / 40);
 }
 
