@@ -1,6 +1,5 @@
 // The circus board's interface strip: its counters easing toward the board's figures, the glove
-// carousel, its drawing, the falling heart of a lost life, the stars that fly into its slots and the
-// goal banners the frame starts.
+// carousel, its drawing, the falling heart of a lost life and the stars that fly into its slots.
 
 #include <algorithm>
 #include <cmath>
@@ -116,11 +115,7 @@ void CircusBoard::DrawPowerPunchGlow(Graphics* g)
     g->PopState();
 }
 
-// ---- banners, hearts, stars ----
-
-void CircusBoard::ShowGoalBanner(int x) { goalBanner.StartFrom(x); }
-void CircusBoard::ShowExpertGoalBanner(int x) { expertBanner.StartFrom(x); }
-void CircusBoard::ShowMaxGoalBanner(int x) { maxBanner.StartFrom(x); }
+// ---- hearts, stars ----
 
 void CircusBoard::DropLifeHeart()
 {
