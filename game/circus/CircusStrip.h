@@ -41,8 +41,4 @@ enum StripHelp : int {
 // The help region of a press at that screen point, if any.
 int StripHelpAt(int x, int y);
 
-// A help shown twice: the first showing sets the lower mark, the second the upper one. False (and
-// nothing changes) once both are set.
-bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark);
-
 }  // namespace Vorn
