@@ -20,6 +20,7 @@
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
 #include "game/kit/ScreenShake.h"
+#include "game/kit/StockSelector.h"
 
 namespace Vorn {
 
@@ -112,9 +113,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners (CakeBoardFlow.cpp, CakeBoardDraw.cpp, CakeBoardPickups.cpp) ----
-    void ShowGoalBanner(int x) override;
-    void ShowExpertGoalBanner(int x) override;
-    void ShowMaxGoalBanner(int x) override;
     int& LifeCount() override { return lives; }
     void DropLifeHeart() override;
     void StarArrived() override;
@@ -225,11 +223,7 @@ public:
     bool ticketTaken = false;
     bool pickupsFading = false;
     PointI heartSlots[kHeartSlots] = {{666, 71}, {686, 47}, {715, 39}, {745, 48}, {762, 73}};
-    SplinePoint selectorPoints[3] = {{247.0f, 126.0f}, {304.0f, 164.0f}, {186.0f, 164.0f}};
-    float selectorAngle = 0.0f;
-    float selectorTarget = 0.0f;
-    float iconScales[3] = {1.0f, 1.0f, 1.0f};
-    float iconTargetScales[3] = {1.0f, 1.0f, 1.0f};
+    StockSelector selector{{{247.0f, 126.0f}, {304.0f, 164.0f}, {186.0f, 164.0f}}};
     float tokenCurvePhase = 0.0f;
     int activePeepers = 0;
     int cakesThrown = 0;

@@ -40,14 +40,6 @@ void DrawWallBand(Graphics* g, int x, int sourceX, int width)
     g->DrawImageRegion(IMAGE_WALL, x, top, Rect(sourceX, top, width, WallTop::kWallBandHeight));
 }
 
-// One step of size toward target without passing it.
-float StepToward(float value, float target, float size)
-{
-    if (value < target)
-        return std::min(value + size, target);
-    return std::max(value - size, target);
-}
-
 }  // namespace
 
 // ---- the whole board ----
@@ -232,11 +224,11 @@ void CakeBoard::DrawFrameCounters(Graphics* g)
 void CakeBoard::DrawSelector(Graphics* g)
 {
     const SelectorIcon icons[3] = {
-        {IMAGE_IF_CAKE_0, IMAGE_IF_CAKE_0_LARGE, iconScales[0], 82},
-        {IMAGE_IF_CAKE_1, IMAGE_IF_CAKE_1_LARGE, iconScales[1], largeCakes > 0 ? 82 : 160},
-        {IMAGE_IF_CAKE_2, IMAGE_IF_CAKE_2_LARGE, iconScales[2], superCakes > 0 ? 82 : 160},
+        {IMAGE_IF_CAKE_0, IMAGE_IF_CAKE_0_LARGE, selector.iconScales[0], 82},
+        {IMAGE_IF_CAKE_1, IMAGE_IF_CAKE_1_LARGE, selector.iconScales[1], largeCakes > 0 ? 82 : 160},
+        {IMAGE_IF_CAKE_2, IMAGE_IF_CAKE_2_LARGE, selector.iconScales[2], superCakes > 0 ? 82 : 160},
     };
-    DrawStockSelector(g, selectorPoints, selectorAngle, selectorTarget, icons);
+    DrawStockSelector(g, selector.points, selector.angle, selector.target, icons);
 }
 
 // ---- the frame's counters and selector ----
@@ -245,18 +237,11 @@ void CakeBoard::UpdateHudCounters()
 {
     FrameDrawing::StepFrameCounters(*this);
     const int inUse = superCakes > 0 ? 2 : (largeCakes > 0 ? 1 : 0);
-    FrameDrawing::AimSelector(inUse, kSmallIconScale, selectorTarget, iconTargetScales);
-    for (int i = 0; i < 3; ++i)
-        iconScales[i] = StepToward(iconScales[i], iconTargetScales[i], 0.01f);
-    selectorAngle = TurnSelectorToward(selectorAngle, selectorTarget);
+    selector.Step(inUse);
 }
 
 
-// ---- banners and the falling heart ----
-
-void CakeBoard::ShowGoalBanner(int x) { goalBanner.StartFrom(x); }
-void CakeBoard::ShowExpertGoalBanner(int x) { expertBanner.StartFrom(x); }
-void CakeBoard::ShowMaxGoalBanner(int x) { maxBanner.StartFrom(x); }
+// ---- the falling heart ----
 
 void CakeBoard::DropLifeHeart()
 {

@@ -12,6 +12,7 @@
 #include "game/app/TopBlatzer.h"
 #include "game/cake/CakeBoard.h"
 #include "game/catalogue/Catalogue.h"
+#include "game/kit/BoardSlot.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
 #include "game/kit/TutorialMarks.h"
@@ -125,17 +126,11 @@ int CakeBoard::ThirdStockUsed() const { return weddingCakesUsed; }
 // A cake board only for a cake level.
 MainBoard* CakeBoard::OpenFollowingBoard(bool replay, int next)
 {
-    CakeBoard* const board =
-        GameApp::GetGameOfLevel(next) == kCakeGame ? Open(app, replay, next, false, 0) : nullptr;
-    if (board != nullptr)
-        app->cakeBoard = board;
-    return board;
+    if (GameApp::GetGameOfLevel(next) != kCakeGame)
+        return nullptr;
+    return BoardSlot::Keep<&GameApp::cakeBoard>(app, Open(app, replay, next, false, 0));
 }
 
-void CakeBoard::ForgetBoardSlot()
-{
-    if (app->cakeBoard == this)
-        app->cakeBoard = nullptr;
-}
+void CakeBoard::ForgetBoardSlot() { BoardSlot::Forget<&GameApp::cakeBoard>(app, this); }
 
 }  // namespace Vorn

@@ -19,6 +19,7 @@
 #include "game/kit/AimLook.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardSupport.h"
+#include "game/kit/FrameHelp.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/PickupUnderAim.h"
 #include "game/kit/Transition.h"
@@ -31,20 +32,8 @@ constexpr int kHeldFireAfter = 20;
 constexpr int kLastHelpArea = 2;
 constexpr int kHelpShownOnce = 4;
 constexpr int kHelpShownTwice = 8;
-constexpr int kAutoShootHelpShowings = 4;
 constexpr float kAutoShooterStep = 0.06f;
 constexpr float kSuperShooterStep = 0.1f;
-
-bool InBox(int x, int y, int left, int right, int top, int bottom)
-{
-    return x >= left && x <= right && y >= top && y <= bottom;
-}
-
-// A frame help shown twice: the first showing sets the lower mark, the second the upper one.
-void MarkTwiceShownHelp(int& flags)
-{
-    flags |= (flags & kHelpShownOnce) != 0 ? kHelpShownTwice : kHelpShownOnce;
-}
 
 // A frame help shown twice at most: the box of its icon on the frame (edges included), the profile's
 // flags that count its showings, and its page.
@@ -171,23 +160,19 @@ void CakeBoard::ShowFrameHelp(int x, int y)
         return;
     PlayerProfile& profile = Profile();
     for (const TwiceShownHelp& help : kTwiceShownHelps) {
-        if (!InBox(x, y, help.left, help.right, help.top, help.bottom))
+        if (!FrameHelp::InBox(x, y, help.left, help.right, help.top, help.bottom))
             continue;
         int& shown = profile.*help.shown;
         if ((shown & kHelpShownTwice) == 0) {
             ShowTutorial(kHelpDialogId, help.page);
-            MarkTwiceShownHelp(shown);
+            FrameHelp::TakeTwiceShown(shown, kHelpShownOnce, kHelpShownTwice);
         }
         return;
     }
-    if (InBox(x, y, 454, 493, 534, 591) || InBox(x, y, 563, 602, 534, 591)) {
-        if (profile.helpCount >= kAutoShootHelpShowings)
+    if (FrameHelp::InBox(x, y, 454, 493, 534, 591) || FrameHelp::InBox(x, y, 563, 602, 534, 591)) {
+        if (profile.helpCount >= FrameHelp::kAutoShootShowings)
             return;
-        ShowTutorial(kHelpDialogId, L"Auto Shoot",
-                     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super shooter^oldclr^ in "
-                     L"the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding down your left mouse "
-                     L"button.^oldclr^",
-                     IMAGE_TUT_AUTO_SHOOT, 0);
+        ShowTutorial(kHelpDialogId, FrameHelp::kAutoShootHelp);
         ++profile.helpCount;
     }
 }

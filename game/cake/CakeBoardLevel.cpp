@@ -78,7 +78,7 @@ void CakeBoard::ResetLevelState()
     cakeProgress = 0.0f;
     aimX = aimY = 0;
     aimedPeeper = nullptr;
-    selectorAngle = 0.0f;
+    selector.angle = 0.0f;
     BoardSetUp::ClearSigns(*this);
     for (ParticleList* list : {splashParticles, effectParticles, hudParticles, topParticles})
         list->DeleteAll();

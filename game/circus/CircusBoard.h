@@ -102,9 +102,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    void ShowGoalBanner(int x) override;
-    void ShowExpertGoalBanner(int x) override;
-    void ShowMaxGoalBanner(int x) override;
     int& LifeCount() override { return lives; }
     void DropLifeHeart() override;
     void StarArrived() override;

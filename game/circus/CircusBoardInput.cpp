@@ -18,6 +18,7 @@
 #include "game/kit/AimPoint.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardSupport.h"
+#include "game/kit/FrameHelp.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/Transition.h"
 
@@ -34,8 +35,8 @@ constexpr int kShooterChargeTicks = 20;
 
 enum AimResult { AIM_NOTHING = 0, AIM_CLOWN = 1, AIM_MANAGER = 2 };
 
-// The strip's help pages, in the order of its help spots. The gloves' and the power punch's are shown
-// twice each, the shooters' four times.
+// The pages of the strip's gloves and power punch spots, in that order, shown twice each (the
+// shooters' spot shows the kit's auto-shoot page).
 const TutorialPage kStripHelpPages[] = {
     {MARK_NONE, L"Gloves", &IMAGE_TUT_CIRCUS_IF,
      L"You can get ^40ff40^bigger gloves^oldclr^ by picking up different powerups.\n\nThe biggest "
@@ -44,12 +45,7 @@ const TutorialPage kStripHelpPages[] = {
     {MARK_NONE, L"Power Punches", &IMAGE_TUT_POWER_PUNCH,
      L"Collect tokens to win ^40ff40^power punches^oldclr^ in the rezuzodu rerezo contest. Press "
      L"^40ff40^space or your right mouse button^oldclr^ to punch all visible clowns!"},
-    {MARK_NONE, L"Auto Shoot", &IMAGE_TUT_AUTO_SHOOT,
-     L"Collect tokens to win the ^40ff40^auto shooter^oldclr^ and the ^40ff40^super "
-     L"shooter^oldclr^ in the rezuzodu rerezo contest. Activate them by pressing and ^40ff40^holding "
-     L"down your left mouse button.^oldclr^"},
 };
-constexpr int kAutoShootHelpShowings = 4;
 
 }  // namespace
 
@@ -184,19 +180,19 @@ void CircusBoard::ShowStripHelp(int x, int y)
     if (spot == STRIP_HELP_NONE)
         return;
     PlayerProfile& profile = Profile();
-    const TutorialPage& page = kStripHelpPages[spot - STRIP_HELP_GLOVES];
     if (spot == STRIP_HELP_AUTO_SHOOT) {
-        if (profile.helpCount >= kAutoShootHelpShowings)
+        if (profile.helpCount >= FrameHelp::kAutoShootShowings)
             return;
-        ShowTutorial(kHelpDialogId, page);
+        ShowTutorial(kHelpDialogId, FrameHelp::kAutoShootHelp);
         ++profile.helpCount;
         return;
     }
+    const TutorialPage& page = kStripHelpPages[spot - STRIP_HELP_GLOVES];
     int& seen = spot == STRIP_HELP_GLOVES ? profile.helpSeenA : profile.helpSeenB;
     if ((seen & 0x20) != 0)
         return;
     ShowTutorial(kHelpDialogId, page);
-    TakeTwiceShownHelp(seen, 0x10, 0x20);
+    FrameHelp::TakeTwiceShown(seen, 0x10, 0x20);
 }
 
 // ---- the aim ----

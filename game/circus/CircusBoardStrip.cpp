@@ -1,11 +1,9 @@
 // The circus board's interface strip: its counters easing toward the board's figures, the glove
-// carousel, its drawing, the falling heart of a lost life, the stars that fly into its slots and the
-// goal banners the frame starts.
+// carousel, its drawing, the falling heart of a lost life and the stars that fly into its slots.
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/util/Matrix.h"
 #include "game/app/GameApp.h"
 #include "game/app/PlayerProfile.h"
 #include "game/catalogue/Catalogue.h"
@@ -64,42 +62,12 @@ void CircusBoard::DrawInterfaceStrip(Graphics* g)
 
 void CircusBoard::DrawCarousel(Graphics* g)
 {
-    struct Icon {
-        Image* small;
-        Image* large;
-        float scale;
-        bool emptyStock;
-        float x;
-        float y;
+    const SelectorIcon icons[3] = {
+        {IMAGE_IF_GLOVES_0, IMAGE_IF_GLOVES_0_LARGE, iconScale[0], 82},
+        {IMAGE_IF_GLOVES_1, IMAGE_IF_GLOVES_1_LARGE, iconScale[1], largeGloves <= 0 ? 160 : 82},
+        {IMAGE_IF_GLOVES_2, IMAGE_IF_GLOVES_2_LARGE, iconScale[2], goldenGloves <= 0 ? 160 : 82},
     };
-    Icon icons[3] = {
-        {IMAGE_IF_GLOVES_0, IMAGE_IF_GLOVES_0_LARGE, iconScale[0], false, 0.0f, 0.0f},
-        {IMAGE_IF_GLOVES_1, IMAGE_IF_GLOVES_1_LARGE, iconScale[1], largeGloves <= 0, 0.0f, 0.0f},
-        {IMAGE_IF_GLOVES_2, IMAGE_IF_GLOVES_2_LARGE, iconScale[2], goldenGloves <= 0, 0.0f, 0.0f},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const float position = std::fmod(ringAngle + kCarouselOffsets[i], 1.0f);
-        CardinalSplinePoint(selectorPoints, 3, position, true, 0.2f, &icons[i].x, &icons[i].y);
-    }
-    std::stable_sort(std::begin(icons), std::end(icons), [](const Icon& a, const Icon& b) { return a.y < b.y; });
-    const bool turning = ringAngle != ringTarget;
-    for (const Icon& icon : icons) {
-        const bool small = icon.scale == kCarouselSmallScale;
-        Image* const image = small ? icon.small : icon.large;
-        if (image == nullptr)
-            continue;
-        Transform2D transform;
-        if (!small && icon.scale != 1.0f)
-            transform.Scale(icon.scale, icon.scale);
-        g->PushState();
-        g->SetColorizeImages(true);
-        g->SetColor(Color(255, 255, 255, CarouselIconAlpha(icon.scale, icon.emptyStock)));
-        if (turning)
-            g->DrawImageTransformF(image, transform, icon.x, icon.y);
-        else
-            g->DrawImageTransform(image, transform, icon.x, icon.y);
-        g->PopState();
-    }
+    DrawStockSelector(g, selectorPoints, ringAngle, ringTarget, icons, kCarouselSmallScale);
 }
 
 void CircusBoard::DrawPowerPunchGlow(Graphics* g)
@@ -116,11 +84,7 @@ void CircusBoard::DrawPowerPunchGlow(Graphics* g)
     g->PopState();
 }
 
-// ---- banners, hearts, stars ----
-
-void CircusBoard::ShowGoalBanner(int x) { goalBanner.StartFrom(x); }
-void CircusBoard::ShowExpertGoalBanner(int x) { expertBanner.StartFrom(x); }
-void CircusBoard::ShowMaxGoalBanner(int x) { maxBanner.StartFrom(x); }
+// ---- hearts, stars ----
 
 void CircusBoard::DropLifeHeart()
 {

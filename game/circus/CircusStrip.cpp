@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/kit/FrameHelp.h"
+
 namespace Vorn {
 
 namespace {
 
 constexpr float kTurnStep = 0.01f;
 constexpr float kScaleStep = 0.01f;
-
-bool InBox(int x, int y, int left, int right, int top, int bottom)
-{
-    return x >= left && x <= right && y >= top && y <= bottom;
-}
 
 }  // namespace
 
@@ -54,21 +51,13 @@ int CarouselIconAlpha(float scale, bool emptyStock)
 
 int StripHelpAt(int x, int y)
 {
-    if (InBox(x, y, 158, 319, 500, 576))
+    if (FrameHelp::InBox(x, y, 158, 319, 500, 576))
         return STRIP_HELP_GLOVES;
-    if (InBox(x, y, 351, 449, 484, 558))
+    if (FrameHelp::InBox(x, y, 351, 449, 484, 558))
         return STRIP_HELP_POWER_PUNCH;
-    if (InBox(x, y, 487, 526, 524, 580) || InBox(x, y, 599, 638, 523, 580))
+    if (FrameHelp::InBox(x, y, 487, 526, 524, 580) || FrameHelp::InBox(x, y, 599, 638, 523, 580))
         return STRIP_HELP_AUTO_SHOOT;
     return STRIP_HELP_NONE;
-}
-
-bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark)
-{
-    if ((flags & secondMark) != 0)
-        return false;
-    flags |= (flags & firstMark) != 0 ? secondMark : firstMark;
-    return true;
 }
 
 }  // namespace Vorn

@@ -16,8 +16,6 @@ constexpr int kCircusHeartSlots = 5;
 // Star slots relative to the strip's top-left corner.
 constexpr StripPoint kCircusStarSlotPoints[kCircusStarSlots] = {{59, 100}, {49, 74}, {61, 48}};
 
-// The carousel positions of the three glove icons: normal, large, golden.
-constexpr float kCarouselOffsets[3] = {0.0f, 0.66f, 0.33f};
 constexpr float kCarouselSmallScale = 0.75f;
 
 // One hundredth of a turn toward the target the shorter way round a circle of circumference 1,
@@ -40,9 +38,5 @@ enum StripHelp : int {
 
 // The help region of a press at that screen point, if any.
 int StripHelpAt(int x, int y);
-
-// A help shown twice: the first showing sets the lower mark, the second the upper one. False (and
-// nothing changes) once both are set.
-bool TakeTwiceShownHelp(int& flags, int firstMark, int secondMark);
 
 }  // namespace Vorn

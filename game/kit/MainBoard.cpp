@@ -571,7 +571,7 @@ float MainBoard::TurnSelectorToward(float angle, float target, float drift)
 }
 
 void MainBoard::DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
-                                  const SelectorIcon (&icons)[3])
+                                  const SelectorIcon (&icons)[3], float smallScale)
 {
     struct Placed {
         SelectorIcon icon;
@@ -586,7 +586,7 @@ void MainBoard::DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], f
     const bool atRest = angle == target;
     for (const Placed& at : placed) {
         const SelectorIcon& icon = at.icon;
-        const bool small = icon.scale == kSmallIconScale;
+        const bool small = icon.scale == smallScale;
         Image* const image = small ? icon.small : icon.large;
         if (image == nullptr)
             continue;

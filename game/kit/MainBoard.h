@@ -233,9 +233,10 @@ protected:
         float scale;
         int fade;
     };
-    // The frame's selector of three stocks, turned to angle on its way to target along the points.
+    // The frame's selector of three stocks, turned to angle on its way to target along the points; an
+    // icon at smallScale is drawn as its small picture.
     static void DrawStockSelector(Graphics* g, const SplinePoint (&points)[3], float angle, float target,
-                                  const SelectorIcon (&icons)[3]);
+                                  const SelectorIcon (&icons)[3], float smallScale = kSmallIconScale);
 
     // Where the frame's score counter is, which credited pop-ups fly to.
     virtual SplinePoint ScoreCounterSpot() const = 0;

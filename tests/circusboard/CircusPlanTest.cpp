@@ -9,6 +9,7 @@
 #include "engine/util/Random.h"
 #include "game/circus/CircusLevel.h"
 #include "game/circus/CircusStrip.h"
+#include "game/kit/FrameHelp.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -199,11 +200,11 @@ TEST(CircusStripHelp, RegionsAndTheTwiceShownMarks)
 
     // The balloon board's marks (1 and 2) stay as they are.
     int flags = 3;
-    EXPECT_TRUE(TakeTwiceShownHelp(flags, 0x10, 0x20));
+    EXPECT_TRUE(FrameHelp::TakeTwiceShown(flags, 0x10, 0x20));
     EXPECT_EQ(flags, 0x13);
-    EXPECT_TRUE(TakeTwiceShownHelp(flags, 0x10, 0x20));
+    EXPECT_TRUE(FrameHelp::TakeTwiceShown(flags, 0x10, 0x20));
     EXPECT_EQ(flags, 0x33);
-    EXPECT_FALSE(TakeTwiceShownHelp(flags, 0x10, 0x20));
+    EXPECT_FALSE(FrameHelp::TakeTwiceShown(flags, 0x10, 0x20));
     EXPECT_EQ(flags, 0x33);
 }
 
