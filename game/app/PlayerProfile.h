@@ -22,6 +22,13 @@ constexpr int kOnceFlagCount = 48;
 // names are cut to it on writing, so a written file never needs mending for a name.
 constexpr int kMaxStoredNameLength = 255;
 
+// An item the player owns but has not used: for how many levels in a row, and how often the level start
+// has reminded of it since.
+struct ItemReminder {
+    int idleStreak = 0;
+    int reminders = 0;
+};
+
 // Field-by-field reader of the profile file over a buffer. It never reads past the end of the data:
 // a read that would is "cut", and from then on every read yields 0, false or an empty string. A value
 // outside its range is replaced by the fallback the caller gives and counted as mended. The first
@@ -140,10 +147,8 @@ public:
     bool ticketHintShown[3] = {};
     bool showTutorials = true;
     int mapVisitsSinceContest = 0;
-    int autoIdleStreak = 0;
-    int thirdStockIdleStreak = 0;
-    int thirdStockReminders = 0;
-    int autoReminders = 0;
+    ItemReminder autoShoot;
+    ItemReminder thirdStock;
     // One-time marks. Besides the boards' own tutorial pages, these indices are read by other screens
     // and must never be given a second meaning:
     //   26, 27, 28  the balloon board's first, second and third item introduced
