@@ -22,13 +22,6 @@ constexpr int kOnceFlagCount = 48;
 // names are cut to it on writing, so a written file never needs mending for a name.
 constexpr int kMaxStoredNameLength = 255;
 
-// An item the player owns but has not used: for how many levels in a row, and how often the level start
-// has reminded of it since.
-struct ItemReminder {
-    int idleStreak = 0;
-    int reminders = 0;
-};
-
 // Field-by-field reader of the profile file over a buffer. It never reads past the end of the data:
 // a read that would is "cut", and from then on every read yields 0, false or an empty string. A value
 // outside its range is replaced by the fallback the caller gives and counted as mended. The first
@@ -74,6 +67,13 @@ std::wstring NameFromFileBytes(const std::string& bytes);
 // so the float nearest 1.05 is stored as 10499; read back as the stored value x 0.0001.
 int EncodeDifficultyFactor(float factor);
 float DecodeDifficultyFactor(int stored);
+
+// An item the player owns but has not used: for how many levels in a row, and how often the level start
+// has reminded of it since.
+struct ItemReminder {
+    int idleStreak = 0;
+    int reminders = 0;
+};
 
 class PlayerProfile {
 public:
