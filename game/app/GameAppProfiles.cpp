@@ -285,10 +285,10 @@ int& ProfileKitView::BoardStock(int row, int slot)
     return rows[row][slot];
 }
 int& ProfileKitView::AutoStock(int slot) { return profile->autoStocks[slot]; }
-int& ProfileKitView::AutoIdleStreak() { return profile->autoIdleStreak; }
-int& ProfileKitView::ThirdStockIdleStreak() { return profile->thirdStockIdleStreak; }
-int& ProfileKitView::ThirdStockReminders() { return profile->thirdStockReminders; }
-int& ProfileKitView::AutoReminders() { return profile->autoReminders; }
+int& ProfileKitView::AutoIdleStreak() { return profile->autoShoot.idleStreak; }
+int& ProfileKitView::ThirdStockIdleStreak() { return profile->thirdStock.idleStreak; }
+int& ProfileKitView::ThirdStockReminders() { return profile->thirdStock.reminders; }
+int& ProfileKitView::AutoReminders() { return profile->autoShoot.reminders; }
 
 // ---- the profile file ----
 

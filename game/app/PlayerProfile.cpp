@@ -227,10 +227,8 @@ void PlayerProfile::Reset(bool full)
     std::fill(std::begin(ticketHintShown), std::end(ticketHintShown), false);
     showTutorials = true;
     mapVisitsSinceContest = 0;
-    autoIdleStreak = 0;
-    thirdStockIdleStreak = 0;
-    thirdStockReminders = 0;
-    autoReminders = 0;
+    autoShoot = {};
+    thirdStock = {};
 
     // A restart keeps the tutorials seen, the areas once finished and the endless mode open.
     if (full) {
@@ -407,7 +405,7 @@ void PlayerProfile::Write(Buffer& buffer) const
         buffer.WriteLong(counter);
     buffer.WriteBoolean(showTutorials);
     WriteBooleans(buffer, onceFlags, kOnceFlagCount);
-    for (const int count : {autoIdleStreak, thirdStockIdleStreak, thirdStockReminders, autoReminders})
+    for (const int count : {autoShoot.idleStreak, thirdStock.idleStreak, thirdStock.reminders, autoShoot.reminders})
         buffer.WriteLong(count);
     buffer.WriteLong(starSlot);
     buffer.WriteLong(helpCount);
@@ -464,7 +462,7 @@ bool PlayerProfile::Read(ProfileFieldReader& reader)
         *counter = reader.LongAtLeast(0, 0, "trophy counter");
     showTutorials = reader.Boolean("tutorials flag");
     ReadBooleans(reader, onceFlags, kOnceFlagCount, "one-time flag");
-    for (int* count : {&autoIdleStreak, &thirdStockIdleStreak, &thirdStockReminders, &autoReminders})
+    for (int* count : {&autoShoot.idleStreak, &thirdStock.idleStreak, &thirdStock.reminders, &autoShoot.reminders})
         *count = reader.LongAtLeast(0, 0, "reminder count");
     starSlot = reader.LongIn(0, 2, 0, "star slot");
     helpCount = reader.LongAtLeast(0, 0, "help count");

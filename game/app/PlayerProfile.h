@@ -68,6 +68,13 @@ std::wstring NameFromFileBytes(const std::string& bytes);
 int EncodeDifficultyFactor(float factor);
 float DecodeDifficultyFactor(int stored);
 
+// An item the player owns but has not used: for how many levels in a row, and how often the level start
+// has reminded of it since.
+struct ItemReminder {
+    int idleStreak = 0;
+    int reminders = 0;
+};
+
 class PlayerProfile {
 public:
     // Selects the constructor that draws no random id: for records that a read fills whole.
@@ -140,10 +147,8 @@ public:
     bool ticketHintShown[3] = {};
     bool showTutorials = true;
     int mapVisitsSinceContest = 0;
-    int autoIdleStreak = 0;
-    int thirdStockIdleStreak = 0;
-    int thirdStockReminders = 0;
-    int autoReminders = 0;
+    ItemReminder autoShoot;
+    ItemReminder thirdStock;
     // One-time marks. Besides the boards' own tutorial pages, these indices are read by other screens
     // and must never be given a second meaning:
     //   26, 27, 28  the balloon board's first, second and third item introduced

@@ -51,9 +51,9 @@ TEST_P(BalloonReminderTest, TheDueReminderIsShownAndItsStreakStartsAgain)
     Player().onceFlags[kBatteryMark] = true;
     Player().onceFlags[MARK_AUTO_SHOOT] = true;
     Player().balloonStocks[BalloonBoard::kBatteryStock] = c.batteries;
-    Player().thirdStockIdleStreak = c.thirdIdle;
-    Player().thirdStockReminders = c.thirdReminders;
-    Player().autoIdleStreak = c.autoIdle;
+    Player().thirdStock.idleStreak = c.thirdIdle;
+    Player().thirdStock.reminders = c.thirdReminders;
+    Player().autoShoot.idleStreak = c.autoIdle;
     Player().completedLevels = kLevelWithoutTutorial;
     BalloonBoard* const board = OpenShortLevel(kLevelWithoutTutorial);
     ASSERT_NE(board, nullptr);
@@ -66,8 +66,8 @@ TEST_P(BalloonReminderTest, TheDueReminderIsShownAndItsStreakStartsAgain)
         ASSERT_NE(tutorial, nullptr);
         EXPECT_NE(tutorial->GetText().find(c.expected), std::wstring::npos);
     }
-    EXPECT_EQ(Player().thirdStockIdleStreak, c.thirdIdleAfter);
-    EXPECT_EQ(Player().autoIdleStreak, c.autoIdleAfter);
+    EXPECT_EQ(Player().thirdStock.idleStreak, c.thirdIdleAfter);
+    EXPECT_EQ(Player().autoShoot.idleStreak, c.autoIdleAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(

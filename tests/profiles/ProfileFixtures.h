@@ -53,10 +53,10 @@ inline PlayerProfile DistinctProfile(const std::wstring& name, int seed = 0)
     p.ticketHintShown[2] = true;
     p.showTutorials = false;
     p.mapVisitsSinceContest = value();
-    p.autoIdleStreak = value();
-    p.thirdStockIdleStreak = value();
-    p.thirdStockReminders = 1;
-    p.autoReminders = 2;
+    p.autoShoot.idleStreak = value();
+    p.thirdStock.idleStreak = value();
+    p.thirdStock.reminders = 1;
+    p.autoShoot.reminders = 2;
     for (int i = 0; i < kOnceFlagCount; ++i)
         p.onceFlags[i] = i % 4 == 3;
     for (int* counter : {&p.accuracyRun, &p.accuracyRuns, &p.expertCount, &p.firstTryCount, &p.fastRun, &p.fastRuns,
@@ -107,10 +107,10 @@ inline void ExpectSameProfile(const PlayerProfile& a, const PlayerProfile& b)
     EXPECT_EQ(a.endlessPlayed, b.endlessPlayed);
     EXPECT_EQ(a.showTutorials, b.showTutorials);
     EXPECT_EQ(a.mapVisitsSinceContest, b.mapVisitsSinceContest);
-    EXPECT_EQ(a.autoIdleStreak, b.autoIdleStreak);
-    EXPECT_EQ(a.thirdStockIdleStreak, b.thirdStockIdleStreak);
-    EXPECT_EQ(a.thirdStockReminders, b.thirdStockReminders);
-    EXPECT_EQ(a.autoReminders, b.autoReminders);
+    EXPECT_EQ(a.autoShoot.idleStreak, b.autoShoot.idleStreak);
+    EXPECT_EQ(a.thirdStock.idleStreak, b.thirdStock.idleStreak);
+    EXPECT_EQ(a.thirdStock.reminders, b.thirdStock.reminders);
+    EXPECT_EQ(a.autoShoot.reminders, b.autoShoot.reminders);
     for (int i = 0; i < kOnceFlagCount; ++i)
         EXPECT_EQ(a.onceFlags[i], b.onceFlags[i]) << i;
     EXPECT_EQ(a.accuracyRun, b.accuracyRun);

@@ -56,8 +56,8 @@ TEST(PlayerProfileRecord, FixedFieldsSitAtTheirFileOffsets)
         {92, profile.miniGameCounters[0]}, {104, profile.miniGameLastScores[0]}, {116, profile.latestTrophy},
         {120, profile.contestsPlayed}, {124, profile.mapVisitsSinceContest}, {151, profile.bestScore[0]},
         {151 + 6 * 73, profile.bestScore[73]}, {596, profile.accuracyRun}, {624, profile.friendlyFreeCount},
-        {677, profile.autoIdleStreak}, {689, profile.autoReminders}, {693, profile.starSlot}, {697, profile.helpCount},
-        {705, profile.helpSeenB}, {709, 0},
+        {677, profile.autoShoot.idleStreak}, {689, profile.autoShoot.reminders}, {693, profile.starSlot},
+        {697, profile.helpCount}, {705, profile.helpSeenB}, {709, 0},
     };
     for (const Long& field : longs)
         EXPECT_EQ(LongAt(bytes, fields + field.offset), field.expected) << "offset " << field.offset;
