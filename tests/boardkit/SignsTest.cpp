@@ -303,5 +303,27 @@ TEST_F(SignsTest, AwardNoticeTakesClicksOnlyWhileWaiting)
     EXPECT_FALSE(particles.IsEmpty());  // the confetti fall on after the notice has closed
 }
 
+TEST_F(SignsTest, AwardNoticeWithoutConfettiPicturesRunsToItsEndThrowingNone)
+{
+    Image* const kept[3] = {IMAGE_BIG_CONFETTI, IMAGE_CONFETTI, IMAGE_SMALL_CONFETTI};
+    IMAGE_BIG_CONFETTI = IMAGE_CONFETTI = IMAGE_SMALL_CONFETTI = nullptr;
+    {
+        TrophyNotice notice;
+        ParticleList particles;
+        notice.SetParticleList(&particles);
+        notice.Start(TROPHY_BLATZER);
+        for (int tick = 0; tick < 2000 && notice.active; ++tick) {
+            notice.HandleClick();
+            notice.Update();
+            notice.UpdateF(1.0f);
+        }
+        EXPECT_TRUE(notice.done);
+        EXPECT_TRUE(particles.IsEmpty());
+    }
+    IMAGE_BIG_CONFETTI = kept[0];
+    IMAGE_CONFETTI = kept[1];
+    IMAGE_SMALL_CONFETTI = kept[2];
+}
+
 }  // namespace
 }  // namespace Vorn::BoardKitTest
