@@ -28,6 +28,7 @@
 #include "game/kit/FrameAnimation.h"
 #include "game/kit/GameHelpers.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PressedButtonTracking.h"
 #include "game/kit/SList.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -86,7 +87,7 @@ void PlaySound(int soundId)
 void DrawTinted(Graphics* g, Image* image, int atX, int atY, int alpha)
 {
     g->SetColor(Color(255, 255, 255, alpha));
-    DrawImageIf(g, image, atX, atY);
+    DrawImage(g, image, atX, atY);
 }
 
 // The two lit lamp strings of a sign or booth, each as bright as its part of the pulse.
@@ -333,7 +334,7 @@ void MainMenu::TrackHover(int atX, int atY)
 void MainMenu::TrackPressed(int atX, int atY)
 {
     if (pressed != nullptr)
-        hovered = FollowHeldAlphaButton(pressed, atX, atY);
+        hovered = TrackPressedButton(pressed, atX, atY);
 }
 
 // ---- input ----
@@ -734,8 +735,8 @@ void MainMenu::Draw(Graphics* g)
     DrawPlayerSign(g);
     DrawPeople(g);
     DrawHint(g, kidX, kidY);
-    DrawImageIf(g, IMAGE_MM_RIGHT_PALM, 0, layerOffsets[4] + 431);
-    DrawImageIf(g, IMAGE_MM_LEFT_PALM, 653, layerOffsets[4] + 240);
+    DrawImage(g, IMAGE_MM_RIGHT_PALM, 0, layerOffsets[4] + 431);
+    DrawImage(g, IMAGE_MM_LEFT_PALM, 653, layerOffsets[4] + 240);
     DrawPauseOverlay(g);
 }
 
@@ -746,15 +747,15 @@ void MainMenu::DrawBackdrop(Graphics* g)
     const int s3 = layerOffsets[2];
     const int s4 = layerOffsets[3];
     g->SetColor(Color::White);
-    DrawImageIf(g, IMAGE_MM_BG, 0, s1);
-    DrawImageIf(g, IMAGE_MM_WHEEL, 0, s2 + 2);
-    DrawImageIf(g, IMAGE_MM_ROLLER, 684, s2 + 64);
-    DrawImageIf(g, IMAGE_MM_HILLS, 203, s2 + 220);
-    DrawImageIf(g, IMAGE_MM_HILL, 288, s3 + 264);
+    DrawImage(g, IMAGE_MM_BG, 0, s1);
+    DrawImage(g, IMAGE_MM_WHEEL, 0, s2 + 2);
+    DrawImage(g, IMAGE_MM_ROLLER, 684, s2 + 64);
+    DrawImage(g, IMAGE_MM_HILLS, 203, s2 + 220);
+    DrawImage(g, IMAGE_MM_HILL, 288, s3 + 264);
     DrawFlag(g, 208, s4 + 30, flagPhase);
     DrawFlag(g, 590, s4 + 32, flagPhase + 1.5f);
-    DrawImageIf(g, IMAGE_MM_FRONT_TOP, 0, s4);
-    DrawImageIf(g, IMAGE_MM_FRONT, 0, s4 + 360);
+    DrawImage(g, IMAGE_MM_FRONT_TOP, 0, s4);
+    DrawImage(g, IMAGE_MM_FRONT, 0, s4 + 360);
     DrawBooth(g, true);
     DrawBooth(g, false);
     DrawBoothLamps(g);
@@ -813,9 +814,9 @@ void MainMenu::DrawBooth(Graphics* g, bool mania)
         shrink.Scale(scale, scale);
         g->DrawImageTransformF(over, shrink, mania ? 299.0f : 503.0f, static_cast<float>(s4 + 389));
     } else if (mania) {
-        DrawImageIf(g, IMAGE_MM_SMASH_MANIA, 264, s4 + 359);
+        DrawImage(g, IMAGE_MM_SMASH_MANIA, 264, s4 + 359);
     } else {
-        DrawImageIf(g, IMAGE_MM_SMASH_QUEST, 468, s4 + 360);
+        DrawImage(g, IMAGE_MM_SMASH_QUEST, 468, s4 + 360);
     }
     g->ClearClipRect();
 }
@@ -824,10 +825,10 @@ void MainMenu::DrawBoothLamps(Graphics* g)
 {
     const int s4 = layerOffsets[3];
     g->SetColor(Color::White);
-    DrawImageIf(g, IMAGE_MM_SMASH_MANIA_LAMPS_0, 259, s4 + 264);
-    DrawImageIf(g, IMAGE_MM_SMASH_MANIA_LAMPS_1, 259, s4 + 264);
-    DrawImageIf(g, IMAGE_MM_SMASH_QUEST_LAMPS_0, 469, s4 + 264);
-    DrawImageIf(g, IMAGE_MM_SMASH_QUEST_LAMPS_1, 469, s4 + 264);
+    DrawImage(g, IMAGE_MM_SMASH_MANIA_LAMPS_0, 259, s4 + 264);
+    DrawImage(g, IMAGE_MM_SMASH_MANIA_LAMPS_1, 259, s4 + 264);
+    DrawImage(g, IMAGE_MM_SMASH_QUEST_LAMPS_0, 469, s4 + 264);
+    DrawImage(g, IMAGE_MM_SMASH_QUEST_LAMPS_1, 469, s4 + 264);
     DrawPulsedLamps(g, scene->maniaPulse, IMAGE_MM_SMASH_MANIA_LAMPS_0_ON, Point(264, s4 + 263),
                     IMAGE_MM_SMASH_MANIA_LAMPS_1_ON, Point(249, s4 + 255));
     DrawPulsedLamps(g, scene->questPulse, IMAGE_MM_SMASH_QUEST_LAMPS_0_ON, Point(471, s4 + 263),
@@ -863,7 +864,7 @@ void MainMenu::DrawKid(Graphics* g, int* kidX, int* kidY)
 void MainMenu::DrawHiscoreSign(Graphics* g)
 {
     const int s4 = layerOffsets[3];
-    DrawImageIf(g, IMAGE_MM_TOP_BLATZER_BUTTON, 132, s4 + 188);
+    DrawImage(g, IMAGE_MM_TOP_BLATZER_BUTTON, 132, s4 + 188);
     if (const HiscoreEntry* best = app->GetHiscoreEntry(0, kQuestHiscoreTable)) {
         WriteCentred(g, FONT_SMALL, Color(100, 255, 255), best->name, 205, s4 + 300);
         WriteCentred(g, FONT_SMALL, Color(100, 200, 255), L"Scored", 205, s4 + 312);
@@ -874,7 +875,7 @@ void MainMenu::DrawHiscoreSign(Graphics* g)
                      s4 + 341);
     }
 
-    DrawImageIf(g, IMAGE_MM_TROPHY_TENT_BUTTON, 526, s4 + 192);
+    DrawImage(g, IMAGE_MM_TROPHY_TENT_BUTTON, 526, s4 + 192);
     DrawPulsedLamps(g, scene->hiscorePulse, IMAGE_MM_TOP_BLATZER_LAMPS_0, Point(100, s4 + 159),
                     IMAGE_MM_TOP_BLATZER_LAMPS_1, Point(100, s4 + 159));
     DrawPulsedLamps(g, scene->tentPulse, IMAGE_MM_TROPHY_TENT_LAMPS_0, Point(493, s4 + 157),
@@ -891,12 +892,12 @@ void MainMenu::DrawPlayerSign(Graphics* g)
         if (playerGlow > 0) {
             g->SetColorizeImages(true);
             g->SetColor(Color(255, 255, 255, playerGlow));
-            DrawCelIf(g, IMAGE_MM_PLAYER_BUTTON, playerButton->x, playerButton->y, 1);
+            DrawCel(g, IMAGE_MM_PLAYER_BUTTON, playerButton->x, playerButton->y, 1);
             g->SetColorizeImages(false);
         }
     }
     g->SetColor(Color::White);
-    DrawImageIf(g, IMAGE_SIGN_POLE, 693, 411);
+    DrawImage(g, IMAGE_SIGN_POLE, 693, 411);
     if (optionsButton != nullptr)
         optionsButton->Draw(g);
     if (exitButton != nullptr)
@@ -921,12 +922,12 @@ void MainMenu::DrawPeople(Graphics* g)
 {
     const int s4 = layerOffsets[3];
     g->SetColor(Color::White);
-    DrawCelIf(g, IMAGE_MM_BOY_ARM, 294, s4 + 483, scene->boyArm.GetCel());
-    DrawImageIf(g, IMAGE_MM_GRANNA, 294, s4 + 435);
-    DrawCelIf(g, IMAGE_MM_GRANNA_EYES, 350, s4 + 458, scene->grannyEyes.GetCel());
+    DrawCel(g, IMAGE_MM_BOY_ARM, 294, s4 + 483, scene->boyArm.GetCel());
+    DrawImage(g, IMAGE_MM_GRANNA, 294, s4 + 435);
+    DrawCel(g, IMAGE_MM_GRANNA_EYES, 350, s4 + 458, scene->grannyEyes.GetCel());
     scene->balloon->Draw(g);
-    DrawImageIf(g, IMAGE_MM_COUPLE, 436, s4 + 437);
-    DrawCelIf(g, IMAGE_MM_COUPLE_EYES, 474, s4 + 453, scene->coupleEyes.GetCel());
+    DrawImage(g, IMAGE_MM_COUPLE, 436, s4 + 437);
+    DrawCel(g, IMAGE_MM_COUPLE_EYES, 474, s4 + 453, scene->coupleEyes.GetCel());
 }
 
 void MainMenu::DrawHint(Graphics* g, int kidX, int kidY)

@@ -25,6 +25,7 @@
 #include "game/kit/Curves.h"
 #include "game/kit/FrameAnimation.h"
 #include "game/kit/Particles.h"
+#include "game/kit/PressedButtonTracking.h"
 #include "game/kit/SList.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
@@ -586,7 +587,7 @@ void Map::UpdateFraction(float fraction)
 
 void Map::Draw(Graphics* g)
 {
-    DrawImageIf(g, IMAGE_MAP, 0, 0);
+    DrawImage(g, IMAGE_MAP, 0, 0);
     DrawAreaGlow(g);
     DrawLevelSpots(g);
     if (mode == kEndless)
@@ -597,7 +598,7 @@ void Map::Draw(Graphics* g)
                  283.5f);
     DrawTentSign(g, trophyGlow, IMAGE_MAP_TROPHY_TENT_GLOW, 276, 421, IMAGE_MAP_TROPHY_TENT_SIGN, 351.5f, 446.5f);
     if (mode == kEndless)
-        DrawImageIf(g, IMAGE_MAP_START_SMASH_MANIA, 604, 556);
+        DrawImage(g, IMAGE_MAP_START_SMASH_MANIA, 604, 556);
     DrawSmallTickets(g);
     DrawCelebration(g);
     if (panelState != kPanelClosed)
@@ -617,13 +618,13 @@ void Map::DrawAreaGlow(Graphics* g)
         return;
     switch (hoveredImageButton->id) {
     case kBalloonArea:
-        DrawImageIf(g, IMAGE_MAP_BALLOON_GLOW, 75, 151);
+        DrawImage(g, IMAGE_MAP_BALLOON_GLOW, 75, 151);
         break;
     case kCakeArea:
-        DrawImageIf(g, IMAGE_MAP_CAKE_GLOW, 301, 130);
+        DrawImage(g, IMAGE_MAP_CAKE_GLOW, 301, 130);
         break;
     case kCircusArea:
-        DrawImageIf(g, IMAGE_MAP_CIRCUS_GLOW, 330, 192);
+        DrawImage(g, IMAGE_MAP_CIRCUS_GLOW, 330, 192);
         break;
     default:
         break;
@@ -633,12 +634,12 @@ void Map::DrawAreaGlow(Graphics* g)
 void Map::DrawDifficultyLabels(Graphics* g)
 {
     if (IMAGE_MAP_DIFFICULTY != nullptr)
-        DrawImageIf(g, IMAGE_MAP_DIFFICULTY, 400 - IMAGE_MAP_DIFFICULTY->width / 2, 524);
+        DrawImage(g, IMAGE_MAP_DIFFICULTY, 400 - IMAGE_MAP_DIFFICULTY->width / 2, 524);
     Image* const labels[3] = {IMAGE_MAP_EASY, IMAGE_MAP_NORMAL, IMAGE_MAP_HARD};
     for (int i = 0; i < 3; ++i) {
         const Checkbox* const box = difficultyBoxes[i];
         if (box != nullptr)
-            DrawImageIf(g, labels[i], box->x + 41, box->y + 5);
+            DrawImage(g, labels[i], box->x + 41, box->y + 5);
     }
 }
 
@@ -649,7 +650,7 @@ void Map::DrawTentSign(Graphics* g, float glow, Image* glowImage, int glowX, int
         return;
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, static_cast<int>(EaseOutRise(glow) * 255.0f)));
-    DrawImageIf(g, glowImage, glowX, glowY);
+    DrawImage(g, glowImage, glowX, glowY);
     g->SetColorizeImages(false);
     if (sign == nullptr)
         return;
@@ -685,7 +686,7 @@ void Map::DrawSmallTickets(Graphics* g)
             if (i == 0 && pendingChange == kToBalloonMiniGame + row.kind)
                 continue;
             g->SetColor(Color(255, 255, 255, i == 0 ? 255 : 128));
-            DrawCelIf(g, IMAGE_SMALL_MG_TICKETS, row.start + 6 * i, y, row.kind);
+            DrawCel(g, IMAGE_SMALL_MG_TICKETS, row.start + 6 * i, y, row.kind);
         }
     }
     g->SetColorizeImages(false);
@@ -698,7 +699,7 @@ void Map::DrawPauseLook(Graphics* g)
     g->SetColor(Color(32, 32, 64, 128));
     g->FillRect(0, 0, width, height);
     if (IMAGE_PAUSED != nullptr)
-        DrawImageIf(g, IMAGE_PAUSED, 400 - IMAGE_PAUSED->width / 2, 300 - IMAGE_PAUSED->height / 2);
+        DrawImage(g, IMAGE_PAUSED, 400 - IMAGE_PAUSED->width / 2, 300 - IMAGE_PAUSED->height / 2);
 }
 
 void Map::DrawOverlay(Graphics* g) { DrawMiniGamePanel(g); }
@@ -761,7 +762,7 @@ void Map::MouseDrag(int mouseX, int mouseY)
     }
     HoverSpotAt(mouseX, mouseY);
     if (pressedImageButton != nullptr)
-        hoveredImageButton = FollowHeldAlphaButton(pressedImageButton, mouseX, mouseY);
+        hoveredImageButton = TrackPressedButton(pressedImageButton, mouseX, mouseY);
 }
 
 void Map::MouseUpAt(int mouseX, int mouseY)

@@ -73,10 +73,10 @@ void Map::LayOutLetterRow(int first, int count, int y)
     // Neighbouring letters overlap by 16 pixels and the row is centred on x = 400.
     int overlappedWidth = 0;
     for (int i = first; i < first + count; ++i)
-        overlappedWidth += ImageWidth(letters[i].image) - 16;
+        overlappedWidth += Width(letters[i].image) - 16;
     int cursor = 400 - overlappedWidth / 2;
     for (int i = first; i < first + count; ++i) {
-        const int half = ImageWidth(letters[i].image) / 2 - 8;
+        const int half = Width(letters[i].image) / 2 - 8;
         cursor += half;
         letters[i].x = cursor;
         letters[i].y = y;
@@ -218,7 +218,7 @@ void Map::AddLetterSparkles()
         const float c = std::cos(angle);
         const float s = std::sin(angle);
         MovingFadingParticle* const sparkle = new MovingFadingParticle(
-            IMAGE_SMALL_FIREWORKS, static_cast<float>(letter.x) + c * r1 * static_cast<float>(ImageWidth(letter.image)),
+            IMAGE_SMALL_FIREWORKS, static_cast<float>(letter.x) + c * r1 * static_cast<float>(Width(letter.image)),
             static_cast<float>(letter.y) + s * r2 * static_cast<float>(letter.image != nullptr ? letter.image->height : 0));
         sparkle->SetFadeSpeed(16);
         sparkle->cel = 4 * kLetterColourClass[i] + CRand() % 2;

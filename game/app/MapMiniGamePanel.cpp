@@ -207,7 +207,7 @@ void Map::DrawMiniGamePanel(Graphics* g)
         g->SetColorizeImages(true);
         g->SetColor(Color(255, 255, 255, backdropAlpha));
         const int winsCel = 2 * kind + (TicketCount(kind) > 0 ? 0 : 1);
-        DrawCelIf(g, IMAGE_MAP_WINS, (w - CelWidth(IMAGE_MAP_WINS)) / 2, h, winsCel);
+        DrawCel(g, IMAGE_MAP_WINS, (w - CelWidth(IMAGE_MAP_WINS)) / 2, h, winsCel);
         g->SetColorizeImages(false);
         g->Translate(-x, -y);
     }
@@ -215,13 +215,13 @@ void Map::DrawMiniGamePanel(Graphics* g)
     const int contentsAlpha = static_cast<int>(panelContents * 255.0f);
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, contentsAlpha));
-    DrawImageIf(g, IMAGE_MINI_GO_BACK, 400 - ImageWidth(IMAGE_MINI_GO_BACK) / 2, 420);
+    DrawImage(g, IMAGE_MINI_GO_BACK, 400 - Width(IMAGE_MINI_GO_BACK) / 2, 420);
     for (int kind = 0; kind < kMiniGameKinds; ++kind) {
         const ButtonWidget* const button = miniGameButtons[kind];
         if (button == nullptr)
             continue;
         const int namesCel = 2 * kind + (TicketCount(kind) > 0 ? 0 : 1);
-        DrawCelIf(g, IMAGE_MINI_GAME_NAMES, button->x + (w - CelWidth(IMAGE_MINI_GAME_NAMES)) / 2, button->y - 32,
+        DrawCel(g, IMAGE_MINI_GAME_NAMES, button->x + (w - CelWidth(IMAGE_MINI_GAME_NAMES)) / 2, button->y - 32,
                   namesCel);
     }
     for (int kind = 0; kind < kMiniGameKinds; ++kind) {
@@ -235,7 +235,7 @@ void Map::DrawMiniGamePanel(Graphics* g)
             if (i == 0 && pendingChange == kToBalloonMiniGame + kind)
                 continue;
             g->SetColor(Color(255, 255, 255, static_cast<int>(panelContents * (i == 0 ? 255.0f : 128.0f))));
-            DrawCelIf(g, IMAGE_MINI_GAME_TICKETS, left + kTicketSpacing * i, button->y + h + 30, kind);
+            DrawCel(g, IMAGE_MINI_GAME_TICKETS, left + kTicketSpacing * i, button->y + h + 30, kind);
         }
     }
     g->SetColorizeImages(false);

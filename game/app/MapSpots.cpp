@@ -136,32 +136,32 @@ void Map::DrawSpot(Graphics* g, int index)
         DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0, kLockedSpotAlpha, false);
         break;
     case MapSpotLook::Plain:
-        DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
+        DrawCel(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
         break;
     case MapSpotLook::Completed:
-        DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 1);
+        DrawCel(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 1);
         break;
     case MapSpotLook::Selected:
-        DrawCelIf(g, IMAGE_MAP_SELECTED_PLUPP, spot.x, spot.y, 1);
+        DrawCel(g, IMAGE_MAP_SELECTED_PLUPP, spot.x, spot.y, 1);
         DrawSpotGlow(g, spot);
         break;
     case MapSpotLook::Next:
-        DrawCelIf(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
+        DrawCel(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 0);
         DrawCelWithAlpha(g, IMAGE_MAP_PLUPP, spot.x, spot.y, 2, pulse.level, false);
         DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, spot.x - 6, spot.y - 6, 2, 128 - pulse.level / 2, false);
         break;
     case MapSpotLook::FinalLocked:
-        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
+        DrawCel(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
         break;
     case MapSpotLook::FinalDone:
-        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 1);
+        DrawCel(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 1);
         break;
     case MapSpotLook::FinalSelected:
-        DrawCelIf(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 1);
+        DrawCel(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 1);
         DrawCelWithAlpha(g, IMAGE_MAP_SELECTED_BIG_PLUPP, finalX, spot.y, 2, pulse.level, true);
         break;
     case MapSpotLook::FinalNext:
-        DrawCelIf(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
+        DrawCel(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 0);
         DrawCelWithAlpha(g, IMAGE_MAP_BIG_PLUPP, finalX, spot.y, 2, pulse.level, false);
         break;
     }
@@ -179,8 +179,8 @@ void Map::DrawLevelSpots(Graphics* g)
         DrawSpot(g, i);
     g->Translate(-kSpotShiftX, -kSpotShiftY);
     // The entrance and a tent stand in front of the path.
-    DrawImageIf(g, IMAGE_MAP_ENTRE_OVERLAY, 215, 322);
-    DrawImageIf(g, IMAGE_MAP_TENT_OVERLAY, 597, 323);
+    DrawImage(g, IMAGE_MAP_ENTRE_OVERLAY, 215, 322);
+    DrawImage(g, IMAGE_MAP_TENT_OVERLAY, 597, 323);
 }
 
 // ---- info box ----
@@ -235,13 +235,13 @@ void Map::DrawInfoBox(Graphics* g)
 {
     const float appearance = EaseOutRise(infoBoxAppearance);
     const int alpha = static_cast<int>(appearance * 255.0f);
-    const int boxWidth = ImageWidth(IMAGE_MAP_BOX);
+    const int boxWidth = Width(IMAGE_MAP_BOX);
     g->PushState();
     g->Translate(kInfoBoxCorner.x - static_cast<int>(EaseOutFall(infoBoxAppearance) * static_cast<float>(boxWidth)),
                  kInfoBoxCorner.y);
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, alpha));
-    DrawImageIf(g, IMAGE_MAP_BOX, 0, 0);
+    DrawImage(g, IMAGE_MAP_BOX, 0, 0);
     g->SetColorizeImages(false);
     g->SetFont(FONT_SMALL_SHADOW);
     if (mode == kEndless) {
@@ -265,7 +265,7 @@ void Map::DrawHearts(Graphics* g, int alpha)
     if (hearts == 0 || IMAGE_MAP_HEART == nullptr)
         return;
     const int rowWidth = 20 * (hearts - 1) + IMAGE_MAP_HEART->width;
-    const int left = ImageWidth(IMAGE_MAP_BOX) / 2 - rowWidth / 2;
+    const int left = Width(IMAGE_MAP_BOX) / 2 - rowWidth / 2;
     g->SetColorizeImages(true);
     g->SetColor(WithAlpha(kYellow, alpha));
     for (int i = 0; i < hearts; ++i)
@@ -277,11 +277,11 @@ void Map::DrawTokens(Graphics* g, int alpha)
 {
     const std::wstring tokens = NumberText(Profile().tokens);
     const int textWidth = g->WriteString(tokens, 0, 0, -1, -1, false);
-    const int iconWidth = ImageWidth(IMAGE_MAP_TOKENS);
-    const int iconX = ImageWidth(IMAGE_MAP_BOX) / 2 - (textWidth + iconWidth - 4) / 2;
+    const int iconWidth = Width(IMAGE_MAP_TOKENS);
+    const int iconX = Width(IMAGE_MAP_BOX) / 2 - (textWidth + iconWidth - 4) / 2;
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, alpha));
-    DrawImageIf(g, IMAGE_MAP_TOKENS, iconX, 132);
+    DrawImage(g, IMAGE_MAP_TOKENS, iconX, 132);
     g->SetColorizeImages(false);
     g->SetColor(WithAlpha(Color::White, alpha));
     g->WriteString(tokens, iconX + iconWidth - 4, 148, -1, -1);
@@ -291,7 +291,7 @@ void Map::DrawEndlessLogo(Graphics* g, int alpha)
 {
     if (IMAGE_MAP_SMASH_MANIA == nullptr)
         return;
-    const int logoX = (ImageWidth(IMAGE_MAP_BOX) - IMAGE_MAP_SMASH_MANIA->width) / 2;
+    const int logoX = (Width(IMAGE_MAP_BOX) - IMAGE_MAP_SMASH_MANIA->width) / 2;
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, static_cast<int>(logoAlpha * static_cast<float>(alpha))));
     g->DrawImage(IMAGE_MAP_SMASH_MANIA, logoX, 70);

@@ -55,16 +55,6 @@ AlphaButton* HoverAlphaButtonAt(const SList<AlphaButton*>& buttons, AlphaButton*
     return under;
 }
 
-AlphaButton* FollowHeldAlphaButton(AlphaButton* held, int x, int y)
-{
-    if (held->HitTest(x, y)) {
-        held->SetState(AlphaButton::STATE_HOVERED);
-        return held;
-    }
-    held->SetState(AlphaButton::STATE_NORMAL);
-    return nullptr;
-}
-
 void ReleaseAlphaButton(AlphaButton*& hovered, AlphaButton*& held)
 {
     if (held != nullptr)

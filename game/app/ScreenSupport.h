@@ -11,6 +11,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/util/Rect.h"
+#include "game/kit/BoardSupport.h"
 
 namespace Vorn {
 
@@ -70,21 +71,12 @@ struct PingPongLevel {
 // Sets the animation up as the bling sparkle, its frames each shown for the ticks given, and starts it.
 void StartBlingSparkle(FrameAnimation& sparkle, int frameTicks);
 
-inline int CelWidth(const Image* image) { return image != nullptr ? image->GetCelWidth() : 0; }
-inline int CelHeight(const Image* image) { return image != nullptr ? image->GetCelHeight() : 0; }
-inline int ImageWidth(const Image* image) { return image != nullptr ? image->width : 0; }
-
-inline void DrawImageIf(Graphics* g, Image* image, int x, int y)
-{
-    if (image != nullptr)
-        g->DrawImage(image, x, y);
-}
-
-inline void DrawCelIf(Graphics* g, Image* image, int x, int y, int cel)
-{
-    if (image != nullptr)
-        g->DrawImageCel(image, x, y, cel);
-}
+// A picture the screen's group did not supply measures 0 and draws nothing, as on the boards.
+using BoardSupport::CelHeight;
+using BoardSupport::CelWidth;
+using BoardSupport::DrawCel;
+using BoardSupport::DrawImage;
+using BoardSupport::Width;
 
 // Text centred on x with its baseline at y.
 inline void WriteCentred(Graphics* g, const std::wstring& text, int x, int y)
@@ -95,9 +87,6 @@ inline void WriteCentred(Graphics* g, const std::wstring& text, int x, int y)
 // Lights the last button of the list under the point, after putting the one lit before back to normal
 // (a disabled button is never under it). Returns the lit one, or null.
 AlphaButton* HoverAlphaButtonAt(const SList<AlphaButton*>& buttons, AlphaButton* litBefore, int x, int y);
-
-// A held-down button is lit, and hovered, only while the point is over it. Returns the hovered button.
-AlphaButton* FollowHeldAlphaButton(AlphaButton* held, int x, int y);
 
 // The press is over: the held button goes back to normal, and nothing is lit or held any more.
 void ReleaseAlphaButton(AlphaButton*& hovered, AlphaButton*& held);

@@ -428,7 +428,7 @@ void TopBlatzer::ShowNextScreen(int id)
 void TopBlatzer::Draw(Graphics* g)
 {
     g->SetColor(Color::White);
-    DrawImageIf(g, IMAGE_TOP_BLATZER, 0, 0);
+    DrawImage(g, IMAGE_TOP_BLATZER, 0, 0);
     DrawWheel(g);
     DrawTablePicture(g);
     DrawRows(g);
@@ -447,7 +447,7 @@ void TopBlatzer::DrawWheel(Graphics* g)
         turn.RotateRad(-wheelAngle);
         g->DrawImageTransform(IMAGE_TOP_BLATZER_WHEEL, turn, 743.0f, 216.0f);
     }
-    DrawImageIf(g, IMAGE_TOP_BLATZER_WHEEL_FRONT, 575, 48);
+    DrawImage(g, IMAGE_TOP_BLATZER_WHEEL_FRONT, 575, 48);
     Image* const bowl = IMAGE_TOP_BLATZER_WHEEL_BOWL;
     if (bowl != nullptr) {
         const float halfWidth = static_cast<float>(bowl->GetCelWidth() / 2);
@@ -459,7 +459,7 @@ void TopBlatzer::DrawWheel(Graphics* g)
             g->DrawImageRegionF(bowl, atX, atY, bowl->GetCelRect(i % 2));
         }
     }
-    DrawImageIf(g, IMAGE_TOP_BLATZER_BOARD_PIECE, 563, 123);
+    DrawImage(g, IMAGE_TOP_BLATZER_BOARD_PIECE, 563, 123);
     g->ClearClipRect();
 }
 
