@@ -1,6 +1,7 @@
 // The profile's trophy counters, each climbing its ladder of the trophy table. They stand apart from the
 // record and file code so that the profile's reader builds without the trophy table and its pictures
 // (the fuzz targets take the reader alone).
+#include <array>
 #include <vector>
 
 #include "game/app/PlayerProfile.h"
@@ -34,11 +35,24 @@ std::vector<int> TrophyLadder(TrophyCounter counter)
     return ladder;
 }
 
+// The table does not change, so each counter's ladder is worked out once, not on every hit.
+const std::vector<int>& LadderOf(TrophyCounter counter)
+{
+    constexpr int kCounters = static_cast<int>(TrophyCounter::Score) + 1;
+    static const std::array<std::vector<int>, kCounters> ladders = [] {
+        std::array<std::vector<int>, kCounters> all;
+        for (int c = 0; c < kCounters; ++c)
+            all[c] = TrophyLadder(static_cast<TrophyCounter>(c));
+        return all;
+    }();
+    return ladders[static_cast<int>(counter)];
+}
+
 }  // namespace
 
 int PlayerProfile::ClimbTrophyLadder(TrophyCounter counter, int* run, int& count)
 {
-    const std::vector<int> ladder = TrophyLadder(counter);
+    const std::vector<int>& ladder = LadderOf(counter);
     if (ladder.empty() || HasTrophy(ladder.back()))
         return -1;
     // The highest step earned below the top decides the next; with none earned it is the first.
