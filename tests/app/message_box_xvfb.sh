@@ -23,7 +23,9 @@ run_game() {
     game_pid=$!
 }
 
-has_window() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; }
+# Readers here read to the end: one that stops at the first match (grep -q, head, awk's exit) kills the
+# writer with SIGPIPE, and under pipefail the pipeline then fails although the match was found.
+has_window() { xwininfo -root -tree 2>/dev/null | grep "\"$1\"" >/dev/null; }
 named_windows() { xwininfo -root -tree 2>/dev/null | grep -c '^ *0x[0-9a-f]* "'; }
 
 wait_for_window() {
@@ -48,7 +50,7 @@ wait_until_no_windows() {
 open_statistics_box() {
     wait_for_window Zingaroo
     local window
-    window=$(xdotool search --name '^Zingaroo$' | head -n 1)
+    window=$(xdotool search --name '^Zingaroo$' | sed -n 1p)
     for _ in $(seq 1 60); do
         xdotool key --window "$window" ctrl+alt+d 2>/dev/null
         sleep 0.3
@@ -74,7 +76,7 @@ wait_for_end() {
     return "$status"
 }
 
-box_window() { xwininfo -root -tree | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'; }
+box_window() { xwininfo -root -tree | awk -v name="\"$1\"" '!found && index($0, name) { print $1; found = 1 }'; }
 
 # 1. A fatal box (an unknown switch), the program killed: the box goes with it.
 run_game -bogus
@@ -111,7 +113,7 @@ rm -f "$work/config/KESTAL/Zingaroo/settings.txt"
 : >"$work/game.log"
 run_game
 open_statistics_box
-"$send_window_close" "$(xdotool search --name '^Zingaroo$' | head -n 1)" || fail "the close was not sent"
+"$send_window_close" "$(xdotool search --name '^Zingaroo$' | sed -n 1p)" || fail "the close was not sent"
 wait_for_end "window closed during the statistics box"
 status=$?
 [ "$status" -eq 0 ] || fail "ended with status $status after its window was closed during the box"

@@ -27,7 +27,7 @@ status=$?
 game_pid=
 [ "$status" -eq $((128 + 11)) ] || fail "the program ended with status $status, not by its access violation"
 
-report=$(find "$work/data" -name crash.txt | head -n 1)
+report=$(find "$work/data" -name crash.txt -print -quit)
 [ -n "$report" ] || fail "no crash.txt in the data folder"
 head -n 1 "$report" | grep -q "^Exception: Access Violation (code 0xc0000005) at address " ||
     fail "report starts with: $(head -n 1 "$report")"
