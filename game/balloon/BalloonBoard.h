@@ -49,6 +49,8 @@ public:
     static constexpr int kEndlessHiscoreTable = 1;
     static constexpr const char* kResourceGroup = "BalloonBoard";
     static constexpr const char* kBoardName = "Balloon board";
+    // The blowpipe selector's allowance for the drift of its hundredths (StockSelector::drift).
+    static constexpr float kSelectorDrift = 0.0001f;
 
     // Indexes of the profile's stocks and once-only marks that this board uses.
     enum Stock : int { kLongStock = 0, kBrilliantStock = 1, kBatteryStock = 2 };
@@ -205,7 +207,7 @@ public:
     bool pickupsFading = false;
     float tokenCurvePhase = 0.0f;
     PointI heartSlots[kHeartSlots] = {{665, 77}, {688, 55}, {718, 47}, {748, 56}, {769, 79}};
-    StockSelector selector{{{263.0f, 94.0f}, {314.0f, 133.0f}, {208.0f, 133.0f}}};
+    StockSelector selector{{{263.0f, 94.0f}, {314.0f, 133.0f}, {208.0f, 133.0f}}, kSelectorDrift};
     int batteryCooldown = 0;
     int endlessKind = 0;
     float endlessLookSteps[11] = {};

@@ -39,13 +39,8 @@ struct WallDecoration {
 
 class CakeBoard : public MainBoard, public CakeWallListener {
 public:
-    // The cake selector's turn: the hundredths summed in floats drift a little, and a step within that
-    // drift of the target lands on it, so a third of a turn takes 33 steps and not 34.
-    static float TurnSelectorToward(float angle, float target)
-    {
-        return MainBoard::TurnSelectorToward(angle, target, 0.0001f);
-    }
-
+    // The cake selector's allowance for the drift of its hundredths (StockSelector::drift).
+    static constexpr float kSelectorDrift = 0.0001f;
 
     // Ids of the board's dialogs: the in-game menu (from the button and from Esc), the level-start
     // pop-ups, the frame's help and the first-time bonus tutorials.
@@ -223,7 +218,7 @@ public:
     bool ticketTaken = false;
     bool pickupsFading = false;
     PointI heartSlots[kHeartSlots] = {{666, 71}, {686, 47}, {715, 39}, {745, 48}, {762, 73}};
-    StockSelector selector{{{247.0f, 126.0f}, {304.0f, 164.0f}, {186.0f, 164.0f}}};
+    StockSelector selector{{{247.0f, 126.0f}, {304.0f, 164.0f}, {186.0f, 164.0f}}, kSelectorDrift};
     float tokenCurvePhase = 0.0f;
     int activePeepers = 0;
     int cakesThrown = 0;

@@ -96,7 +96,7 @@ public:
     KitProfile& HostProfile() const;
     // One hundredth of a turn of a stock selector toward its target, the shorter way round the circle
     // (straight when both ways are as long), stopping on it once a step reaches within drift of it.
-    static float TurnSelectorToward(float angle, float target, float drift = 0.0f);
+    static float TurnSelectorToward(float angle, float target, float drift);
     // The scale of a selector's icons that are not the current stock.
     static constexpr float kSmallIconScale = 0.67f;
     void RecordLevelScore(bool addToTotal);

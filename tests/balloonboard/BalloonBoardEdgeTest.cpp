@@ -73,5 +73,54 @@ TEST_F(BalloonBoardTest, LeavingFromTheMenuDoesNotOverruleALevelAlreadyClosing)
     EXPECT_EQ(Player().completedLevels, 1);
 }
 
+// The blowpipe selector of a live board, as the stocks change: it turns the short way round a hundredth a
+// tick and lands on the third it aims at, and the icon of the blowpipe in use grows from the small size,
+// in the ticks that the hundredths add up to (a third: 33; 0.34, the short way between 0 and 0.66: 34).
+TEST_F(BalloonBoardTest, TheSelectorTurnsToTheBlowpipeInUseInTheTicksItsHundredthsAddUpTo)
+{
+    BalloonBoard* const board = OpenShortLevel(0, 600);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntilPlayable(board));
+    StockSelector& selector = board->selector;
+    ASSERT_EQ(selector.angle, 0.0f);
+    ASSERT_EQ(selector.iconScales[0], 1.0f);
+    ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
+    ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
+    struct Change {
+        const char* what;
+        int longShots;
+        int brilliantShots;
+        float angle;
+        int turnTicks;
+        int growTicks;  // of the icon in use, from the small size to full
+    };
+    const Change changes[] = {
+        {"brilliant shots won: down through 0", 3, 1, 0.66f, 34, 33},
+        {"the last brilliant shot fired with long shots left", 3, 0, 0.33f, 33, 33},
+        {"the long shots gone", 0, 0, 0.0f, 33, 33},
+        {"brilliant shots again", 0, 2, 0.66f, 34, 33},
+        {"none left: up through 1", 0, 0, 0.0f, 34, 33},
+    };
+    for (const Change& change : changes) {
+        board->longBlowpipes = change.longShots;
+        board->brilliantBlowpipes = change.brilliantShots;
+        const int inUse = change.brilliantShots > 0 ? 2 : (change.longShots > 0 ? 1 : 0);
+        int ticks = 0;
+        int turned = 0;
+        int grown = 0;
+        while ((turned == 0 || grown == 0) && ticks < 100) {
+            driver().Advance(1);
+            ++ticks;
+            if (turned == 0 && selector.angle == change.angle)
+                turned = ticks;
+            if (grown == 0 && selector.iconScales[inUse] == 1.0f)
+                grown = ticks;
+        }
+        EXPECT_EQ(turned, change.turnTicks) << change.what;
+        EXPECT_EQ(grown, change.growTicks) << change.what;
+        EXPECT_EQ(selector.target, change.angle) << change.what;
+    }
+}
+
 }  // namespace
 }  // namespace Vorn::Testing

@@ -333,10 +333,59 @@ TEST(CakeSelector, TurnsTheShorterWayAHundredthATick)
         float angle = turn.from;
         int ticks = 0;
         while (angle != turn.to && ticks < 200) {
-            angle = CakeBoard::TurnSelectorToward(angle, turn.to);
+            angle = CakeBoard::TurnSelectorToward(angle, turn.to, CakeBoard::kSelectorDrift);
             ++ticks;
         }
         EXPECT_EQ(ticks, turn.ticks) << turn.from << " to " << turn.to;
+    }
+}
+
+// The cake selector of a live board, as the stocks change: it turns the short way round a hundredth a tick
+// and lands on the third it aims at, and the icon of the cake in use grows from the small size, in the
+// ticks that the hundredths add up to (a third: 33; 0.34, the short way between 0 and 0.66: 34).
+TEST_F(CakeBoardTest, TheSelectorTurnsToTheCakeInUseInTheTicksItsHundredthsAddUpTo)
+{
+    CakeBoard* const board = OpenFixtureLevel(12, ShortDoorAndBucketWall());
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntilPlayable(board));
+    StockSelector& selector = board->selector;
+    ASSERT_EQ(selector.angle, 0.0f);
+    ASSERT_EQ(selector.iconScales[0], 1.0f);
+    ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
+    ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
+    struct Change {
+        const char* what;
+        int largeCakes;
+        int superCakes;
+        float angle;
+        int turnTicks;
+        int growTicks;  // of the icon in use, from the small size to full
+    };
+    const Change changes[] = {
+        {"super cakes won: down through 0", 3, 1, 0.66f, 34, 33},
+        {"the last super cake thrown with 3 large left", 3, 0, 0.33f, 33, 33},
+        {"the large cakes gone", 0, 0, 0.0f, 33, 33},
+        {"super cakes again", 0, 2, 0.66f, 34, 33},
+        {"none left: up through 1", 0, 0, 0.0f, 34, 33},
+    };
+    for (const Change& change : changes) {
+        board->largeCakes = change.largeCakes;
+        board->superCakes = change.superCakes;
+        const int inUse = change.superCakes > 0 ? 2 : (change.largeCakes > 0 ? 1 : 0);
+        int ticks = 0;
+        int turned = 0;
+        int grown = 0;
+        while ((turned == 0 || grown == 0) && ticks < 100) {
+            driver().Advance(1);
+            ++ticks;
+            if (turned == 0 && selector.angle == change.angle)
+                turned = ticks;
+            if (grown == 0 && selector.iconScales[inUse] == 1.0f)
+                grown = ticks;
+        }
+        EXPECT_EQ(turned, change.turnTicks) << change.what;
+        EXPECT_EQ(grown, change.growTicks) << change.what;
+        EXPECT_EQ(selector.target, change.angle) << change.what;
     }
 }
 

@@ -217,5 +217,53 @@ TEST_F(CircusBoardTest, AnEndlessMissCostsAHundredButNeverMoreThanTheScoreOrAPas
     EXPECT_EQ(board->ticksSinceHit, board->comboWindow);
 }
 
+// The glove carousel of a live board, as the gloves change: it turns the short way round a hundredth a
+// tick and lands on the third it aims at, and the icon of the glove in use grows from the small size
+// (0.75) in 25 ticks, in the ticks that the hundredths add up to (a third: 33; 0.34, the short way
+// between 0 and 0.66: 34).
+TEST_F(CircusBoardTest, TheCarouselTurnsToTheGloveInUseInTheTicksItsHundredthsAddUpTo)
+{
+    CircusBoard* const board = OpenShortLevel(17, 600);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntilPlayable(board));
+    ASSERT_EQ(board->ringAngle, 0.0f);
+    ASSERT_EQ(board->iconScale[0], 1.0f);
+    ASSERT_EQ(board->iconScale[1], kCarouselSmallScale);
+    ASSERT_EQ(board->iconScale[2], kCarouselSmallScale);
+    struct Change {
+        const char* what;
+        int largeGloves;
+        int goldenGloves;
+        float angle;
+        int turnTicks;
+    };
+    const Change changes[] = {
+        {"golden gloves won: down through 0", 3, 1, 0.66f, 34},
+        {"the last golden glove used with large ones left", 3, 0, 0.33f, 33},
+        {"the large gloves gone", 0, 0, 0.0f, 33},
+        {"golden gloves again", 0, 2, 0.66f, 34},
+        {"none left: up through 1", 0, 0, 0.0f, 34},
+    };
+    for (const Change& change : changes) {
+        board->largeGloves = change.largeGloves;
+        board->goldenGloves = change.goldenGloves;
+        const int inUse = change.goldenGloves > 0 ? 2 : (change.largeGloves > 0 ? 1 : 0);
+        int ticks = 0;
+        int turned = 0;
+        int grown = 0;
+        while ((turned == 0 || grown == 0) && ticks < 100) {
+            driver().Advance(1);
+            ++ticks;
+            if (turned == 0 && board->ringAngle == change.angle)
+                turned = ticks;
+            if (grown == 0 && board->iconScale[inUse] == 1.0f)
+                grown = ticks;
+        }
+        EXPECT_EQ(turned, change.turnTicks) << change.what;
+        EXPECT_EQ(grown, 25) << change.what;
+        EXPECT_EQ(board->ringTarget, change.angle) << change.what;
+    }
+}
+
 }  // namespace
 }  // namespace Vorn::Testing
