@@ -154,8 +154,7 @@ BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgumen
     SetUpFrame(kMenuButtonId, effectParticles, TrophyNotice::kShooter);
     TokenFlashLevel = 0;
     hudTop = 600.0f - static_cast<float>(IMAGE_BALLOON_INTERFACE != nullptr ? IMAGE_BALLOON_INTERFACE->GetHeight() : 0);
-    pauseCount = 0;
-    resumeDelay = kResumeDelayFull;
+    pause = PauseGate();
     stiltWalkers.board = this;
     bikers.board = this;
     levelStartScore = Profile().score;
@@ -286,7 +285,7 @@ void BalloonBoard::Update()
         UpdateTimeline();
     AddShotTrail();
     CountBatteryVolleyTicks();
-    if (pauseCount == 0 && !result.active && exitCode == 0)
+    if (pause.count == 0 && !result.active && exitCode == 0)
         UpdateCursor();
     TickFloorPickups(pickups);
     hudParticles->Update();
@@ -341,7 +340,7 @@ MainBoard::LevelTally BalloonBoard::Tally() const { return {shotsFired, shotsMis
 void BalloonBoard::UpdateFraction(float dt)
 {
     Widget::UpdateFraction(dt);
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (IsPaused())
         return;
     if (endless && readyBanner.done)
         UpdateEndlessSpawner(dt);

@@ -70,7 +70,7 @@ int BalloonBoard::CurrentBlowpipe() const
 void BalloonBoard::MouseButtonDown(int x, int y, int button, int clickCount)
 {
     Widget::MouseButtonDown(x, y, button, clickCount);
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (IsPaused())
         return;
     if (button == BUTTON_RIGHT) {
         FireBatteryVolley();
@@ -169,7 +169,7 @@ void BalloonBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     Widget::MouseButtonUp(x, y, button, clickCount);
     mouseHeld = false;
     heldTicks = 0;
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull || button == BUTTON_RIGHT)
+    if (IsPaused() || button == BUTTON_RIGHT)
         return;
     ReleasePressedButton(kMenuButtonId, kButtonMenuId);
 }

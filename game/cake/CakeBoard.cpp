@@ -141,8 +141,7 @@ void CakeBoard::ConstructCommon()
     profile.ResetFastRun();
     mouseInsets.left = -100;
     mouseInsets.right = -100;
-    pauseCount = 0;
-    resumeDelay = kResumeDelayFull;
+    pause = PauseGate();
     exitCode = 0;
 }
 
@@ -330,7 +329,7 @@ void CakeBoard::UpdateFraction(float dt)
     }
     UpdatePickups(dt * gameSpeed);
     UpdateCakeFlight(dt);
-    if (pauseCount == 0 && !result.active && exitCode == 0)
+    if (pause.count == 0 && !result.active && exitCode == 0)
         UpdateAim();
     cameraman.Update(dt * gameSpeed);
 }

@@ -115,7 +115,7 @@ void CakeBoard::SetUpLevel(const CakeLevelFile& file)
     bonusDropsLeft = CakeSpeedBonusCount(level);
 
     const PlayerProfile& profile = Profile();
-    TakeProfileCounters(*this, profile);
+    TakeProfileCounters(*this, HostProfile());
     largeRapidTicks = profile.autoStocks[kAutoAimStock];
     superRapidTicks = profile.autoStocks[kMultiAimStock];
     rapidFireKind = StartingShooterMode(superRapidTicks, largeRapidTicks);

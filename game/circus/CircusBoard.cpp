@@ -137,8 +137,7 @@ CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument,
     hudParticles = new ParticleList();
     effectParticles = new ParticleList();
     exitCode = 0;
-    pauseCount = 0;
-    resumeDelay = kResumeDelayFull;
+    pause = PauseGate();
     SetUpFrame(kMenuButtonId, effectParticles, TrophyNotice::kPuncher);
     TokenFlashLevel = 0;
     hudTop = 600.0f - static_cast<float>(Height(IMAGE_CIRCUS_INTERFACE));
@@ -228,7 +227,7 @@ void CircusBoard::Update()
         UpdateTimeline();
     TickObstacles();
     AddGloveTrail();
-    if (pauseCount == 0 && !result.active && exitCode == 0)
+    if (pause.count == 0 && !result.active && exitCode == 0)
         UpdateAim();
     hudParticles->Update();
     effectParticles->Update();
@@ -272,7 +271,7 @@ MainBoard::LevelTally CircusBoard::Tally() const { return {punches, misses, bonu
 void CircusBoard::UpdateFraction(float dt)
 {
     Widget::UpdateFraction(dt);
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (IsPaused())
         return;
     if (endless && readyBanner.done)
         UpdateEndlessSpawner(dt);

@@ -84,7 +84,7 @@ void CircusBoard::TakeProfileStocks()
     superShooterTicks = profile.autoStocks[kMultiAimStock];
     autoShooterTicks = profile.autoStocks[kAutoAimStock];
     shooterMode = StartingShooterMode(superShooterTicks, autoShooterTicks);
-    TakeProfileCounters(*this, profile);
+    TakeProfileCounters(*this, HostProfile());
     largeGloves = profile.circusStocks[kLargeGloveStock];
     goldenGloves = profile.circusStocks[kGoldenGloveStock];
     powerPunches = profile.circusStocks[kPowerPunchStock];

@@ -125,7 +125,7 @@ void DrawBannersAndResult(Graphics* g, MainBoard& board)
 
 void DrawPauseVeil(Graphics* g, MainBoard& board, bool hasFocus)
 {
-    if (board.resumeDelay >= MainBoard::kResumeDelayFull && !(board.pauseCount <= 1 && !hasFocus))
+    if (!board.pause.IsCoolingDown() && !(board.pause.count <= 1 && !hasFocus))
         return;
     g->SetColor(Color(32, 32, 64, 128));
     g->FillRect(0, 0, board.width, board.height);

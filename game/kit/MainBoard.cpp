@@ -251,10 +251,8 @@ bool MainBoard::StartTick()
 {
     Widget::Update();
     TickFrame();
-    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
-        ++resumeDelay;
+    if (pause.StepCooldown())
         MarkDirty();
-    }
     return !IsPaused();
 }
 
@@ -336,22 +334,19 @@ void MainBoard::PlaySound(int soundId, int minGap) const
 
 void MainBoard::Pause()
 {
-    ++pauseCount;
+    pause.Pause();
     MarkDirty();
 }
 
 void MainBoard::Resume(bool withDelay)
 {
-    --pauseCount;
-    if (pauseCount > 0)
+    // An unmatched resume ends no pause but still starts the wait after a focus loss.
+    if (!pause.Resume(withDelay, withDelay && host->KitApp()->mWindowed))
         return;
-    pauseCount = 0;
     if (WidgetManager* const manager = host->KitWidgets(); manager != nullptr) {
         mouseX = manager->lastMouseX;
         mouseY = manager->lastMouseY;
     }
-    if (withDelay)
-        resumeDelay = host->KitApp()->mWindowed ? 0 : -75;
 }
 
 void MainBoard::MouseMove(int x, int y)
@@ -359,7 +354,7 @@ void MainBoard::MouseMove(int x, int y)
     Widget::MouseMove(x, y);
     mouseX = x;
     mouseY = y;
-    if (pauseCount > 0 || buttons.empty())
+    if (pause.count > 0 || buttons.empty())
         return;
     if (hoveredButton != nullptr) {
         hoveredButton->SetState(AlphaButton::STATE_NORMAL);
@@ -393,7 +388,7 @@ void MainBoard::MouseDrag(int x, int y)
 
 void MainBoard::KeyChar(wchar_t character)
 {
-    if (pauseCount >= 1)
+    if (pause.count >= 1)
         return;
     if (character == 27)
         OpenMenu(EscapeMenuId());
@@ -432,7 +427,7 @@ void MainBoard::SpawnConfetti(ParticleList* into)
 
 void MainBoard::TickFrame()
 {
-    if (pauseCount != 0 && !(pauseCount > 0 && host->KitApp()->mHasFocus))
+    if (pause.count != 0 && !(pause.count > 0 && host->KitApp()->mHasFocus))
         return;
     hud->Update(fastBonusTimer / 100);
     if (menuButton != nullptr)

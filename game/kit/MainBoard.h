@@ -17,6 +17,7 @@
 #include "game/kit/Banners.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
+#include "game/kit/PauseGate.h"
 #include "game/kit/ResultEffect.h"
 #include "game/kit/ScorePopup.h"
 #include "game/kit/TrophyNotice.h"
@@ -52,7 +53,7 @@ public:
 
     static constexpr int kLevelStartDialogId = 57;
     static constexpr int kHelpDialogId = 58;
-    static constexpr int kResumeDelayFull = 25;
+    static constexpr int kResumeDelayFull = PauseGate::kCooldownDone;
     static constexpr int kMaxTokens = 999;
     static constexpr int kLevelHiscoreTable = 0;
     static constexpr int kGameSongSlot = 1;
@@ -90,7 +91,8 @@ public:
 
     void Pause();
     void Resume(bool withDelay);
-    bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
+    // Paused, or waiting a moment after the focus came back.
+    bool IsPaused() const { return pause.IsHeld(); }
     PlayerProfile& Profile() const;
     // The same profile through the kit's view of it.
     KitProfile& HostProfile() const;
@@ -123,8 +125,8 @@ public:
     AlphaButton* pressedButton = nullptr;
     ParticleList* hudParticles = nullptr;     // owned
     ParticleList* effectParticles = nullptr;  // owned
-    int pauseCount = 0;
-    int resumeDelay = kResumeDelayFull;
+    // Every dialog the board opens and the loss of the focus pause it.
+    PauseGate pause;
     int exitCode = 0;
     bool replay = false;
     int level = 0;

@@ -66,7 +66,7 @@ TEST_F(BalloonBoardTest, LeavingFromTheMenuDoesNotOverruleALevelAlreadyClosing)
     board->Pause();
     board->OnStandardDialogClosed(nullptr, MenuDialog::kResultExit);
     EXPECT_EQ(board->exitCode, BalloonBoard::kExitWon);
-    EXPECT_EQ(board->pauseCount, 0);
+    EXPECT_EQ(board->pause.count, 0);
     ASSERT_TRUE(WaitForHandOver(board));
     ASSERT_NE(App().map, nullptr);
     EXPECT_EQ(App().map->mode, Map::kLevelWon);

@@ -177,7 +177,7 @@ TEST_F(CakeBoardTest, TheMenuButtonOpensTheMenuOnReleaseOverIt)
     EXPECT_EQ(App().GetDialog(CakeBoard::kMenuDialogId), nullptr);
     ClickAt(x, y);
     EXPECT_NE(App().GetDialog(CakeBoard::kMenuDialogId), nullptr);
-    EXPECT_EQ(board->pauseCount, 1);
+    EXPECT_EQ(board->pause.count, 1);
     EXPECT_TRUE(board->cakes.empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(CakeBoardTest, TheCakeSelectorsHelpShowsTwiceInTheFirstAreas)
         EXPECT_EQ(Player().helpSeenA, expectedMask);
         App().KillDialog(CakeBoard::kHelpDialogId);
         board->Resume(false);
-        board->resumeDelay = CakeBoard::kResumeDelayFull;
+        board->pause.cooldown = CakeBoard::kResumeDelayFull;
     }
     board->MouseButtonDown(200, 520, Widget::BUTTON_LEFT, 1);
     EXPECT_EQ(App().GetDialog(CakeBoard::kHelpDialogId), nullptr);

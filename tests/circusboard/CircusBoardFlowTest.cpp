@@ -96,7 +96,7 @@ TEST_F(CircusBoardTest, ExitToMapFromTheMenuLeavesTheLevelWithoutCost)
     driver().TypeText(L"\x1b");
     GameDialog* const menu = WaitForShownDialog(CircusBoard::kMenuDialogId);
     ASSERT_NE(menu, nullptr);
-    EXPECT_GE(board->pauseCount, 1);
+    EXPECT_GE(board->pause.count, 1);
     ButtonWidget* const exit = static_cast<MenuDialog*>(menu)->GetButton(MenuDialog::kExitToMap);
     ASSERT_NE(exit, nullptr);
     ClickWidget(*exit);
@@ -188,10 +188,10 @@ TEST_F(CircusBoardTest, ALevelTutorialSeenWithTutorialsOffIsNeverShownAndTheNext
     ASSERT_NE(tutorial, nullptr);
     EXPECT_NE(tutorial->GetText().find(L"Large Gloves"), std::wstring::npos);
     EXPECT_TRUE(Player().onceFlags[CircusBoard::kLargeGlovesFlag]);
-    EXPECT_EQ(board->pauseCount, 1);
+    EXPECT_EQ(board->pause.count, 1);
     ClickWidget(*tutorial->GetButton());
     ASSERT_TRUE(driver().RunUntil([&] { return board->readyBanner.active; }, 600));
-    EXPECT_EQ(board->pauseCount, 0);
+    EXPECT_EQ(board->pause.count, 0);
 }
 
 // ---- the endless game's misses ----
