@@ -161,8 +161,6 @@ public:
     void ShortenPickupLifetimes();
     void ExpirePickups();
 
-    bool IsTimelineEmpty() const { return timeline.empty(); }
-
     // ---- fields ----
     DDImage* backdrop = nullptr;  // owned
     std::deque<Smash*> smashes;  // owned; the front one flies
