@@ -76,18 +76,10 @@ public:
     // wipe; the caller stores, sizes, adds and focuses it. Null when the level file is refused (the
     // player has been told why) or there is no current player; nothing has changed then.
     static BalloonBoard* Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty);
-    // The level index a board opened with these arguments plays.
-    static int ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless);
-    // Shows the player why a level cannot be played.
-    static void TellLevelRefused(GameApp* app, const std::string& message);
-    // Reads and checks the file of that level index; false with the reason when it cannot be used.
-    static bool LoadLevelFile(GameApp* app, int fileIndex, BalloonLevelFile& file, std::string& problem);
 
     BalloonBoard(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty,
                  const BalloonLevelFile& file);
     ~BalloonBoard() override;
-    BalloonBoard(const BalloonBoard&) = delete;
-    BalloonBoard& operator=(const BalloonBoard&) = delete;
 
     static void CreateHitMasks();
     static void FreeHitMasks();
@@ -100,7 +92,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    int& LifeCount() override { return lives; }
     void DropLifeHeart() override;
     void StarArrived() override;
 

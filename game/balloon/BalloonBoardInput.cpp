@@ -250,15 +250,7 @@ void BalloonBoard::AddHitScore(int points, float x, float y, bool batteryShot)
     if (tearingDown)
         return;
     const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-    float raise = 0.0f;
-    if (ticksSinceHit < comboWindow && !batteryShot) {
-        combo = combo == 0 ? 2 : combo + 1;
-        points *= combo;
-        if (combo % 3 == 0)
-            AnnounceCombo(x, y, raise);
-    } else {
-        combo = 0;
-    }
+    const float raise = StepCombo(points, x, y, batteryShot, false);
     AddScorePopup(points, x, y + raise, combo - 1, false);
     score += speedFactor > 1.0f ? points * 2 : points;
     if (!endless) {

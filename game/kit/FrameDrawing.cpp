@@ -6,7 +6,9 @@
 #include "engine/graphics/Image.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
+#include "game/kit/FlyingParticles.h"
 #include "game/kit/MainBoard.h"
+#include "game/kit/Particles.h"
 
 namespace Vorn {
 
@@ -140,6 +142,13 @@ void DimBehindTrophyNotice(Graphics* g, MainBoard& board)
     const int alpha = static_cast<int>((1.0f - board.trophyNotice.GetTimeScale()) * 80.0f);
     g->SetColor(Color(0, 0, 0, alpha));
     g->FillRect(0, 0, 800, 600);
+}
+
+void SendStar(MainBoard& board, StarParticle* star, ParticleList* into, int x, int y, int toX, int toY)
+{
+    star->SetPath(x, y, x, toX, toY);
+    into->Add(star);
+    ++board.starsInFlight;
 }
 
 bool StarReachedSlot(MainBoard& board, int& counter, int slotCount, const std::function<void(int slot)>& burst)

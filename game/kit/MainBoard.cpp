@@ -81,6 +81,13 @@ bool MainBoard::ReadLevelFile(VornAppBase* application, const std::string& path,
     return true;
 }
 
+std::string MainBoard::MissingLevelRowMessage(int index)
+{
+    return StrFormat("Level %d is missing from the level table \"data/levels.dat\" and cannot be played.\n\nPlease "
+                     "reinstall the game.",
+                     index + 1);
+}
+
 std::string MainBoard::DamagedLevelMessage(const std::string& path, const std::string& problem)
 {
     return StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
@@ -200,6 +207,21 @@ const ComboTier& TierOf(int tier)
 }
 
 }  // namespace
+
+float MainBoard::StepCombo(int& points, float x, float y, bool breaksCombo, bool fixedPoints)
+{
+    float raise = 0.0f;
+    if (ticksSinceHit < comboWindow && !breaksCombo) {
+        combo = combo == 0 ? 2 : combo + 1;
+        if (!fixedPoints)
+            points *= combo;
+        if (combo % 3 == 0)
+            AnnounceCombo(x, y, raise);
+    } else {
+        combo = 0;
+    }
+    return raise;
+}
 
 void MainBoard::AnnounceCombo(float x, float y, float& raise)
 {
