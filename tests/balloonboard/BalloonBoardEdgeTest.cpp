@@ -92,32 +92,21 @@ TEST_F(BalloonBoardTest, TheSelectorTurnsToTheBlowpipeInUseInTheTicksItsHundredt
         int brilliantShots;
         float angle;
         int turnTicks;
-        int growTicks;  // of the icon in use, from the small size to full
     };
     const Change changes[] = {
-        {"brilliant shots won: down through 0", 3, 1, 0.66f, 34, 33},
-        {"the last brilliant shot fired with long shots left", 3, 0, 0.33f, 33, 33},
-        {"the long shots gone", 0, 0, 0.0f, 33, 33},
-        {"brilliant shots again", 0, 2, 0.66f, 34, 33},
-        {"none left: up through 1", 0, 0, 0.0f, 34, 33},
+        {"brilliant shots won: down through 0", 3, 1, 0.66f, 34},
+        {"the last brilliant shot fired with long shots left", 3, 0, 0.33f, 33},
+        {"the long shots gone", 0, 0, 0.0f, 33},
+        {"brilliant shots again", 0, 2, 0.66f, 34},
+        {"none left: up through 1", 0, 0, 0.0f, 34},
     };
     for (const Change& change : changes) {
         board->longBlowpipes = change.longShots;
         board->brilliantBlowpipes = change.brilliantShots;
         const int inUse = change.brilliantShots > 0 ? 2 : (change.longShots > 0 ? 1 : 0);
-        int ticks = 0;
-        int turned = 0;
-        int grown = 0;
-        while ((turned == 0 || grown == 0) && ticks < 100) {
-            driver().Advance(1);
-            ++ticks;
-            if (turned == 0 && selector.angle == change.angle)
-                turned = ticks;
-            if (grown == 0 && selector.iconScales[inUse] == 1.0f)
-                grown = ticks;
-        }
-        EXPECT_EQ(turned, change.turnTicks) << change.what;
-        EXPECT_EQ(grown, change.growTicks) << change.what;
+        const SelectorTicks ticks = CountSelectorTicks(driver(), selector.angle, change.angle, selector.iconScales[inUse]);
+        EXPECT_EQ(ticks.turn, change.turnTicks) << change.what;
+        EXPECT_EQ(ticks.grow, 33) << change.what;  // from the small size, 0.67, to full
         EXPECT_EQ(selector.target, change.angle) << change.what;
     }
 }

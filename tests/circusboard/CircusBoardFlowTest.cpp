@@ -248,19 +248,9 @@ TEST_F(CircusBoardTest, TheCarouselTurnsToTheGloveInUseInTheTicksItsHundredthsAd
         board->largeGloves = change.largeGloves;
         board->goldenGloves = change.goldenGloves;
         const int inUse = change.goldenGloves > 0 ? 2 : (change.largeGloves > 0 ? 1 : 0);
-        int ticks = 0;
-        int turned = 0;
-        int grown = 0;
-        while ((turned == 0 || grown == 0) && ticks < 100) {
-            driver().Advance(1);
-            ++ticks;
-            if (turned == 0 && board->ringAngle == change.angle)
-                turned = ticks;
-            if (grown == 0 && board->iconScale[inUse] == 1.0f)
-                grown = ticks;
-        }
-        EXPECT_EQ(turned, change.turnTicks) << change.what;
-        EXPECT_EQ(grown, 25) << change.what;
+        const SelectorTicks ticks = CountSelectorTicks(driver(), board->ringAngle, change.angle, board->iconScale[inUse]);
+        EXPECT_EQ(ticks.turn, change.turnTicks) << change.what;
+        EXPECT_EQ(ticks.grow, 25) << change.what;
         EXPECT_EQ(board->ringTarget, change.angle) << change.what;
     }
 }

@@ -129,6 +129,27 @@ bool WaitUntilBoardPlayable(GameDriver& driver, Board* board, const std::functio
     return driver.RunUntil([&] { return board->readyBanner.done; }, 600);
 }
 
+// The updates a frame's stock selector takes, after the stocks changed, to turn onto its target angle and
+// to grow the icon of the stock in use to full size; 0 for what did not come within maxUpdates.
+struct SelectorTicks {
+    int turn = 0;
+    int grow = 0;
+};
+
+inline SelectorTicks CountSelectorTicks(GameDriver& driver, const float& angle, float target, const float& iconInUse,
+                                        int maxUpdates = 100)
+{
+    SelectorTicks ticks;
+    for (int update = 1; update <= maxUpdates && (ticks.turn == 0 || ticks.grow == 0); ++update) {
+        driver.Advance(1);
+        if (ticks.turn == 0 && angle == target)
+            ticks.turn = update;
+        if (ticks.grow == 0 && iconInUse == 1.0f)
+            ticks.grow = update;
+    }
+    return ticks;
+}
+
 // The dialog of that id once it is fully shown; null when it is not within the updates.
 inline GameDialog* WaitForShownGameDialog(GameDriver& driver, int id, int maxUpdates = 400)
 {
