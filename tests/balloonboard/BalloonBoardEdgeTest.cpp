@@ -86,29 +86,14 @@ TEST_F(BalloonBoardTest, TheSelectorTurnsToTheBlowpipeInUseInTheTicksItsHundredt
     ASSERT_EQ(selector.iconScales[0], 1.0f);
     ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
     ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
-    struct Change {
-        const char* what;
-        int longShots;
-        int brilliantShots;
-        float angle;
-        int turnTicks;
-    };
-    const Change changes[] = {
-        {"brilliant shots won: down through 0", 3, 1, 0.66f, 34},
-        {"the last brilliant shot fired with long shots left", 3, 0, 0.33f, 33},
-        {"the long shots gone", 0, 0, 0.0f, 33},
-        {"brilliant shots again", 0, 2, 0.66f, 34},
-        {"none left: up through 1", 0, 0, 0.0f, 34},
-    };
-    for (const Change& change : changes) {
-        board->longBlowpipes = change.longShots;
-        board->brilliantBlowpipes = change.brilliantShots;
-        const int inUse = change.brilliantShots > 0 ? 2 : (change.longShots > 0 ? 1 : 0);
-        const SelectorTicks ticks = CountSelectorTicks(driver(), selector.angle, change.angle, selector.iconScales[inUse]);
-        EXPECT_EQ(ticks.turn, change.turnTicks) << change.what;
-        EXPECT_EQ(ticks.grow, 33) << change.what;  // from the small size, 0.67, to full
-        EXPECT_EQ(selector.target, change.angle) << change.what;
-    }
+    // Long shots are the large stock, brilliant shots the best; their icons grow from 0.67 in 33 ticks.
+    ExpectSelectorTurns(
+        driver(),
+        [&](int large, int best) {
+            board->longBlowpipes = large;
+            board->brilliantBlowpipes = best;
+        },
+        selector.angle, selector.target, selector.iconScales, 33);
 }
 
 }  // namespace

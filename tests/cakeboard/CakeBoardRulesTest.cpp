@@ -353,29 +353,14 @@ TEST_F(CakeBoardTest, TheSelectorTurnsToTheCakeInUseInTheTicksItsHundredthsAddUp
     ASSERT_EQ(selector.iconScales[0], 1.0f);
     ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
     ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
-    struct Change {
-        const char* what;
-        int largeCakes;
-        int superCakes;
-        float angle;
-        int turnTicks;
-    };
-    const Change changes[] = {
-        {"super cakes won: down through 0", 3, 1, 0.66f, 34},
-        {"the last super cake thrown with 3 large left", 3, 0, 0.33f, 33},
-        {"the large cakes gone", 0, 0, 0.0f, 33},
-        {"super cakes again", 0, 2, 0.66f, 34},
-        {"none left: up through 1", 0, 0, 0.0f, 34},
-    };
-    for (const Change& change : changes) {
-        board->largeCakes = change.largeCakes;
-        board->superCakes = change.superCakes;
-        const int inUse = change.superCakes > 0 ? 2 : (change.largeCakes > 0 ? 1 : 0);
-        const SelectorTicks ticks = CountSelectorTicks(driver(), selector.angle, change.angle, selector.iconScales[inUse]);
-        EXPECT_EQ(ticks.turn, change.turnTicks) << change.what;
-        EXPECT_EQ(ticks.grow, 33) << change.what;  // from the small size, 0.67, to full
-        EXPECT_EQ(selector.target, change.angle) << change.what;
-    }
+    // Their icons grow from 0.67 in 33 ticks.
+    ExpectSelectorTurns(
+        driver(),
+        [&](int large, int super) {
+            board->largeCakes = large;
+            board->superCakes = super;
+        },
+        selector.angle, selector.target, selector.iconScales, 33);
 }
 
 }  // namespace

@@ -230,29 +230,14 @@ TEST_F(CircusBoardTest, TheCarouselTurnsToTheGloveInUseInTheTicksItsHundredthsAd
     ASSERT_EQ(board->iconScale[0], 1.0f);
     ASSERT_EQ(board->iconScale[1], kCarouselSmallScale);
     ASSERT_EQ(board->iconScale[2], kCarouselSmallScale);
-    struct Change {
-        const char* what;
-        int largeGloves;
-        int goldenGloves;
-        float angle;
-        int turnTicks;
-    };
-    const Change changes[] = {
-        {"golden gloves won: down through 0", 3, 1, 0.66f, 34},
-        {"the last golden glove used with large ones left", 3, 0, 0.33f, 33},
-        {"the large gloves gone", 0, 0, 0.0f, 33},
-        {"golden gloves again", 0, 2, 0.66f, 34},
-        {"none left: up through 1", 0, 0, 0.0f, 34},
-    };
-    for (const Change& change : changes) {
-        board->largeGloves = change.largeGloves;
-        board->goldenGloves = change.goldenGloves;
-        const int inUse = change.goldenGloves > 0 ? 2 : (change.largeGloves > 0 ? 1 : 0);
-        const SelectorTicks ticks = CountSelectorTicks(driver(), board->ringAngle, change.angle, board->iconScale[inUse]);
-        EXPECT_EQ(ticks.turn, change.turnTicks) << change.what;
-        EXPECT_EQ(ticks.grow, 25) << change.what;
-        EXPECT_EQ(board->ringTarget, change.angle) << change.what;
-    }
+    // Large gloves are the large stock, golden gloves the best; their icons grow from 0.75 in 25 ticks.
+    ExpectSelectorTurns(
+        driver(),
+        [&](int large, int golden) {
+            board->largeGloves = large;
+            board->goldenGloves = golden;
+        },
+        board->ringAngle, board->ringTarget, board->iconScale, 25);
 }
 
 }  // namespace
