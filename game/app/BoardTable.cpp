@@ -12,6 +12,10 @@
 #include "game/circus/CircusBoard.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
+#include "game/contest/SaucerBoard.h"
+#include "game/minigames/BalloonMiniGame.h"
+#include "game/minigames/CakeMiniGame.h"
+#include "game/minigames/CircusMiniGame.h"
 
 namespace Vorn {
 
@@ -58,6 +62,50 @@ constexpr BoardKind kBoardKinds[] = {
 static_assert(std::size(kBoardKinds) == kBoardKindCount);
 
 bool IsBoardKind(int gameKind) { return gameKind >= 0 && gameKind < kBoardKindCount; }
+
+struct ParkScreen {
+    Widget* (*current)(const GameApp* app);
+    void (*clear)(GameApp* app);
+    void (*pause)(const GameApp* app);
+    void (*resume)(const GameApp* app, bool afterFocusLoss);
+};
+
+template <class Screen, Screen* GameApp::*slot>
+void PauseInSlot(const GameApp* app)
+{
+    if (Screen* const screen = app->*slot)
+        screen->Pause();
+}
+
+template <class Screen, Screen* GameApp::*slot>
+void ResumeInSlot(const GameApp* app, bool afterFocusLoss)
+{
+    if (Screen* const screen = app->*slot)
+        screen->Resume(afterFocusLoss);
+}
+
+template <class Screen, Screen* GameApp::*slot>
+Widget* ScreenInSlot(const GameApp* app)
+{
+    return app->*slot;
+}
+
+template <class Screen, Screen* GameApp::*slot>
+constexpr ParkScreen ParkScreenIn()
+{
+    return {ScreenInSlot<Screen, slot>, Clear<Screen, slot>, PauseInSlot<Screen, slot>, ResumeInSlot<Screen, slot>};
+}
+
+// The mini games by game kind, then the contest.
+constexpr ParkScreen kParkScreens[] = {
+    ParkScreenIn<BalloonMiniGame, &GameApp::balloonMiniGame>(),
+    ParkScreenIn<CakeMiniGame, &GameApp::cakeMiniGame>(),
+    ParkScreenIn<CircusMiniGame, &GameApp::circusMiniGame>(),
+    ParkScreenIn<SaucerBoard, &GameApp::saucerBoard>(),
+};
+static_assert(std::size(kParkScreens) == kParkScreenCount);
+
+bool IsParkScreen(int which) { return which >= 0 && which < kParkScreenCount; }
 
 }  // namespace
 
@@ -106,6 +154,29 @@ void FreeBoardStatics()
     CakeBoard::FreeHitMasks();
     Obstacle::FreeHitMasks();
     SpringClown::FreeHitMasks();
+}
+
+Widget* ParkScreenOf(const GameApp* app, int which)
+{
+    return IsParkScreen(which) ? kParkScreens[which].current(app) : nullptr;
+}
+
+void ClearParkScreenSlot(GameApp* app, int which)
+{
+    if (IsParkScreen(which))
+        kParkScreens[which].clear(app);
+}
+
+void PauseParkScreen(const GameApp* app, int which)
+{
+    if (IsParkScreen(which))
+        kParkScreens[which].pause(app);
+}
+
+void ResumeParkScreen(const GameApp* app, int which, bool afterFocusLoss)
+{
+    if (IsParkScreen(which))
+        kParkScreens[which].resume(app, afterFocusLoss);
 }
 
 void AdaptBoardsToDisplay(GameApp* app)

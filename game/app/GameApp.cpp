@@ -19,14 +19,10 @@
 #include "game/app/TrophyTent.h"
 #include "game/app/BoardTable.h"
 #include "game/catalogue/Catalogue.h"
-#include "game/contest/SaucerBoard.h"
 #include "game/kit/MainBoard.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/SoundPlayer.h"
 #include "game/kit/Transition.h"
-#include "game/minigames/BalloonMiniGame.h"
-#include "game/minigames/CakeMiniGame.h"
-#include "game/minigames/CircusMiniGame.h"
 
 namespace Vorn {
 
@@ -163,18 +159,18 @@ void RemoveFromManager(WidgetManager* widgets, Widget* widget)
 constexpr int kBoardSlotOrder[kBoardKindCount] = {0, 2, 1};
 
 // The screens after the boards, in slot order: the contest, the trophy tent, the main menu, the map,
-// the hiscores and the mini games.
-template <class Visit>
-void VisitLaterScreens(GameApp& app, Visit&& visit)
+// the hiscores and the mini games. The application's own screens go to visit, the contest and the mini
+// games (by their place in the park screens' table) to visitPark.
+template <class Visit, class VisitPark>
+void VisitLaterScreens(GameApp& app, Visit&& visit, VisitPark&& visitPark)
 {
-    visit(app.saucerBoard);
+    visitPark(kContestScreen);
     visit(app.trophyTent);
     visit(app.mainMenu);
     visit(app.map);
     visit(app.topBlatzer);
-    visit(app.balloonMiniGame);
-    visit(app.cakeMiniGame);
-    visit(app.circusMiniGame);
+    for (int game = 0; game < kMiniGameCount; ++game)
+        visitPark(game);
 }
 
 template <class Screen>
@@ -265,7 +261,13 @@ GameApp::~GameApp()
     // once they exist.
     for (const int kind : kBoardSlotOrder)
         DeleteBoard(this, widgetManager, kind);
-    VisitLaterScreens(*this, [&](auto*& screen) { DeleteScreen(widgetManager, screen); });
+    VisitLaterScreens(
+        *this, [&](auto*& screen) { DeleteScreen(widgetManager, screen); },
+        [&](int which) {
+            Widget* screen = ParkScreenOf(this, which);
+            DeleteScreen(widgetManager, screen);
+            ClearParkScreenSlot(this, which);
+        });
     if (widgetManager != nullptr)
         widgetManager->RemoveAllWidgets(false, false);
     mLoopDepth = 0;
@@ -423,14 +425,17 @@ void GameApp::LostFocus()
 {
     for (const int kind : kBoardSlotOrder)
         PauseScreen(BoardOfKind(this, kind));
-    VisitLaterScreens(*this, [](auto* screen) { PauseScreen(screen); });
+    VisitLaterScreens(
+        *this, [](auto* screen) { PauseScreen(screen); }, [this](int which) { PauseParkScreen(this, which); });
 }
 
 void GameApp::GotFocus()
 {
     for (const int kind : kBoardSlotOrder)
         ResumeAfterFocus(BoardOfKind(this, kind));
-    VisitLaterScreens(*this, [](auto* screen) { ResumeAfterFocus(screen); });
+    VisitLaterScreens(
+        *this, [](auto* screen) { ResumeAfterFocus(screen); },
+        [this](int which) { ResumeParkScreen(this, which, true); });
 }
 
 // A balloon board's pre-rendered backdrop follows the display into or out of 3D; no other screen
@@ -463,7 +468,9 @@ void GameApp::OnShutdown()
     RemoveFromManager(widgetManager, loader);
     for (const int kind : kBoardSlotOrder)
         RemoveFromManager(widgetManager, BoardOfKind(this, kind));
-    VisitLaterScreens(*this, [&](Widget* screen) { RemoveFromManager(widgetManager, screen); });
+    VisitLaterScreens(
+        *this, [&](Widget* screen) { RemoveFromManager(widgetManager, screen); },
+        [&](int which) { RemoveFromManager(widgetManager, ParkScreenOf(this, which)); });
     SaveProfiles();
     FreeStaticHitMasks();
 }

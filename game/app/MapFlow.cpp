@@ -231,9 +231,8 @@ const char* ScreenName(int change, int mode)
 }  // namespace
 
 // ---- The screens the map leads to ----
-// Each screen not yet part of the game has its maker here, still null: wiring one in means writing
-// its maker (like MakeTrophyTent: create the screen, store it in the application's slot) and putting
-// it in its place below. Until then the map refuses that choice before the wipe starts.
+// Each maker creates its screen and stores it in the application's slot. A test may swap one for its own;
+// a maker left null makes the map refuse that choice before the wipe starts.
 MapLevelStarter MapScreens::levelStarter = StartLevelThroughApplication;
 MapScreenMaker MapScreens::mainMenu = MakeMainMenu;
 MapScreenMaker MapScreens::hiscoreScreen = MakeHiscoreScreen;

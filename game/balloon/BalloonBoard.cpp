@@ -80,63 +80,24 @@ Image** HillMaskImage(int kind)
     return kImages[kind];
 }
 
-HitMask* BuildMask(Image* image)
-{
-    HitMask* const mask = new HitMask();
-    HitMask::Create(mask, image);
-    return mask;
-}
-
-void FreeMask(HitMask*& mask)
-{
-    if (mask == nullptr)
-        return;
-    HitMask::Free(mask);
-    delete mask;
-    mask = nullptr;
-}
-
 }  // namespace
 
 // ---- opening ----
 
-int BalloonBoard::ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless)
-{
-    return MainBoard::ChooseLevelIndex(app, replay, level, endless, kBalloonEndlessLevelFile);
-}
+namespace {
 
-bool BalloonBoard::LoadLevelFile(GameApp* app, int fileIndex, BalloonLevelFile& file, std::string& problem)
-{
-    Buffer buffer;
-    return ReadLevelFile(app, BalloonLevelPath(fileIndex), buffer, problem) &&
-           ParseBalloonLevelFile(buffer.data.data(), buffer.data.size(), file, problem);
-}
+const BoardLevelFiles<BalloonLevelFile> kLevelFiles{
+    BalloonBoard::kBoardName, kBalloonEndlessLevelFile, BalloonLevelPath,
+    [](const std::uint8_t* bytes, std::size_t size, bool, BalloonLevelFile& out, std::string& problem) {
+        return ParseBalloonLevelFile(bytes, size, out, problem);
+    },
+    true};
 
-void BalloonBoard::TellLevelRefused(GameApp* app, const std::string& message)
-{
-    MainBoard::TellLevelRefused(app, kBoardName, message);
-}
+}  // namespace
 
 BalloonBoard* BalloonBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
 {
-    if (app == nullptr || app->GetCurrentProfile() == nullptr)
-        return nullptr;
-    const int index = ChooseLevelIndex(app, replay, level, endless);
-    if (!IsOpenableIndex(kBoardName, endless, index))
-        return nullptr;
-    // A level the level table has no row for would end at once as a loss.
-    if (!endless && !app->HasLevelRow(index)) {
-        TellLevelRefused(app, StrFormat("Level %d is missing from the level table \"data/levels.dat\" and cannot be "
-                                        "played.\n\nPlease reinstall the game.",
-                                        index + 1));
-        return nullptr;
-    }
-    return OpenLevelFile<BalloonLevelFile>(
-        app, kBoardName, BalloonLevelPath(index),
-        [&](BalloonLevelFile& file, std::string& problem) { return LoadLevelFile(app, index, file, problem); },
-        [&](const BalloonLevelFile& file) {
-            return new BalloonBoard(app, replay, level, endless, endlessDifficulty, file);
-        });
+    return OpenBoard<BalloonBoard>(app, kLevelFiles, replay, level, endless, endlessDifficulty);
 }
 
 BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame,
@@ -154,8 +115,7 @@ BalloonBoard::BalloonBoard(GameApp* application, bool isReplay, int levelArgumen
     SetUpFrame(kMenuButtonId, effectParticles, TrophyNotice::kShooter);
     TokenFlashLevel = 0;
     hudTop = 600.0f - static_cast<float>(IMAGE_BALLOON_INTERFACE != nullptr ? IMAGE_BALLOON_INTERFACE->GetHeight() : 0);
-    pauseCount = 0;
-    resumeDelay = kResumeDelayFull;
+    pause = PauseGate();
     stiltWalkers.board = this;
     bikers.board = this;
     levelStartScore = Profile().score;
@@ -239,20 +199,20 @@ void BalloonBoard::CreateHitMasks()
     FreeHitMasks();
     for (int kind = 0; kind < kBalloonMaskKinds; ++kind) {
         for (int reach = 0; reach < 4; ++reach)
-            balloonMasks[kind][reach] = BuildMask(*BalloonMaskImage(kind, reach));
+            balloonMasks[kind][reach] = HitMask::MakeFrom(*BalloonMaskImage(kind, reach));
     }
     for (int kind = 0; kind < kHillMasks; ++kind)
-        hillMasks[kind] = BuildMask(*HillMaskImage(kind));
+        hillMasks[kind] = HitMask::MakeFrom(*HillMaskImage(kind));
 }
 
 void BalloonBoard::FreeHitMasks()
 {
     for (auto& kind : balloonMasks) {
         for (HitMask*& mask : kind)
-            FreeMask(mask);
+            HitMask::Delete(mask);
     }
     for (HitMask*& mask : hillMasks)
-        FreeMask(mask);
+        HitMask::Delete(mask);
 }
 
 // ---- widget ----
@@ -286,7 +246,7 @@ void BalloonBoard::Update()
         UpdateTimeline();
     AddShotTrail();
     CountBatteryVolleyTicks();
-    if (pauseCount == 0 && !result.active && exitCode == 0)
+    if (pause.count == 0 && !result.active && exitCode == 0)
         UpdateCursor();
     TickFloorPickups(pickups);
     hudParticles->Update();
@@ -341,7 +301,7 @@ MainBoard::LevelTally BalloonBoard::Tally() const { return {shotsFired, shotsMis
 void BalloonBoard::UpdateFraction(float dt)
 {
     Widget::UpdateFraction(dt);
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (IsPaused())
         return;
     if (endless && readyBanner.done)
         UpdateEndlessSpawner(dt);

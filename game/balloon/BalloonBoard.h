@@ -49,6 +49,8 @@ public:
     static constexpr int kEndlessHiscoreTable = 1;
     static constexpr const char* kResourceGroup = "BalloonBoard";
     static constexpr const char* kBoardName = "Balloon board";
+    // The blowpipe selector's allowance for the drift of its hundredths (StockSelector::drift).
+    static constexpr float kSelectorDrift = 0.0001f;
 
     // Indexes of the profile's stocks and once-only marks that this board uses.
     enum Stock : int { kLongStock = 0, kBrilliantStock = 1, kBatteryStock = 2 };
@@ -74,18 +76,10 @@ public:
     // wipe; the caller stores, sizes, adds and focuses it. Null when the level file is refused (the
     // player has been told why) or there is no current player; nothing has changed then.
     static BalloonBoard* Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty);
-    // The level index a board opened with these arguments plays.
-    static int ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless);
-    // Shows the player why a level cannot be played.
-    static void TellLevelRefused(GameApp* app, const std::string& message);
-    // Reads and checks the file of that level index; false with the reason when it cannot be used.
-    static bool LoadLevelFile(GameApp* app, int fileIndex, BalloonLevelFile& file, std::string& problem);
 
     BalloonBoard(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty,
                  const BalloonLevelFile& file);
     ~BalloonBoard() override;
-    BalloonBoard(const BalloonBoard&) = delete;
-    BalloonBoard& operator=(const BalloonBoard&) = delete;
 
     static void CreateHitMasks();
     static void FreeHitMasks();
@@ -98,7 +92,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    int& LifeCount() override { return lives; }
     void DropLifeHeart() override;
     void StarArrived() override;
 
@@ -159,8 +152,6 @@ public:
     void ShortenPickupLifetimes();
     void ExpirePickups();
 
-    bool IsTimelineEmpty() const { return timeline.empty(); }
-
     // ---- fields ----
     DDImage* backdrop = nullptr;  // owned
     std::deque<Smash*> smashes;  // owned; the front one flies
@@ -205,7 +196,7 @@ public:
     bool pickupsFading = false;
     float tokenCurvePhase = 0.0f;
     PointI heartSlots[kHeartSlots] = {{665, 77}, {688, 55}, {718, 47}, {748, 56}, {769, 79}};
-    StockSelector selector{{{263.0f, 94.0f}, {314.0f, 133.0f}, {208.0f, 133.0f}}};
+    StockSelector selector{{{263.0f, 94.0f}, {314.0f, 133.0f}, {208.0f, 133.0f}}, kSelectorDrift};
     int batteryCooldown = 0;
     int endlessKind = 0;
     float endlessLookSteps[11] = {};

@@ -199,9 +199,7 @@ void BalloonBoard::LaunchStar(int x, int y)
     const PointI& corner = kStarSlotCorners[std::clamp(StarSlotCounter(), 0, kStarSlots - 1)];
     StarParticle* const star = new StarParticle();
     star->SetBalloonBoardTarget(this);
-    star->SetPath(x, y, x, corner.x + 14, corner.y + 14 + static_cast<int>(hudTop));
-    effectParticles->Add(star);
-    ++starsInFlight;
+    FrameDrawing::SendStar(*this, star, effectParticles, x, y, corner.x + 14, corner.y + 14 + static_cast<int>(hudTop));
 }
 
 void BalloonBoard::StarArrived()

@@ -70,7 +70,7 @@ int BalloonBoard::CurrentBlowpipe() const
 void BalloonBoard::MouseButtonDown(int x, int y, int button, int clickCount)
 {
     Widget::MouseButtonDown(x, y, button, clickCount);
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (IsPaused())
         return;
     if (button == BUTTON_RIGHT) {
         FireBatteryVolley();
@@ -169,7 +169,7 @@ void BalloonBoard::MouseButtonUp(int x, int y, int button, int clickCount)
     Widget::MouseButtonUp(x, y, button, clickCount);
     mouseHeld = false;
     heldTicks = 0;
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull || button == BUTTON_RIGHT)
+    if (IsPaused() || button == BUTTON_RIGHT)
         return;
     ReleasePressedButton(kMenuButtonId, kButtonMenuId);
 }
@@ -250,15 +250,7 @@ void BalloonBoard::AddHitScore(int points, float x, float y, bool batteryShot)
     if (tearingDown)
         return;
     const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-    float raise = 0.0f;
-    if (ticksSinceHit < comboWindow && !batteryShot) {
-        combo = combo == 0 ? 2 : combo + 1;
-        points *= combo;
-        if (combo % 3 == 0)
-            AnnounceCombo(x, y, raise);
-    } else {
-        combo = 0;
-    }
+    const float raise = StepCombo(points, x, y, batteryShot, false);
     AddScorePopup(points, x, y + raise, combo - 1, false);
     score += speedFactor > 1.0f ? points * 2 : points;
     if (!endless) {

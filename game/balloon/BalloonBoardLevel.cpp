@@ -134,7 +134,7 @@ void BalloonBoard::TakeStocks()
     multiAims = profile.autoStocks[kMultiAimStock];
     autoAims = profile.autoStocks[kAutoAimStock];
     aimMode = StartingShooterMode(multiAims, autoAims);
-    TakeProfileCounters(*this, profile);
+    TakeProfileCounters(*this, HostProfile());
 }
 
 // ---- numbered levels ----
@@ -456,7 +456,7 @@ void BalloonBoard::StartPasserByWhenDue(PasserBy& passerBy, float& nextTime, flo
 
 void BalloonBoard::UpdateEndlessSpawner(float dt)
 {
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (IsPaused())
         return;
     if (timesUpSign.active || timesUpSign.done) {
         timesUpSign.UpdateF(dt);

@@ -59,15 +59,7 @@ void BalloonBoard::UpdateShotFlight(float dt)
         return;
     }
     AimPea(*peaCurve, shot->GetX(), shot->GetY());
-    peaT += dt * kPeaSpeed * gameSpeed;
-    if (peaT < 1.0f)
-        return;
-    peaT = 1.0f;
-    smashes.pop_front();
-    ArriveShot(shot);
-    delete shot;
-    delete peaCurve;
-    peaCurve = nullptr;
+    FlyFrontShot(smashes, peaCurve, peaT, dt * kPeaSpeed * gameSpeed, [this](Smash* arrived) { ArriveShot(arrived); });
 }
 
 void BalloonBoard::ArriveShot(Smash* shot)
@@ -89,13 +81,8 @@ void BalloonBoard::ArriveShot(Smash* shot)
     }
     shot->Apply();
     if (shot->IsBalloonSmash()) {
-        if (!endless) {
-            const int trophy = Profile().CountAccurateHit();
-            if (trophy >= 0) {
-                Profile().AwardTrophy(trophy);
-                trophyNotice.Start(trophy);
-            }
-        }
+        if (!endless)
+            CountAccurateHit(Profile());
         return;
     }
     if (auto* const pea = dynamic_cast<PeaMissSmash*>(shot)) {

@@ -8,19 +8,14 @@ namespace Vorn {
 
 inline void FreeBalloonGameMask(HitMask** mask)
 {
-    if (*mask == nullptr)
-        return;
-    HitMask::Free(*mask);
-    delete *mask;
-    *mask = nullptr;
+    HitMask::Delete(*mask);
 }
 
 // The whole image, every non-zero byte made 255.
 inline void BuildBalloonGameMask(HitMask** mask, Image* source)
 {
     FreeBalloonGameMask(mask);
-    *mask = new HitMask();
-    HitMask::Create(*mask, source);
+    *mask = HitMask::MakeFrom(source);
 }
 
 // Cel column 0 of the image, byte values kept.

@@ -62,42 +62,20 @@ Image** const kTintedImages[] = {
     &IMAGE_RECTANGULAR_HATCH_2, &IMAGE_ELIPTIC_HATCH, &IMAGE_WALL_OSTRICH_2,
 };
 
-void FreeMask(HitMask*& mask)
-{
-    if (mask == nullptr)
-        return;
-    HitMask::Free(mask);
-    delete mask;
-    mask = nullptr;
-}
-
 }  // namespace
 
 // ---- opening ----
 
-int CakeBoard::ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless)
-{
-    return MainBoard::ChooseLevelIndex(app, replay, level, endless, kCakeEndlessLevelFile);
-}
+namespace {
 
-bool CakeBoard::LoadLevelFile(GameApp* app, int fileIndex, bool endless, CakeLevelFile& file, std::string& problem)
-{
-    Buffer buffer;
-    return ReadLevelFile(app, CakeLevelPath(fileIndex), buffer, problem) &&
-           ParseCakeLevelFile(buffer.data.data(), buffer.data.size(), endless, file, problem);
-}
+const BoardLevelFiles<CakeLevelFile> kLevelFiles{CakeBoard::kBoardName, kCakeEndlessLevelFile, CakeLevelPath,
+                                              ParseCakeLevelFile, false};
+
+}  // namespace
 
 CakeBoard* CakeBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
 {
-    if (app == nullptr || app->GetCurrentProfile() == nullptr)
-        return nullptr;
-    const int index = ChooseLevelIndex(app, replay, level, endless);
-    if (!IsOpenableIndex(kBoardName, endless, index))
-        return nullptr;
-    return OpenLevelFile<CakeLevelFile>(
-        app, kBoardName, CakeLevelPath(index),
-        [&](CakeLevelFile& file, std::string& problem) { return LoadLevelFile(app, index, endless, file, problem); },
-        [&](const CakeLevelFile& file) { return new CakeBoard(app, replay, level, endless, endlessDifficulty, file); });
+    return OpenBoard<CakeBoard>(app, kLevelFiles, replay, level, endless, endlessDifficulty);
 }
 
 CakeBoard::CakeBoard(GameApp* application, bool isReplay, int levelArgument, bool endlessGame, int difficulty,
@@ -141,8 +119,7 @@ void CakeBoard::ConstructCommon()
     profile.ResetFastRun();
     mouseInsets.left = -100;
     mouseInsets.right = -100;
-    pauseCount = 0;
-    resumeDelay = kResumeDelayFull;
+    pause = PauseGate();
     exitCode = 0;
 }
 
@@ -197,16 +174,14 @@ void CakeBoard::ClearLevelObjects()
 void CakeBoard::CreateHitMasks()
 {
     FreeHitMasks();
-    for (int kind = 0; kind < kWallTopMasks; ++kind) {
-        wallTopMasks[kind] = new HitMask();
-        HitMask::Create(wallTopMasks[kind], *WallTopMaskImage(kind));
-    }
+    for (int kind = 0; kind < kWallTopMasks; ++kind)
+        wallTopMasks[kind] = HitMask::MakeFrom(*WallTopMaskImage(kind));
 }
 
 void CakeBoard::FreeHitMasks()
 {
     for (HitMask*& mask : wallTopMasks)
-        FreeMask(mask);
+        HitMask::Delete(mask);
 }
 
 // ---- widget ----
@@ -245,7 +220,7 @@ void CakeBoard::TickCounters()
 
 void CakeBoard::TickHint()
 {
-    FadeHint(activePeepers >= hintPeeperCount && weddingCakes > 0, 0.01f, 0.01f, hintFade, pulsePhase);
+    FadeHint(activePeepers >= hintPeeperCount && weddingCakes > 0, 0.01f, 0.01f, weddingCakeHint.level, weddingCakeHint.phase);
 }
 
 SplinePoint CakeBoard::StarBurstSpot(int slot) const
@@ -330,7 +305,7 @@ void CakeBoard::UpdateFraction(float dt)
     }
     UpdatePickups(dt * gameSpeed);
     UpdateCakeFlight(dt);
-    if (pauseCount == 0 && !result.active && exitCode == 0)
+    if (pause.count == 0 && !result.active && exitCode == 0)
         UpdateAim();
     cameraman.Update(dt * gameSpeed);
 }

@@ -20,6 +20,7 @@
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
 #include "game/kit/ScreenShake.h"
+#include "game/kit/StockHint.h"
 #include "game/kit/StockSelector.h"
 
 namespace Vorn {
@@ -39,13 +40,8 @@ struct WallDecoration {
 
 class CakeBoard : public MainBoard, public CakeWallListener {
 public:
-    // The cake selector's turn: the hundredths summed in floats drift a little, and a step within that
-    // drift of the target lands on it, so a third of a turn takes 33 steps and not 34.
-    static float TurnSelectorToward(float angle, float target)
-    {
-        return MainBoard::TurnSelectorToward(angle, target, 0.0001f);
-    }
-
+    // The cake selector's allowance for the drift of its hundredths (StockSelector::drift).
+    static constexpr float kSelectorDrift = 0.0001f;
 
     // Ids of the board's dialogs: the in-game menu (from the button and from Esc), the level-start
     // pop-ups, the frame's help and the first-time bonus tutorials.
@@ -92,15 +88,9 @@ public:
     // wipe; the caller stores, sizes, adds and focuses it. Null when the level file is refused (the
     // player has been told why) or there is no current player; nothing has changed then.
     static CakeBoard* Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty);
-    // The level index a board opened with these arguments plays (the endless wall's file for endless).
-    static int ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless);
-    // Reads and checks the file of that index; false with the reason when it cannot be used.
-    static bool LoadLevelFile(GameApp* app, int fileIndex, bool endless, CakeLevelFile& file, std::string& problem);
 
     CakeBoard(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty, const CakeLevelFile& file);
     ~CakeBoard() override;
-    CakeBoard(const CakeBoard&) = delete;
-    CakeBoard& operator=(const CakeBoard&) = delete;
 
     static void CreateHitMasks();
     static void FreeHitMasks();
@@ -113,7 +103,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners (CakeBoardFlow.cpp, CakeBoardDraw.cpp, CakeBoardPickups.cpp) ----
-    int& LifeCount() override { return lives; }
     void DropLifeHeart() override;
     void StarArrived() override;
 
@@ -186,9 +175,9 @@ public:
     int screenCount = 0;
     bool peeperShowing = false;
     int weddingCakeCooldown = 0;
-    float hintFade = 0.0f;
+    // The wedding cake's glow while the wall is crowded and one is left.
+    StockHint weddingCakeHint;
     int hintPeeperCount = 3;
-    float pulsePhase = 0.0f;
     std::deque<CakeScheduleEntry> schedule;
     int wallEnd = 0;
     float wallLead = 0.0f;
@@ -223,7 +212,7 @@ public:
     bool ticketTaken = false;
     bool pickupsFading = false;
     PointI heartSlots[kHeartSlots] = {{666, 71}, {686, 47}, {715, 39}, {745, 48}, {762, 73}};
-    StockSelector selector{{{247.0f, 126.0f}, {304.0f, 164.0f}, {186.0f, 164.0f}}};
+    StockSelector selector{{{247.0f, 126.0f}, {304.0f, 164.0f}, {186.0f, 164.0f}}, kSelectorDrift};
     float tokenCurvePhase = 0.0f;
     int activePeepers = 0;
     int cakesThrown = 0;

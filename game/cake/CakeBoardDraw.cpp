@@ -198,15 +198,7 @@ void CakeBoard::DrawHud(Graphics* g)
     DrawFrameCounters(g);
     g->PopState();
 
-    if (hintFade > 0.0f && IMAGE_IF_WEDDING_CAKE_GLOW != nullptr) {
-        const int grey = static_cast<int>((std::sin(pulsePhase) * 127.0f + 128.0f) * hintFade);
-        g->PushState();
-        g->SetDrawMode(DRAWMODE_ADDITIVE);
-        g->SetColorizeImages(true);
-        g->SetColor(Color(grey, grey, grey));
-        g->DrawImage(IMAGE_IF_WEDDING_CAKE_GLOW, 328, 445);
-        g->PopState();
-    }
+    weddingCakeHint.Draw(g, IMAGE_IF_WEDDING_CAKE_GLOW, 328, 445);
 }
 
 void CakeBoard::DrawFrameCounters(Graphics* g)

@@ -115,7 +115,7 @@ void CakeBoard::SetUpLevel(const CakeLevelFile& file)
     bonusDropsLeft = CakeSpeedBonusCount(level);
 
     const PlayerProfile& profile = Profile();
-    TakeProfileCounters(*this, profile);
+    TakeProfileCounters(*this, HostProfile());
     largeRapidTicks = profile.autoStocks[kAutoAimStock];
     superRapidTicks = profile.autoStocks[kMultiAimStock];
     rapidFireKind = StartingShooterMode(superRapidTicks, largeRapidTicks);
@@ -150,7 +150,7 @@ void CakeBoard::SetUpLevel(const CakeLevelFile& file)
 
     const float perSecond = level >= 0 && level < kLevelCount ? app->targetsPerSecond[level] : 0.0f;
     targetCount = TruncateToInt(profile.difficultyFactor * gAmountFactor * perSecond * static_cast<float>(seconds));
-    hintFade = 0.0f;
+    weddingCakeHint.level = 0.0f;
     hintPeeperCount = area == kFirstArea ? 3 : 4;
     // A level whose count comes to nothing gets five people; its combo window is measured with them.
     const int counted = targetCount > 0 ? targetCount : 5;

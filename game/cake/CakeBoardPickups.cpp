@@ -188,9 +188,7 @@ void CakeBoard::LaunchStar(int x, int y)
     const PointI& corner = kStarSlotCorners[std::clamp(StarSlotCounter(), 0, kStarSlots - 1)];
     StarParticle* const star = new StarParticle();
     star->SetCakeBoardTarget(this);
-    star->SetPath(x, y, x, corner.x + 14, corner.y + static_cast<int>(hudTop) + 35);
-    hudParticles->Add(star);
-    ++starsInFlight;
+    FrameDrawing::SendStar(*this, star, hudParticles, x, y, corner.x + 14, corner.y + static_cast<int>(hudTop) + 35);
 }
 
 void CakeBoard::StarArrived()

@@ -34,16 +34,7 @@ void CakeBoard::AddHitScore(int points, float x, float y, bool fixed, bool bigCa
         return;
     const int gapBefore = ticksSinceHit;
     const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
-    float raise = 0.0f;
-    if (ticksSinceHit < comboWindow && !bigCake) {
-        combo = combo == 0 ? 2 : combo + 1;
-        if (!fixed)
-            points *= combo;
-        if (combo % 3 == 0)
-            AnnounceCombo(x, y, raise);
-    } else {
-        combo = 0;
-    }
+    const float raise = StepCombo(points, x, y, bigCake, fixed);
     if (fixed) {
         AddScorePopup(points, x, y + raise, 10, true);
         StarBurst(x, y);

@@ -125,15 +125,8 @@ void CakeBoard::UpdateCakeFlight(float dt)
         return;
     }
     AimCurveAt(*cakeCurve, *cake, scrollX);
-    cakeProgress += cake->progressStep * dt;
-    if (cakeProgress < 1.0f)
-        return;
-    cakeProgress = 1.0f;
-    cakes.pop_front();
-    LandCake(cake);
-    delete cake;
-    delete cakeCurve;
-    cakeCurve = nullptr;
+    FlyFrontShot(cakes, cakeCurve, cakeProgress, cake->progressStep * dt,
+                 [this](CakeSmash* landed) { LandCake(landed); });
 }
 
 void CakeBoard::LandCake(CakeSmash* cake)
@@ -149,13 +142,8 @@ void CakeBoard::LandCake(CakeSmash* cake)
             SplashCake(kNormalCakeSize, hatch->peeper->GetCentreX(), hatch->peeper->GetCentreY());
     }
     if (hit) {
-        if (!endless) {
-            const int trophy = Profile().CountAccurateHit();
-            if (trophy >= 0) {
-                Profile().AwardTrophy(trophy);
-                trophyNotice.Start(trophy);
-            }
-        }
+        if (!endless)
+            CountAccurateHit(Profile());
     } else {
         CountMiss(*cake, onSplat);
     }

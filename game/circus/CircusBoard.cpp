@@ -33,31 +33,20 @@ using BoardSupport::kPi;
 
 // ---- opening ----
 
-int CircusBoard::ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless)
-{
-    return MainBoard::ChooseLevelIndex(app, replay, level, endless, kCircusEndlessLevelFile);
-}
+namespace {
 
-bool CircusBoard::LoadLevelFile(GameApp* app, int fileIndex, CircusLevelFile& file, std::string& problem)
-{
-    Buffer buffer;
-    return ReadLevelFile(app, CircusLevelPath(fileIndex), buffer, problem) &&
-           ParseCircusLevelFile(buffer.data.data(), buffer.data.size(), file, problem);
-}
+const BoardLevelFiles<CircusLevelFile> kLevelFiles{
+    CircusBoard::kBoardName, kCircusEndlessLevelFile, CircusLevelPath,
+    [](const std::uint8_t* bytes, std::size_t size, bool, CircusLevelFile& out, std::string& problem) {
+        return ParseCircusLevelFile(bytes, size, out, problem);
+    },
+    false};
+
+}  // namespace
 
 CircusBoard* CircusBoard::Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty)
 {
-    if (app == nullptr || app->GetCurrentProfile() == nullptr)
-        return nullptr;
-    const int index = ChooseLevelIndex(app, replay, level, endless);
-    if (!IsOpenableIndex(kBoardName, endless, index))
-        return nullptr;
-    return OpenLevelFile<CircusLevelFile>(
-        app, kBoardName, CircusLevelPath(index),
-        [&](CircusLevelFile& file, std::string& problem) { return LoadLevelFile(app, index, file, problem); },
-        [&](const CircusLevelFile& file) {
-            return new CircusBoard(app, replay, level, endless, endlessDifficulty, file);
-        });
+    return OpenBoard<CircusBoard>(app, kLevelFiles, replay, level, endless, endlessDifficulty);
 }
 
 namespace {
@@ -137,8 +126,7 @@ CircusBoard::CircusBoard(GameApp* application, bool isReplay, int levelArgument,
     hudParticles = new ParticleList();
     effectParticles = new ParticleList();
     exitCode = 0;
-    pauseCount = 0;
-    resumeDelay = kResumeDelayFull;
+    pause = PauseGate();
     SetUpFrame(kMenuButtonId, effectParticles, TrophyNotice::kPuncher);
     TokenFlashLevel = 0;
     hudTop = 600.0f - static_cast<float>(Height(IMAGE_CIRCUS_INTERFACE));
@@ -228,7 +216,7 @@ void CircusBoard::Update()
         UpdateTimeline();
     TickObstacles();
     AddGloveTrail();
-    if (pauseCount == 0 && !result.active && exitCode == 0)
+    if (pause.count == 0 && !result.active && exitCode == 0)
         UpdateAim();
     hudParticles->Update();
     effectParticles->Update();
@@ -237,7 +225,7 @@ void CircusBoard::Update()
 
 void CircusBoard::TickPowerPunchHint()
 {
-    FadeHint(clownsOnScreen >= crowdThreshold && powerPunches > 0, 0.01f, 0.01f, powerPunchHint, powerPunchHintPhase);
+    FadeHint(clownsOnScreen >= crowdThreshold && powerPunches > 0, 0.01f, 0.01f, powerPunchHint.level, powerPunchHint.phase);
 }
 
 SplinePoint CircusBoard::StarBurstSpot(int slot) const
@@ -272,7 +260,7 @@ MainBoard::LevelTally CircusBoard::Tally() const { return {punches, misses, bonu
 void CircusBoard::UpdateFraction(float dt)
 {
     Widget::UpdateFraction(dt);
-    if (pauseCount > 0 || resumeDelay < kResumeDelayFull)
+    if (IsPaused())
         return;
     if (endless && readyBanner.done)
         UpdateEndlessSpawner(dt);

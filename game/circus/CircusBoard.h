@@ -21,6 +21,7 @@
 #include "game/kit/MainBoard.h"
 #include "game/kit/PickupDrops.h"
 #include "game/kit/ScreenShake.h"
+#include "game/kit/StockHint.h"
 #include "game/kit/TutorialMarks.h"
 
 namespace Vorn {
@@ -77,10 +78,6 @@ public:
     // wipe; the caller stores, sizes, adds and focuses it. Null when the level file is refused (the
     // player has been told why) or there is no current player; nothing has changed then.
     static CircusBoard* Open(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty);
-    // The level index a board opened with these arguments plays.
-    static int ChooseLevelIndex(GameApp* app, bool replay, int level, bool endless);
-    // Reads and checks the file of that level index; false with the reason when it cannot be used.
-    static bool LoadLevelFile(GameApp* app, int fileIndex, CircusLevelFile& file, std::string& problem);
 
     // The prop of a level record's kind, or null for a kind outside the table.
     static Obstacle* MakeObstacle(int kind, CircusTargetListener* board);
@@ -90,8 +87,6 @@ public:
     CircusBoard(GameApp* app, bool replay, int level, bool endless, int endlessDifficulty,
                 const CircusLevelFile& file);
     ~CircusBoard() override;
-    CircusBoard(const CircusBoard&) = delete;
-    CircusBoard& operator=(const CircusBoard&) = delete;
 
     // ---- widget ----
     void Update() override;
@@ -102,7 +97,6 @@ public:
     void MouseButtonUp(int x, int y, int button, int clickCount) override;
 
     // ---- listeners ----
-    int& LifeCount() override { return lives; }
     void DropLifeHeart() override;
     void StarArrived() override;
 
@@ -211,9 +205,8 @@ public:
     float iconScale[3] = {1.0f, 1.0f, 1.0f};
     float iconTarget[3] = {1.0f, 1.0f, 1.0f};
     float wobblePhase = 0.0f;
-    float powerPunchHint = 0.0f;
+    StockHint powerPunchHint;
     int crowdThreshold = 100;
-    float powerPunchHintPhase = 0.0f;
     int clownsOnScreen = 0;
     int punches = 0;
     int misses = 0;
@@ -285,7 +278,6 @@ private:
     void DropRainPickup(int kind, float x);
 
     void DrawCarousel(Graphics* g);
-    void DrawPowerPunchGlow(Graphics* g);
 
     SplinePoint StarBurstSpot(int slot) const override;
     void ExpirePickupsOnLoss() override { ExpireAllPickups(); }

@@ -15,6 +15,7 @@
 #include "game/circus/CircusPunch.h"
 #include "game/circus/Obstacle.h"
 #include "game/circus/SpringClown.h"
+#include "game/kit/AimLook.h"
 #include "game/kit/AimPoint.h"
 #include "game/kit/AlphaButton.h"
 #include "game/kit/BoardSupport.h"
@@ -303,23 +304,9 @@ void CircusBoard::SetAimCursor(int result)
 {
     if (app->cursor == nullptr)
         return;
-    const bool charged = heldTicks > kShooterChargeTicks;
-    Image* image = IMAGE_NORMAL_AIM;
-    Image* glow = nullptr;
-    int glowCel = 0;
-    if (shooterMode == 1 && charged) {
-        image = IMAGE_AUTO_AIM;
-        glow = IMAGE_AUTO_AIM_TIME;
-        glowCel = std::max(autoShooterTicks * 36 / 1000 - 1, 0);
-    } else if (shooterMode == 2 && charged) {
-        image = IMAGE_MULTI_AIM;
-        glow = IMAGE_MULTI_AIM_TIME;
-        glowCel = std::max(superShooterTicks * 36 / 1000 - 1, 0);
-    } else if (goldenGloves > 0) {
-        image = IMAGE_BIG_BIG_AIM;
-    } else if (largeGloves > 0) {
-        image = IMAGE_BIG_AIM;
-    }
+    const int running = heldTicks > kShooterChargeTicks ? shooterMode : 0;
+    const AimLook look = ChooseAimLook(running, running == 2 ? superShooterTicks : autoShooterTicks,
+                                       goldenGloves > 0 ? 2 : (largeGloves > 0 ? 1 : 0));
     int cel = 0;
     if (result < 0)
         cel = 3;
@@ -327,7 +314,8 @@ void CircusBoard::SetAimCursor(int result)
         cel = 1;
     else if (result == AIM_MANAGER)
         cel = 2;
-    app->cursor->SetCursor(image, cel, CelWidth(image) / 2, CelHeight(image) / 2, false, glow, glowCel, 255);
+    app->cursor->SetCursor(look.image, cel, CelWidth(look.image) / 2, CelHeight(look.image) / 2, false, look.gauge,
+                           look.gaugeCel, 255);
 }
 
 }  // namespace Vorn

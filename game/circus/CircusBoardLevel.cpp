@@ -84,7 +84,7 @@ void CircusBoard::TakeProfileStocks()
     superShooterTicks = profile.autoStocks[kMultiAimStock];
     autoShooterTicks = profile.autoStocks[kAutoAimStock];
     shooterMode = StartingShooterMode(superShooterTicks, autoShooterTicks);
-    TakeProfileCounters(*this, profile);
+    TakeProfileCounters(*this, HostProfile());
     largeGloves = profile.circusStocks[kLargeGloveStock];
     goldenGloves = profile.circusStocks[kGoldenGloveStock];
     powerPunches = profile.circusStocks[kPowerPunchStock];
@@ -147,7 +147,7 @@ void CircusBoard::SetUpLevel(const CircusLevelFile& file)
     targetCount = static_cast<int>(profile.difficultyFactor * gAmountFactor * perSecond * static_cast<float>(seconds));
     targetCount = std::max(targetCount, 0);
 
-    powerPunchHint = 0.0f;
+    powerPunchHint.level = 0.0f;
     crowdThreshold = area == kCircusArea ? 4 : 5;
     if (bonusDropsLeft > 0)
         bonusDropInterval = nextBonusDrop = levelTicks / (bonusDropsLeft + 1);

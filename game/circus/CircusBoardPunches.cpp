@@ -123,11 +123,7 @@ void CircusBoard::ArriveGlove(Smash* glove)
         if (!endless)
             Profile().ResetAccuracyRun();
     } else if (!endless) {
-        const int trophy = Profile().CountAccurateHit();
-        if (trophy >= 0) {
-            Profile().AwardTrophy(trophy);
-            trophyNotice.Start(trophy);
-        }
+        CountAccurateHit(Profile());
     }
     glove->Apply();
 }

@@ -41,16 +41,7 @@ void CircusBoard::ScoreHit(int points, float x, float y, bool powerHit, bool big
     const int rankBefore = endless ? app->FindNextHiscore(kEndlessHiscoreTable, score) : 0;
     if (!endless)
         CountFastHit(powerHit);
-    float lowered = 0.0f;
-    if (ticksSinceHit < comboWindow && !powerHit) {
-        combo = combo == 0 ? 2 : combo + 1;
-        if (!bigHit)
-            points *= combo;
-        if (combo % 3 == 0)
-            AnnounceCombo(x, y, lowered);
-    } else {
-        combo = 0;
-    }
+    const float lowered = StepCombo(points, x, y, powerHit, bigHit);
     if (bigHit) {
         ShowScorePopup(points, x, y + lowered, 10, true);
         StarBurst(x, y);

@@ -57,7 +57,7 @@ void CircusBoard::DrawInterfaceStrip(Graphics* g)
     FrameDrawing::DrawStarSlots(g, kCircusStarSlotPoints, 1,
                                 pendingStarBursts > 0 ? pendingStarBursts : StarSlotCounter());
     g->PopState();
-    DrawPowerPunchGlow(g);
+    powerPunchHint.Draw(g, IMAGE_IF_POWER_PUNCH_GLOW, 329, 458);
 }
 
 void CircusBoard::DrawCarousel(Graphics* g)
@@ -68,20 +68,6 @@ void CircusBoard::DrawCarousel(Graphics* g)
         {IMAGE_IF_GLOVES_2, IMAGE_IF_GLOVES_2_LARGE, iconScale[2], goldenGloves <= 0 ? 160 : 82},
     };
     DrawStockSelector(g, selectorPoints, ringAngle, ringTarget, icons, kCarouselSmallScale);
-}
-
-void CircusBoard::DrawPowerPunchGlow(Graphics* g)
-{
-    if (powerPunchHint <= 0.0f || IMAGE_IF_POWER_PUNCH_GLOW == nullptr)
-        return;
-    const int grey = static_cast<int>((std::sin(powerPunchHintPhase) * 127.0f + 128.0f) * powerPunchHint);
-    g->PushState();
-    g->SetDrawMode(DRAWMODE_ADDITIVE);
-    g->SetColorizeImages(true);
-    g->SetColor(Color(grey, grey, grey));
-    g->DrawImage(IMAGE_IF_POWER_PUNCH_GLOW, 329, 458);
-    g->SetDrawMode(DRAWMODE_NORMAL);
-    g->PopState();
 }
 
 // ---- hearts, stars ----
@@ -103,9 +89,7 @@ void CircusBoard::LaunchStar(int x, int y)
     const StripPoint& slot = kCircusStarSlotPoints[std::clamp(StarSlotCounter(), 0, kCircusStarSlots - 1)];
     StarParticle* const star = new StarParticle();
     star->SetCircusBoardTarget(this);
-    star->SetPath(x, y, x, slot.x + 14, slot.y + static_cast<int>(hudTop) + 38);
-    effectParticles->Add(star);
-    ++starsInFlight;
+    FrameDrawing::SendStar(*this, star, effectParticles, x, y, slot.x + 14, slot.y + static_cast<int>(hudTop) + 38);
 }
 
 void CircusBoard::StarArrived()

@@ -11,9 +11,17 @@ namespace {
 
 constexpr float kTurnStep = 0.01f;
 constexpr float kScaleStep = 0.01f;
+// Hundredths summed in floats drift a little off the sums they should make: a step that comes within
+// this much more than a hundredth of its target lands on it, so that a third of a turn takes 33 steps
+// and the icons' quarter of a size 25, not one more.
+constexpr float kDrift = 0.0001f;
 
 }  // namespace
 
+// The carousel keeps a turn of its own beside the kit's StockSelector: it measures the way round as
+// the difference of the two turns folded into [-0.5, 0.5] (a tie at one half goes the direct way),
+// where the kit's selector measures it upward through fmod; the float results of the two differ in the
+// last bits, and with them the step on which a turn lands.
 float TurnCarouselToward(float angle, float target)
 {
     if (angle == target)
@@ -25,7 +33,7 @@ float TurnCarouselToward(float angle, float target)
         way = direct - 1.0f;
     else if (direct < -0.5f)
         way = direct + 1.0f;
-    if (std::fabs(way) <= kTurnStep)
+    if (std::fabs(way) <= kTurnStep + kDrift)
         return target;
     float next = angle + (way > 0.0f ? kTurnStep : -kTurnStep);
     if (next >= 1.0f)
@@ -37,9 +45,9 @@ float TurnCarouselToward(float angle, float target)
 
 float StepIconScale(float scale, float target)
 {
-    if (scale < target)
-        return std::min(scale + kScaleStep, target);
-    return std::max(scale - kScaleStep, target);
+    if (std::fabs(target - scale) <= kScaleStep + kDrift)
+        return target;
+    return scale < target ? scale + kScaleStep : scale - kScaleStep;
 }
 
 int CarouselIconAlpha(float scale, bool emptyStock)

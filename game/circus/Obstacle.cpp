@@ -36,34 +36,19 @@ constexpr float kSignRefY = 24.0f;
 constexpr int kSignTipX = 57;
 constexpr int kSignTipY = 91;
 
-void FreeMask(HitMask** mask)
-{
-    if (*mask == nullptr)
-        return;
-    HitMask::Free(*mask);
-    delete *mask;
-    *mask = nullptr;
-}
-
-void BuildMask(HitMask** mask, Image* source)
-{
-    FreeMask(mask);
-    *mask = new HitMask();
-    HitMask::Create(*mask, source);
-}
-
 }  // namespace
 
 void Obstacle::CreateHitMasks()
 {
-    BuildMask(&managerMasks[0], IMAGE_CIRCUS_MANAGER_MASK);
-    BuildMask(&managerMasks[1], IMAGE_CIRCUS_MANAGER_MASK_1);
+    FreeHitMasks();
+    managerMasks[0] = HitMask::MakeFrom(IMAGE_CIRCUS_MANAGER_MASK);
+    managerMasks[1] = HitMask::MakeFrom(IMAGE_CIRCUS_MANAGER_MASK_1);
 }
 
 void Obstacle::FreeHitMasks()
 {
     for (HitMask*& mask : managerMasks)
-        FreeMask(&mask);
+        HitMask::Delete(mask);
 }
 
 // ---- life ----

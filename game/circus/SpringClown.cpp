@@ -69,15 +69,6 @@ int SpringReachGrowth(int reach)
 
 int ValidReach(int reach) { return reach >= 0 && reach < SpringClown::kReaches ? reach : 0; }
 
-void FreeMask(HitMask** mask)
-{
-    if (*mask == nullptr)
-        return;
-    HitMask::Free(*mask);
-    delete *mask;
-    *mask = nullptr;
-}
-
 // Normalises (x, y) in place; a zero vector is left as it is.
 void Normalise(float* x, float* y)
 {
@@ -136,7 +127,7 @@ void SpringClown::FreeHitMasks()
 {
     for (auto& masks : headMaskTable) {
         for (HitMask*& mask : masks)
-            FreeMask(&mask);
+            HitMask::Delete(mask);
     }
     delete staminaTemplate;
     staminaTemplate = nullptr;

@@ -6,7 +6,9 @@
 #include "engine/graphics/Image.h"
 #include "game/catalogue/Catalogue.h"
 #include "game/kit/GameHelpers.h"
+#include "game/kit/FlyingParticles.h"
 #include "game/kit/MainBoard.h"
+#include "game/kit/Particles.h"
 
 namespace Vorn {
 
@@ -125,7 +127,7 @@ void DrawBannersAndResult(Graphics* g, MainBoard& board)
 
 void DrawPauseVeil(Graphics* g, MainBoard& board, bool hasFocus)
 {
-    if (board.resumeDelay >= MainBoard::kResumeDelayFull && !(board.pauseCount <= 1 && !hasFocus))
+    if (!board.pause.IsCoolingDown() && !(board.pause.count <= 1 && !hasFocus))
         return;
     g->SetColor(Color(32, 32, 64, 128));
     g->FillRect(0, 0, board.width, board.height);
@@ -140,6 +142,13 @@ void DimBehindTrophyNotice(Graphics* g, MainBoard& board)
     const int alpha = static_cast<int>((1.0f - board.trophyNotice.GetTimeScale()) * 80.0f);
     g->SetColor(Color(0, 0, 0, alpha));
     g->FillRect(0, 0, 800, 600);
+}
+
+void SendStar(MainBoard& board, StarParticle* star, ParticleList* into, int x, int y, int toX, int toY)
+{
+    star->SetPath(x, y, x, toX, toY);
+    into->Add(star);
+    ++board.starsInFlight;
 }
 
 bool StarReachedSlot(MainBoard& board, int& counter, int slotCount, const std::function<void(int slot)>& burst)

@@ -13,6 +13,8 @@ class Font;
 class Graphics;
 class Image;
 class MainBoard;
+class ParticleList;
+class StarParticle;
 
 namespace FrameDrawing {
 
@@ -71,6 +73,10 @@ void DrawPauseVeil(Graphics* g, MainBoard& board, bool hasFocus);
 
 // While a trophy's notice shows (and no result), the screen darkens as it comes.
 void DimBehindTrophyNotice(Graphics* g, MainBoard& board);
+
+// The star (told already whom to report to on arrival) flies from (x, y) to the frame's point (toX, toY)
+// among the particles of into; one more star is in flight.
+void SendStar(MainBoard& board, StarParticle* star, ParticleList* into, int x, int y, int toX, int toY);
 
 // A star reached the slot the counter names: the counter is kept to the slots, burst(slot) marks its
 // arrival and it counts on. True when that filled the set: the counter starts again and the slots'

@@ -50,6 +50,22 @@ void HitMask::Free(HitMask* mask)
     mask->data.shrink_to_fit();
 }
 
+HitMask* HitMask::MakeFrom(Image* source)
+{
+    HitMask* const mask = new HitMask();
+    Create(mask, source);
+    return mask;
+}
+
+void HitMask::Delete(HitMask*& mask)
+{
+    if (mask == nullptr)
+        return;
+    Free(mask);
+    delete mask;
+    mask = nullptr;
+}
+
 void HitMask::BuildFromImage(Image* source)
 {
     *this = HitMask();

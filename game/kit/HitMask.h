@@ -21,6 +21,10 @@ public:
     static void Create(HitMask* mask, Image* source);
     static void CreateFromCel(HitMask* mask, Image* source, int column);
     static void Free(HitMask* mask);
+    // A mask of its own on the heap, made from the whole source as Create makes it.
+    static HitMask* MakeFrom(Image* source);
+    // Frees and deletes a mask made on the heap and forgets it; nothing for none.
+    static void Delete(HitMask*& mask);
 
     // Non-zero source bytes become 255. A missing or unreadable image leaves the mask empty.
     void BuildFromImage(Image* source);

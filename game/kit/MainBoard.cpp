@@ -81,6 +81,13 @@ bool MainBoard::ReadLevelFile(VornAppBase* application, const std::string& path,
     return true;
 }
 
+std::string MainBoard::MissingLevelRowMessage(int index)
+{
+    return StrFormat("Level %d is missing from the level table \"data/levels.dat\" and cannot be played.\n\nPlease "
+                     "reinstall the game.",
+                     index + 1);
+}
+
 std::string MainBoard::DamagedLevelMessage(const std::string& path, const std::string& problem)
 {
     return StrFormat("The level file \"%s\" is damaged and cannot be played (%s).\n\nPlease reinstall the game.",
@@ -201,6 +208,21 @@ const ComboTier& TierOf(int tier)
 
 }  // namespace
 
+float MainBoard::StepCombo(int& points, float x, float y, bool breaksCombo, bool fixedPoints)
+{
+    float raise = 0.0f;
+    if (ticksSinceHit < comboWindow && !breaksCombo) {
+        combo = combo == 0 ? 2 : combo + 1;
+        if (!fixedPoints)
+            points *= combo;
+        if (combo % 3 == 0)
+            AnnounceCombo(x, y, raise);
+    } else {
+        combo = 0;
+    }
+    return raise;
+}
+
 void MainBoard::AnnounceCombo(float x, float y, float& raise)
 {
     const int tier = (combo - 1) / 3;
@@ -251,10 +273,8 @@ bool MainBoard::StartTick()
 {
     Widget::Update();
     TickFrame();
-    if (pauseCount == 0 && resumeDelay < kResumeDelayFull) {
-        ++resumeDelay;
+    if (pause.StepCooldown())
         MarkDirty();
-    }
     return !IsPaused();
 }
 
@@ -336,22 +356,19 @@ void MainBoard::PlaySound(int soundId, int minGap) const
 
 void MainBoard::Pause()
 {
-    ++pauseCount;
+    pause.Pause();
     MarkDirty();
 }
 
 void MainBoard::Resume(bool withDelay)
 {
-    --pauseCount;
-    if (pauseCount > 0)
+    // An unmatched resume ends no pause but still starts the wait after a focus loss.
+    if (!pause.Resume(withDelay, withDelay && host->KitApp()->mWindowed))
         return;
-    pauseCount = 0;
     if (WidgetManager* const manager = host->KitWidgets(); manager != nullptr) {
         mouseX = manager->lastMouseX;
         mouseY = manager->lastMouseY;
     }
-    if (withDelay)
-        resumeDelay = host->KitApp()->mWindowed ? 0 : -75;
 }
 
 void MainBoard::MouseMove(int x, int y)
@@ -359,7 +376,7 @@ void MainBoard::MouseMove(int x, int y)
     Widget::MouseMove(x, y);
     mouseX = x;
     mouseY = y;
-    if (pauseCount > 0 || buttons.empty())
+    if (pause.count > 0 || buttons.empty())
         return;
     if (hoveredButton != nullptr) {
         hoveredButton->SetState(AlphaButton::STATE_NORMAL);
@@ -393,7 +410,7 @@ void MainBoard::MouseDrag(int x, int y)
 
 void MainBoard::KeyChar(wchar_t character)
 {
-    if (pauseCount >= 1)
+    if (pause.count >= 1)
         return;
     if (character == 27)
         OpenMenu(EscapeMenuId());
@@ -432,7 +449,7 @@ void MainBoard::SpawnConfetti(ParticleList* into)
 
 void MainBoard::TickFrame()
 {
-    if (pauseCount != 0 && !(pauseCount > 0 && host->KitApp()->mHasFocus))
+    if (pause.count != 0 && !(pause.count > 0 && host->KitApp()->mHasFocus))
         return;
     hud->Update(fastBonusTimer / 100);
     if (menuButton != nullptr)

@@ -4,11 +4,14 @@
 // level's end and the wipe to the next screen. A board adds its own targets, its level set-up and
 // spawners and its drawing of the play area, and answers the hooks below for what differs.
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/util/Buffer.h"
 #include "engine/widgets/BonusListener.h"
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/StandardDialogListener.h"
@@ -17,6 +20,7 @@
 #include "game/kit/Banners.h"
 #include "game/kit/Curves.h"
 #include "game/kit/FlyingParticles.h"
+#include "game/kit/PauseGate.h"
 #include "game/kit/ResultEffect.h"
 #include "game/kit/ScorePopup.h"
 #include "game/kit/TrophyNotice.h"
@@ -26,7 +30,6 @@ namespace Vorn {
 
 class AlphaButton;
 class BoardHud;
-class Buffer;
 class ResourceManager;
 class VornAppBase;
 class GameApp;
@@ -37,6 +40,18 @@ class Image;
 class ParticleList;
 class Pickup;
 class PlayerProfile;
+
+// What a board's opening knows of its level files: the board's name for the messages, the endless
+// game's file, the path of a file by its index, the reader that checks one (endless tells an endless
+// file), and whether a numbered level needs its row of the level table to open.
+template <class File>
+struct BoardLevelFiles {
+    const char* boardName;
+    int endlessFile;
+    std::string (*path)(int index);
+    bool (*parse)(const std::uint8_t* bytes, std::size_t size, bool endless, File& out, std::string& problem);
+    bool needsLevelRow;
+};
 
 class MainBoard : public Widget,
                   public ButtonListener,
@@ -52,7 +67,7 @@ public:
 
     static constexpr int kLevelStartDialogId = 57;
     static constexpr int kHelpDialogId = 58;
-    static constexpr int kResumeDelayFull = 25;
+    static constexpr int kResumeDelayFull = PauseGate::kCooldownDone;
     static constexpr int kMaxTokens = 999;
     static constexpr int kLevelHiscoreTable = 0;
     static constexpr int kGameSongSlot = 1;
@@ -87,16 +102,19 @@ public:
     void ShowGoalBanner(int x) override { goalBanner.StartFrom(x); }
     void ShowExpertGoalBanner(int x) override { expertBanner.StartFrom(x); }
     void ShowMaxGoalBanner(int x) override { maxBanner.StartFrom(x); }
+    // The result's retry and the lost level take their life from the board's own count.
+    int& LifeCount() override { return lives; }
 
     void Pause();
     void Resume(bool withDelay);
-    bool IsPaused() const { return pauseCount > 0 || resumeDelay < kResumeDelayFull; }
+    // Paused, or waiting a moment after the focus came back.
+    bool IsPaused() const { return pause.IsHeld(); }
     PlayerProfile& Profile() const;
     // The same profile through the kit's view of it.
     KitProfile& HostProfile() const;
     // One hundredth of a turn of a stock selector toward its target, the shorter way round the circle
     // (straight when both ways are as long), stopping on it once a step reaches within drift of it.
-    static float TurnSelectorToward(float angle, float target, float drift = 0.0f);
+    static float TurnSelectorToward(float angle, float target, float drift);
     // The scale of a selector's icons that are not the current stock.
     static constexpr float kSmallIconScale = 0.67f;
     void RecordLevelScore(bool addToTotal);
@@ -123,8 +141,8 @@ public:
     AlphaButton* pressedButton = nullptr;
     ParticleList* hudParticles = nullptr;     // owned
     ParticleList* effectParticles = nullptr;  // owned
-    int pauseCount = 0;
-    int resumeDelay = kResumeDelayFull;
+    // Every dialog the board opens and the loss of the focus pause it.
+    PauseGate pause;
     int exitCode = 0;
     bool replay = false;
     int level = 0;
@@ -279,6 +297,35 @@ protected:
     bool HasWonStock(int which) const;
 
     // ---- opening ----
+    // Reads and checks the level's file, then makes the Board, which opens the screen with the star wipe;
+    // the caller stores, sizes, adds and focuses it. Null when there is no current player or the level
+    // cannot be played (the player has been told why when its file or its row is refused); nothing has
+    // changed then.
+    template <class Board, class File, class App>
+    static Board* OpenBoard(App* app, const BoardLevelFiles<File>& files, bool replay, int level, bool endless,
+                            int endlessDifficulty)
+    {
+        if (app == nullptr || app->GetCurrentProfile() == nullptr)
+            return nullptr;
+        const int index = ChooseLevelIndex(app, replay, level, endless, files.endlessFile);
+        if (!IsOpenableIndex(files.boardName, endless, index))
+            return nullptr;
+        // A level the level table has no row for would end at once as a loss.
+        if (files.needsLevelRow && !endless && !app->HasLevelRow(index)) {
+            TellLevelRefused(app, files.boardName, MissingLevelRowMessage(index));
+            return nullptr;
+        }
+        const std::string path = files.path(index);
+        return OpenLevelFile<File>(
+            app, files.boardName, path,
+            [&](File& file, std::string& problem) {
+                Buffer buffer;
+                return ReadLevelFile(app, path, buffer, problem) &&
+                       files.parse(buffer.data.data(), buffer.data.size(), endless, file, problem);
+            },
+            [&](const File& file) { return new Board(app, replay, level, endless, endlessDifficulty, file); });
+    }
+    static std::string MissingLevelRowMessage(int index);
     // The level index a board opened with these arguments plays: endlessFile for an endless game, the
     // level asked for on a replay, else the player's next level.
     static int ChooseLevelIndex(KitHost* host, bool replay, int level, bool endless, int endlessFile);
@@ -321,6 +368,11 @@ protected:
     // Every third hit in a row is announced, louder and bigger up to the fourth, which sends a star to
     // the frame and starts the chain over; raise is how far the hit's own pop-up moves down.
     void AnnounceCombo(float x, float y, float& raise);
+    // A scored hit's place in the combo: within the combo window of the last hit it raises the combo (0
+    // to 2, then on by one) unless breaksCombo, multiplies the points by it unless they are fixed, and
+    // announces every third; otherwise the combo ends. The answer is how far the hit's own pop-up moves
+    // down.
+    float StepCombo(int& points, float x, float y, bool breaksCombo, bool fixedPoints);
     // A press while an overlay is up (a banner, the result, the time's-up sign) presses the hovered
     // button or skips the result's counting; true when an overlay took the press.
     bool OverlayTakesPress(bool overlay);
@@ -354,6 +406,32 @@ protected:
     void UpdateFastBonus();
     // One more fast hit in the run: the fast-shooter trophy when the run earns it.
     void CountFastHit();
+    // One more accurate hit in the player's run: the accuracy trophy when the run earns it.
+    template <class Player>
+    void CountAccurateHit(Player& player)
+    {
+        const int trophy = player.CountAccurateHit();
+        if (trophy < 0)
+            return;
+        player.AwardTrophy(trophy);
+        trophyNotice.Start(trophy);
+    }
+    // The front shot of the queue flies on by step along its curve; once it arrives it leaves the queue,
+    // lands, and is deleted with its curve.
+    template <class Queue, class Land>
+    static void FlyFrontShot(Queue& shots, QuadBezier3D*& curve, float& progress, float step, Land land)
+    {
+        progress += step;
+        if (progress < 1.0f)
+            return;
+        progress = 1.0f;
+        auto* const shot = shots.front();
+        shots.pop_front();
+        land(shot);
+        delete shot;
+        delete curve;
+        curve = nullptr;
+    }
     // The frame's menu button, which is the first of the board's buttons.
     void CreateMenuButton(int id);
     void OpenMenu(int dialogId);

@@ -152,12 +152,8 @@ void Pickup::CreateHitMasks()
 void Pickup::FreeHitMasks()
 {
     for (auto& family : gMasks) {
-        for (HitMask*& mask : family) {
-            if (mask != nullptr)
-                HitMask::Free(mask);
-            delete mask;
-            mask = nullptr;
-        }
+        for (HitMask*& mask : family)
+            HitMask::Delete(mask);
     }
 }
 

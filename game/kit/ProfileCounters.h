@@ -1,17 +1,17 @@
 #pragma once
 // What a board takes over from the player's profile when a level starts.
 
-#include "game/app/PlayerProfile.h"
+#include "game/kit/KitHost.h"
 #include "game/kit/MainBoard.h"
 
 namespace Vorn {
 
 // The score, lives and tokens the level starts with, shown as they stand.
-inline void TakeProfileCounters(MainBoard& board, const PlayerProfile& profile)
+inline void TakeProfileCounters(MainBoard& board, KitProfile& profile)
 {
-    board.score = board.displayedScore = profile.score;
-    board.lives = profile.lives;
-    board.tokens = board.displayedTokens = profile.tokens;
+    board.score = board.displayedScore = profile.Score();
+    board.lives = profile.Lives();
+    board.tokens = board.displayedTokens = profile.Tokens();
 }
 
 // The shooter a level starts in: 2 the super (multi aim) shooter while any of it is left, else 1 the auto

@@ -84,28 +84,22 @@ void MiniGame::OnRemovedFromManager(WidgetManager* widgetManager)
 void MiniGame::Pause()
 {
     MarkDirty();
-    ++pauseCount;
+    pause.Pause();
 }
 
 void MiniGame::Resume(bool afterFocusLoss)
 {
-    if (pauseCount <= 0)
+    // A resume with no pause to end is let go: it starts no wait.
+    if (!pause.IsPaused())
         return;
-    --pauseCount;
-    if (pauseCount <= 0) {
-        pauseCount = 0;
-        if (afterFocusLoss)
-            resumeCooldown = app->mWindowed ? 0 : -75;
-    }
+    pause.Resume(afterFocusLoss, app->mWindowed);
     MarkDirty();
 }
 
 void MiniGame::StepCooldown()
 {
-    if (pauseCount == 0 && resumeCooldown < kMiniGameCooldownDone) {
-        ++resumeCooldown;
+    if (pause.StepCooldown())
         MarkDirty();
-    }
 }
 
 void MiniGame::StepDim() { dimAmount = std::clamp(dimAmount + (levelOver ? kDimStep : -kDimStep), 0.0f, 1.0f); }
@@ -207,14 +201,14 @@ void MiniGame::Leave()
 void MiniGame::KeyChar(wchar_t key)
 {
     Widget::KeyChar(key);
-    if (key != kEscapeKey || pauseCount > 0 || failedEffect.active || completeEffect.active || !MayAskToLeave(true))
+    if (key != kEscapeKey || pause.count > 0 || failedEffect.active || completeEffect.active || !MayAskToLeave(true))
         return;
     AskToLeave();
 }
 
 void MiniGame::OnButtonClick(int)
 {
-    if (pauseCount > 0 || !MayAskToLeave(false))
+    if (pause.count > 0 || !MayAskToLeave(false))
         return;
     AskToLeave();
 }
@@ -322,7 +316,7 @@ void MiniGame::BeginShake(Graphics* g, int dx, int dy)
 
 void MiniGame::DrawPauseCoverWhenHeld(Graphics* g)
 {
-    if ((pauseCount <= 1 && !app->mHasFocus) || resumeCooldown < kMiniGameCooldownDone)
+    if ((pause.count <= 1 && !app->mHasFocus) || pause.IsCoolingDown())
         DrawPauseCover(g, *this);
 }
 

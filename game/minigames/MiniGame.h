@@ -13,6 +13,7 @@
 #include "engine/widgets/Widget.h"
 #include "game/kit/Banners.h"
 #include "game/kit/FailedEffect.h"
+#include "game/kit/PauseGate.h"
 #include "game/kit/ScorePopup.h"
 #include "game/minigames/CompleteEffect.h"
 #include "game/minigames/MiniGameCommon.h"
@@ -77,13 +78,12 @@ public:
 
     void Pause();
     void Resume(bool afterFocusLoss);
-    bool IsHeld() const { return pauseCount > 0 || resumeCooldown < kMiniGameCooldownDone; }
+    bool IsHeld() const { return pause.IsHeld(); }
 
     // ---- frame members ----
     GameApp* app;
     ParticleList* particles = nullptr;  // owned
-    int pauseCount = 0;
-    int resumeCooldown = kMiniGameCooldownDone;
+    PauseGate pause;
     Point mouse{400, 300};
     int score = 0;
     int shownScore = 0;

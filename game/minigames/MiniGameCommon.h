@@ -53,8 +53,6 @@ constexpr double kMiniGameSongFade = 0.02;
 constexpr int kMiniGameExitButtonId = 8;
 constexpr int kMiniGameTutorialDialogId = 56;
 constexpr int kMiniGameExitDialogId = 57;
-// Play waits until the cool-down after a resume has counted up to this.
-constexpr int kMiniGameCooldownDone = 25;
 constexpr int kMiniGamePopupCount = 16;
 constexpr int kEscapeKey = 27;
 // The time an aim award sets, in update ticks, and the most an aim time may hold to get one.

@@ -66,11 +66,34 @@ TEST_F(BalloonBoardTest, LeavingFromTheMenuDoesNotOverruleALevelAlreadyClosing)
     board->Pause();
     board->OnStandardDialogClosed(nullptr, MenuDialog::kResultExit);
     EXPECT_EQ(board->exitCode, BalloonBoard::kExitWon);
-    EXPECT_EQ(board->pauseCount, 0);
+    EXPECT_EQ(board->pause.count, 0);
     ASSERT_TRUE(WaitForHandOver(board));
     ASSERT_NE(App().map, nullptr);
     EXPECT_EQ(App().map->mode, Map::kLevelWon);
     EXPECT_EQ(Player().completedLevels, 1);
+}
+
+// The blowpipe selector of a live board, as the stocks change: it turns the short way round a hundredth a
+// tick and lands on the third it aims at, and the icon of the blowpipe in use grows from the small size,
+// in the ticks that the hundredths add up to (a third: 33; 0.34, the short way between 0 and 0.66: 34).
+TEST_F(BalloonBoardTest, TheSelectorTurnsToTheBlowpipeInUseInTheTicksItsHundredthsAddUpTo)
+{
+    BalloonBoard* const board = OpenShortLevel(0, 600);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntilPlayable(board));
+    StockSelector& selector = board->selector;
+    ASSERT_EQ(selector.angle, 0.0f);
+    ASSERT_EQ(selector.iconScales[0], 1.0f);
+    ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
+    ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
+    // Long shots are the large stock, brilliant shots the best; their icons grow from 0.67 in 33 ticks.
+    ExpectSelectorTurns(
+        driver(),
+        [&](int large, int best) {
+            board->longBlowpipes = large;
+            board->brilliantBlowpipes = best;
+        },
+        selector.angle, selector.target, selector.iconScales, 33);
 }
 
 }  // namespace

@@ -235,18 +235,18 @@ TEST_F(BalloonBoardTest, TheMenuButtonOpensTheMenuOnReleaseAndResumeGoesOnPlayin
     driver().MouseUp(300, 300);
     driver().Advance(2);
     EXPECT_EQ(App().GetDialog(BalloonBoard::kButtonMenuId), nullptr);
-    EXPECT_EQ(board->pauseCount, 0);
+    EXPECT_EQ(board->pause.count, 0);
 
     driver().MoveMouse(x, y);
     driver().Advance(1);
     ClickAt(x, y);
     GameDialog* const menu = WaitForShownDialog(BalloonBoard::kButtonMenuId);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(board->pauseCount, 1);
+    EXPECT_EQ(board->pause.count, 1);
     ButtonWidget* const resume = static_cast<MenuDialog*>(menu)->GetButton(MenuDialog::kResume);
     ASSERT_NE(resume, nullptr);
     ClickWidget(*resume);
-    ASSERT_TRUE(driver().RunUntil([&] { return board->pauseCount == 0; }, 400));
+    ASSERT_TRUE(driver().RunUntil([&] { return board->pause.count == 0; }, 400));
     EXPECT_EQ(board->exitCode, 0);
     EXPECT_EQ(App().balloonBoard, board);
 }

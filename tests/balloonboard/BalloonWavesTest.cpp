@@ -178,7 +178,7 @@ TEST(BalloonSelector, TurnsTheShorterWayRoundAndStopsOnTheTarget)
         float angle = turn.from;
         int steps = 0;
         while (angle != turn.to && steps < 200) {
-            const float next = BalloonBoard::TurnSelectorToward(angle, turn.to);
+            const float next = BalloonBoard::TurnSelectorToward(angle, turn.to, BalloonBoard::kSelectorDrift);
             float moved = next - angle;
             if (moved > 0.5f)
                 moved -= 1.0f;
@@ -192,8 +192,8 @@ TEST(BalloonSelector, TurnsTheShorterWayRoundAndStopsOnTheTarget)
             ++steps;
         }
         EXPECT_EQ(angle, turn.to);
-        EXPECT_NEAR(steps, turn.steps, 1) << turn.from << " -> " << turn.to;
-        EXPECT_EQ(BalloonBoard::TurnSelectorToward(turn.to, turn.to), turn.to);
+        EXPECT_EQ(steps, turn.steps) << turn.from << " -> " << turn.to;
+        EXPECT_EQ(BalloonBoard::TurnSelectorToward(turn.to, turn.to, BalloonBoard::kSelectorDrift), turn.to);
     }
 }
 

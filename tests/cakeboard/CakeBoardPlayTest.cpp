@@ -311,7 +311,7 @@ TEST_F(CakePlayTest, EscOpensTheMenuWhoseExitLeavesForTheMap)
     ASSERT_TRUE(driver().RunUntil([&] { return board->activePeepers > 0; }, 3000));
     driver().TypeText(L"\x1b");
     driver().Advance(1);
-    EXPECT_EQ(board->pauseCount, 1);
+    EXPECT_EQ(board->pause.count, 1);
     auto* const menu = dynamic_cast<MenuDialog*>(App().GetDialog(CakeBoard::kMenuDialogId));
     ASSERT_NE(menu, nullptr);
     menu->OnButtonClick(1);

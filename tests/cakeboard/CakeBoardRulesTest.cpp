@@ -177,7 +177,7 @@ TEST_F(CakeBoardTest, TheMenuButtonOpensTheMenuOnReleaseOverIt)
     EXPECT_EQ(App().GetDialog(CakeBoard::kMenuDialogId), nullptr);
     ClickAt(x, y);
     EXPECT_NE(App().GetDialog(CakeBoard::kMenuDialogId), nullptr);
-    EXPECT_EQ(board->pauseCount, 1);
+    EXPECT_EQ(board->pause.count, 1);
     EXPECT_TRUE(board->cakes.empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(CakeBoardTest, TheCakeSelectorsHelpShowsTwiceInTheFirstAreas)
         EXPECT_EQ(Player().helpSeenA, expectedMask);
         App().KillDialog(CakeBoard::kHelpDialogId);
         board->Resume(false);
-        board->resumeDelay = CakeBoard::kResumeDelayFull;
+        board->pause.cooldown = CakeBoard::kResumeDelayFull;
     }
     board->MouseButtonDown(200, 520, Widget::BUTTON_LEFT, 1);
     EXPECT_EQ(App().GetDialog(CakeBoard::kHelpDialogId), nullptr);
@@ -333,11 +333,34 @@ TEST(CakeSelector, TurnsTheShorterWayAHundredthATick)
         float angle = turn.from;
         int ticks = 0;
         while (angle != turn.to && ticks < 200) {
-            angle = CakeBoard::TurnSelectorToward(angle, turn.to);
+            angle = CakeBoard::TurnSelectorToward(angle, turn.to, CakeBoard::kSelectorDrift);
             ++ticks;
         }
         EXPECT_EQ(ticks, turn.ticks) << turn.from << " to " << turn.to;
     }
+}
+
+// The cake selector of a live board, as the stocks change: it turns the short way round a hundredth a tick
+// and lands on the third it aims at, and the icon of the cake in use grows from the small size, in the
+// ticks that the hundredths add up to (a third: 33; 0.34, the short way between 0 and 0.66: 34).
+TEST_F(CakeBoardTest, TheSelectorTurnsToTheCakeInUseInTheTicksItsHundredthsAddUpTo)
+{
+    CakeBoard* const board = OpenFixtureLevel(12, ShortDoorAndBucketWall());
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntilPlayable(board));
+    StockSelector& selector = board->selector;
+    ASSERT_EQ(selector.angle, 0.0f);
+    ASSERT_EQ(selector.iconScales[0], 1.0f);
+    ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
+    ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
+    // Their icons grow from 0.67 in 33 ticks.
+    ExpectSelectorTurns(
+        driver(),
+        [&](int large, int super) {
+            board->largeCakes = large;
+            board->superCakes = super;
+        },
+        selector.angle, selector.target, selector.iconScales, 33);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(CircusBoardTest, ExitToMapFromTheMenuLeavesTheLevelWithoutCost)
     driver().TypeText(L"\x1b");
     GameDialog* const menu = WaitForShownDialog(CircusBoard::kMenuDialogId);
     ASSERT_NE(menu, nullptr);
-    EXPECT_GE(board->pauseCount, 1);
+    EXPECT_GE(board->pause.count, 1);
     ButtonWidget* const exit = static_cast<MenuDialog*>(menu)->GetButton(MenuDialog::kExitToMap);
     ASSERT_NE(exit, nullptr);
     ClickWidget(*exit);
@@ -188,10 +188,10 @@ TEST_F(CircusBoardTest, ALevelTutorialSeenWithTutorialsOffIsNeverShownAndTheNext
     ASSERT_NE(tutorial, nullptr);
     EXPECT_NE(tutorial->GetText().find(L"Large Gloves"), std::wstring::npos);
     EXPECT_TRUE(Player().onceFlags[CircusBoard::kLargeGlovesFlag]);
-    EXPECT_EQ(board->pauseCount, 1);
+    EXPECT_EQ(board->pause.count, 1);
     ClickWidget(*tutorial->GetButton());
     ASSERT_TRUE(driver().RunUntil([&] { return board->readyBanner.active; }, 600));
-    EXPECT_EQ(board->pauseCount, 0);
+    EXPECT_EQ(board->pause.count, 0);
 }
 
 // ---- the endless game's misses ----
@@ -215,6 +215,29 @@ TEST_F(CircusBoardTest, AnEndlessMissCostsAHundredButNeverMoreThanTheScoreOrAPas
         EXPECT_EQ(board->score, c.after) << "from " << c.score;
     }
     EXPECT_EQ(board->ticksSinceHit, board->comboWindow);
+}
+
+// The glove carousel of a live board, as the gloves change: it turns the short way round a hundredth a
+// tick and lands on the third it aims at, and the icon of the glove in use grows from the small size
+// (0.75) in 25 ticks, in the ticks that the hundredths add up to (a third: 33; 0.34, the short way
+// between 0 and 0.66: 34).
+TEST_F(CircusBoardTest, TheCarouselTurnsToTheGloveInUseInTheTicksItsHundredthsAddUpTo)
+{
+    CircusBoard* const board = OpenShortLevel(17, 600);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntilPlayable(board));
+    ASSERT_EQ(board->ringAngle, 0.0f);
+    ASSERT_EQ(board->iconScale[0], 1.0f);
+    ASSERT_EQ(board->iconScale[1], kCarouselSmallScale);
+    ASSERT_EQ(board->iconScale[2], kCarouselSmallScale);
+    // Large gloves are the large stock, golden gloves the best; their icons grow from 0.75 in 25 ticks.
+    ExpectSelectorTurns(
+        driver(),
+        [&](int large, int golden) {
+            board->largeGloves = large;
+            board->goldenGloves = golden;
+        },
+        board->ringAngle, board->ringTarget, board->iconScale, 25);
 }
 
 }  // namespace

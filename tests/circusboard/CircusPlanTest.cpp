@@ -169,9 +169,8 @@ TEST(CircusCarousel, TurnsTheShorterWayRoundAndStopsOnTheTarget)
         EXPECT_LT(angle, 1.0f);
         ++steps;
     }
-    // A third of a turn at a hundredth per step; the float sum may need one step more to land.
-    EXPECT_GE(steps, 33);
-    EXPECT_LE(steps, 34);
+    // A third of a turn at a hundredth per step.
+    EXPECT_EQ(steps, 33);
 }
 
 TEST(CircusCarousel, IconsGrowToFullSizeInAQuarterOfAHundredStepsAndEmptyStocksFadeMore)

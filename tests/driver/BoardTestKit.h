@@ -129,6 +129,62 @@ bool WaitUntilBoardPlayable(GameDriver& driver, Board* board, const std::functio
     return driver.RunUntil([&] { return board->readyBanner.done; }, 600);
 }
 
+// The updates a frame's stock selector takes, after the stocks changed, to turn onto its target angle and
+// to grow the icon of the stock in use to full size; 0 for what did not come within maxUpdates.
+struct SelectorTicks {
+    int turn = 0;
+    int grow = 0;
+};
+
+inline SelectorTicks CountSelectorTicks(GameDriver& driver, const float& angle, float target, const float& iconInUse,
+                                        int maxUpdates = 100)
+{
+    SelectorTicks ticks;
+    for (int update = 1; update <= maxUpdates && (ticks.turn == 0 || ticks.grow == 0); ++update) {
+        driver.Advance(1);
+        if (ticks.turn == 0 && angle == target)
+            ticks.turn = update;
+        if (ticks.grow == 0 && iconInUse == 1.0f)
+            ticks.grow = update;
+    }
+    return ticks;
+}
+
+// A change of a board's two larger stocks (large: the middle one, best: the best one) and the updates its
+// selector then takes to turn onto the angle of the stock in use: a third of a turn in 33, the short way
+// between 0 and 0.66 (0.34 of a turn) in 34.
+struct SelectorTurn {
+    const char* what;
+    int large;
+    int best;
+    float angle;
+    int turnTicks;
+};
+
+inline constexpr SelectorTurn kSelectorTurns[] = {
+    {"the best stock won: down through 0", 3, 1, 0.66f, 34},
+    {"the last of the best used with the large left", 3, 0, 0.33f, 33},
+    {"the large stock gone", 0, 0, 0.0f, 33},
+    {"the best stock again", 0, 2, 0.66f, 34},
+    {"none left: up through 1", 0, 0, 0.0f, 34},
+};
+
+// Each turn of kSelectorTurns on a live board: setStocks(large, best) gives the board its stocks, and the
+// selector's angle, target and icon scales are watched; the icon in use grows to full in growTicks.
+template <class SetStocks>
+void ExpectSelectorTurns(GameDriver& driver, SetStocks setStocks, const float& angle, const float& target,
+                         const float (&iconScales)[3], int growTicks)
+{
+    for (const SelectorTurn& turn : kSelectorTurns) {
+        setStocks(turn.large, turn.best);
+        const int inUse = turn.best > 0 ? 2 : (turn.large > 0 ? 1 : 0);
+        const SelectorTicks ticks = CountSelectorTicks(driver, angle, turn.angle, iconScales[inUse]);
+        EXPECT_EQ(ticks.turn, turn.turnTicks) << turn.what;
+        EXPECT_EQ(ticks.grow, growTicks) << turn.what;
+        EXPECT_EQ(target, turn.angle) << turn.what;
+    }
+}
+
 // The dialog of that id once it is fully shown; null when it is not within the updates.
 inline GameDialog* WaitForShownGameDialog(GameDriver& driver, int id, int maxUpdates = 400)
 {

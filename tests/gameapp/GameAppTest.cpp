@@ -139,11 +139,11 @@ TEST(GameAppTest, StartLevelOpensTheBalloonBoard)
         EXPECT_EQ(driver.FocusWidget(), board);
         EXPECT_EQ(driver.CurrentScreen(), board);
 
-        const int before = board->pauseCount;
+        const int before = board->pause.count;
         driver.Deactivate();
-        EXPECT_EQ(board->pauseCount, before + 1);
+        EXPECT_EQ(board->pause.count, before + 1);
         driver.Activate();
-        EXPECT_EQ(board->pauseCount, before);
+        EXPECT_EQ(board->pause.count, before);
 
         app.widgetManager->RemoveWidget(board);
         delete board;

@@ -51,6 +51,14 @@ TEST(BalloonLayoutTest, ACompleteLayoutIsReadRowByRowWhateverItsLineBreaks)
     }
 }
 
+// head, then tail: built by appending, as GCC 12 warns falsely of overlapping copies in a literal + a string.
+std::string Joined(const char* head, const std::string& tail)
+{
+    std::string text(head);
+    text += tail;
+    return text;
+}
+
 TEST(BalloonLayoutTest, ADamagedLayoutIsRefusedWithItsReasonAndLeavesNothingBehind)
 {
     const std::string full = FullLayout();
@@ -64,11 +72,11 @@ TEST(BalloonLayoutTest, ADamagedLayoutIsRefusedWithItsReasonAndLeavesNothingBehi
         {"empty", "", "only 0 of its 77"},
         {"one value short", lastDropped, "only 76 of its 77"},
         {"a word among the 77", full.substr(0, full.size() - 2) + "x 1", "row 7, column 11 is not a whole number"},
-        {"a word", "x " + full, "row 1, column 1 is not a whole number"},
+        {"a word", Joined("x ", full), "row 1, column 1 is not a whole number"},
         {"a number glued to a word", full.substr(0, 2) + "3a" + full.substr(3), "row 1, column 2 is not a whole number"},
-        {"a lone sign", "- " + full, "not a whole number"},
-        {"a kind without a picture", "5" + full.substr(1), "row 1, column 1 is 5"},
-        {"a negative kind", "-1" + full.substr(1), "is -1"},
+        {"a lone sign", Joined("- ", full), "not a whole number"},
+        {"a kind without a picture", Joined("5", full.substr(1)), "row 1, column 1 is 5"},
+        {"a negative kind", Joined("-1", full.substr(1)), "is -1"},
         {"an endless digit run", std::string(400, '9') + full.substr(1), "is 1000000"},
         {"a zero byte", std::string("0\0", 2) + full.substr(1), "not a whole number"},
     };

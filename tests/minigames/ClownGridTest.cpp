@@ -22,10 +22,14 @@ void SetGrid(CircusMiniGame& game, const Picture& rows)
         for (int row = 0; row < CircusMiniGame::kGridSize; ++row) {
             ClownCell& cell = game.grid[col][row];
             cell = ClownCell();
-            const char c = row < static_cast<int>(rows.size()) ? rows[row][col] : '.';
-            cell.kind = c == '.' ? 0 : c - '0';
             cell.fade = 255;
         }
+    }
+    const int given = std::min(static_cast<int>(rows.size()), CircusMiniGame::kGridSize);
+    for (int row = 0; row < given; ++row) {
+        const std::string& line = rows[row];
+        for (int col = 0; col < CircusMiniGame::kGridSize; ++col)
+            game.grid[col][row].kind = line[col] == '.' ? 0 : line[col] - '0';
     }
     game.RecountClowns();
 }

@@ -29,7 +29,7 @@ const GameAccess kGames[] = {
     {"Vezad Ezeroz", kCircusMiniGameIndex},
 };
 
-int PauseCount(Widget* game) { return dynamic_cast<MiniGame&>(*game).pauseCount; }
+int PauseCount(Widget* game) { return dynamic_cast<MiniGame&>(*game).pause.count; }
 
 class MiniGameFrameTest : public MiniGameTest {
 protected:
@@ -69,7 +69,7 @@ TEST_F(MiniGameFrameTest, LosingTheFocusPausesPlayUntilTheWaitAfterItsReturnIsOv
         App().cakeMiniGame = game.get();
         App().mWindowed = c.windowed;
         driver().Deactivate();
-        EXPECT_EQ(game->pauseCount, 1);
+        EXPECT_EQ(game->pause.count, 1);
         const int frozen = game->timeLeft;
         for (int tick = 0; tick < 50; ++tick) {
             game->Update();
@@ -77,7 +77,7 @@ TEST_F(MiniGameFrameTest, LosingTheFocusPausesPlayUntilTheWaitAfterItsReturnIsOv
         }
         EXPECT_EQ(game->timeLeft, frozen);
         driver().Activate();
-        EXPECT_EQ(game->pauseCount, 0);
+        EXPECT_EQ(game->pause.count, 0);
         int held = 0;
         while (game->timeLeft == frozen && held < 500) {
             game->Update();
