@@ -358,11 +358,24 @@ void TakeOverDisplayLoss()
     dlclose(library);
 }
 
+bool NamedInEnvironment(const char* name)
+{
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
 class SdlBackend : public BackendImpl {
 public:
     bool Init(std::string& error) override
     {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // With no display named and no driver asked for there is nothing to show on; the library's
+        // probing would only put the display libraries' own complaints on the terminal first.
+        if (!NamedInEnvironment("DISPLAY") && !NamedInEnvironment("WAYLAND_DISPLAY") &&
+            !NamedInEnvironment("SDL_VIDEODRIVER")) {
+            error = "no display found";
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = SDL_GetError();
             return false;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DXResult.h"
 #include "engine/graphics/ImageSet.h"
+#include "engine/util/Common.h"
 
 namespace Vorn {
 
@@ -31,11 +30,7 @@ void ReleaseInterface(T*& p)
 
 void DebugLine(const char* format, int a, int b, int n, int d)
 {
-    // Diagnostics for whoever runs the program from a terminal; they carry no data the program needs.
-    if (std::getenv("VORN_DISPLAY_DEBUG") == nullptr)
-        return;
-    std::fprintf(stderr, format, a, b, n, d);
-    std::fputc('\n', stderr);
+    DebugOutput(StrFormat(format, a, b, n, d) + "\n");
 }
 
 }  // namespace
@@ -278,8 +273,8 @@ int DDInterface::CreateDrawSurfaceAndClipper(const char* mode)
 
 int DDInterface::InitWindowed()
 {
-    DebugLine("Hack aspect is                   [%2d:%2d]", 0, 0, host->windowedAspect.numerator,
-              host->windowedAspect.denominator);
+    DebugOutput(StrFormat("Hack aspect is                   [%2d:%2d]\n", host->windowedAspect.numerator,
+                          host->windowedAspect.denominator));
     if (host->windowedAspectCorrection && AspectDiffers(host->windowedAspect, aspect)) {
         aspectCorrected = true;
         const Ratio r = host->windowedAspect;

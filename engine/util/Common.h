@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 #include "engine/util/CriticalSection.h"
@@ -44,7 +45,13 @@ std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 
 std::wstring WStrFormatV(const wchar_t* format, va_list args);
 std::wstring WStrFormat(const wchar_t* format, ...);
 
-// The one place where debugger output goes (standard error here).
+// The one place where debugger output goes: DEBUG_LOG_NAME in the application-data folder, started
+// afresh by each run and ended with a note once DEBUG_LOG_CAP bytes are written; nowhere while no
+// data folder is known. With DEBUG_OUTPUT_SWITCH set to "1" in the environment, standard error gets
+// it as well.
+constexpr const char* DEBUG_LOG_NAME = "debug.txt";
+constexpr size_t DEBUG_LOG_CAP = 1 << 20;
+constexpr const char* DEBUG_OUTPUT_SWITCH = "VORN_DEBUG_OUTPUT";
 void DebugOutput(const std::string& text);
 void DebugPrintW(const wchar_t* format, ...);
 

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Vorn {
 
@@ -72,9 +78,84 @@ std::wstring WStrFormat(const wchar_t* format, ...) {
     return result;
 }
 
+namespace {
+
+// Each run starts the log afresh; a run that goes on writing stops at the cap rather than filling
+// the disk.
+class DebugLog {
+public:
+    void Write(const std::string& text) {
+        std::lock_guard hold(mLock);
+        if (TerminalWanted()) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fflush(stderr);
+        }
+        const std::string folder = GetAppDataFolder();
+        if (folder != mFolder) {
+            Close();
+            mFolder = folder;
+            Open();
+        }
+        if (mFile == nullptr || mFull) {
+            return;
+        }
+        if (mWritten + text.size() > DEBUG_LOG_CAP) {
+            static constexpr char kFullNote[] = "(the debug log is full; later output is left out)\n";
+            std::fwrite(kFullNote, 1, sizeof kFullNote - 1, mFile);
+            std::fflush(mFile);
+            mFull = true;
+            return;
+        }
+        std::fwrite(text.data(), 1, text.size(), mFile);
+        // Flushed at once, so that the lines before a crash are in the file.
+        std::fflush(mFile);
+        mWritten += text.size();
+    }
+
+private:
+    static bool TerminalWanted() {
+        const char* wanted = std::getenv(DEBUG_OUTPUT_SWITCH);
+        return wanted != nullptr && std::strcmp(wanted, "1") == 0;
+    }
+
+    void Open() {
+        if (mFolder.empty()) {
+            return;
+        }
+        // The folder is the user's own; a link put in the log's place is not followed.
+        const int fd = ::open((mFolder + DEBUG_LOG_NAME).c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return;
+        }
+        mFile = ::fdopen(fd, "w");
+        if (mFile == nullptr) {
+            ::close(fd);
+        }
+    }
+
+    void Close() {
+        if (mFile != nullptr) {
+            std::fclose(mFile);
+        }
+        mFile = nullptr;
+        mWritten = 0;
+        mFull = false;
+    }
+
+    std::mutex mLock;
+    std::string mFolder;
+    std::FILE* mFile = nullptr;
+    size_t mWritten = 0;
+    bool mFull = false;
+};
+
+} // namespace
+
 void DebugOutput(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    // Never destroyed: output may still come from threads and static destructors at exit.
+    static DebugLog* const log = new DebugLog;
+    log->Write(text);
 }
 
 void DebugPrintW(const wchar_t* format, ...) {

@@ -369,8 +369,11 @@ TEST_F(ProfilesInTheGame, AFileThatCannotBeWrittenLeavesNothingHalfWritten)
     EXPECT_EQ(app.TakeProfileNotice(), L"Your progress could not be saved.\nThe last saved game is kept.");
     EXPECT_FALSE(app.SaveProfiles());
     EXPECT_TRUE(app.TakeProfileNotice().empty());
-    for (const fs::directory_entry& entry : fs::directory_iterator(driver.AppDataFolder()))
-        EXPECT_EQ(entry.path().filename(), "profileskt.bin") << "left behind: " << entry.path();
+    // Apart from the program's own debug log.
+    for (const fs::directory_entry& entry : fs::directory_iterator(driver.AppDataFolder())) {
+        if (entry.path().filename() != DEBUG_LOG_NAME)
+            EXPECT_EQ(entry.path().filename(), "profileskt.bin") << "left behind: " << entry.path();
+    }
     // The shutdown save fails as well; then the way is cleared.
     driver.Stop();
     fs::remove_all(ProfileFile());

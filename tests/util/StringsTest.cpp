@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -124,10 +125,13 @@ TEST(Formatting, OutputsOfAnyLengthAreKept) {
     EXPECT_EQ(Vorn::WStrFormat(L"%ls", std::wstring(500, L'd').c_str()), std::wstring(500, L'd'));
 }
 
-TEST(Formatting, DebugPrintGoesToStandardErrorAsLatinOne) {
+TEST(Formatting, DebugPrintGoesToStandardErrorAsLatinOneWhenAsked) {
+    setenv(Vorn::DEBUG_OUTPUT_SWITCH, "1", 1);
     testing::internal::CaptureStderr();
     Vorn::DebugPrintW(L"%ls=%d\n", L"caf\xE9", 5);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "caf\xE9=5\n");
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv(Vorn::DEBUG_OUTPUT_SWITCH);
+    EXPECT_EQ(said, "caf\xE9=5\n");
 }
 
 TEST(Formatting, OversizedOutputIsCutToTheLimit) {
