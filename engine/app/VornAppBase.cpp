@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/app/DisplayCapabilities.h"
@@ -242,7 +243,7 @@ void VornAppBase::Init()
     if (!HandleChangeDir(mProgramFolder))
         Platform::ChangeDirectory(mProgramFolder);
 
-    mDataFiles->Mount("zg.pak");
+    MountDataPack();
 
     mNotifyMessage = Platform::RegisterMessage(mProductName + "Notify");
     const std::string instanceFolder =
@@ -329,15 +330,17 @@ void VornAppBase::DoExit(int code)
 
 bool VornAppBase::LoadResourceManifest()
 {
-    // A failed read has already shown its error through the application.
-    if (Vorn::LoadResourceManifest(*mResourceManager))
+    if (mResourceManager->ReadManifest(kResourceManifestFile))
         return true;
-    DoExit(kFatalExitCode);
+    ShowResourceError(true);
+    return false;
 }
 
 void VornAppBase::ShowResourceError(bool exit)
 {
-    Vorn::ShowResourceError(*mResourceManager);
+    // A pack that did not mount is the likely cause of any missing resource: it comes first.
+    const std::string error = mResourceManager->ErrorText();
+    PopupA(mDataPackProblem.empty() ? error : mDataPackProblem + "\n" + error);
     if (exit)
         DoExit(kFatalExitCode);
 }
@@ -354,6 +357,19 @@ void VornAppBase::HandleAlreadyRunning()
 }
 
 bool VornAppBase::HandleChangeDir(const std::string&) { return false; }
+
+// Without the pack the data files are read from the folder; why it could not be mounted is kept
+// for the resource errors that may follow.
+void VornAppBase::MountDataPack()
+{
+    constexpr const char* kDataPack = "zg.pak";
+    std::string problem;
+    if (mDataFiles->Mount(kDataPack, problem) || problem.empty())
+        return;
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::absolute(kDataPack, error);
+    mDataPackProblem = "The data pack \"" + (error ? std::string(kDataPack) : where.string()) + "\" " + problem + ".";
+}
 
 // ---- window and display ----
 

@@ -445,6 +445,10 @@ private:
     void CheckVSync(uint32_t now);
     void WriteRunStatistics(uint32_t startTime);
     bool IsAbsoluteDemoPath(const std::string& path) const;
+    void MountDataPack();
+
+    // Why the data pack could not be mounted, naming it; empty when it was (or none was tried).
+    std::string mDataPackProblem;
 
     std::deque<DeferredMessage> mDeferredMessages;
     std::unique_ptr<DisplaySeam> mDisplay;
