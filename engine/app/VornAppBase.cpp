@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "engine/app/DisplayCapabilities.h"
@@ -228,20 +230,27 @@ void VornAppBase::Init()
         WriteSettings();
     });
 
+    // The saves are read from the data folder even where it cannot be written; the program's own
+    // files go where they can be written, which the command line's demo names already need.
     const std::string dataFolder = MakeUserDataFolder(mMakerName, mProductName);
-    if (!dataFolder.empty()) {
-        SetAppDataFolder(dataFolder);
-        if (!IsAbsoluteDemoPath(demoFileName))
-            demoFileName = GetAppDataFolder() + demoFileName;
-    }
+    SetAppDataFolder(dataFolder);
+    WriteFolderChoice writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, ChangeDirAsked());
+    SetWriteFolder(writeFolder.folder);
+    demoFileName = InWriteFolder(demoFileName);
 
     if (!mCommandLineParsed)
         ParseCommandLine();
     if (mScreenSaver)
         mSingleInstance = false;
 
-    if (!HandleChangeDir(mProgramFolder))
-        Platform::ChangeDirectory(mProgramFolder);
+    const bool changed = HandleChangeDir(mProgramFolder) || Platform::ChangeDirectory(mProgramFolder);
+    if (!changed && writeFolder.folder && writeFolder.folder->empty()) {
+        // The folder the user chose could not be entered, so the working folder is not their choice.
+        writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, false);
+        SetWriteFolder(writeFolder.folder);
+        demoFileName = InWriteFolder(demoFileName);
+    }
+    TellWhereFilesGo(writeFolder);
 
     MountDataPack();
 
@@ -357,6 +366,36 @@ void VornAppBase::HandleAlreadyRunning()
 }
 
 bool VornAppBase::HandleChangeDir(const std::string&) { return false; }
+
+std::string VornAppBase::InWriteFolder(const std::string& name) const
+{
+    const std::optional<std::string> folder = GetWriteFolder();
+    return IsAbsoluteDemoPath(name) || !folder ? name : *folder + name;
+}
+
+// Read before the command line is parsed: where the data folder cannot take the program's files, a
+// working folder the user chose does; the program's folder, the working folder otherwise, never does.
+bool VornAppBase::ChangeDirAsked() const
+{
+    constexpr std::string_view kSwitch = "-changedir";
+    for (size_t i = 1; i < mCommandLineArgs.size(); ++i) {
+        const std::string& arg = mCommandLineArgs[i];
+        if (arg.rfind(kSwitch, 0) == 0 && (arg.size() == kSwitch.size() || arg[kSwitch.size()] == '='))
+            return true;
+    }
+    return mChangeDirGiven;
+}
+
+void VornAppBase::TellWhereFilesGo(const WriteFolderChoice& choice)
+{
+    if (choice.problem.empty())
+        return;
+    const std::string where = !choice.folder           ? "cannot be written"
+                              : choice.folder->empty() ? "go to the current folder"
+                                                       : "go to \"" + *choice.folder + "\"";
+    std::fprintf(stderr, "%s: crash reports, demos and screenshots %s\n", choice.problem.c_str(), where.c_str());
+    std::fflush(stderr);
+}
 
 // Without the pack the data files are read from the folder; why it could not be mounted is kept
 // for the resource errors that may follow.

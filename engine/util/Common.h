@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <optional>
 #include <string>
 
 #include "engine/util/CriticalSection.h"
@@ -65,11 +66,34 @@ std::string ResolveRelativePath(const std::string& path, const std::string& base
 bool GrantEveryoneAccess(const std::string& path);
 
 // The per-user data folder "<$XDG_DATA_HOME or ~/.local/share>/<maker>/<product>/", created
-// with mode 0700 when missing; empty when no home folder is known.
+// with mode 0700 when missing; empty when no home folder is known, when it cannot be made and when
+// it belongs to someone else. One that cannot be written (a read-only disk) is returned all the
+// same, so that the saves can be read from it.
 std::string MakeUserDataFolder(const std::string& maker, const std::string& product);
+// Where that folder is, without making it: no trailing '/'; empty when no home folder is known.
+std::string UserDataFolderPath(const std::string& maker, const std::string& product);
 std::string GetAppDataFolder();
-// Stores the folder, appending '/' when it does not already end in a separator.
+// Stores the folder, appending '/' when it does not already end in a separator. The program's own
+// files follow it (the write folder below) until start-up chooses otherwise.
 void SetAppDataFolder(const std::string& folder);
+
+// The folder every file the program writes for itself goes to (crash report, demos, screenshots,
+// the image dump, cached sounds, the screen saver's error log), ending in a separator; empty for the
+// current folder. Nothing when there is no folder to write to at all: such files are not written.
+std::optional<std::string> GetWriteFolder();
+void SetWriteFolder(const std::optional<std::string>& folder);
+
+struct WriteFolderChoice {
+    std::optional<std::string> folder;
+    // Why the data folder is not written to, for the terminal; empty when it is.
+    std::string problem;
+};
+// The one choice of the write folder. The data folder (as MakeUserDataFolder gave it) when it can
+// be written; else the current folder when the user chose it (-changedir); else a private folder of
+// the user's that stands in for the data folder, never the program's folder; nothing when even that
+// cannot be had.
+WriteFolderChoice ChooseWriteFolder(const std::string& maker, const std::string& product,
+                                    const std::string& dataFolder, bool currentFolderChosen);
 
 // Operating-system version tests, answered for the system this build runs on.
 bool IsWin9x();
