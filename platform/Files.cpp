@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <ctime>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -72,6 +73,27 @@ bool CanWriteFolder(const std::string& folder)
 {
     const std::string native = NativePath(folder);
     return !native.empty() && IsDirectory(native) && access(native.c_str(), W_OK) == 0;
+}
+
+std::string PrivateStandInFolder(const std::string& folder)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string base = runtime && runtime[0] == '/' ? std::string(runtime) : std::string("/tmp");
+    uint32_t hash = 2166136261u;
+    for (const char c : folder)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char name[64];
+    std::snprintf(name, sizeof name, "/vorn-%u-%08x", static_cast<unsigned>(geteuid()), static_cast<unsigned>(hash));
+    const std::string path = base + name;
+    // Whatever else is found there (a link, someone else's folder, one others may write into) is
+    // not used: the runtime and temporary folders are shared.
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & 077) != 0)
+        return {};
+    return path;
 }
 
 std::vector<std::string> ListFiles(const std::string& pattern)

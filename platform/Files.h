@@ -23,6 +23,12 @@ bool DeleteFile(const std::string& path);
 // Whether files can be made in the folder (false for a read-only disk or a folder without write access).
 bool CanWriteFolder(const std::string& folder);
 
+// A private folder of the user's that stands in for a folder that cannot be used:
+// "<$XDG_RUNTIME_DIR, else /tmp>/vorn-<user id>-<hash of the folder's path>", made with mode 0700
+// when missing. Every copy of the program makes the same choice for the same folder. Without a
+// trailing '/'; empty when the path is taken by anything but a private folder of this user.
+std::string PrivateStandInFolder(const std::string& folder);
+
 // Names (not paths) of the entries in the pattern's folder whose names match its last part;
 // '*' and '?' are wildcards, letter case counts. Sorted.
 std::vector<std::string> ListFiles(const std::string& pattern);

@@ -39,33 +39,14 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-// A private folder of the user's, made if missing; empty when the path is taken by anything else.
-std::string PrivateFolder(const std::string& path)
-{
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat info{};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-        (info.st_mode & 077) != 0)
-        return {};
-    return path;
-}
-
 // Where the lock and the socket live: the settings folder, or, where that cannot be written (a
-// read-only disk), a private folder of the user's in the runtime folder (else the temporary folder)
-// named after it, so that the guard keeps working. Every copy of the program makes the same choice.
+// read-only disk), the private folder standing in for it, so that the guard keeps working. Every
+// copy of the program makes the same choice.
 std::string InstanceFolder(const std::string& folder)
 {
     if (MakeDirectories(folder, 0700) && CanWriteFolder(folder))
         return folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string base = runtime && runtime[0] == '/' ? std::string(runtime) : std::string("/tmp");
-    uint32_t hash = 2166136261u;
-    for (const char c : folder)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    char name[64];
-    std::snprintf(name, sizeof name, "/vorn-%u-%08x", static_cast<unsigned>(geteuid()), static_cast<unsigned>(hash));
-    return PrivateFolder(base + name);
+    return PrivateStandInFolder(folder);
 }
 
 } // namespace

@@ -136,7 +136,9 @@ public:
 class DataFilesSeam {
 public:
     virtual ~DataFilesSeam() = default;
-    virtual bool Mount(const std::string&) { return false; }
+    // Mounts the pack file; when it cannot, says why ("is missing", "cannot be read", "is damaged"),
+    // or nothing where packs are not used at all.
+    virtual bool Mount(const std::string&, std::string& /*problem*/) { return false; }
     virtual bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
     virtual bool Exists(const std::string& path);
 };

@@ -76,29 +76,28 @@ void VornAppBase::HandleCommandLineParam(const std::string& name, const std::str
         int keep = std::atoi(value.c_str());
         if (keep < 1)
             keep = 5;
-        demoFileName = demoFileStem + StrFormat("%d.dmo", mDemo->NumberForRecording(keep));
-        if (!IsAbsoluteDemoPath(demoFileName))
-            demoFileName = GetAppDataFolder() + demoFileName;
+        demoFileName = InWriteFolder(demoFileStem + StrFormat("%d.dmo", mDemo->NumberForRecording(keep)));
         recordingDemo = true;
         playingDemo = false;
     } else if (name == "-playnum") {
         int back = std::atoi(value.c_str()) - 1;
         if (back < 0)
             back = 0;
-        demoFileName = demoFileStem + StrFormat("%d.dmo", mDemo->NumberForPlayback(back));
+        demoFileName = InWriteFolder(demoFileStem + StrFormat("%d.dmo", mDemo->NumberForPlayback(back)));
         playingDemo = true;
         recordingDemo = false;
     } else if (name == "-record") {
         recordingDemo = true;
         playingDemo = false;
     } else if (name == "-demofile") {
-        demoFileName = IsAbsoluteDemoPath(value) ? value : GetAppDataFolder() + value;
+        demoFileName = InWriteFolder(value);
     } else if (name == "-crash") {
         RaiseAccessViolation();
     } else if (name == "-screensaver") {
         mScreenSaver = true;
     } else if (name == "-changedir") {
         mProgramFolder = value;
+        mChangeDirGiven = true;
     } else {
         PopupW(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") + StringToWString(name));
         DoExit(kFatalExitCode);

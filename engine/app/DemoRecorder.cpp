@@ -128,7 +128,10 @@ bool DemoRecorder::WriteDemoFileChecked()
         return true;
     const std::vector<uint8_t> bytes =
         SerializeDemoFile(mApp.mRandomSeed, mApp.productVersion, demoMarkers, mApp.mUpdateCount, demoBuffer);
-    if (Platform::WriteFileAtomic(mApp.demoFileName, bytes.data(), bytes.size()))
+    // A relative name was left so only where there is no folder to write to: it would name the
+    // program's folder.
+    const bool placed = GetWriteFolder().has_value() || mApp.IsAbsoluteDemoPath(mApp.demoFileName);
+    if (placed && Platform::WriteFileAtomic(mApp.demoFileName, bytes.data(), bytes.size()))
         return true;
     const std::string message = "Could not write the demo file " + mApp.demoFileName + "\n";
     DebugOutput(message);
@@ -579,8 +582,15 @@ void DemoRecorder::SyncDemoBool(bool& flag)
 
 // ---- numbered files ----
 
-int DemoRecorder::NumberForRecording(int keep) { return GetMaxDemoFileNum(mApp.demoFileStem, keep, true) + 1; }
+// Numbered demos are counted where they are written, never in the working folder.
+int DemoRecorder::NumberForRecording(int keep)
+{
+    return GetMaxDemoFileNum(mApp.InWriteFolder(mApp.demoFileStem), keep, true) + 1;
+}
 
-int DemoRecorder::NumberForPlayback(int back) { return GetMaxDemoFileNum(mApp.demoFileStem, back, false) - back; }
+int DemoRecorder::NumberForPlayback(int back)
+{
+    return GetMaxDemoFileNum(mApp.InWriteFolder(mApp.demoFileStem), back, false) - back;
+}
 
 } // namespace Vorn

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "engine/app/VornAppBase.h"
 #include "engine/util/Common.h"
@@ -28,7 +29,10 @@ std::string TimeOfDay() {
 void VornAppBase::LogScreenError(const std::string& text)
 {
     // A screen saver has nobody to answer a box, so its errors go to a log that each run starts afresh.
-    std::FILE* file = std::fopen(kScreenErrorLog, mScreenErrorLogged ? "a+" : "w");
+    const std::optional<std::string> folder = GetWriteFolder();
+    if (!folder)
+        return;
+    std::FILE* file = std::fopen((*folder + kScreenErrorLog).c_str(), mScreenErrorLogged ? "a+" : "w");
     if (file == nullptr)
         return;
     mScreenErrorLogged = true;

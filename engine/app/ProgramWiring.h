@@ -27,7 +27,12 @@ namespace Vorn {
 // Data files come from the mounted pack file first, then from the disk.
 class PackedDataFiles : public DataFilesSeam {
 public:
-    bool Mount(const std::string& packFile) override { return GetProcessPakInterface().MountArchive(packFile); }
+    bool Mount(const std::string& packFile, std::string& problem) override
+    {
+        const PakMountResult result = GetProcessPakInterface().MountArchiveChecked(packFile);
+        problem = PakMountProblem(result);
+        return result == PakMountResult::Mounted;
+    }
 
     bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) override
     {

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "engine/app/DisplayCapabilities.h"
@@ -227,22 +230,29 @@ void VornAppBase::Init()
         WriteSettings();
     });
 
+    // The saves are read from the data folder even where it cannot be written; the program's own
+    // files go where they can be written, which the command line's demo names already need.
     const std::string dataFolder = MakeUserDataFolder(mMakerName, mProductName);
-    if (!dataFolder.empty()) {
-        SetAppDataFolder(dataFolder);
-        if (!IsAbsoluteDemoPath(demoFileName))
-            demoFileName = GetAppDataFolder() + demoFileName;
-    }
+    SetAppDataFolder(dataFolder);
+    WriteFolderChoice writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, ChangeDirAsked());
+    SetWriteFolder(writeFolder.folder);
+    demoFileName = InWriteFolder(demoFileName);
 
     if (!mCommandLineParsed)
         ParseCommandLine();
     if (mScreenSaver)
         mSingleInstance = false;
 
-    if (!HandleChangeDir(mProgramFolder))
-        Platform::ChangeDirectory(mProgramFolder);
+    const bool changed = HandleChangeDir(mProgramFolder) || Platform::ChangeDirectory(mProgramFolder);
+    if (!changed && writeFolder.folder && writeFolder.folder->empty()) {
+        // The folder the user chose could not be entered, so the working folder is not their choice.
+        writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, false);
+        SetWriteFolder(writeFolder.folder);
+        demoFileName = InWriteFolder(demoFileName);
+    }
+    TellWhereFilesGo(writeFolder);
 
-    mDataFiles->Mount("zg.pak");
+    MountDataPack();
 
     mNotifyMessage = Platform::RegisterMessage(mProductName + "Notify");
     const std::string instanceFolder =
@@ -329,15 +339,17 @@ void VornAppBase::DoExit(int code)
 
 bool VornAppBase::LoadResourceManifest()
 {
-    // A failed read has already shown its error through the application.
-    if (Vorn::LoadResourceManifest(*mResourceManager))
+    if (mResourceManager->ReadManifest(kResourceManifestFile))
         return true;
-    DoExit(kFatalExitCode);
+    ShowResourceError(true);
+    return false;
 }
 
 void VornAppBase::ShowResourceError(bool exit)
 {
-    Vorn::ShowResourceError(*mResourceManager);
+    // A pack that did not mount is the likely cause of any missing resource: it comes first.
+    const std::string error = mResourceManager->ErrorText();
+    PopupA(mDataPackProblem.empty() ? error : mDataPackProblem + "\n" + error);
     if (exit)
         DoExit(kFatalExitCode);
 }
@@ -354,6 +366,49 @@ void VornAppBase::HandleAlreadyRunning()
 }
 
 bool VornAppBase::HandleChangeDir(const std::string&) { return false; }
+
+std::string VornAppBase::InWriteFolder(const std::string& name) const
+{
+    const std::optional<std::string> folder = GetWriteFolder();
+    return IsAbsoluteDemoPath(name) || !folder ? name : *folder + name;
+}
+
+// Read before the command line is parsed: where the data folder cannot take the program's files, a
+// working folder the user chose does; the program's folder, the working folder otherwise, never does.
+bool VornAppBase::ChangeDirAsked() const
+{
+    constexpr std::string_view kSwitch = "-changedir";
+    for (size_t i = 1; i < mCommandLineArgs.size(); ++i) {
+        const std::string& arg = mCommandLineArgs[i];
+        if (arg.rfind(kSwitch, 0) == 0 && (arg.size() == kSwitch.size() || arg[kSwitch.size()] == '='))
+            return true;
+    }
+    return mChangeDirGiven;
+}
+
+void VornAppBase::TellWhereFilesGo(const WriteFolderChoice& choice)
+{
+    if (choice.problem.empty())
+        return;
+    const std::string where = !choice.folder           ? "cannot be written"
+                              : choice.folder->empty() ? "go to the current folder"
+                                                       : "go to \"" + *choice.folder + "\"";
+    std::fprintf(stderr, "%s: crash reports, demos and screenshots %s\n", choice.problem.c_str(), where.c_str());
+    std::fflush(stderr);
+}
+
+// Without the pack the data files are read from the folder; why it could not be mounted is kept
+// for the resource errors that may follow.
+void VornAppBase::MountDataPack()
+{
+    constexpr const char* kDataPack = "zg.pak";
+    std::string problem;
+    if (mDataFiles->Mount(kDataPack, problem) || problem.empty())
+        return;
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::absolute(kDataPack, error);
+    mDataPackProblem = "The data pack \"" + (error ? std::string(kDataPack) : where.string()) + "\" " + problem + ".";
+}
 
 // ---- window and display ----
 

@@ -33,6 +33,7 @@ class Widget;
 class Dialog;
 class ResourceHost;
 class ResourceManager;
+struct WriteFolderChoice;
 
 // A window message kept for the main loop.
 struct DeferredMessage {
@@ -267,6 +268,8 @@ public:
     std::wstring mWindowTitle = L"VornApp";
     std::string mRegistryKey;
     std::string mProgramFolder;
+    // "-changedir" was given: the working folder is the user's choice.
+    bool mChangeDirGiven = false;
     int mCatchUpSuppression = 0;
     int mPreferredX = -1;
     int mPreferredY = -1;
@@ -391,6 +394,9 @@ public:
     bool demoCloseRequested = false;
     std::string demoFileStem = "vornapp";
     std::string demoFileName = "vornapp.dmo";
+    bool IsAbsoluteDemoPath(const std::string& path) const;
+    // A relative demo file name placed in the write folder; unchanged where there is none.
+    std::string InWriteFolder(const std::string& name) const;
     int demoLength = 0;
     std::atomic<int> demoMouseX{0};
     std::atomic<int> demoMouseY{0};
@@ -444,7 +450,12 @@ private:
     void PayCatchUp(float updateStep, double frameLength, bool vsyncLocked);
     void CheckVSync(uint32_t now);
     void WriteRunStatistics(uint32_t startTime);
-    bool IsAbsoluteDemoPath(const std::string& path) const;
+    bool ChangeDirAsked() const;
+    static void TellWhereFilesGo(const WriteFolderChoice& choice);
+    void MountDataPack();
+
+    // Why the data pack could not be mounted, naming it; empty when it was (or none was tried).
+    std::string mDataPackProblem;
 
     std::deque<DeferredMessage> mDeferredMessages;
     std::unique_ptr<DisplaySeam> mDisplay;

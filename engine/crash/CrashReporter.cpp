@@ -10,6 +10,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -469,8 +470,10 @@ void CrashReporter::GenerateReport(const CrashContext& context)
             report.Append(header.data(), header.size());
         }
     }
-    // The file first: it is the part that must survive whatever the rest runs into.
-    WriteCrashFile(app ? GetAppDataFolder().c_str() : "", report);
+    // The file first: it is the part that must survive whatever the rest runs into. Where there is
+    // no folder to write to, the report still reaches the window and the terminal.
+    if (const std::optional<std::string> folder = GetWriteFolder())
+        WriteCrashFile(folder->c_str(), report);
     const std::string text(report.Text(), report.Length());
     if (app)
         app->CopyToClipboard(text);

@@ -259,7 +259,8 @@ void DebugTools::Switch3D()
 
 std::string DebugTools::ScreenshotFolder()
 {
-    return GetAppDataFolder() + "_screenshots/";
+    const std::optional<std::string> folder = GetWriteFolder();
+    return folder ? *folder + "_screenshots/" : std::string();
 }
 
 int DebugTools::NextScreenshotNumber(const std::string& folder)
@@ -281,6 +282,8 @@ void DebugTools::TakeScreenshot()
     if (display == nullptr || display->drawSurface == nullptr)
         return;
     const std::string folder = ScreenshotFolder();
+    if (folder.empty())
+        return;
     MakeDirectories(folder);
     const int number = NextScreenshotNumber(folder);
 
@@ -351,7 +354,10 @@ std::vector<uint32_t> DebugTools::Thumbnail(const uint32_t* bits, int width, int
 
 void DebugTools::DumpImages()
 {
-    const std::string base = GetAppDataFolder() + "_dump";
+    const std::optional<std::string> writeFolder = GetWriteFolder();
+    if (!writeFolder)
+        return;
+    const std::string base = *writeFolder + "_dump";
     DeleteTree(base);
     CreateFreshFolder(base);
     const std::string folder = base + "/";

@@ -2,7 +2,7 @@
 
 // The developer tools of the debug keys: profiler toggle, frame-rate and mouse-position overlays, the
 // video statistics box, the 2D/3D switch, screenshots into "_screenshots" and the image dump with its
-// HTML report into "_dump", both under the application-data folder.
+// HTML report into "_dump", both in the folder the program writes its files to (GetWriteFolder).
 
 #include <cstdint>
 #include <functional>
@@ -71,7 +71,7 @@ public:
     // Every image of the application's image set with its memory, largest total first (equal totals
     // keep the set's order).
     std::vector<ImageMemory> MeasureImages();
-    // The screenshot folder, ending in '/'.
+    // The screenshot folder, ending in '/'; empty where there is no folder to write to.
     static std::string ScreenshotFolder();
     // 1 + the highest N of the "image<N>.png" files in the folder, 1 when there is none.
     static int NextScreenshotNumber(const std::string& folder);

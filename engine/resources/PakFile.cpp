@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -323,15 +324,33 @@ PakInterface::~PakInterface() {
         UnmapArchive(*archive);
 }
 
+const char* PakMountProblem(PakMountResult result) {
+    switch (result) {
+    case PakMountResult::Mounted: return "";
+    case PakMountResult::Missing: return "is missing";
+    case PakMountResult::Unreadable: return "cannot be read";
+    case PakMountResult::Damaged: return "is damaged";
+    }
+    return "";
+}
+
 bool PakInterface::MountArchive(const std::string& fileName) {
+    return MountArchiveChecked(fileName) == PakMountResult::Mounted;
+}
+
+PakMountResult PakInterface::MountArchiveChecked(const std::string& fileName) {
     const int fd = ::open(ResolveDataPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno == ENOENT || errno == ENOTDIR ? PakMountResult::Missing : PakMountResult::Unreadable;
     struct stat status;
-    // Entry offsets are ints, so an archive must stay below 2 GiB.
-    if (::fstat(fd, &status) != 0 || status.st_size <= 0 || status.st_size > INT_MAX) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return false;
+        return PakMountResult::Unreadable;
+    }
+    // Entry offsets are ints, so an archive must stay below 2 GiB; an empty file holds no archive.
+    if (status.st_size <= 0 || status.st_size > INT_MAX) {
+        ::close(fd);
+        return PakMountResult::Damaged;
     }
     auto archive = std::make_unique<PakArchive>();
     archive->fileDescriptor = fd;
@@ -339,14 +358,14 @@ bool PakInterface::MountArchive(const std::string& fileName) {
     void* view = ::mmap(nullptr, archive->size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (view == MAP_FAILED) {
         ::close(fd);
-        return false;
+        return PakMountResult::Unreadable;
     }
     archive->view = static_cast<const std::uint8_t*>(view);
 
     std::vector<PakEntry> entries;
     if (!ReadDirectory(*archive, entries)) {
         UnmapArchive(*archive);
-        return false;
+        return PakMountResult::Damaged;
     }
     PakArchive* owner = archive.get();
     mArchives.push_back(std::move(archive));
@@ -355,7 +374,7 @@ bool PakInterface::MountArchive(const std::string& fileName) {
         const std::string key = ToUpperCopy(entry.name);
         mEntries[key] = std::move(entry);
     }
-    return true;
+    return PakMountResult::Mounted;
 }
 
 bool PakInterface::NormalizePath(const std::string& in, std::string& out) {

@@ -71,6 +71,11 @@ struct PakFindData;
 using PakFindHandle = PakFindData*;
 inline const PakFindHandle kPakInvalidFindHandle = nullptr;
 
+enum class PakMountResult { Mounted, Missing, Unreadable, Damaged };
+// What the player is told of an archive that did not mount ("is missing", "cannot be read",
+// "is damaged"); empty for one that did.
+const char* PakMountProblem(PakMountResult result);
+
 class PakInterfaceBase {
 public:
     virtual ~PakInterfaceBase() = default;
@@ -101,6 +106,8 @@ public:
     // Maps the archive and enters its directory. A damaged archive (bad magic or version,
     // a directory or entry reaching past the end of the file) is rejected as a whole.
     bool MountArchive(const std::string& fileName);
+    // The same, telling why an archive was not mounted.
+    PakMountResult MountArchiveChecked(const std::string& fileName);
 
     // The lookup key of a name: '\\' separators, runs collapsed, ".." resolved, upper case.
     // False (and no key) when the key would be longer than kPakMaxPathLength.

@@ -319,11 +319,16 @@ void FModMusicInterface::UpdateFades() {
 }
 
 std::string FModMusicInterface::CacheFileFor(const std::string& name) {
-    return GetAppDataFolder() + "cached\\" + GetFileName(name, true) + ".wav";
+    const std::optional<std::string> folder = GetWriteFolder();
+    return folder ? *folder + "cached\\" + GetFileName(name, true) + ".wav" : std::string();
 }
 
 Platform::LibrarySample* FModMusicInterface::LoadCachedSample(const std::string& name) {
     const std::string cache = CacheFileFor(name);
+    // Without a folder to write to there is no cache: the song is decoded every time.
+    if (cache.empty()) {
+        return Library().SampleLoad(Platform::kFreeIndex, name + ".ogg", 0, 0);
+    }
     MakeDirectories(GetFileDir(cache));
     if (Platform::LibrarySample* cached = Library().SampleLoad(Platform::kFreeIndex, cache, 0, 0)) {
         return cached;

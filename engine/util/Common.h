@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/util/CriticalSection.h"
@@ -45,10 +46,11 @@ std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 
 std::wstring WStrFormatV(const wchar_t* format, va_list args);
 std::wstring WStrFormat(const wchar_t* format, ...);
 
-// The one place where debugger output goes: DEBUG_LOG_NAME in the application-data folder, started
-// afresh by each run and ended with a note once DEBUG_LOG_CAP bytes are written; nowhere while no
-// data folder is known. With DEBUG_OUTPUT_SWITCH set to "1" in the environment, standard error gets
-// it as well.
+// The one place where debugger output goes: DEBUG_LOG_NAME in the write folder (below: the data
+// folder, or what stands in for it), started afresh by each run and ended with a note once
+// DEBUG_LOG_CAP bytes are written; nowhere while that is no named folder (before start-up has chosen
+// one, or when it is the current folder, which may be the program's own). With DEBUG_OUTPUT_SWITCH
+// set to "1" in the environment, standard error gets it as well.
 constexpr const char* DEBUG_LOG_NAME = "debug.txt";
 constexpr size_t DEBUG_LOG_CAP = 1 << 20;
 constexpr const char* DEBUG_OUTPUT_SWITCH = "VORN_DEBUG_OUTPUT";
@@ -72,11 +74,34 @@ std::string ResolveRelativePath(const std::string& path, const std::string& base
 bool GrantEveryoneAccess(const std::string& path);
 
 // The per-user data folder "<$XDG_DATA_HOME or ~/.local/share>/<maker>/<product>/", created
-// with mode 0700 when missing; empty when no home folder is known.
+// with mode 0700 when missing; empty when no home folder is known, when it cannot be made and when
+// it belongs to someone else. One that cannot be written (a read-only disk) is returned all the
+// same, so that the saves can be read from it.
 std::string MakeUserDataFolder(const std::string& maker, const std::string& product);
+// Where that folder is, without making it: no trailing '/'; empty when no home folder is known.
+std::string UserDataFolderPath(const std::string& maker, const std::string& product);
 std::string GetAppDataFolder();
-// Stores the folder, appending '/' when it does not already end in a separator.
+// Stores the folder, appending '/' when it does not already end in a separator. The program's own
+// files follow it (the write folder below) until start-up chooses otherwise.
 void SetAppDataFolder(const std::string& folder);
+
+// The folder every file the program writes for itself goes to (crash report, demos, screenshots,
+// the image dump, cached sounds, the screen saver's error log), ending in a separator; empty for the
+// current folder. Nothing when there is no folder to write to at all: such files are not written.
+std::optional<std::string> GetWriteFolder();
+void SetWriteFolder(const std::optional<std::string>& folder);
+
+struct WriteFolderChoice {
+    std::optional<std::string> folder;
+    // Why the data folder is not written to, for the terminal; empty when it is.
+    std::string problem;
+};
+// The one choice of the write folder. The data folder (as MakeUserDataFolder gave it) when it can
+// be written; else the current folder when the user chose it (-changedir); else a private folder of
+// the user's that stands in for the data folder, never the program's folder; nothing when even that
+// cannot be had.
+WriteFolderChoice ChooseWriteFolder(const std::string& maker, const std::string& product,
+                                    const std::string& dataFolder, bool currentFolderChosen);
 
 // Operating-system version tests, answered for the system this build runs on.
 bool IsWin9x();

@@ -90,7 +90,8 @@ public:
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fflush(stderr);
         }
-        const std::string folder = GetAppDataFolder();
+        const std::optional<std::string> writeFolder = GetWriteFolder();
+        const std::string folder = writeFolder ? *writeFolder : std::string();
         if (folder != mFolder) {
             Close();
             mFolder = folder;

@@ -1,5 +1,7 @@
 #include "engine/util/Common.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -30,6 +32,8 @@ std::string ToSystemPath(const std::string& path) {
 }
 
 std::string gAppDataFolder;
+// Until start-up has found the data folder, files go to the current folder.
+std::optional<std::string> gWriteFolder = std::string();
 
 // Empties the open directory `dirFd` (which it takes over and closes). Entries are opened relative
 // to their parent with O_NOFOLLOW, so a symbolic link is unlinked itself, never walked into.
@@ -223,7 +227,7 @@ bool GrantEveryoneAccess(const std::string& path) {
     return false;
 }
 
-std::string MakeUserDataFolder(const std::string& maker, const std::string& product) {
+std::string UserDataFolderPath(const std::string& maker, const std::string& product) {
     std::string dataHome;
     const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
     // Relative values are invalid for XDG variables and are ignored.
@@ -236,8 +240,15 @@ std::string MakeUserDataFolder(const std::string& maker, const std::string& prod
         }
         dataHome = std::string(home) + "/.local/share";
     }
-    const std::string makerFolder = RemoveTrailingSlash(dataHome) + "/" + maker;
-    const std::string folder = makerFolder + "/" + product;
+    return RemoveTrailingSlash(dataHome) + "/" + maker + "/" + product;
+}
+
+std::string MakeUserDataFolder(const std::string& maker, const std::string& product) {
+    const std::string folder = UserDataFolderPath(maker, product);
+    if (folder.empty()) {
+        return std::string();
+    }
+    const std::string makerFolder = folder.substr(0, folder.rfind('/'));
     // Folders missing on the way are created private, as the data home itself should be.
     for (size_t pos = makerFolder.find('/', 1); pos != std::string::npos; pos = makerFolder.find('/', pos + 1)) {
         mkdir(makerFolder.substr(0, pos).c_str(), 0700);
@@ -255,6 +266,46 @@ std::string GetAppDataFolder() {
 
 void SetAppDataFolder(const std::string& folder) {
     gAppDataFolder = AddTrailingSlash(folder, false);
+    gWriteFolder = gAppDataFolder;
+}
+
+std::optional<std::string> GetWriteFolder() {
+    return gWriteFolder;
+}
+
+void SetWriteFolder(const std::optional<std::string>& folder) {
+    gWriteFolder = folder ? std::optional<std::string>(AddTrailingSlash(*folder, false)) : std::nullopt;
+}
+
+WriteFolderChoice ChooseWriteFolder(const std::string& maker, const std::string& product,
+                                    const std::string& dataFolder, bool currentFolderChosen) {
+    // The data folder was made and found to be the user's (or not given) by MakeUserDataFolder.
+    if (!dataFolder.empty() && access(ToSystemPath(dataFolder).c_str(), W_OK) == 0) {
+        return {AddTrailingSlash(dataFolder, false), std::string()};
+    }
+    const std::string path = UserDataFolderPath(maker, product);
+    WriteFolderChoice choice;
+    struct stat info;
+    if (path.empty()) {
+        choice.problem = "There is no data folder (neither XDG_DATA_HOME nor HOME is set)";
+    } else if (!dataFolder.empty()) {
+        choice.problem = "The data folder \"" + path + "\" cannot be written";
+    } else if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        choice.problem = "The data folder \"" + path + "\" cannot be made";
+    } else if (info.st_uid != geteuid()) {
+        choice.problem = "The data folder \"" + path + "\" belongs to another user";
+    } else {
+        choice.problem = "The data folder \"" + path + "\" cannot be opened";
+    }
+    if (currentFolderChosen) {
+        choice.folder = std::string();
+        return choice;
+    }
+    const std::string standIn = Platform::PrivateStandInFolder(path.empty() ? maker + "/" + product : path);
+    if (!standIn.empty()) {
+        choice.folder = standIn + "/";
+    }
+    return choice;
 }
 
 bool IsWin9x() {

@@ -192,7 +192,8 @@ public:
     std::wstring GetHiscoreName(int table, int rank) const;
     HiscoreEntry* GetHiscoreEntry(int rank, int table) const;
     int InsertHiscore(int table, int score);
-    // Takes every row read whole with its values in range; false when a row was not (it stays as it was).
+    // Takes every row read whole, a value out of range back at its default; false when a row was cut
+    // short (it stays as it was) or a value was out of range.
     bool ReadHiscores(Buffer& buffer);
     void WriteHiscores(Buffer& buffer) const;
     int GetLevelTopScore(int level) const;

@@ -144,10 +144,11 @@ bool GameApp::ReadHiscores(Buffer& buffer)
     for (int table = 0; table < kHiscoreTables; ++table) {
         for (int rank = 0; rank < kHiscoreRanks; ++rank) {
             HiscoreEntry entry;
-            if (!ReadHiscoreEntry(reader, entry)) {
-                allRead = false;
+            const int mendedBefore = reader.Mended();
+            const bool whole = ReadHiscoreEntry(reader, entry);
+            allRead = allRead && whole && reader.Mended() == mendedBefore;
+            if (!whole)
                 continue;
-            }
             if (!hiscores[table][rank])
                 hiscores[table][rank] = new HiscoreEntry;
             *hiscores[table][rank] = entry;

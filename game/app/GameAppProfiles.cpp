@@ -36,13 +36,19 @@ void AddNoticeLine(std::wstring& notice, const std::wstring& line)
     notice += line;
 }
 
+// "<file>.damaged" for the first copy, "<file>.damaged-2" and on for the later ones.
+std::string DamagedCopyPath(const std::string& path, int copy)
+{
+    return path + kDamagedSuffix + (copy == 1 ? std::string() : StrFormat("-%d", copy));
+}
+
 // "<file>.damaged", or "-2" and on beside earlier copies, which are never replaced; empty when
 // every name is taken. With bytes given, a copy holding the same bytes is taken as already kept.
 std::string DamagedCopyName(const std::string& path, const std::vector<unsigned char>* bytes, bool& alreadyKept)
 {
     alreadyKept = false;
     for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
-        const std::string candidate = path + kDamagedSuffix + (copy == 1 ? std::string() : StrFormat("-%d", copy));
+        const std::string candidate = DamagedCopyPath(path, copy);
         if (!Platform::FileExists(candidate))
             return candidate;
         std::vector<unsigned char> kept;
@@ -68,6 +74,19 @@ bool KeepDamagedCopy(const std::string& path, const std::vector<unsigned char>& 
     }
     DebugOutput("Profiles: the damaged file could not be kept aside\n");
     return false;
+}
+
+// The temporary files of interrupted saves, of the file and of the damaged copies kept beside it.
+// A copy's write that was cut short left no copy, so the names up to the first free one cover them.
+void RemoveStaleTempFilesOfSaves(const std::string& path)
+{
+    Platform::RemoveStaleTempFiles(path);
+    for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
+        const std::string name = DamagedCopyPath(path, copy);
+        Platform::RemoveStaleTempFiles(name);
+        if (!Platform::FileExists(name))
+            break;
+    }
 }
 
 // A file that cannot even be read into memory is moved out of the way of the next save whole.
@@ -322,7 +341,7 @@ void GameApp::LoadProfiles()
     const std::string path = ProfileFilePath();
     // What interrupted saves of earlier runs left beside the file goes.
     if (!playingDemo)
-        Platform::RemoveStaleTempFiles(path);
+        RemoveStaleTempFilesOfSaves(path);
     if (FileExists(path)) {
         Buffer buffer;
         ProfileFileContents contents;

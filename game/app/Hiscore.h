@@ -18,8 +18,9 @@ struct HiscoreEntry {
 
 // String name, int32 score, int32 difficulty.
 void WriteHiscoreEntry(Buffer& buffer, const HiscoreEntry& entry);
-// True when the row was read whole with a score of at least 0, a difficulty in 0..2 and a name the
-// game could have written; else the row is left as a new entry.
+// True when the row was read whole; a score below 0, a difficulty outside 0..2 or a name longer than
+// the game writes goes back to its default (the name is cut) and the rest of the row stands. A row
+// cut short by the end of the data is left as a new entry.
 bool ReadHiscoreEntry(ProfileFieldReader& reader, HiscoreEntry& entry);
 
 } // namespace Vorn

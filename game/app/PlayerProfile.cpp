@@ -49,16 +49,19 @@ void WriteTopScore(Buffer& buffer, const MiniGameTopScore& top)
     buffer.WriteString(NameToFileBytes(top.name));
 }
 
-// True when the score and name were read whole and the score is not negative.
-bool ReadTopScore(ProfileFieldReader& reader, MiniGameTopScore& top)
+// True when the score and name were read whole; a value out of range is back at its default. Sets
+// mended when one was.
+bool ReadTopScore(ProfileFieldReader& reader, MiniGameTopScore& top, bool& mended)
 {
     const int mendedBefore = reader.Mended();
     top.score = reader.LongAtLeast(0, 0, "mini-game top score");
     top.name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "mini-game top score name"));
-    const bool intact = !reader.Cut() && reader.Mended() == mendedBefore;
-    if (!intact)
+    mended = mended || reader.Mended() != mendedBefore;
+    if (reader.Cut()) {
         top = MiniGameTopScore();
-    return intact;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -188,14 +191,15 @@ void WriteHiscoreEntry(Buffer& buffer, const HiscoreEntry& entry)
 
 bool ReadHiscoreEntry(ProfileFieldReader& reader, HiscoreEntry& entry)
 {
-    const int mendedBefore = reader.Mended();
+    // A value out of range costs that value only, as in a player's record.
     entry.name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "hiscore name"));
     entry.score = reader.LongAtLeast(0, 0, "hiscore score");
     entry.difficulty = reader.LongIn(0, 2, 0, "hiscore difficulty");
-    const bool intact = !reader.Cut() && reader.Mended() == mendedBefore;
-    if (!intact)
+    if (reader.Cut()) {
         entry = HiscoreEntry();
-    return intact;
+        return false;
+    }
+    return true;
 }
 
 // ---- the record ----
@@ -435,8 +439,9 @@ bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, ProfileFileS
 
     for (int table = 0; table < kHiscoreTables; ++table) {
         for (int rank = 0; rank < kHiscoreRanks; ++rank) {
+            const int mendedBefore = reader.Mended();
             found.hiscoreRowRead[table][rank] = ReadHiscoreEntry(reader, contents.hiscores[table][rank]);
-            found.hiscoresMended |= !found.hiscoreRowRead[table][rank];
+            found.hiscoresMended |= !found.hiscoreRowRead[table][rank] || reader.Mended() != mendedBefore;
         }
     }
     const int mendedBeforeTops = reader.Mended();
@@ -444,7 +449,7 @@ bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, ProfileFileS
     found.levelTopScoresMended = reader.Cut() || reader.Mended() != mendedBeforeTops;
     MiniGameTopScore* const tops[3] = {&contents.cakeMiniTop, &contents.balloonMiniTop, &contents.circusMiniTop};
     for (int i = 0; i < 3; ++i) {
-        found.miniTopRead[i] = ReadTopScore(reader, *tops[i]);
+        found.miniTopRead[i] = ReadTopScore(reader, *tops[i], found.miniTopsMended);
         found.miniTopsMended |= !found.miniTopRead[i];
     }
     // Bytes after the last field (a file of another layout, or appended to) are passed over.

@@ -203,11 +203,12 @@ struct ProfileFileSalvage {
     // record's name when it was read whole.
     int recordsLost = 0;
     std::wstring firstLostName;
-    // Rows read whole with every value in range; the others keep the game's defaults.
+    // Rows read whole, a value out of range back at its own default; the rows cut off by the end of
+    // the file keep the game's defaults. Mended: a row cut off or a value reset.
     bool hiscoreRowRead[kHiscoreTables][kHiscoreRanks] = {};
     bool hiscoresMended = false;
     bool levelTopScoresMended = false;
-    // Cake, balloon, circus mini game.
+    // Cake, balloon, circus mini game; read and mended as the hiscore rows.
     bool miniTopRead[3] = {};
     bool miniTopsMended = false;
     // The first thing found, for the log.

@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "engine/app/ProgramWiring.h"
 #include "engine/graphics/ImageLib.h"
 #include "engine/resources/ResourceManager.h"
+#include "platform/Headless.h"
+#include "tools/PakWriter.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -94,6 +98,52 @@ TEST_F(ResourceLoadingTest, ResourceErrorsArePoppedUpWithTheManagersText)
     const auto shown = Platform::Headless::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, L"Failed to load image: gone.png");
+}
+
+// A pack that could not be mounted is named, with why, in front of the resource error it leads to;
+// after one that mounted the error is told as it always was.
+TEST_F(ResourceLoadingTest, APackThatDidNotMountIsNamedWithTheResourceError)
+{
+    std::vector<std::uint8_t> good;
+    ASSERT_TRUE(BuildPakArchive({{"readme.txt", {'h', 'i', '!'}, {}}}, good));
+    const auto write = [](const std::vector<std::uint8_t>& bytes) {
+        std::ofstream("zg.pak", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const std::string garbage = "This is no pack, only a few words of text.";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* problem;  // null: the pack mounted
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "is missing"},
+        {"empty", [&] { write({}); }, "is damaged"},
+        {"cut", [&] { write({good.begin(), good.end() - 1}); }, "is damaged"},
+        {"garbage", [&] { write({garbage.begin(), garbage.end()}); }, "is damaged"},
+        {"a folder", [] { std::filesystem::create_directory("zg.pak"); }, "cannot be read"},
+        // Last: a mounted pack stays mounted for the rest of the process.
+        {"whole", [&] { write(good); }, nullptr},
+    };
+    const std::wstring notFound = L"Resource file not found: properties\\resources.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mRoot / "zg.pak");
+        c.make();
+        VornAppBase app;
+        app.SetDataFilesSeam(std::make_unique<PackedDataFiles>());
+        app.mProgramFolder = mRoot.string();
+        app.Init();
+        Platform::Headless::TakeShownMessageBoxes();
+        EXPECT_FALSE(app.GetResourceManager()->ReadManifest(kResourceManifestFile));
+        app.ShowResourceError(false);
+        const auto shown = Platform::Headless::TakeShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::wstring pack = StringToWString((std::filesystem::current_path() / "zg.pak").string());
+        EXPECT_EQ(shown[0].text,
+                  c.problem ? L"The data pack \"" + pack + L"\" " + StringToWString(c.problem) + L".\n" + notFound
+                            : notFound);
+    }
 }
 
 using ResourceLoadingDeathTest = ResourceLoadingTest;

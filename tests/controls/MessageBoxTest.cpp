@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ControlsAppSupport.h"
+#include "engine/util/Common.h"
 #include "platform/Dialogs.h"
 
 namespace Vorn::Testing {
@@ -60,13 +61,15 @@ TEST_F(MessageBoxTest, BoxesAskTheUserAndPopupsShowTheFatalCaption)
 
 TEST_F(MessageBoxTest, ScreenSaversLogInsteadOfAsking)
 {
-    { std::ofstream("ScrError.txt") << "from an earlier run\n"; }
+    // In the folder the program writes its own files to: the data folder here.
+    const std::string logFile = GetWriteFolder().value() + "ScrError.txt";
+    { std::ofstream(logFile) << "from an earlier run\n"; }
     app->mScreenSaver = true;
     EXPECT_EQ(app->MsgBoxA("first", "Saver", Flag::YesNo), Platform::MessageBoxAnswer::Ok);
     EXPECT_EQ(app->MsgBoxW(L"second", L"Saver", Flag::YesNo), Platform::MessageBoxAnswer::Ok);
     app->PopupA("third");
     EXPECT_TRUE(Platform::Headless::TakeShownMessageBoxes().empty());
-    const auto lines = ReadLines("ScrError.txt");
+    const auto lines = ReadLines(logFile);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(IsLogEntry(lines[0], "first")) << lines[0];
     EXPECT_TRUE(IsLogEntry(lines[1], "second")) << lines[1];
@@ -76,11 +79,11 @@ TEST_F(MessageBoxTest, ScreenSaversLogInsteadOfAsking)
     app.reset();
     app = MakeApp();
     app.reset();
-    EXPECT_EQ(ReadLines("ScrError.txt").size(), 3u);
+    EXPECT_EQ(ReadLines(logFile).size(), 3u);
     app = MakeApp();
     app->mScreenSaver = true;
     app->PopupW(L"fresh");
-    EXPECT_EQ(ReadLines("ScrError.txt").size(), 1u);
+    EXPECT_EQ(ReadLines(logFile).size(), 1u);
 }
 
 TEST_F(MessageBoxTest, PopupsDuringShutdownShowNothing)

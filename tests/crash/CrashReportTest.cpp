@@ -9,14 +9,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/app/DemoFile.h"
@@ -67,8 +71,9 @@ protected:
     };
 
     // Runs the child in its own working folder, with the sanitizers' own fault handlers off so
-    // that the crash reporter takes the signals as it does in a release build.
-    Outcome RunChild(const std::vector<std::string>& args)
+    // that the crash reporter takes the signals as it does in a release build. Variables of
+    // `environment` ("NAME=value") replace those of the same name.
+    Outcome RunChild(const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
     {
         std::vector<std::string> env = {
             "VORN_BACKEND=headless",
@@ -79,6 +84,11 @@ protected:
             "XDG_DATA_HOME=" + (mRoot / "data").string(),
             "XDG_CONFIG_HOME=" + (mRoot / "config").string(),
         };
+        for (const std::string& variable : environment) {
+            const std::string name = variable.substr(0, variable.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            env.push_back(variable);
+        }
         std::vector<std::string> argv = {CRASH_CHILD};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> argp;
@@ -262,6 +272,152 @@ TEST_F(CrashChildTest, CrashOfTheApplicationKeepsItsDemoAndWritesToItsDataFolder
     EXPECT_EQ(update, 7);
     EXPECT_FALSE(last.isShort);
     EXPECT_EQ(last.id, static_cast<int>(DemoCommand::Idle));
+}
+
+// ---- where the program's own files go ----
+
+// The program's files, their sizes and the folders below it, as one sorted list.
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        std::string line = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file())
+            line += " " + std::to_string(entry.file_size());
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class OwnFilesTest : public CrashChildTest {
+protected:
+    enum class Where { DataFolder, StandIn, ChosenFolder };
+
+    // Starts the program in its folder with the given data home, lets it write every file of its own
+    // and crash, and checks that they all landed where expected, that the program's folder and the
+    // folder it was started from are as they were, and what the terminal was told.
+    void RunAndCheck(const std::string& dataHome, const std::vector<std::string>& switches, Where where,
+                     const char* told)
+    {
+        fs::create_directories(program);
+        std::ofstream(program / "zingaroo") << "the program";
+        std::ofstream(program / "zg.pak") << "its data";
+        fs::create_directories(run);
+        fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+        const std::vector<std::string> programBefore = Listing(program);
+
+        std::vector<std::string> args = {"writers", program.string()};
+        args.insert(args.end(), switches.begin(), switches.end());
+        const Outcome outcome =
+            RunChild(args, {"XDG_DATA_HOME=" + dataHome, "XDG_RUNTIME_DIR=" + run.string()});
+        EXPECT_EQ(outcome.signal, SIGSEGV) << outcome.errors;
+
+        EXPECT_EQ(Listing(program), programBefore);
+        EXPECT_TRUE(fs::is_empty(mRoot / "work"));
+        fs::path folder;
+        if (where == Where::StandIn) {
+            // One private folder of the user's.
+            ASSERT_EQ(std::distance(fs::directory_iterator(run), fs::directory_iterator()), 1);
+            folder = fs::directory_iterator(run)->path();
+            struct stat info{};
+            ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+            EXPECT_EQ(info.st_uid, geteuid());
+        } else {
+            EXPECT_TRUE(fs::is_empty(run));
+            folder = where == Where::DataFolder ? appData : chosen;
+        }
+        for (const char* file : {"crash.txt", "vornapp.dmo", "_screenshots/image1.png", "_dump/imagelist.html",
+                                 "ScrError.txt"})
+            EXPECT_TRUE(fs::is_regular_file(folder / file)) << file << " in " << folder;
+
+        const std::string toldLine = "crash reports, demos and screenshots";
+        if (told == nullptr) {
+            EXPECT_EQ(outcome.errors.find(toldLine), std::string::npos) << outcome.errors;
+        } else {
+            EXPECT_NE(outcome.errors.find(told), std::string::npos) << outcome.errors;
+            if (where == Where::StandIn) {
+                EXPECT_NE(outcome.errors.find(toldLine + " go to \"" + folder.string() + "/\""), std::string::npos)
+                    << outcome.errors;
+            }
+        }
+    }
+
+    void SetUp() override
+    {
+        CrashChildTest::SetUp();
+        program = mRoot / "program";
+        run = mRoot / "run";
+        chosen = mRoot / "chosen";
+        appData = mRoot / "data" / "Maker" / "CrashChild";
+        blocked = mRoot / "blocked";
+    }
+
+    fs::path program;
+    fs::path run;  // the runtime folder
+    fs::path chosen;
+    fs::path appData;
+    // A plain file: no folder can be made below it.
+    fs::path blocked;
+};
+
+TEST_F(OwnFilesTest, WithoutAUsableDataFolderTheyGoToAPrivateFolderNeverToTheProgramsFolder)
+{
+    std::ofstream(blocked) << "not a folder";
+    const fs::path foreign = mRoot / "foreign";
+    struct Row {
+        const char* what;
+        std::function<void()> setUp;
+        std::string dataHome;
+        std::vector<std::string> switches;
+        Where where;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"a data folder of the user's", [] {}, (mRoot / "data").string(), {}, Where::DataFolder, nullptr},
+        {"no data folder can be made", [] {}, (blocked / "data").string(), {}, Where::StandIn,
+         "cannot be made"},
+        {"the data folder belongs to another user",
+         [&] {
+             // The superuser gives a folder away; anyone else links to one of the superuser's.
+             fs::create_directories(appData.parent_path());
+             if (geteuid() == 0) {
+                 fs::create_directories(foreign);
+                 ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+                 fs::create_directory_symlink(foreign, appData);
+             } else {
+                 fs::create_directory_symlink("/", appData);
+             }
+         },
+         (mRoot / "data").string(), {}, Where::StandIn, "belongs to another user"},
+        {"no data folder, and a working folder of the user's choice", [&] { fs::create_directories(chosen); },
+         (blocked / "data").string(), {"-changedir=" + chosen.string()}, Where::ChosenFolder,
+         "go to the current folder"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const fs::path& folder : {program, run, chosen, mRoot / "data", foreign})
+            fs::remove_all(folder);
+        row.setUp();
+        RunAndCheck(row.dataHome, row.switches, row.where, row.told);
+        if (fs::exists(foreign)) {
+            EXPECT_TRUE(fs::is_empty(foreign));
+        }
+    }
+}
+
+// The superuser may write into any folder, so only a user can meet one that cannot be written.
+TEST_F(OwnFilesTest, ADataFolderThatCannotBeWrittenIsPassedOverForThem)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser can write into any folder";
+    fs::create_directories(appData);
+    fs::permissions(appData, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    RunAndCheck((mRoot / "data").string(), {}, Where::StandIn, "cannot be written");
+    fs::permissions(appData, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_TRUE(fs::is_empty(appData));
 }
 
 // ---- the memory map ----

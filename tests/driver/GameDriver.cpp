@@ -72,8 +72,13 @@ GameDriver::GameDriver(GameDriverOptions options) : mOptions(std::move(options))
     mRoot = MakePrivateRoot();
     mHadConfigHome = SaveEnv("XDG_CONFIG_HOME", mPreviousConfigHome);
     mHadDataHome = SaveEnv("XDG_DATA_HOME", mPreviousDataHome);
+    mHadRuntimeFolder = SaveEnv("XDG_RUNTIME_DIR", mPreviousRuntimeFolder);
     setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
+    std::filesystem::create_directory(RuntimeFolder());
+    std::filesystem::permissions(RuntimeFolder(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
     Platform::ForgetCachedSettings();
     Platform::SetClockSource(&mClock);
     mPreviousFolder = std::filesystem::current_path();
@@ -88,6 +93,7 @@ GameDriver::~GameDriver()
     std::filesystem::current_path(mPreviousFolder, ignored);
     RestoreEnv("XDG_CONFIG_HOME", mHadConfigHome, mPreviousConfigHome);
     RestoreEnv("XDG_DATA_HOME", mHadDataHome, mPreviousDataHome);
+    RestoreEnv("XDG_RUNTIME_DIR", mHadRuntimeFolder, mPreviousRuntimeFolder);
     Platform::ForgetCachedSettings();
     std::filesystem::remove_all(mRoot, ignored);
 }

@@ -101,9 +101,11 @@ public:
     void DeliverInput();
 
     Platform::FakeClock& Clock() { return mClock; }
-    // The private folders: the settings store and the application-data folder (profiles).
+    // The private folders: the settings store and the application-data folder (profiles), and the
+    // runtime folder, where the program's files go when the data folder cannot take them.
     std::filesystem::path ConfigHome() const { return mRoot / "config"; }
     std::filesystem::path DataHome() const { return mRoot / "data"; }
+    std::filesystem::path RuntimeFolder() const { return mRoot / "run"; }
     std::filesystem::path AppDataFolder() const;
 
 private:
@@ -120,8 +122,10 @@ private:
     std::filesystem::path mPreviousFolder;
     std::string mPreviousConfigHome;
     std::string mPreviousDataHome;
+    std::string mPreviousRuntimeFolder;
     bool mHadConfigHome = false;
     bool mHadDataHome = false;
+    bool mHadRuntimeFolder = false;
     Platform::FakeClock mClock{100000};
     std::unique_ptr<GameApp> mApp;
     int mIdleSteps = 0;

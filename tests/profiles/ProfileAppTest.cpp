@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -318,6 +319,47 @@ TEST_F(ProfilesInTheGame, AFileTooLargeToReadIsMovedAsideWhole)
     ASSERT_TRUE(fs::exists(Damaged()));
     EXPECT_EQ(fs::file_size(Damaged()), Platform::kWholeFileBytesMax + 1);
     fs::remove(Damaged());
+}
+
+// One value of a hiscore row out of range costs that value, not the row's score.
+TEST_F(ProfilesInTheGame, AHiscoreRowWithADifficultyOutOfRangeKeepsItsScore)
+{
+    const ProfileFileContents file = DistinctFile();
+    std::vector<unsigned char> bytes = FileBytes(file);
+    // Table 0: row 0 ("H0", 12 bytes), then row 1 ("H1", 89000 at difficulty 1).
+    SetLongAt(bytes, RecordStart(file, 7) + 12 + 8, 9);
+    PlaceProfileFile(bytes);
+    GameApp& app = driver.Start();
+    const HiscoreEntry* entry = app.GetHiscoreEntry(1, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name, L"H1");
+    EXPECT_EQ(entry->score, 89000);
+    EXPECT_EQ(entry->difficulty, 0);
+    EXPECT_NE(app.profileNotice.find(L"Some hiscores were reset."), std::wstring::npos);
+}
+
+// What interrupted saves of earlier runs left goes at the start: beside the file and beside its
+// damaged copies. The copies stay, and so does what may still be written by another copy of the game.
+TEST_F(ProfilesInTheGame, StaleTemporaryFilesOfTheSavesAreRemovedAtTheStart)
+{
+    PlaceProfileFile(FileBytes(DistinctFile()));
+    std::ofstream(Damaged(1)) << "an earlier damaged file";
+    const fs::path folder = driver.AppDataFolder();
+    const std::vector<fs::path> stale = {folder / "profileskt.bin.aB3xY9", folder / "profileskt.bin.damaged.Qw12Er",
+                                         folder / "profileskt.bin.damaged-2.Zx98Cv"};
+    for (const fs::path& path : stale) {
+        std::ofstream(path) << "half a save";
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    const fs::path young = folder / "profileskt.bin.damaged.Yo8ng1";
+    std::ofstream(young) << "being written";
+
+    driver.Start();
+    for (const fs::path& path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(young));
+    EXPECT_TRUE(fs::exists(Damaged(1)));
+    EXPECT_TRUE(fs::exists(ProfileFile()));
 }
 
 TEST_F(ProfilesInTheGame, ASecondDamagedFileDoesNotReplaceTheFirst)

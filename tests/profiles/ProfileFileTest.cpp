@@ -240,7 +240,9 @@ TEST(ProfileFile, AFieldOutOfRangeIsResetAndTheRestOfThePlayerKept)
     EXPECT_EQ(salvage.playersMended, std::vector<std::wstring>{L"Cleo"});
 }
 
-TEST(ProfileFile, ABadHiscoreRowGetsItsDefaultAndTheOthersStay)
+// A value out of range in a hiscore row costs that value only, as in a player's record: it goes back
+// to its default and the rest of the row stands.
+TEST(ProfileFile, AHiscoreValueOutOfRangeIsResetAndTheRestOfTheRowKept)
 {
     const ProfileFileContents file = SevenPlayerFile();
     const size_t hiscores = RecordStart(file, 7);
@@ -248,21 +250,43 @@ TEST(ProfileFile, ABadHiscoreRowGetsItsDefaultAndTheOthersStay)
         const char* what;
         size_t offset;
         int32_t value;
+        HiscoreEntry expected;
     };
-    // Row 0 of table 0 is "H0" (2 length bytes and 2 name bytes), then score and difficulty.
-    for (const Case& c : {Case{"difficulty 3", hiscores + 8, 3}, Case{"negative score", hiscores + 4, -1}}) {
+    // Row 0 of table 0 is "H0" (2 length bytes and 2 name bytes), then score and difficulty; row 1,
+    // "H1" with 89000 at difficulty 1, follows it.
+    for (const Case& c : {Case{"difficulty 9", hiscores + 12 + 8, 9, {L"H1", 89000, 0}},
+                          Case{"negative score", hiscores + 12 + 4, -1, {L"H1", 0, 1}}}) {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> bytes = FileBytes(file);
         SetLongAt(bytes, c.offset, c.value);
         ProfileFileSalvage salvage;
         const ProfileFileContents read = ReadBytes(bytes, salvage);
+        EXPECT_TRUE(salvage.damaged);
         EXPECT_TRUE(salvage.hiscoresMended);
-        EXPECT_FALSE(salvage.hiscoreRowRead[0][0]);
         EXPECT_TRUE(salvage.hiscoreRowRead[0][1]);
-        EXPECT_EQ(read.hiscores[0][1].name, L"H1");
+        EXPECT_EQ(read.hiscores[0][1].name, c.expected.name);
+        EXPECT_EQ(read.hiscores[0][1].score, c.expected.score);
+        EXPECT_EQ(read.hiscores[0][1].difficulty, c.expected.difficulty);
+        EXPECT_TRUE(salvage.hiscoreRowRead[0][0]);
+        EXPECT_EQ(read.hiscores[0][0].name, L"H0");
+        EXPECT_EQ(read.hiscores[0][2].name, L"H2");
         EXPECT_EQ(read.hiscores[3][9].name, L"H39");
         EXPECT_EQ(read.currentProfile, 3);
         EXPECT_TRUE(salvage.playersMended.empty());
+    }
+
+    // The same for a mini game's top score.
+    {
+        std::vector<unsigned char> bytes = FileBytes(file);
+        SetLongAt(bytes, bytes.size() - 35, -5);  // the cake mini game's top score
+        ProfileFileSalvage salvage;
+        const ProfileFileContents read = ReadBytes(bytes, salvage);
+        EXPECT_TRUE(salvage.miniTopsMended);
+        EXPECT_TRUE(salvage.miniTopRead[0]);
+        EXPECT_EQ(read.cakeMiniTop.score, 0);
+        EXPECT_EQ(read.cakeMiniTop.name, L"Cake");
+        EXPECT_EQ(read.balloonMiniTop.score, 12220);
+        EXPECT_FALSE(salvage.hiscoresMended);
     }
 
     std::vector<unsigned char> bytes = FileBytes(file);

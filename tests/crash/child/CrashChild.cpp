@@ -3,14 +3,20 @@
 //   crash_child access | divide | abort | overflow | thread | thread-overflow
 //   crash_child app-demo <demo file> <data folder>   (an application object recording a demo)
 //   crash_child upload <host>          (with an application object and a report server)
+//   crash_child writers <program folder> [switch...]
+//                                      (a started application that writes each of its own files -
+//                                       screenshot, image dump, screen-saver log - and crashes while
+//                                       recording a demo)
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/app/DemoRecorder.h"
+#include "engine/app/ProgramWiring.h"
 #include "engine/app/VornAppBase.h"
 #include "engine/crash/CrashReporter.h"
 #include "engine/util/Common.h"
@@ -69,6 +75,28 @@ int CrashWithReportServer(const std::string& host)
     return 0;
 }
 
+int WriteEverythingThenCrash(const std::string& programFolder, char** switches, int count)
+{
+    auto* app = new VornAppBase();
+    app->mMakerName = "Maker";
+    app->mProductName = "CrashChild";
+    app->productVersion = "9.8";
+    app->mWidth = 800;
+    app->mHeight = 600;
+    std::vector<const char*> args = {"crash_child", "-record"};
+    args.insert(args.end(), switches, switches + count);
+    app->SetCommandLineArgs(static_cast<int>(args.size()), args.data());
+    InstallProgramSeams(*app);
+    app->mProgramFolder = programFolder;
+    app->Init();
+    app->GetDebugTools()->TakeScreenshot();
+    app->GetDebugTools()->DumpImages();
+    app->LogScreenError("a line of the screen saver's log");
+    WriteThroughNull();
+    delete app;
+    return 0;
+}
+
 } // namespace Vorn::Testing
 
 int main(int argc, char** argv)
@@ -91,5 +119,7 @@ int main(int argc, char** argv)
         return CrashWithRecordingApp(argv[2], argv[3]);
     else if (mode == "upload" && argc > 2)
         return CrashWithReportServer(argv[2]);
+    else if (mode == "writers" && argc > 2)
+        return WriteEverythingThenCrash(argv[2], argv + 3, argc - 3);
     return 2;
 }
