@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/resources/ImageFont.h"
 #include "generator/PictureCels.h"
 #include "tools/generator/Canvas.h"
+#include "tools/generator/Generator.h"
 #include "tools/generator/PaintKit.h"
 #include "tools/generator/Pictures.h"
 #include "tools/generator/ResourceTable.h"
@@ -138,6 +143,41 @@ TEST(ScreenFit, ContestPrizeRowsLieOnTheChalkBoard) {
                 offBoard += chalk(x, y) ? 0 : 1;
         EXPECT_EQ(offBoard, 0) << "row " << k;
     }
+}
+
+// The prize amounts are written from x 138 in FONT_PRICE_PLANE ("X10" on the first two rows): each
+// must end on the chalk, a few pixels short of the board's frame, not against it.
+TEST(ScreenFit, ContestPrizeAmountsEndClearOfTheBoardsFrame) {
+    char pattern[] = "/tmp/zg-screen-fit-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    const std::filesystem::path folder(made);
+    Vorn::Gen::GenerateOptions options;
+    options.outputFolder = (folder / "set").string();
+    options.onlyIds = {"FONT_PRICE_PLANE"};
+    std::string error;
+    ASSERT_TRUE(Vorn::Gen::GenerateDataSet(ResourceTable::BuiltIn(), options, error)) << error;
+    Vorn::ResourceHost* const noHost = nullptr;
+    Vorn::ImageFont font(noHost, (folder / "set" / Vorn::Gen::ResourcePath(Row("FONT_PRICE_PLANE"))).string());
+    ASSERT_TRUE(font.fontData && font.fontData->loaded);
+
+    const Canvas stall = Painter().Picture(Row("IMAGE_SMASHING_SAUCER"));
+    const auto chalk = [&](int x, int y) {
+        const auto& p = stall.At(x, y);
+        return p.g > p.r + 0.04f && p.g > p.b;
+    };
+    const wchar_t* const amounts[6] = {L"X10", L"X10", L"X1", L"X5", L"X5", L"X1"};
+    const int kAir = 4;
+    for (int k = 0; k < 6; ++k) {
+        const int rowY = 240 + 37 * k;
+        const int end = 138 + font.MeasureString(amounts[k]);
+        for (int y = rowY - 6; y <= rowY + 6; ++y)
+            for (int x = 138; x < end + kAir; ++x)
+                ASSERT_TRUE(chalk(x, y)) << "row " << k << ": the amount ends at x " << end << ", off the chalk at ("
+                                         << x << ", " << y << ")";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 // The words each picture of the table writes, painted afresh.

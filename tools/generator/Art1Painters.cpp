@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/app/MapSpotTable.h"
+#include "tools/generator/CuePainters.h"
 #include "tools/generator/PaintKit.h"
 #include "tools/generator/Painters.h"
 
@@ -565,10 +566,7 @@ void PaintEmblem(Canvas& canvas, Emblem emblem, float cx, float cy, float r) {
                                 {cx - e * 0.25f, cy + e}, {cx + e * 0.55f, cy - e * 0.2f}, {cx + e * 0.05f, cy - e * 0.15f}},
                                MakeRgb(60, 120, 230));
             break;
-        case Emblem::Token:
-            canvas.FillEllipseShaded(cx, cy, e, e, MakeRgb(250, 200, 40));
-            canvas.FillStar(cx, cy, e * 0.6f, e * 0.25f, 5, 0, MakeRgb(200, 140, 20));
-            break;
+        case Emblem::Token: PaintToken(canvas, cx, cy, e * 1.1f, 0); break;
         case Emblem::Star: canvas.FillStar(cx, cy, e, e * 0.42f, 5, 0, MakeRgb(240, 170, 20)); break;
         case Emblem::Chest:
             canvas.FillRoundRect(cx - e, cy - e * 0.3f, e * 2, e * 1.1f, e * 0.15f, MakeRgb(140, 80, 40));

@@ -36,7 +36,7 @@ const FontStyle kFontStyles[] = {
     {"FONT_LOADER", "v0123456789.", 15, 14, 0, Face::Regular, Fill::White, 0, false, false},
     {"FONT_NORMAL", nullptr, 17, 17, 0, Face::Regular, Fill::White, 0, false, false},
     {"FONT_PINK_SCORE", "0123456789,", 22, 18, 0, Face::Bold, Fill::Pink, 1, false, false},
-    {"FONT_PRICE_PLANE", "=X0123456789", 16, 13, 0, Face::Bold, Fill::White, 0, false, false},
+    {"FONT_PRICE_PLANE", "=X0123456789", 13, 13, 0, Face::Bold, Fill::White, 0, false, false},
     {"FONT_RESULT", "0123456789%", 30, 0, 0, Face::Bold, Fill::White, 0, false, true},
     {"FONT_RESULT_SCORE", "0123456789,", 30, 24, 0, Face::Bold, Fill::White, 0, false, false},
     {"FONT_SMALL", nullptr, 12, 11, 0, Face::Regular, Fill::White, 0, false, false},

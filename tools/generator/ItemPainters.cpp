@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/generator/CuePainters.h"
 #include "tools/generator/PaintKit.h"
 
 namespace Vorn::Gen {
@@ -134,15 +135,6 @@ void PaintSplat(const ResourceRow& row, int cel, Canvas& canvas) {
         const float r = w * (0.06f + ((hash >> (i * 3)) % 5) / 80.0f);
         canvas.SoftBlob(w / 2 + std::cos(angle) * d, h / 2 + std::sin(angle) * d, r * 1.3f, r * 1.3f, cream, 0.4f);
     }
-}
-
-void PaintCoin(const ResourceRow& row, int cel, Canvas& canvas) {
-    const float w = float(canvas.Width()), h = float(canvas.Height());
-    const Rgba colour = IndexedColour(row, cel, row.CelCount());
-    const float r = std::min(w, h) / 2 - 1;
-    canvas.FillEllipseShaded(w / 2, h / 2, r, r, colour);
-    canvas.StrokeEllipse(w / 2, h / 2, r * 0.72f, r * 0.72f, std::max(1.0f, r * 0.1f), Shade(colour, 0.7f));
-    canvas.FillStar(w / 2, h / 2, r * 0.45f, r * 0.2f, 5, 0, Shade(colour, 1.3f));
 }
 
 ItemKind ItemKindOf(const std::string& id) {
@@ -478,9 +470,8 @@ void PaintPrize(const ResourceRow& row, int cel, Canvas& canvas) {
         return;
     }
     if (Has(key, "TOKEN")) {
-        ResourceRow token = row;
-        token.depicts = "yellow";
-        PaintCoin(token, 0, canvas);
+        const float w = float(canvas.Width()), h = float(canvas.Height());
+        PaintToken(canvas, w / 2, h / 2, std::min(w, h) * 0.45f, 0);
         return;
     }
     const ItemKind kind = Has(key, "SPEED") ? ItemKind::Fast : ItemKindOf(key + "_BONUS");

@@ -50,7 +50,6 @@ void FillHeart(Canvas& canvas, float cx, float cy, float size, const Rgba& colou
 void PaintRing(Canvas& canvas, const Rgba& colour);
 void PaintPlate(const ResourceRow& row, Canvas& canvas);
 void PaintTrophy(const ResourceRow& row, Canvas& canvas);
-void PaintCoin(const ResourceRow& row, int cel, Canvas& canvas);
 ItemKind ItemKindOf(const std::string& id);
 void PaintItem(const ResourceRow& row, ItemKind kind, int cel, Canvas& canvas);
 void PaintCandy(const ResourceRow& row, int cel, Canvas& canvas);

@@ -11,6 +11,7 @@
 
 #include "tools/generator/Art1Painters.h"
 #include "tools/generator/Art2Painters.h"
+#include "tools/generator/CuePainters.h"
 #include "tools/generator/PaintKit.h"
 #include "tools/generator/Painters.h"
 
@@ -134,7 +135,9 @@ bool IsPerson(const ResourceRow& row) {
 
 struct TutorialSubjects {
     const char* id;
-    std::vector<const char*> subjects;  // pictures shown side by side (cel 0 of each)
+    // Pictures shown side by side: "ID" is cel 0 of the picture, "ID@n" its cel n (an aim in the look
+    // the scene calls for), "A+B" layers drawn over each other.
+    std::vector<const char*> subjects;
 };
 
 // What each tutorial picture shows, as pictures of this data set.
@@ -172,8 +175,8 @@ const std::vector<TutorialSubjects>& TutorialPictures() {
         {"IMAGE_TUT_POWER_PUNCH", {"IMAGE_POWER_PUNCH", "IMAGE_CLOWN_3", "IMAGE_CLOWN_4"}},
         {"IMAGE_TUT_SWINGER", {"IMAGE_SWINGING_CLOWN"}},
         {"IMAGE_TUT_MINI_CIRCUS", {"IMAGE_CIM_CLOWNS", "IMAGE_CIM_AIM"}},
-        {"IMAGE_TUT_AUTO_SHOOT", {"IMAGE_AUTO_AIM", "IMAGE_YELLOW_BALLOON"}},
-        {"IMAGE_TUT_BALLOON_POPPING", {"IMAGE_NORMAL_AIM", "IMAGE_RED_BALLOON"}},
+        {"IMAGE_TUT_AUTO_SHOOT", {"IMAGE_AUTO_AIM@1", "IMAGE_YELLOW_BALLOON"}},
+        {"IMAGE_TUT_BALLOON_POPPING", {"IMAGE_NORMAL_AIM@1", "IMAGE_RED_BALLOON"}},
         {"IMAGE_TUT_CAKE_THROWING", {"IMAGE_CAKE", "IMAGE_CLOWN_PEEPER"}},
         {"IMAGE_TUT_CLOWN_PUNCHING", {"IMAGE_NORMAL_GLOVE", "IMAGE_CLOWN_4"}},
         {"IMAGE_TUT_MANAGER", {"IMAGE_CIRCUS_MANAGER"}},
@@ -181,7 +184,7 @@ const std::vector<TutorialSubjects>& TutorialPictures() {
         {"IMAGE_TUT_SLOT_MACHINE", {"IMAGE_SLOT_MACHINE", "IMAGE_TOKENS"}},
         {"IMAGE_TUT_SPEED", {"IMAGE_FAST_BONUS"}},
         {"IMAGE_TUT_TICKETS", {"IMAGE_TICKET_BONUS", "IMAGE_MINI_GAME_TICKETS"}},
-        {"IMAGE_TUT_TOKENS", {"IMAGE_TOKENS", "IMAGE_NORMAL_AIM"}},
+        {"IMAGE_TUT_TOKENS", {"IMAGE_TOKENS", "IMAGE_NORMAL_AIM@3"}},
     };
     return pictures;
 }
@@ -260,7 +263,9 @@ Canvas PicturePainter::Paint(const ResourceRow& row) {
 void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
     const std::string& id = row.id;
     int holeX = 0, holeY = 0;
-    if (PaintBoardArt(row, cel, canvas)) {
+    if (PaintCueArt(row, cel, canvas)) {
+        // The aim's looks and the token.
+    } else if (PaintBoardArt(row, cel, canvas)) {
         // Drawn by the board and mini-game painters.
     } else if (PaintScreenArtCel(row, cel, canvas)) {
         // Drawn by the menu, map and screen painters.
@@ -300,8 +305,6 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintWatermark(row, canvas);
     } else if (id == "IMAGE_TOP_BLATZER_WHEEL") {
         PaintWheelRim(canvas);
-    } else if (id == "IMAGE_TOP_BLATZER_WHEEL_BOWL") {
-        PaintCoin(row, cel, canvas);
     } else if (id == "IMAGE_TOP_BLATZER_WHEEL_FRONT") {
         PaintWheelStand(canvas, 168, 168);
     } else if (id == "IMAGE_CANNON") {
@@ -383,8 +386,6 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintPointer(row, cel, canvas);
     } else if (id == "IMAGE_TEXT_BALLOON") {
         PaintSpeechBalloonWithTail(row, canvas);
-    } else if (id == "IMAGE_TOKENS" || id == "IMAGE_MAP_TOKENS" || id == "IMAGE_IF_TOKENS" || id == "IMAGE_TOKENS_ICON") {
-        PaintCoin(row, cel, canvas);
     } else if (id == "IMAGE_HEART" || id == "IMAGE_HEART_ANIM" || id == "IMAGE_MAP_HEART" ||
                id == "IMAGE_PEEPER_HEART" || id == "IMAGE_HEART_ICON" || id == "IMAGE_HEART_PRICE_SYMBOL") {
         const Rgba colour = id == "IMAGE_HEART_ANIM" ? MakeRgb(255, 200, 210) : MakeRgb(225, 30, 50);
@@ -442,9 +443,6 @@ void PicturePainter::PaintCel(const ResourceRow& row, int cel, Canvas& canvas) {
         PaintItem(row, ItemKindOf(id), cel, canvas);
     } else if ((Has(id, "_TROPHY") || StartsWith(id, "IMAGE_TROPHY_")) && !Has(id, "TENT") && !Has(id, "STAR")) {
         PaintTrophy(row, canvas);
-    } else if (Has(row.alpha, "ring") || (Has(id, "_AIM") && !Has(id, "ICON") && !Has(id, "PLATE") &&
-                                          !Has(id, "PRICE") && !Has(id, "IF_") && !Has(id, "CIM_AIM"))) {
-        PaintRing(canvas, Has(id, "TIME") ? MakeRgb(255, 220, 60) : MakeRgb(255, 60, 40));
     } else if (Has(row.alpha, "round plate") || (Has(id, "_PLATE") && !Has(id, "PLATES"))) {
         PaintItemPlate(row, canvas);
     } else if (id == "IMAGE_TROPHY_TENT_LAMPS") {
@@ -614,13 +612,17 @@ Canvas PicturePainter::PaintTutorial(const ResourceRow& row) {
         if (row.id != entry.id)
             continue;
         for (const std::string subject : entry.subjects) {
-            // "A+B+C": layers drawn over each other.
             Canvas layered;
             std::size_t start = 0;
             for (;;) {
                 const std::size_t plus = subject.find('+', start);
-                const Canvas layer =
-                    SourceCel(subject.substr(start, plus == std::string::npos ? plus : plus - start), 0);
+                std::string name = subject.substr(start, plus == std::string::npos ? plus : plus - start);
+                int cel = 0;
+                if (const std::size_t at = name.find('@'); at != std::string::npos) {
+                    cel = std::stoi(name.substr(at + 1));
+                    name.resize(at);
+                }
+                const Canvas layer = SourceCel(name, cel);
                 if (layered.Width() == 0)
                     layered = layer;
                 else
