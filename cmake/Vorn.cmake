@@ -1,5 +1,19 @@
 # Helpers shared by the per-folder CMakeLists files.
 
+# vorn_precompile_std(<target>)
+# Nine tenths of a source file's preprocessed lines are the standard headers, parsed anew for every
+# file: precompiled once per target they cut a clean build's compile time by about a quarter.
+option(ZG_PCH "Precompile the standard headers of the libraries" ON)
+function(vorn_precompile_std target)
+  if(NOT ZG_PCH)
+    return()
+  endif()
+  set(headers algorithm array atomic cmath cstdint cstdio cstdlib cstring deque functional list map memory
+      mutex set string string_view thread unordered_map utility vector)
+  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # vorn_module(<name> [DEPS targets...])
 # Compiles every .cpp/.c below the current folder into an OBJECT library `<name>`.
 # The three libraries (vorn_platform, vorn_engine, vorn_game) are made of these modules,
@@ -16,6 +30,7 @@ function(vorn_module name)
     set(srcs ${stub})
   endif()
   add_library(${name} OBJECT ${srcs})
+  vorn_precompile_std(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VORN_MODULES_${VORN_LIBRARY} ${name})
@@ -34,8 +49,11 @@ function(vorn_test_build_options target)
 endfunction()
 
 # vorn_tests(<name> LIBS targets...)
-# One GoogleTest executable from every .cpp in the current folder; each test case
-# becomes a ctest test. Tests always run on the headless backend.
+# One GoogleTest executable from every .cpp in the current folder, run by ctest as one test: its
+# cases run in one process, one after the other. Starting a sanitized program costs about half a
+# second of processor time (the dynamic loader and the leak scan at exit), which, paid once per case
+# for a thousand cases, was a third of the test run on two cores. GoogleTest's own output names
+# every case that failed. Tests always run on the headless backend.
 function(vorn_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -48,16 +66,11 @@ function(vorn_tests name)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   set(test_environment
       "VORN_BACKEND=headless;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 2400)
   if("game_driver" IN_LIST ARG_LIBS)
-    # Whole-game tests share one started game per program: starting it costs seconds, so the
-    # program runs once as a single test instead of once per case.
-    add_test(NAME ${name} COMMAND test_${name})
-    # They are also the longest tests: started first, they do not leave a tail on a clean machine
-    # where ctest has no timings of earlier runs to schedule by.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 2400 COST 1000)
-  else()
-    gtest_discover_tests(test_${name}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${test_environment}" TIMEOUT 120)
+    # The whole-game tests are the longest: started first, they do not leave a tail on a clean
+    # machine where ctest has no timings of earlier runs to schedule by.
+    set_tests_properties(${name} PROPERTIES COST 1000)
   endif()
 endfunction()
