@@ -1,13 +1,22 @@
-// Display costs: presenting an 800 x 600 frame at 16 and 32 bits, and alpha blits onto display surfaces
+// Display costs: presenting an 800 x 600 frame at 16 and 32 bits, headless and to a real window under an
+// X server (the caller's, or a virtual one the program starts), and alpha blits onto display surfaces
 // compared with SDL2's blended blit into a surface of the same format.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/graphics/DDImage.h"
 #include "engine/graphics/DDInterface.h"
@@ -32,6 +41,7 @@ struct Display {
     explicit Display(int bits)
     {
         Platform::SelectBackend(Platform::BackendKind::Headless);
+        Platform::DisplayEnvironment::Reset();
         Platform::DisplayEnvironment::SetDesktopBits(bits);
         Platform::WindowDesc desc;
         desc.title = L"bench";
@@ -60,12 +70,14 @@ std::vector<std::uint32_t> SpritePixels()
 }
 
 // Marks the whole frame drawn, as a frame of the game does, without touching its pixels.
-void MarkFrameDrawn(Display& d)
+void MarkFrameDrawnOn(DDInterface* display)
 {
-    DDImage* screen = d.display->GetScreenImage();
+    DDImage* screen = display->GetScreenImage();
     screen->LockSurface();
     screen->UnlockSurface();
 }
+
+void MarkFrameDrawn(Display& d) { MarkFrameDrawnOn(d.display.get()); }
 
 void PresentFrame(benchmark::State& state)
 {
@@ -212,6 +224,229 @@ void PresentOverCopy(benchmark::State& state)
     state.counters["copy_ms"] = state.iterations() > 0 ? copy * 1000 / static_cast<double>(state.iterations()) : 0;
 }
 BENCHMARK(PresentOverCopy)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// ---- presenting through the window system ----------------------------------------------------------------
+
+// An X display for the window benchmarks: the caller's, or a virtual server started here and stopped when
+// the program ends. Empty when there is none (the reason in `why`).
+pid_t gOwnServer = -1;
+
+void StopOwnServer()
+{
+    if (gOwnServer > 0) {
+        kill(gOwnServer, SIGTERM);
+        waitpid(gOwnServer, nullptr, 0);
+        gOwnServer = -1;
+    }
+}
+
+bool HaveXDisplay(std::string& why)
+{
+    static int known = 0;  // 1: there is one, -1: there is none
+    static std::string reason;
+    if (known == 0) {
+        known = -1;
+        const char* display = std::getenv("DISPLAY");
+        if (display != nullptr && *display != '\0') {
+            known = 1;
+        } else {
+            // The server names a free display number on a pipe once it listens.
+            int fds[2];
+            if (pipe(fds) != 0) {
+                reason = "no X display, and no pipe to start one";
+            } else {
+                const std::string fd = std::to_string(fds[1]);
+                const pid_t child = fork();
+                if (child == 0) {
+                    close(fds[0]);
+                    const int null = open("/dev/null", O_WRONLY);
+                    if (null >= 0) {
+                        dup2(null, 1);
+                        dup2(null, 2);
+                    }
+                    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                           static_cast<char*>(nullptr));
+                    _exit(127);
+                }
+                close(fds[1]);
+                std::string number;
+                pollfd wait{fds[0], POLLIN, 0};
+                char c = 0;
+                while (child > 0 && poll(&wait, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+                    number += c;
+                close(fds[0]);
+                if (child > 0 && !number.empty()) {
+                    gOwnServer = child;
+                    std::atexit(StopOwnServer);
+                    setenv("DISPLAY", (":" + number).c_str(), 1);
+                    known = 1;
+                } else {
+                    if (child > 0) {
+                        kill(child, SIGTERM);
+                        waitpid(child, nullptr, 0);
+                    }
+                    reason = "no X display (DISPLAY is unset) and no Xvfb to start: skipped";
+                }
+            }
+        }
+    }
+    why = reason;
+    return known == 1;
+}
+
+// The same display on a real window: in the window's own pixels (what a machine without a graphics card
+// gets) or through the window library's renderer (here the software GL driver the first way avoids).
+struct WindowDisplay {
+    std::unique_ptr<Platform::Window> window;
+    DisplayHost host;
+    std::unique_ptr<DDInterface> display;
+    SDL_Window* sdlWindow = nullptr;
+    std::string failure;
+
+    WindowDisplay(bool ownPixels, bool fullScreen)
+    {
+        if (!HaveXDisplay(failure))
+            return;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        Platform::SelectBackend(Platform::BackendKind::Sdl);
+        Platform::DisplayEnvironment::Reset();
+        Platform::DisplayEnvironment::SetSoftwareDriverTest([ownPixels](const std::string&) { return ownPixels; });
+        Platform::WindowDesc desc;
+        desc.title = fullScreen ? L"bench full screen" : L"bench";
+        desc.style = fullScreen ? Platform::WindowStyle::FullScreen : Platform::WindowStyle::Windowed;
+        desc.x = desc.y = 0;
+        desc.width = 800;
+        desc.height = 600;
+        window = Platform::CreateAppWindow(desc);
+        Platform::DisplayEnvironment::SetSoftwareDriverTest(nullptr);
+        if (!window) {
+            failure = "no window: " + Platform::LastBackendError();
+            return;
+        }
+        window->Show();
+        // The library's window of ours, found by its title, for the plain copy to compare with.
+        for (Uint32 id = 1; id < 256 && sdlWindow == nullptr; ++id) {
+            SDL_Window* w = SDL_GetWindowFromID(id);
+            if (w != nullptr && std::strcmp(SDL_GetWindowTitle(w), fullScreen ? "bench full screen" : "bench") == 0)
+                sdlWindow = w;
+        }
+        Pump();
+        display = std::make_unique<DDInterface>(&host);
+        if (display->Init(window.get(), !fullScreen) != RESULT_OK) {
+            failure = "the display did not start";
+            display.reset();
+            return;
+        }
+        display->GetScreenImage()->FillRect(Rect(0, 0, 800, 600), Color(20, 40, 60), DRAWMODE_NORMAL);
+        display->Redraw(nullptr);
+        Pump();
+    }
+    ~WindowDisplay()
+    {
+        display.reset();
+        window.reset();
+        Pump();
+    }
+    bool Ready(benchmark::State& state) const
+    {
+        if (display != nullptr)
+            return true;
+        state.SkipWithError(failure.c_str());
+        return false;
+    }
+    static void Pump()
+    {
+        Platform::Message message;
+        while (Platform::PeekMessage(message))
+            Platform::DispatchMessage(message);
+    }
+    // The plainest way to show the frame in the window: copy its rows into the window's surface and hand
+    // that to the window system whole. Null when the window has no surface of that layout.
+    bool PlainCopy(const std::uint32_t* frame)
+    {
+        SDL_Surface* surface = sdlWindow != nullptr ? SDL_GetWindowSurface(sdlWindow) : nullptr;
+        if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->w < 800 || surface->h < 600)
+            return false;
+        for (int y = 0; y < 600; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+                        frame + static_cast<std::size_t>(y) * 800, 800 * 4);
+        return SDL_UpdateWindowSurface(sdlWindow) == 0;
+    }
+};
+
+// A busy frame (all of it drawn) presented to a real window under an X server, against a plain copy of the
+// frame into memory and, in the window's own pixels, against the window library showing the frame by the
+// plainest copy it has (the frame's rows into the window's surface, updated whole). Arg 0: own pixels;
+// 1: the renderer. Timed in turns in one loop.
+void XPresentBusyFrame(benchmark::State& state)
+{
+    const bool ownPixels = state.range(0) == 0;
+    WindowDisplay d(ownPixels, false);
+    if (!d.Ready(state))
+        return;
+    std::vector<std::uint32_t> from(800 * 600, 0x123456), to(800 * 600), frame(800 * 600, 0x14283C);
+    using Clock = std::chrono::steady_clock;
+    double present = 0, copy = 0, plain = 0;
+    bool plainShown = ownPixels;
+    for (auto _ : state) {
+        MarkFrameDrawnOn(d.display.get());
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(d.display->Redraw(nullptr));
+        const auto t1 = Clock::now();
+        std::memcpy(to.data(), from.data(), to.size() * sizeof(std::uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        const auto t2 = Clock::now();
+        if (plainShown)
+            plainShown = d.PlainCopy(frame.data());
+        const auto t3 = Clock::now();
+        present += std::chrono::duration<double>(t1 - t0).count();
+        copy += std::chrono::duration<double>(t2 - t1).count();
+        plain += std::chrono::duration<double>(t3 - t2).count();
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["present_ms"] = present * 1000 / n;
+    state.counters["copy_ms"] = copy * 1000 / n;
+    state.counters["present_over_copy"] = copy > 0 ? present / copy : 0;
+    if (plainShown) {
+        state.counters["plain_window_copy_ms"] = plain * 1000 / n;
+        state.counters["present_over_plain_window_copy"] = plain > 0 ? present / plain : 0;
+    }
+}
+BENCHMARK(XPresentBusyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A busy frame in a full-screen window: the 800 x 600 frame scaled to the screen. Arg as above.
+void XPresentBusyFrameFullScreen(benchmark::State& state)
+{
+    WindowDisplay d(state.range(0) == 0, true);
+    if (!d.Ready(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MarkFrameDrawnOn(d.display.get());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(d.display->Redraw(nullptr));
+    }
+}
+BENCHMARK(XPresentBusyFrameFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One small widget changed (40 x 30 pixels): what a partial frame costs in the window. Arg as above.
+void XPresentSmallChange(benchmark::State& state)
+{
+    WindowDisplay d(state.range(0) == 0, false);
+    if (!d.Ready(state))
+        return;
+    DDImage* screen = d.display->GetScreenImage();
+    const Rect widget(380, 290, 40, 30);
+    int shade = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shade = (shade + 1) & 255;
+        screen->FillRect(widget, Color(shade, 255 - shade, 90), DRAWMODE_NORMAL);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(d.display->Redraw(&widget));
+    }
+}
+BENCHMARK(XPresentSmallChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct BlitSetup {
     Display d;

@@ -3,10 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <deque>
 #include <map>
 #include <mutex>
@@ -14,11 +10,23 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Headless.h"
+#include "platform/display/KeptFrame.h"
 #include "platform/internal/BackendImpl.h"
 
 namespace Vorn::Platform {
 
 namespace {
+
+// A window's last frame as it keeps it, and what a test reads of it.
+struct KeptWindowFrame {
+    KeptFrame frame;
+    int presentCount = 0;
+    long long rowsTaken = 0;
+    long long pixelsTaken = 0;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    Rect32 shown;
+};
 
 struct HeadlessState {
     std::mutex mutex;
@@ -32,7 +40,7 @@ struct HeadlessState {
     Rect32 workArea{0, 0, 1920, 1040};
     int refreshRate = 100;
     bool windowsFocused = true;
-    std::map<const Window*, Headless::FrameCopy> frames;
+    std::map<const Window*, KeptWindowFrame> frames;
     std::vector<Message> input;
 };
 
@@ -80,52 +88,24 @@ public:
     {
         HeadlessState& state = State();
         std::lock_guard lock(state.mutex);
-        Headless::FrameCopy& copy = state.frames[mOwner];
-        const bool same = frame.origin != nullptr && frame.origin == mOrigin && copy.width == frame.width &&
-                          copy.height == frame.height && frame.format == mFormat;
-        copy.width = frame.width;
-        copy.height = frame.height;
-        mOrigin = frame.origin;
-        mFormat = frame.format;
-        copy.pixels.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
-        if (frame.pixels == nullptr) {
-            std::fill(copy.pixels.begin(), copy.pixels.end(), 0u);
-            mOrigin = nullptr;
-            return true;
-        }
-        const int left = same ? std::max(frame.changedLeft, 0) : 0;
-        const int right = same ? std::min(frame.changedRight, frame.width) : frame.width;
-        const int top = same && left < right ? std::max(frame.changedTop, 0) : 0;
-        const int bottom = same ? (left < right ? std::min(frame.changedBottom, frame.height) : 0) : frame.height;
-        copy.rowsTaken += std::max(bottom - top, 0);
-        copy.pixelsTaken += static_cast<long long>(std::max(bottom - top, 0)) * std::max(right - left, 0);
-        const int bytes = frame.format == FrameFormat::X888 ? 4 : 2;
-        // One pass from the source's rows into the kept copy, a band at a time as the source readies
-        // them: every test frame passes through here.
-        const int band = FrameView::BandRows(frame.width * (frame.format == FrameFormat::X888 ? 4 : 2));
-        for (int bandTop = top; bandTop < bottom; bandTop += band) {
-            const int bandBottom = std::min(bottom, bandTop + band);
-            frame.PrepareRows(bandTop, bandBottom);
-            for (int y = bandTop; y < bandBottom; ++y) {
-                const auto* row = static_cast<const uint8_t*>(frame.pixels) +
-                                  static_cast<size_t>(y) * static_cast<size_t>(frame.pitchBytes) +
-                                  static_cast<size_t>(left) * bytes;
-                uint32_t* out =
-                    copy.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width) + left;
-                ConvertRow(row, frame.format, right - left, out);
-            }
-        }
+        KeptWindowFrame& kept = state.frames[mOwner];
+        // Rows are kept as the source has them (16-bit rows stay 16-bit) and widened only when a test
+        // reads the frame: every test frame passes through here.
+        kept.frame.Take(frame);
+        kept.rowsTaken += kept.frame.RowsTaken();
+        kept.pixelsTaken += kept.frame.PixelsTaken();
+        kept.frame.ClearPending();
         return true;
     }
     bool ShowUploaded() override
     {
         HeadlessState& state = State();
         std::lock_guard lock(state.mutex);
-        Headless::FrameCopy& copy = state.frames[mOwner];
-        copy.shownWidth = mShownWidth;
-        copy.shownHeight = mShownHeight;
-        copy.shown = FitFrameInside(mShownWidth, mShownHeight, copy.width, copy.height);
-        ++copy.presentCount;
+        KeptWindowFrame& kept = state.frames[mOwner];
+        kept.shownWidth = mShownWidth;
+        kept.shownHeight = mShownHeight;
+        kept.shown = FitFrameInside(mShownWidth, mShownHeight, kept.frame.Width(), kept.frame.Height());
+        ++kept.presentCount;
         return true;
     }
     void ShownSize(int& width, int& height) const override
@@ -140,82 +120,10 @@ public:
     }
 
 private:
-    static void ConvertRow(const uint8_t* row, FrameFormat format, int width, uint32_t* out)
-    {
-        switch (format) {
-        case FrameFormat::X888:
-            // Kept as they are; the unused top byte is cleared when a test reads the frame.
-            std::memcpy(out, row, static_cast<size_t>(width) * 4);
-            break;
-        case FrameFormat::R5G6B5:
-        case FrameFormat::X1R5G5B5: {
-            const uint32_t* widen = WidenTable(format);
-            int x = WidenSixteen(row, format == FrameFormat::R5G6B5, width, out);
-            for (; x < width; ++x) {
-                uint16_t v;
-                std::memcpy(&v, row + static_cast<size_t>(x) * 2, 2);
-                out[x] = widen[v];
-            }
-            break;
-        }
-        }
-    }
-    // Eight pixels at a time, the same widening as the table's; returns how many pixels it did.
-    static int WidenSixteen(const uint8_t* row, bool is565, int width, uint32_t* out)
-    {
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i five = _mm_set1_epi16(0x1F);
-        const __m128i greenMask = _mm_set1_epi16(is565 ? 0x3F : 0x1F);
-        for (; x + 8 <= width; x += 8) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + static_cast<size_t>(x) * 2));
-            __m128i r = is565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
-            __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), greenMask);
-            __m128i b = _mm_and_si128(p, five);
-            r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-            g = is565 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
-                      : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-            b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-            const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(gb, r));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(gb, r));
-        }
-#else
-        (void)row;
-        (void)is565;
-        (void)width;
-        (void)out;
-#endif
-        return x;
-    }
-    // 16-bit pixel to 0x00RRGGBB, each channel widened by repeating its top bits.
-    static const uint32_t* WidenTable(FrameFormat format)
-    {
-        static const std::vector<uint32_t> tables[2] = {MakeWidenTable(true), MakeWidenTable(false)};
-        return tables[format == FrameFormat::R5G6B5 ? 0 : 1].data();
-    }
-    static std::vector<uint32_t> MakeWidenTable(bool is565)
-    {
-        std::vector<uint32_t> table(65536);
-        const int greenBits = is565 ? 6 : 5;
-        for (uint32_t v = 0; v < 65536; ++v) {
-            const uint32_t b = v & 0x1F;
-            const uint32_t g = (v >> 5) & ((1u << greenBits) - 1);
-            const uint32_t r = (v >> (5 + greenBits)) & 0x1F;
-            const uint32_t r8 = (r << 3) | (r >> 2);
-            const uint32_t g8 = greenBits == 6 ? ((g << 2) | (g >> 4)) : ((g << 3) | (g >> 2));
-            const uint32_t b8 = (b << 3) | (b >> 2);
-            table[v] = r8 << 16 | g8 << 8 | b8;
-        }
-        return table;
-    }
-
     Window* mOwner;
     Rect32 mBounds;
     int mShownWidth = mBounds.width;
     int mShownHeight = mBounds.height;
-    const void* mOrigin = nullptr;
-    FrameFormat mFormat = FrameFormat::X888;
 };
 
 int FirstButton(uint32_t flags)
@@ -384,7 +292,20 @@ FrameCopy LastFrame(const Window* window)
     auto found = State().frames.find(window);
     if (found == State().frames.end())
         return FrameCopy{};
-    FrameCopy copy = found->second;
+    const KeptWindowFrame& kept = found->second;
+    FrameCopy copy;
+    copy.width = kept.frame.Width();
+    copy.height = kept.frame.Height();
+    copy.presentCount = kept.presentCount;
+    copy.rowsTaken = kept.rowsTaken;
+    copy.pixelsTaken = kept.pixelsTaken;
+    copy.shownWidth = kept.shownWidth;
+    copy.shownHeight = kept.shownHeight;
+    copy.shown = kept.shown;
+    copy.pixels.resize(static_cast<size_t>(copy.width) * static_cast<size_t>(copy.height));
+    for (int y = 0; y < copy.height; ++y)
+        FrameRowToX888(kept.frame.Pixels() + static_cast<size_t>(y) * static_cast<size_t>(kept.frame.PitchBytes()),
+                       kept.frame.Format(), copy.width, copy.pixels.data() + static_cast<size_t>(y) * copy.width);
     for (uint32_t& pixel : copy.pixels)
         pixel &= 0xFFFFFFu;
     return copy;

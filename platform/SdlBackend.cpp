@@ -1,6 +1,7 @@
-// The real backend: windows, input, cursors, clipboard and message boxes through SDL2. Frames
-// reach the screen through a streaming texture scaled to the window keeping the aspect ratio (bars on
-// two sides); mouse positions map back through the same rectangle (Window::ShownToFramePoint).
+// The real backend: windows, input, cursors, clipboard and message boxes through SDL2. Frames reach
+// the screen scaled to the window keeping the aspect ratio (bars on two sides): through a streaming
+// texture where the graphics card renders, in the window's own pixels where only the processor would;
+// mouse positions map back through the same rectangle (Window::ShownToFramePoint).
 
 #include <SDL.h>
 
@@ -13,10 +14,15 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
+#include "platform/display/DirectDraw.h"
+#include "platform/display/KeptFrame.h"
+#include "platform/gl/Device3D.h"
 #include "platform/internal/BackendImpl.h"
 #include "platform/internal/BoxProcess.h"
 
@@ -115,6 +121,10 @@ WParam MouseFlags(uint32_t buttons)
     return flags;
 }
 
+// How a window puts its frames on the screen. Through the graphics card where it has one: the frame is a
+// texture, only its changed parts are uploaded, and the card scales it. Where the only renderer draws on
+// the processor (a software GL driver or none), the card's way costs several times the frame: the window
+// then paints the changed parts into its own pixels and hands the window system only those.
 class SdlWindow : public NativeWindow {
 public:
     SdlWindow(SDL_Window* window, SDL_Renderer* renderer, int width, int height)
@@ -123,7 +133,6 @@ public:
     }
     ~SdlWindow() override
     {
-        FinishUpload();
         if (mTexture)
             SDL_DestroyTexture(mTexture);
         if (mRenderer)
@@ -175,85 +184,35 @@ public:
         }
         return r;
     }
+    // Only memory is touched here (the caller may hold the surfaces' lock): the changed parts go into the
+    // window's copy of the frame, and reach the screen in ShowUploaded.
     bool Upload(const FrameView& frame) override
     {
-        if (!mRenderer)
-            return true;
-        if (!frame.pixels)
+        if (!mWindow || !frame.pixels)
             return true;
         mShownByGl = false;
-        const uint32_t format = SdlFormatOf(frame.format);
-        const bool same = mTexture && frame.width == mTextureWidth && frame.height == mTextureHeight &&
-                          format == mTextureFormat;
-        if (!same) {
-            FinishUpload();
-            if (mTexture)
-                SDL_DestroyTexture(mTexture);
-            mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-            mTextureWidth = frame.width;
-            mTextureHeight = frame.height;
-            mTextureFormat = format;
-            mOrigin = nullptr;
-            if (!mTexture)
-                return false;
-        }
-        // The texture takes the source's rows as they are (the renderer converts 16-bit rows on the
-        // way); rows that did not change since the same source's last frame are not sent again.
-        int top = 0, bottom = frame.height, left = 0, right = frame.width;
-        if (frame.origin != nullptr && frame.origin == mOrigin) {
-            top = std::max(frame.changedTop, 0);
-            bottom = std::min(frame.changedBottom, frame.height);
-            left = std::max(frame.changedLeft, 0);
-            right = std::min(frame.changedRight, frame.width);
-        }
-        mOrigin = frame.origin;
-        if (top >= bottom || left >= right)
+        // Where the window's pixels show the frame at its own size, each band goes into them as soon as it
+        // is taken, while it is in the cache (the pixels are memory; the window system is told later).
+        const bool paintNow = !mRenderer && mPixelsValid && !mPaintAll && mKept.Pending().Empty() &&
+                              frame.width == mKept.Width() && frame.height == mKept.Height() &&
+                              frame.format == mKept.Format() && mScaler.Fit().width == frame.width &&
+                              mScaler.Fit().height == frame.height && DirectPixels(mSurface) &&
+                              !SDL_MUSTLOCK(mSurface);
+        mPaintedWhenTaken = paintNow;
+        if (!paintNow) {
+            mKept.Take(frame);
             return true;
-        // Only memory is touched here (the caller may hold the surfaces' lock): the rows go into the
-        // texture's staging memory, which reaches the renderer when the texture is unlocked in
-        // ShowUploaded.
-        FinishUpload();
-        const SDL_Rect rows{left, top, right - left, bottom - top};
-        void* staging = nullptr;
-        int stagingPitch = 0;
-        if (SDL_LockTexture(mTexture, &rows, &staging, &stagingPitch) != 0) {
-            mOrigin = nullptr;
-            return false;
         }
-        const size_t pixelBytes = frame.format == FrameFormat::X888 ? 4 : 2;
-        const size_t rowBytes = static_cast<size_t>(right - left) * pixelBytes;
-        const int band = FrameView::BandRows(static_cast<int>(rowBytes));
-        for (int bandTop = top; bandTop < bottom; bandTop += band) {
-            const int bandBottom = std::min(bottom, bandTop + band);
-            frame.PrepareRows(bandTop, bandBottom);
-            for (int y = bandTop; y < bandBottom; ++y)
-                std::memcpy(static_cast<uint8_t*>(staging) + static_cast<size_t>(y - top) * stagingPitch,
-                            static_cast<const uint8_t*>(frame.pixels) + static_cast<size_t>(y) * frame.pitchBytes +
-                                static_cast<size_t>(left) * pixelBytes,
-                            rowBytes);
-        }
-        mTextureLocked = true;
+        mKept.Take(frame, [this](const Rect32& band) {
+            mScaler.Paint(mKept, band, static_cast<uint32_t*>(mSurface->pixels), mSurface->pitch);
+        });
         return true;
     }
     bool ShowUploaded() override
     {
-        if (!mRenderer)
+        if (!mWindow)
             return true;
-        FinishUpload();
-        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer);
-        if (mTexture) {
-            int outWidth = 0, outHeight = 0;
-            if (SDL_GetRendererOutputSize(mRenderer, &outWidth, &outHeight) != 0) {
-                outWidth = mTextureWidth;
-                outHeight = mTextureHeight;
-            }
-            const Rect32 fit = FitFrameInside(outWidth, outHeight, mTextureWidth, mTextureHeight);
-            const SDL_Rect to{fit.x, fit.y, fit.width, fit.height};
-            SDL_RenderCopy(mRenderer, mTexture, nullptr, &to);
-        }
-        SDL_RenderPresent(mRenderer);
-        return true;
+        return mRenderer ? ShowThroughRenderer() : ShowInOwnPixels();
     }
     void ShownSize(int& width, int& height) const override
     {
@@ -280,19 +239,144 @@ public:
             top = left = 0;
         SDL_SetWindowSize(mWindow, area.width, area.height);
         SDL_SetWindowPosition(mWindow, std::max(area.x - left, 0) + left, std::max(area.y - top, 0) + top);
+        mPixelsValid = false;
     }
     bool HasFocus() const override { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0; }
     SDL_Window* Handle() const { return mWindow; }
-    SDL_Renderer* Renderer() const { return mRenderer; }
+
+    // The window system changed the window's size: its pixels are made anew, the frame scaled to the
+    // new size.
+    void Resized() { mPixelsValid = false; }
+    // The window system lost what the window showed (uncovered, mapped again): all of it goes again.
+    void Exposed() { mShowAll = true; }
 
 private:
-    SDL_Window* mWindow;
-    SDL_Renderer* mRenderer;
-    void FinishUpload()
+    bool ShowThroughRenderer()
     {
-        if (mTextureLocked && mTexture)
-            SDL_UnlockTexture(mTexture);
-        mTextureLocked = false;
+        if (!mKept.Empty()) {
+            const uint32_t format = SdlFormatOf(mKept.Format());
+            if (!mTexture || mKept.Width() != mTextureWidth || mKept.Height() != mTextureHeight ||
+                format != mTextureFormat) {
+                if (mTexture)
+                    SDL_DestroyTexture(mTexture);
+                mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, mKept.Width(),
+                                             mKept.Height());
+                mTextureWidth = mKept.Width();
+                mTextureHeight = mKept.Height();
+                mTextureFormat = format;
+                if (!mTexture)
+                    return false;
+                mKept.ClearPending();
+                UploadPart({0, 0, mKept.Width(), mKept.Height()});
+            }
+            // The texture takes the copy's rows as they are (the renderer converts 16-bit rows on the way).
+            const ChangedParts& pending = mKept.Pending();
+            for (int i = 0; i < pending.Count(); ++i)
+                UploadPart(pending[i]);
+            mKept.ClearPending();
+        }
+        SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer);
+        if (mTexture) {
+            int outWidth = 0, outHeight = 0;
+            if (SDL_GetRendererOutputSize(mRenderer, &outWidth, &outHeight) != 0) {
+                outWidth = mTextureWidth;
+                outHeight = mTextureHeight;
+            }
+            const Rect32 fit = FitFrameInside(outWidth, outHeight, mTextureWidth, mTextureHeight);
+            const SDL_Rect to{fit.x, fit.y, fit.width, fit.height};
+            SDL_RenderCopy(mRenderer, mTexture, nullptr, &to);
+        }
+        SDL_RenderPresent(mRenderer);
+        return true;
+    }
+
+    void UploadPart(const Rect32& part)
+    {
+        const SDL_Rect rect{part.x, part.y, part.width, part.height};
+        const uint8_t* from = mKept.Pixels() + static_cast<size_t>(part.y) * mKept.PitchBytes() +
+                              static_cast<size_t>(part.x) * FrameBytesPerPixel(mKept.Format());
+        SDL_UpdateTexture(mTexture, &rect, from, mKept.PitchBytes());
+    }
+
+    bool ShowInOwnPixels()
+    {
+        SDL_Surface* surface = mSurface;
+        if (!mPixelsValid) {
+            // A new size gives new pixels: the window is painted whole.
+            surface = SDL_GetWindowSurface(mWindow);
+            if (!surface)
+                return false;
+            mSurface = surface;
+            mPixelsValid = true;
+            mPaintAll = true;
+        }
+        const bool locked = SDL_MUSTLOCK(surface) != 0;
+        if (locked && SDL_LockSurface(surface) != 0)
+            return false;
+        // The window's pixels are 0x??RRGGBB nearly everywhere; others are painted through a picture of
+        // that layout and converted.
+        const SDL_PixelFormat* layout = surface->format;
+        const bool direct = DirectPixels(surface);
+        uint32_t* picture = static_cast<uint32_t*>(surface->pixels);
+        int picturePitch = surface->pitch;
+        if (!direct) {
+            mPicture.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
+            picture = mPicture.data();
+            picturePitch = surface->w * 4;
+        }
+        const Rect32 fit = mKept.Empty() ? Rect32{0, 0, 0, 0}
+                                         : FitFrameInside(surface->w, surface->h, mKept.Width(), mKept.Height());
+        const Rect32 before = mScaler.Fit();
+        mScaler.Set(mKept.Width(), mKept.Height(), fit);
+        if (fit.x != before.x || fit.y != before.y || fit.width != before.width || fit.height != before.height)
+            mPaintAll = true;
+
+        std::vector<SDL_Rect> shown;
+        if (mPaintAll) {
+            PaintBars(picture, picturePitch, surface->w, surface->h, fit);
+            if (!mKept.Empty())
+                mScaler.Paint(mKept, {0, 0, mKept.Width(), mKept.Height()}, picture, picturePitch);
+            shown.push_back({0, 0, surface->w, surface->h});
+        } else {
+            const ChangedParts& pending = mKept.Pending();
+            for (int i = 0; i < pending.Count(); ++i) {
+                const Rect32 part = mScaler.ShownPart(pending[i]);
+                if (part.width <= 0 || part.height <= 0)
+                    continue;
+                if (!mPaintedWhenTaken)
+                    mScaler.Paint(mKept, pending[i], picture, picturePitch);
+                shown.push_back({part.x, part.y, part.width, part.height});
+            }
+        }
+        if (!direct) {
+            for (const SDL_Rect& r : shown)
+                SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888,
+                                  mPicture.data() + static_cast<size_t>(r.y) * surface->w + r.x, surface->w * 4,
+                                  layout->format,
+                                  static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.y) * surface->pitch +
+                                      static_cast<size_t>(r.x) * layout->BytesPerPixel,
+                                  surface->pitch);
+        }
+        if (locked)
+            SDL_UnlockSurface(surface);
+        mKept.ClearPending();
+        mPaintAll = false;
+        mPaintedWhenTaken = false;
+        if (mShowAll) {
+            shown.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+            mShowAll = false;
+        }
+        if (shown.empty())
+            return true;
+        return SDL_UpdateWindowSurfaceRects(mWindow, shown.data(), static_cast<int>(shown.size())) == 0;
+    }
+
+    static bool DirectPixels(const SDL_Surface* surface)
+    {
+        const SDL_PixelFormat* layout = surface != nullptr ? surface->format : nullptr;
+        return layout != nullptr && layout->BytesPerPixel == 4 && layout->Rmask == 0xFF0000 &&
+               layout->Gmask == 0xFF00 && layout->Bmask == 0xFF;
     }
 
     static uint32_t SdlFormatOf(FrameFormat format)
@@ -304,12 +388,23 @@ private:
         }
     }
 
+    SDL_Window* mWindow;
+    SDL_Renderer* mRenderer;
+    KeptFrame mKept;
+    // Through the renderer.
     SDL_Texture* mTexture = nullptr;
     int mTextureWidth = 0;
     int mTextureHeight = 0;
     uint32_t mTextureFormat = 0;
-    const void* mOrigin = nullptr;
-    bool mTextureLocked = false;
+    // In the window's own pixels: the library's surface, valid until the window's size changes.
+    SDL_Surface* mSurface = nullptr;
+    bool mPixelsValid = false;
+    bool mPaintAll = true;
+    bool mShowAll = false;
+    // The pending parts are in the window's pixels already.
+    bool mPaintedWhenTaken = false;
+    FrameScaler mScaler;
+    std::vector<uint32_t> mPicture;
     bool mShownByGl = false;
     int mWidth;
     int mHeight;
@@ -376,6 +471,9 @@ public:
             error = "no display found";
             return false;
         }
+        // A window's own pixels are the window system's (shared memory on a local display), not a
+        // texture of a renderer the library would pick for them: that renderer is the one avoided there.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = SDL_GetError();
             return false;
@@ -431,10 +529,20 @@ public:
         SDL_Window* window = SDL_CreateWindow(WideToUtf8(desc.title).c_str(), x, y, width, height, flags);
         if (!window)
             return nullptr;
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer)
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) {
+        SDL_Renderer* renderer = nullptr;
+        if (!OnlySoftwareRendering()) {
+            renderer = SDL_CreateRenderer(window, -1, 0);
+            SDL_RendererInfo info{};
+            if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+            }
+        }
+        // Without a renderer the window shows its frames in its own pixels; only a window that has
+        // neither cannot show anything.
+        if (!renderer && !SDL_GetWindowSurface(window))
+            renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer && !SDL_GetWindowSurface(window)) {
             SDL_DestroyWindow(window);
             return nullptr;
         }
@@ -442,6 +550,17 @@ public:
         auto native = std::make_unique<SdlWindow>(window, renderer, desc.width, desc.height);
         mNatives[owner] = native.get();
         return native;
+    }
+
+    // True where every renderer would draw on the processor: the GL driver is one the display's
+    // environment names as such, or there is no GL at all. Without that knowledge the library's own
+    // choice of renderer stands.
+    static bool OnlySoftwareRendering()
+    {
+        if (!DisplayEnvironment::KnowsSoftwareDrivers())
+            return false;
+        const std::string driver = GlDriverDescription();
+        return driver.empty() || DisplayEnvironment::IsSoftwareDriver(driver);
     }
 
     void PollInput(std::vector<Message>& out) override
@@ -751,12 +870,23 @@ private:
         case SDL_WINDOWEVENT_MAXIMIZED: out.push_back({w, Msg::Size, SizeKind::Maximised, 0}); break;
         case SDL_WINDOWEVENT_RESTORED: out.push_back({w, Msg::Size, SizeKind::Restored, 0}); break;
         case SDL_WINDOWEVENT_MOVED: out.push_back({w, Msg::Move, 0, MakePointParam(event.data1, event.data2)}); break;
-        case SDL_WINDOWEVENT_EXPOSED: out.push_back({w, Msg::Paint, 0, 0}); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // Resized from outside (a tiling window manager ignores the fixed size): the kept frame is
-            // shown again at once, fitted to the new size; mouse positions map through the same fit.
-            if (SdlWindow* native = NativeOf(w); native && !native->ShownByGlLast())
+        case SDL_WINDOWEVENT_EXPOSED:
+            // What the window showed is gone: the kept frame is shown again at once, all of it.
+            if (SdlWindow* native = NativeOf(w); native && !native->ShownByGlLast()) {
+                native->Exposed();
                 native->ShowUploaded();
+            }
+            out.push_back({w, Msg::Paint, 0, 0});
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Resized from outside (a tiling window manager ignores the fixed size, full screen takes the
+            // desktop's): the kept frame is shown again at once, fitted to the new size; mouse positions
+            // map through the same fit.
+            if (SdlWindow* native = NativeOf(w)) {
+                native->Resized();
+                if (!native->ShownByGlLast())
+                    native->ShowUploaded();
+            }
             break;
         default: break;
         }

@@ -39,8 +39,10 @@ struct Rect32 {
 enum class FrameFormat { X888, R5G6B5, X1R5G5B5 };
 
 // A frame to show, pitch in bytes. A source that shows its frames again and again (the display's
-// primary surface) names itself as `origin` and says which rows and columns changed since its last
-// frame; a window whose copy came from the same origin at the same size takes only that part.
+// primary surface) names itself as `origin` and says which rectangles changed since its last frame
+// (`changedCount` of them at `changed`; none changed when the count is 0); a window whose copy came
+// from the same origin at the same size takes only those, and shows only those again where its window
+// system lets it. A count below 0 says nothing is known: the whole frame is taken.
 struct FrameView {
     const void* pixels = nullptr;
     int width = 0;
@@ -48,10 +50,8 @@ struct FrameView {
     int pitchBytes = 0;
     FrameFormat format = FrameFormat::X888;
     const void* origin = nullptr;
-    int changedTop = 0;
-    int changedBottom = 1 << 30;
-    int changedLeft = 0;
-    int changedRight = 1 << 30;
+    const Rect32* changed = nullptr;
+    int changedCount = -1;
     // A source may still be filling its rows when the window takes them (the primary surface copying
     // its frame in): a window calls PrepareRows for rows before it reads them, a band at a time, so each
     // band is read back while it is still in the cache instead of in a second pass over the frame.

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/app/DisplayCapabilities.h"
 #include "engine/app/VornAppBase.h"
@@ -123,10 +125,18 @@ public:
         // stored choice goes.
         host.run3DTest = [this] { return Run3DTest() && mTester->freshResult; };
         host.on3DTestFirstRun = [this] { mApp.RegistryEraseValue(L"Is3D"); };
+        // Windows show frames through the graphics card only where it draws them: a GL driver that draws on
+        // the processor, as the 3D self test's blocked list names them, costs more than the window's own
+        // pixels.
+        Platform::DisplayEnvironment::SetSoftwareDriverTest([owner = &mApp](const std::string& description) {
+            std::string text;
+            return ReadCardList(owner, "vhwb.dat", text) && CardListMatches(ParseCardList(text), description);
+        });
     }
 
     ~SoftwareDisplaySeam() override
     {
+        Platform::DisplayEnvironment::SetSoftwareDriverTest(nullptr);
         // The screen image goes with the display; a widget manager that outlives it must not keep it.
         if (WidgetManager* widgets = Widgets(); widgets != nullptr && widgets->screenImage == ScreenImage())
             widgets->screenImage = nullptr;
@@ -198,6 +208,16 @@ public:
     }
 
 private:
+    // The card lists ship with the data set: the pack file first, then the program's folder.
+    static bool ReadCardList(VornAppBase* app, const std::string& name, std::string& text)
+    {
+        std::vector<uint8_t> bytes;
+        if (app->DataFiles() == nullptr || !app->DataFiles()->ReadWholeFile(name, bytes))
+            return false;
+        text.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+
     // Runs the self test once, when the application wants it, and lets its outcome decide the 3D flag:
     // on when the application leaves the choice to the test and the test recommends 3D; off when 3D
     // failed, or on a fresh result that does not recommend it. True when it ran now.
@@ -226,14 +246,7 @@ private:
             test.cacheKey = "SOFTWARE\\" + RemoveTrailingSlash(mApp.mRegistryKey) + "\\Test3D";
         test.makeDevice = GetSelfTestDeviceFactory();
         VornAppBase* const app = &mApp;
-        // The lists ship with the data set: the pack file first, then the program's folder.
-        test.readCardList = [app](const std::string& name, std::string& text) {
-            std::vector<uint8_t> bytes;
-            if (app->DataFiles() == nullptr || !app->DataFiles()->ReadWholeFile(name, bytes))
-                return false;
-            text.assign(bytes.begin(), bytes.end());
-            return true;
-        };
+        test.readCardList = [app](const std::string& name, std::string& text) { return ReadCardList(app, name, text); };
         const Platform::Rect32 desktop = Platform::DesktopSize();
         test.screenWidth = desktop.width;
         test.screenHeight = desktop.height;

@@ -149,6 +149,8 @@ public:
     // (no cursor, no other mode's frame): the next present may then copy only what changed since.
     bool primaryInSync = false;
     Platform::RectL lastPresentSrc{};
+    // The software cursor's picture at the last present (null: none).
+    Image* presentedCursorImage = nullptr;
     Surface* oldCursorArea = nullptr;
     Surface* newCursorArea = nullptr;
     DDImage* oldCursorAreaImage = nullptr;
@@ -199,6 +201,8 @@ private:
     void MeasurePixelFormat();
     void MeasureRefreshRate();
     void PresentTearFree(const Platform::RectL& dest, const Platform::RectL& src, const Platform::BltFx& fx);
+    Platform::HRESULT PresentParts(const Platform::RectL& dest, const Platform::RectL& src,
+                                   const Platform::RectL& cursorWas, const Platform::BltFx& fx);
     Platform::RectL CursorClip(int cx, int cy, const Rect& bounds, bool screenCoords, Platform::RectL* area) const;
     void DrawCursorImage(DDImage* target, int x, int y);
     Rect ClientOrigin() const;

@@ -253,20 +253,30 @@ bool DDInterface::Redraw(const Rect* rect)
         d3d->Flush();
     }
     const bool splitPresent = host->waitForVSync && !host->softVSyncWhenWindowed;
-    // Only the plain windowed copy can take part of a frame: the primary keeps the rest from the last
-    // present. Anything else there (a software cursor, a 3D frame, a new mode or surface, another way of
-    // presenting) makes the whole frame go.
-    const bool partial = rect != nullptr && primaryInSync && windowed && !videoOnlyDraw && !is3D &&
-                         !aspectCorrected && !splitPresent && cursorImage == nullptr && !cursorShown;
+    // Part of a frame can go only where the primary holds the last frame and nothing else but the
+    // display's own cursor at its drawn place (no 3D frame, no new mode or surface, no other way of
+    // presenting), and only by a plain copy: in a window the copy every frame makes; in full screen the
+    // part is copied straight onto the shown page, as without page flipping, since the back page holds an
+    // older frame. The cursor's old and new places go with the part. A cursor that changed its picture
+    // (or went) since the last present may have left pixels the part does not reach: the whole frame goes.
+    const bool cursorFits = cursorImage == nullptr ||
+                            (cursorImage->width <= cursorAreaWidth && cursorImage->height <= cursorAreaHeight);
+    const bool partial = rect != nullptr && primaryInSync && !videoOnlyDraw && !is3D && !aspectCorrected &&
+                         cursorImage == presentedCursorImage && cursorFits &&
+                         (windowed ? !splitPresent : !host->systemDialogShowing && host->pageFlippingAllowed);
     RectL dest, src;
+    RectL cursorWas{};
     if (!partial) {
         dest = ToRectL(presentRect);
         src = RectL{0, 0, width, height};
     } else {
         const Rect changed = rect->Intersection(Rect(0, 0, width, height));
-        // Nothing changed: the last copy again, which the primary skips as its source is unchanged since.
-        src = changed.width > 0 && changed.height > 0 ? ToRectL(changed) : lastPresentSrc;
+        src = changed.width > 0 && changed.height > 0 ? ToRectL(changed) : RectL{};
         dest = src;
+        if (cursorShown) {
+            RectL area;
+            cursorWas = CursorClip(cursorDrawnX, cursorDrawnY, presentRect, false, &area);
+        }
     }
     if (aspectCorrected)
         fx.flags |= DDBLTFX_ARITHSTRETCHY;
@@ -292,38 +302,42 @@ bool DDInterface::Redraw(const Rect* rect)
     if (Succeeded(drawSurface->Lock(nullptr, &waitDesc, DDLOCK_WAIT | DDLOCK_READONLY)))
         drawSurface->Unlock(nullptr);
 
+    presentedCursorImage = cursorImage;
     HRESULT hr = DD_OK;
-    if (windowed) {
-        if (!videoOnlyDraw) {
-            cursorDrawnX = cursorX;
-            cursorDrawnY = cursorY;
-            DrawCursor(drawSurface, false);
-            if (splitPresent) {
-                PresentTearFree(dest, src, fx);
-                hr = primarySurface->IsLost();
-            } else {
-                hr = primarySurface->Blt(&dest, drawSurface, &src, DDBLT_WAIT, &fx);
-            }
-            if (cursorShown) {
-                RestoreCursorArea(drawSurface, false);
-                cursorShown = true;
-            }
-            primaryInSync = !splitPresent && !is3D && !aspectCorrected && cursorImage == nullptr && !cursorShown &&
-                            Succeeded(hr);
-            lastPresentSrc = src;
+    if (partial || (windowed && !videoOnlyDraw)) {
+        cursorDrawnX = cursorX;
+        cursorDrawnY = cursorY;
+        DrawCursor(drawSurface, false);
+        if (partial) {
+            hr = PresentParts(dest, src, cursorWas, fx);
+        } else if (splitPresent) {
+            PresentTearFree(dest, src, fx);
+            hr = primarySurface->IsLost();
         } else {
-            if (splitPresent)
-                directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
-            cursorDrawnX = cursorX;
-            cursorDrawnY = cursorY;
-            DrawCursor(secondarySurface, true);
-            hr = primarySurface->Blt(&dest, secondarySurface, &src, DDBLT_WAIT, &fx);
-            primaryInSync = false;
+            hr = primarySurface->Blt(&dest, drawSurface, &src, DDBLT_WAIT, &fx);
         }
+        if (cursorShown) {
+            RestoreCursorArea(drawSurface, false);
+            cursorShown = true;
+        }
+        primaryInSync = !splitPresent && !is3D && !aspectCorrected && Succeeded(hr);
+        if (!EmptyRect(src))
+            lastPresentSrc = src;
+        redrawing = false;
+        return !CheckResult(hr, windowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+    }
+    if (windowed) {
+        if (splitPresent)
+            directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+        cursorDrawnX = cursorX;
+        cursorDrawnY = cursorY;
+        DrawCursor(secondarySurface, true);
+        hr = primarySurface->Blt(&dest, secondarySurface, &src, DDBLT_WAIT, &fx);
+        primaryInSync = false;
         redrawing = false;
         return !CheckResult(hr, "Redraw Windowed");
     }
-    primaryInSync = false;
+    const bool plainPage = !videoOnlyDraw && !is3D && !aspectCorrected;
     if (!host->systemDialogShowing && host->pageFlippingAllowed) {
         if (!videoOnlyDraw)
             secondarySurface->Blt(&dest, drawSurface, &src, DDBLT_WAIT, &fx);
@@ -331,12 +345,60 @@ bool DDInterface::Redraw(const Rect* rect)
         cursorDrawnY = cursorY;
         DrawCursor(secondarySurface, true);
         hr = primarySurface->Flip(nullptr, DDFLIP_WAIT);
+        // The shown page holds this frame and the cursor drawn on it, where cursorShown says.
+        primaryInSync = plainPage && Succeeded(hr);
+        lastPresentSrc = src;
         redrawing = false;
         return !CheckResult(hr, "Redraw FullScreen Flip");
     }
     hr = primarySurface->Blt(&dest, drawSurface, &src, DDBLT_WAIT, &fx);
+    // No cursor is drawn here, while one drawn before may still show.
+    primaryInSync = false;
+    lastPresentSrc = src;
     redrawing = false;
     return !CheckResult(hr, "Redraw FullScreen Blt");
+}
+
+// The changed part of the frame onto the primary together with the cursor's old place (where the frame's
+// own pixels go back) and its new place (where the frame now carries the cursor): one batch, shown once.
+// With nothing changed and no cursor to move, the last part again, which the primary skips as nothing
+// changed in its source since.
+HRESULT DDInterface::PresentParts(const RectL& dest, const RectL& src, const RectL& cursorWas, const BltFx& fx)
+{
+    const Rect origin = ClientOrigin();
+    RectL sources[3];
+    RectL dests[3];
+    std::uint32_t count = 0;
+    const auto add = [&](const RectL& from, const RectL& to) {
+        if (EmptyRect(from))
+            return;
+        sources[count] = from;
+        dests[count] = to;
+        ++count;
+    };
+    const auto moved = [&origin](RectL r) {
+        r.left += origin.x;
+        r.right += origin.x;
+        r.top += origin.y;
+        r.bottom += origin.y;
+        return r;
+    };
+    add(cursorWas, moved(cursorWas));
+    if (cursorShown) {
+        RectL area;
+        const RectL cursorNow = CursorClip(cursorDrawnX, cursorDrawnY, presentRect, false, &area);
+        add(cursorNow, moved(cursorNow));
+    }
+    // The frame's part last: the primary shows the batch as the window takes it.
+    add(src, dest);
+    if (count == 0)
+        add(lastPresentSrc, moved(lastPresentSrc));
+    if (count == 0)
+        return primarySurface->IsLost();
+    BltBatchEntry batch[3];
+    for (std::uint32_t i = 0; i < count; ++i)
+        batch[i] = BltBatchEntry{&dests[i], drawSurface, &sources[i], DDBLT_WAIT, &fx};
+    return primarySurface->BltBatch(batch, count, 0);
 }
 
 }  // namespace Vorn

@@ -24,6 +24,7 @@ struct Environment {
     bool sixteenIs565 = true;
     std::function<HRESULT(std::uint32_t*)> scanLine;
     HRESULT createResult = DD_OK;
+    std::function<bool(const std::string&)> softwareDriver;
 };
 
 Environment& Env()
@@ -125,6 +126,7 @@ DrawSurface::DrawSurface(std::shared_ptr<Shared> shared, int width, int height, 
     // Rows start on 4-byte boundaries, as display memory does.
     mPitch = (width * bytes + 3) & ~3;
     mPixels.assign(static_cast<std::size_t>(mPitch) * static_cast<std::size_t>(height), 0);
+    mChanged.AddWhole(width, height);
     std::lock_guard lock(mShared->pixels);
     mShared->surfaces.insert(this);
 }
@@ -300,15 +302,16 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
         // same copy again, from a source unchanged since and onto rows unchanged since, is skipped.
         const bool plainCopy = !keyed && src != this && dw == sw && dh == sh;
         const CopyRecord record{src, src->mGeneration, s.left, s.top, d.left, d.top, dw, dh};
+        const bool present = IsPrimary() && mHeldPresents.load() == 0;
         if (plainCopy && src->mRenderLink == nullptr && mRenderLink == nullptr && mLastCopy == record &&
             mGeneration == mGenerationAfterCopy) {
-            if (IsPrimary())
+            if (present)
                 PresentSurface(this);
             return DD_OK;
         }
         // A frame copied onto the primary that is shown at once goes out in the same pass: the window
         // takes each band of rows right after it is copied, while the band is still in the cache.
-        const bool copyWhilePresenting = plainCopy && IsPrimary() && mShared->primary == this &&
+        const bool copyWhilePresenting = plainCopy && present && mShared->primary == this &&
                                          src->mRenderLink == nullptr && mRenderLink == nullptr &&
                                          std::this_thread::get_id() == mShared->owner;
         PendingRows pending{this, src, d, s.left, s.top, d.top};
@@ -343,18 +346,37 @@ HRESULT DrawSurface::Blt(const RectL* dstRect, DrawSurface* src, const RectL* sr
     }
     if (mRenderLink != nullptr)
         mRenderLink->AfterMemoryWrite(*this);
-    if (IsPrimary())
+    if (IsPrimary() && mHeldPresents.load() == 0)
         PresentSurface(this);
+    return DD_OK;
+}
+
+HRESULT DrawSurface::BltBatch(const BltBatchEntry* entries, std::uint32_t count, std::uint32_t)
+{
+    if (entries == nullptr && count > 0)
+        return DDERR_INVALIDPARAMS;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const BltBatchEntry& entry = entries[i];
+        const bool last = i + 1 == count;
+        if (!last)
+            ++mHeldPresents;
+        const HRESULT hr = Blt(entry.dest, entry.source, entry.sourceRect, entry.flags, entry.fx);
+        if (!last)
+            --mHeldPresents;
+        if (Failed(hr)) {
+            // What the batch did before goes to the screen all the same.
+            if (!last && IsPrimary() && mHeldPresents.load() == 0)
+                PresentSurface(this);
+            return hr;
+        }
+    }
     return DD_OK;
 }
 
 void DrawSurface::MarkChanged(int top, int bottom, int left, int right)
 {
     ++mGeneration;
-    mChangedTop = std::min(mChangedTop, top);
-    mChangedBottom = std::max(mChangedBottom, bottom);
-    mChangedLeft = std::min(mChangedLeft, left);
-    mChangedRight = std::max(mChangedRight, right);
+    mChanged.Add({left, top, right - left, bottom - top}, mWidth, mHeight);
 }
 
 HRESULT DrawSurface::Flip(DrawSurface*, std::uint32_t)
@@ -466,8 +488,7 @@ void DrawSurface::PresentNow(Shared& shared, std::unique_lock<std::recursive_mut
     }
     const PixelFormat& f = primary->mFormat;
     FrameView frame{primary->mPixels.data(), w, h, primary->mPitch, FrameFormat::X888, &shared,
-                    primary->mChangedTop, primary->mChangedBottom, primary->mChangedLeft,
-                    primary->mChangedRight};
+                    primary->mChanged.Parts(), primary->mChanged.Count()};
     if (f.bitCount == 16) {
         frame.format = f.greenMask == PixelFormat555().greenMask ? FrameFormat::X1R5G5B5 : FrameFormat::R5G6B5;
     } else if (f.bitCount != 32) {
@@ -492,12 +513,8 @@ void DrawSurface::PresentNow(Shared& shared, std::unique_lock<std::recursive_mut
     // Rows the window did not ask for (below its frame, or all of them when it took none) are still copied.
     if (pending != nullptr)
         pending->CopyTo(pending->dest.bottom);
-    if (taken) {
-        primary->mChangedTop = h;
-        primary->mChangedBottom = 0;
-        primary->mChangedLeft = w;
-        primary->mChangedRight = 0;
-    }
+    if (taken)
+        primary->mChanged.Clear();
     lock.unlock();
     if (taken)
         window->ShowUploaded();
@@ -753,9 +770,32 @@ void LoseAllSurfaces()
     }
 }
 
+void SetSoftwareDriverTest(std::function<bool(const std::string& description)> test)
+{
+    std::lock_guard lock(Env().mutex);
+    Env().softwareDriver = std::move(test);
+}
+
+bool KnowsSoftwareDrivers()
+{
+    std::lock_guard lock(Env().mutex);
+    return static_cast<bool>(Env().softwareDriver);
+}
+
+bool IsSoftwareDriver(const std::string& description)
+{
+    std::function<bool(const std::string&)> test;
+    {
+        std::lock_guard lock(Env().mutex);
+        test = Env().softwareDriver;
+    }
+    return test && test(description);
+}
+
 void Reset()
 {
     std::lock_guard lock(Env().mutex);
+    Env().softwareDriver = nullptr;
     Env().desktopBits = 32;
     Env().sixteenIs565 = true;
     Env().scanLine = nullptr;

@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/Window.h"
+#include "platform/display/KeptFrame.h"
 
 namespace Vorn::Platform {
 
@@ -139,6 +141,15 @@ struct BltFx {
 class DirectDraw;
 class DrawSurface;
 
+// One Blt of a batch (DrawSurface::BltBatch).
+struct BltBatchEntry {
+    const RectL* dest = nullptr;
+    DrawSurface* source = nullptr;
+    const RectL* sourceRect = nullptr;
+    std::uint32_t flags = 0;
+    const BltFx* fx = nullptr;
+};
+
 // A 3D device rendering into a surface keeps its own picture of it; the link keeps the two alike.
 class SurfaceRenderLink {
 public:
@@ -169,6 +180,9 @@ public:
     // the nearest pixel when the sizes differ. With DDBLT_KEYSRC, source pixels inside the source's
     // colour key are skipped. Both surfaces must have the same pixel format.
     HRESULT Blt(const RectL* dst, DrawSurface* src, const RectL* srcRect, std::uint32_t flags, const BltFx* fx);
+    // The entries' Blts onto this surface in order, up to the first that fails (its result is returned).
+    // A primary surface shows them together, once.
+    HRESULT BltBatch(const BltBatchEntry* entries, std::uint32_t count, std::uint32_t flags);
     // Exchanges the primary surface's pixels with its back buffer's and shows them.
     HRESULT Flip(DrawSurface* target, std::uint32_t flags);
     HRESULT GetAttachedSurface(std::uint32_t caps, DrawSurface** out);
@@ -213,7 +227,7 @@ private:
     }
     std::uint32_t PixelAt(int x, int y) const;
     // Rows top..bottom changed, in columns left..right (under the shared lock): counts a new generation
-    // and widens the part the window has not taken yet.
+    // and adds the rectangle to the parts the window has not taken yet.
     void MarkChanged(int top, int bottom, int left = 0, int right = 1 << 30);
     void SetPixel(int x, int y, std::uint32_t value);
     bool InColorKey(std::uint32_t pixel) const { return pixel >= mColorKey.low && pixel <= mColorKey.high; }
@@ -230,6 +244,8 @@ private:
     bool mLockWrites = false;
     SurfaceRenderLink* mRenderLink = nullptr;
     bool mLost = false;
+    // Inside a batch: the Blts wait for the last one to show the primary.
+    std::atomic<int> mHeldPresents{0};
     bool mHasColorKey = false;
     ColorKey mColorKey;
     // Every change of the pixels counts one; the last plain copy into this surface, to skip the same
@@ -243,11 +259,8 @@ private:
     std::uint64_t mGeneration = 0;
     std::uint64_t mGenerationAfterCopy = 0;
     CopyRecord mLastCopy;
-    // The rows and columns changed since the window last took them (top >= bottom: none).
-    int mChangedTop = 0;
-    int mChangedBottom = 1 << 30;
-    int mChangedLeft = 0;
-    int mChangedRight = 1 << 30;
+    // The parts changed since the window last took them.
+    ChangedParts mChanged;
     DrawSurface* mBackBuffer = nullptr;  // owned reference, primary of a flipping chain only
     DrawSurface* mFrontOf = nullptr;     // the back buffer's primary (not a reference)
 };
@@ -317,6 +330,12 @@ void SetScanLineSource(std::function<HRESULT(std::uint32_t*)> source);
 void SetCreateResult(HRESULT result);
 // Marks every live surface lost, as a mode switch by another program would.
 void LoseAllSurfaces();
+// Which GL drivers draw on the processor, told by their description (the GL vendor and renderer, as the
+// 3D device's adapter identifier has it). A window made while a test is set shows its frames in its own
+// pixels where the machine's driver is such a one; without a test the window library picks its renderer.
+void SetSoftwareDriverTest(std::function<bool(const std::string& description)> test);
+bool KnowsSoftwareDrivers();
+bool IsSoftwareDriver(const std::string& description);
 // Resets everything above to its default.
 void Reset();
 }  // namespace DisplayEnvironment

@@ -642,6 +642,15 @@ HRESULT Device3D::Create(DrawSurface* target, Device3D** out, std::string* reaso
     return DD_OK;
 }
 
+std::string GlDriverDescription()
+{
+    std::string noBackend;
+    if (!BackendHasGl(&noBackend))
+        return "";
+    const GlFacts& facts = Probe();
+    return facts.vendor.empty() && facts.renderer.empty() ? "" : facts.vendor + " " + facts.renderer;
+}
+
 HRESULT Device3D::GetAdapterIdentifier(AdapterIdentifier* out)
 {
     if (out == nullptr)

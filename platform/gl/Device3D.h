@@ -120,6 +120,10 @@ struct AdapterIdentifier {
     std::uint8_t identifier[16] = {};
 };
 
+// The machine's GL driver as AdapterIdentifier describes it (the GL vendor and renderer); empty where
+// the window system offers no GL context. Learnt once, by the same probe the device uses.
+std::string GlDriverDescription();
+
 class Device3D;
 class Texture3D;
 

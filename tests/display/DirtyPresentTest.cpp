@@ -269,6 +269,83 @@ TEST_F(DirtyPresentTest, WhatCannotBePresentedInPartGoesWhole)
     }
 }
 
+// In full screen, too, a frame goes out as the rectangle drawn once the shown page holds the last frame
+// (straight onto it, not by a flip); the window takes only that part and shows the whole screen. The first
+// frame after each switch of mode is whole.
+TEST_F(DirtyPresentTest, FullScreenFramesGoInPartAfterTheFirst)
+{
+    app->mActive = true;
+    const Platform::RectL whole{0, 0, 800, 600};
+    for (const bool windowed : {false, true, false}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        app->SwitchScreenMode(windowed, false, true);
+        ASSERT_EQ(Display().windowed, windowed);
+        small.MarkDirty();
+        Present();
+        EXPECT_TRUE(SameRect(LastCopied(), whole));
+        ExpectWindowShowsTheScreen();
+        for (Patch* p : {&small, &other, &edge}) {
+            const long long pixelsBefore = Frame().pixelsTaken;
+            p->MarkDirty();
+            Present();
+            const Platform::RectL& c = LastCopied();
+            EXPECT_FALSE(SameRect(c, whole));
+            EXPECT_EQ(Frame().pixelsTaken - pixelsBefore, static_cast<long long>(c.bottom - c.top) * (c.right - c.left));
+            ExpectWindowShowsTheScreen();
+        }
+    }
+}
+
+// With the display's own cursor the window shows after a partial frame exactly what a whole frame would
+// show: the cursor at its new place and nothing left at its old one, whether it moved between frames, with
+// a frame, onto the drawn part or partly off the screen; in a window and in full screen.
+TEST_F(DirtyPresentTest, PartialFramesCarryTheDisplaysCursor)
+{
+    app->mActive = true;
+    MemoryImage cursor;
+    std::vector<uint32_t> arrow(12 * 16, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x <= y * 3 / 4; ++x)
+            arrow[static_cast<size_t>(y) * 12 + x] = 0xFFFF2020u;
+    cursor.SetBits(arrow.data(), 12, 16);
+    for (const bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        app->SwitchScreenMode(windowed, false, true);
+        Display().SetCursorImage(&cursor);
+        Display().SetCursorPos(140, 210);
+        small.MarkDirty();
+        Present();
+        struct Step {
+            int x, y;        // where the cursor goes before the frame
+            bool moveBetween;  // moved on the shown screen before the frame, or only with it
+            Patch* dirty;
+        };
+        const Step steps[] = {{300, 300, true, &small}, {130, 205, false, &small}, {620, 470, true, &other},
+                              {795, 595, false, &edge},  {10, 10, true, &other},   {12, 14, false, &small}};
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::to_string(step.x) + "," + std::to_string(step.y));
+            if (step.moveBetween) {
+                Display().SetCursorPos(step.x, step.y);
+            } else {
+                Display().cursorX = step.x;
+                Display().cursorY = step.y;
+            }
+            step.dirty->MarkDirty();
+            Present();
+            ASSERT_FALSE(SameRect(LastCopied(), {0, 0, 800, 600}));
+            const std::vector<uint32_t> partial = Frame().pixels;
+            ASSERT_TRUE(Display().Redraw(nullptr));
+            const std::vector<uint32_t> whole = Frame().pixels;
+            ASSERT_EQ(partial.size(), whole.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < whole.size(); ++i)
+                differing += partial[i] != whole[i];
+            EXPECT_EQ(differing, 0u);
+        }
+        Display().SetCursorImage(nullptr);
+    }
+}
+
 // The debug key's screenshot after partial frames is the frame the window shows.
 TEST_F(DirtyPresentTest, TheScreenshotEqualsThePresentedFrame)
 {

@@ -1,6 +1,8 @@
 // Smoke test of the real window system: the application starts on the SDL backend with the software
-// display, draws a known frame, presents it, and the X server's root window must show that frame.
-// Runs under a virtual X server (xvfb-run); exits 0 when the picture matches, 1 otherwise.
+// display, draws a known frame, presents it, and the X server's root window must show that frame, after
+// partial frames, a resize and a switch to full screen too, both in the window's own pixels and through
+// the window library's renderer. Runs under a virtual X server (xvfb-run); exits 0 when the pictures
+// match, 1 otherwise.
 //
 // An optional argument names a file that receives the screenshot (binary PPM) for a person to look at.
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,10 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/app/DisplayWiring.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/Backend.h"
 #include "platform/Window.h"
+#include "platform/display/DirectDraw.h"
 #include "XScreenshot.h"
 
 namespace {
@@ -74,19 +80,32 @@ bool Near(const Rgb& a, const Rgb& b)
     return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
 }
 
+// Where the window shows the frame on the screen: its place, and the rectangle the frame is scaled into.
+struct Shown {
+    int originX = 0;
+    int originY = 0;
+    Platform::Rect32 fit{0, 0, 800, 600};
+    // The screen pixel showing frame pixel (x, y): the one whose centre maps back to it.
+    int ScreenX(int x) const { return originX + fit.x + static_cast<int>((2LL * x + 1) * fit.width / 1600); }
+    int ScreenY(int y) const { return originY + fit.y + static_cast<int>((2LL * y + 1) * fit.height / 1200); }
+};
+
 // The centre and the four inner corners of each patch (inside the patches drawn over it) must show its
 // colour at the window's place on the screen.
-int CountMismatches(const Screenshot& shot, int originX, int originY, bool report, bool withLatePatch)
+int CountMismatches(const Screenshot& shot, const Shown& shown, bool report, bool withLatePatch)
 {
     int mismatches = 0;
-    const auto check = [&](const char* name, int x, int y, const Rgb& want) {
-        const Rgb got = shot.At(originX + x, originY + y);
+    const auto checkScreen = [&](const char* name, int x, int y, const Rgb& want) {
+        const Rgb got = shot.At(x, y);
         if (Near(got, want))
             return;
         ++mismatches;
         if (report)
-            std::fprintf(stderr, "smoke: %s at (%d, %d) is %d,%d,%d, expected %d,%d,%d\n", name, x, y, got.r, got.g,
-                         got.b, want.r, want.g, want.b);
+            std::fprintf(stderr, "smoke: %s at screen (%d, %d) is %d,%d,%d, expected %d,%d,%d\n", name, x, y, got.r,
+                         got.g, got.b, want.r, want.g, want.b);
+    };
+    const auto check = [&](const char* name, int x, int y, const Rgb& want) {
+        checkScreen(name, shown.ScreenX(x), shown.ScreenY(y), want);
     };
     std::vector<Patch> patches(std::begin(kPatches), std::end(kPatches));
     if (withLatePatch)
@@ -104,6 +123,11 @@ int CountMismatches(const Screenshot& shot, int originX, int originY, bool repor
         check(p.name, r.x + 1, r.y + r.height - 2, p.colour);
         check(p.name, r.x + r.width - 2, r.y + r.height - 2, p.colour);
     }
+    // The bars beside a frame of another shape are black.
+    if (shown.fit.x > 0)
+        checkScreen("left bar", shown.originX + shown.fit.x - 1, shown.ScreenY(300), Rgb{0, 0, 0});
+    if (shown.fit.y > 0)
+        checkScreen("top bar", shown.ScreenX(400), shown.originY + shown.fit.y - 1, Rgb{0, 0, 0});
     return mismatches;
 }
 
@@ -139,9 +163,29 @@ public:
     SoftwareDisplaySeam* display = nullptr;
 };
 
+// The library's window of the application, found by its title.
+SDL_Window* FindSdlWindow()
+{
+    for (Uint32 id = 1; id < 256; ++id) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (w != nullptr && std::strcmp(SDL_GetWindowTitle(w), "Display smoke test") == 0 &&
+            (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0)
+            return w;
+    }
+    return nullptr;
+}
+
+// The known frame goes to the screen whole, then the late patch alone as a partial frame; then the window
+// is resized from outside and must show the whole frame fitted to its new size by itself (nothing is
+// presented), and a partial frame must reach the scaled picture. All of it in a window that shows frames
+// in its own pixels (where the only renderer draws on the processor), in full screen the same way, and in
+// a window with the library's renderer. The screen is polled until it shows what it should: the window
+// system maps and draws asynchronously, and a busy machine can lag.
 int Run(const char* screenshotPath)
 {
     auto app = std::make_unique<SmokeApp>();
+    // The machine's GL driver, whatever it is, counts as one drawing on the processor.
+    Platform::DisplayEnvironment::SetSoftwareDriverTest([](const std::string&) { return true; });
     app->Init();
     DDInterface& display = app->display->Display();
     if (!display.initialized || display.bitCount != 32 || app->display->ScreenImage() == nullptr) {
@@ -149,52 +193,96 @@ int Run(const char* screenshotPath)
         return 1;
     }
     app->mMainWindow->Show();
-    DrawKnownFrame(app->display->ScreenImage());
 
-    // The window is mapped and drawn asynchronously: present until the screen shows the frame. The
-    // wait ends as soon as it does; the long limit is for a busy machine, where mapping can lag.
     Screenshot shot;
     int mismatches = -1;
+    Shown shown;
     Platform::Rect32 bounds{};
-    const auto showUntilMatching = [&](const Rect* part, bool withLatePatch) {
+    const auto showUntilMatching = [&](const Rect* part, bool withLatePatch, bool present) {
+        mismatches = -1;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (std::chrono::steady_clock::now() < deadline) {
             PumpMessages();
-            app->PresentScreen(part);
+            if (present)
+                app->PresentScreen(part);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             bounds = app->mMainWindow->Bounds();
+            shown.originX = bounds.x;
+            shown.originY = bounds.y;
+            shown.fit = Platform::FitFrameInside(bounds.width, bounds.height, 800, 600);
             if (!TakeScreenshot(shot))
                 return false;
-            mismatches = CountMismatches(shot, bounds.x, bounds.y, false, withLatePatch);
+            mismatches = CountMismatches(shot, shown, false, withLatePatch);
             if (mismatches == 0)
-                break;
+                return true;
         }
-        return true;
+        std::fprintf(stderr, "smoke: the screen did not show the frame\n");
+        CountMismatches(shot, shown, true, withLatePatch);
+        return false;
     };
-    if (!showUntilMatching(nullptr, false))
-        return 1;
-    bool withLatePatch = false;
-    if (mismatches == 0) {
-        withLatePatch = true;
+    const auto drawLatePatch = [&] {
         Graphics g(app->display->ScreenImage());
         g.SetColor(Color(kLatePatch.colour.r, kLatePatch.colour.g, kLatePatch.colour.b));
         g.FillRect(kLatePatch.rect);
-        if (!showUntilMatching(&kLatePatch.rect, true))
-            return 1;
+    };
+    // The frame whole, then the late patch as a part, into the window as it is.
+    const auto showFrameThenPart = [&](const char* phase) {
+        std::printf("smoke: %s\n", phase);
+        DrawKnownFrame(app->display->ScreenImage());
+        if (!showUntilMatching(nullptr, false, true))
+            return false;
+        drawLatePatch();
+        return showUntilMatching(&kLatePatch.rect, true, true);
+    };
+    const auto renderer = [] {
+        SDL_Window* w = FindSdlWindow();
+        return w != nullptr ? SDL_GetRenderer(w) : nullptr;
+    };
+
+    bool passed = showFrameThenPart("a window showing frames in its own pixels");
+    if (passed && renderer() != nullptr) {
+        std::fprintf(stderr, "smoke: the window draws through a renderer though no renderer is worth it\n");
+        passed = false;
+    }
+    if (passed) {
+        std::printf("smoke: the window resized from outside\n");
+        // Wider than the frame's shape, so that bars show beside it.
+        if (SDL_Window* w = FindSdlWindow()) {
+            SDL_SetWindowPosition(w, 0, 0);
+            SDL_SetWindowSize(w, 960, 640);
+        }
+        passed = showUntilMatching(nullptr, true, false);
+        if (passed) {
+            // The late patch painted over with the background: a part of the scaled picture.
+            Graphics g(app->display->ScreenImage());
+            g.SetColor(Color(0, 0, 96));
+            g.FillRect(kLatePatch.rect);
+            passed = showUntilMatching(&kLatePatch.rect, false, true) && bounds.width == 960;
+        }
+    }
+    if (passed) {
+        app->SwitchScreenMode(false, false, true);
+        passed = showFrameThenPart("full screen in its own pixels, the frame scaled to the screen") &&
+                 bounds.width == shot.width && renderer() == nullptr;
+    }
+    if (passed) {
+        Platform::DisplayEnvironment::SetSoftwareDriverTest([](const std::string&) { return false; });
+        app->SwitchScreenMode(true, false, true);
+        passed = showFrameThenPart("a window showing frames through the library's renderer");
+        std::printf("smoke: the window %s a renderer\n", renderer() != nullptr ? "has" : "has no");
     }
     if (screenshotPath != nullptr)
         WritePpm(shot, screenshotPath);
     const bool blank = IsBlank(shot);
-    if (mismatches != 0)
-        CountMismatches(shot, bounds.x, bounds.y, true, withLatePatch);
     std::printf("smoke: window at (%d, %d) %d x %d on a %d x %d screen; %s, %d mismatching samples\n", bounds.x,
                 bounds.y, bounds.width, bounds.height, shot.width, shot.height, blank ? "blank" : "not blank",
                 mismatches);
 
     app->Shutdown();
     app.reset();
+    Platform::DisplayEnvironment::SetSoftwareDriverTest(nullptr);
     Platform::ShutdownBackend();
-    return blank || mismatches != 0 ? 1 : 0;
+    return passed && !blank && mismatches == 0 ? 0 : 1;
 }
 
 }  // namespace

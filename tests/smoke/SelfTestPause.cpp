@@ -1,6 +1,6 @@
-// Preloaded into the game by display_loss.sh: the first GL context the program asks for (the very start
-// of its 3D self test) is made only after the test script has taken the X server away, so that the self
-// test goes on with a display that is gone. The script is told by a marker file that the program has
+// Preloaded into the game by display_loss.sh: the first GL context the program asks for (the probe of the
+// GL driver, which the main window asks for and the 3D self test starts with) is made only after the test
+// script has taken the X server away, so that the program goes on with a display that is gone. The script is told by a marker file that the program has
 // got there and removes the file once the server has ended.
 
 #include <dlfcn.h>

@@ -2,8 +2,9 @@
 # The X server going away under a running game (a display server crash, the end of an xvfb-run session)
 # must end the program the way a closed window does: settings saved with the run marked as ended, a
 # non-zero exit status, and no crash or sanitizer report on the way out. That holds wherever the loss
-# lands: here at the very start of the 3D self test and while the game runs. A clean ending (a
-# termination request) is the reference: exit status 0.
+# lands: here at the program's first GL context (the probe of the GL driver, which the window asks for
+# before it chooses how to show frames, and the 3D self test starts with) and while the game runs. A clean
+# ending (a termination request) is the reference: exit status 0.
 #
 # usage: display_loss.sh <program> <self-test pause library>
 #        (LOSS_DELAY: seconds between start-up and the loss while running, default 3)
@@ -88,17 +89,17 @@ wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=
 echo "clean ending: exit status 0"
 
-# 2. The server goes while the 3D self test makes its first GL context.
+# 2. The server goes while the program makes its first GL context (the GL driver probe).
 marker="$work/self-test-paused"
 rm -f "$marker"
 start_game LD_PRELOAD="$pause_library" SELF_TEST_PAUSE_MARKER="$marker" \
     ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0"
-wait_for_file "$marker" "the 3D self test"
+wait_for_file "$marker" "the GL driver probe"
 lose_display
 rm -f "$marker"
-wait_for_end "loss during the 3D self test"
-expect_lost_display_ending "loss during the 3D self test"
-echo "loss during the 3D self test: exit status $status, settings saved"
+wait_for_end "loss during the GL driver probe"
+expect_lost_display_ending "loss during the GL driver probe"
+echo "loss during the GL driver probe: exit status $status, settings saved"
 
 # 3. The server goes while the game runs.
 start_game ASAN_OPTIONS="detect_leaks=0"
