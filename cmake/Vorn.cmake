@@ -2,16 +2,24 @@
 
 # vorn_precompile_std(<target>)
 # Nine tenths of a source file's preprocessed lines are the standard headers, parsed anew for every
-# file: precompiled once per target they cut a clean build's compile time by about a quarter.
+# file. They are precompiled once, by the first library that asks (the platform's, whose compile flags
+# every later library inherits), and the others reuse that: a precompiled header of these is some
+# seventy megabytes and ten seconds of compiling, too dear to make once per library.
 option(ZG_PCH "Precompile the standard headers of the libraries" ON)
 function(vorn_precompile_std target)
   if(NOT ZG_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY VORN_PCH_OWNER)
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
     return()
   endif()
   set(headers algorithm array atomic cmath cstdint cstdio cstdlib cstring deque functional list map memory
       mutex set string string_view thread unordered_map utility vector)
   list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
   target_precompile_headers(${target} PRIVATE ${headers})
+  set_property(GLOBAL PROPERTY VORN_PCH_OWNER ${target})
 endfunction()
 
 # vorn_module(<name> [DEPS targets...])
