@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,8 +228,9 @@ BENCHMARK(PresentOverCopy)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // ---- presenting through the window system ----------------------------------------------------------------
 
-// An X display for the window benchmarks: the caller's, or a virtual server started here and stopped when
-// the program ends. Empty when there is none (the reason in `why`).
+// An X display for the window benchmarks: the caller's, or a virtual server started here (on the processors
+// XVFB_CPUS names, if set) and stopped when the program ends. Empty when there is none (the reason in
+// `why`).
 pid_t gOwnServer = -1;
 
 void StopOwnServer()
@@ -238,6 +240,39 @@ void StopOwnServer()
         waitpid(gOwnServer, nullptr, 0);
         gOwnServer = -1;
     }
+}
+
+// Moves this process to the processors a variable lists ("5", "4,6", "4-5"), if it lists any: a bench
+// pinned to one processor then keeps its server off it, so that the server's share of a present (the
+// window system copying the pixels) is not counted as the bench's own.
+void PinToCpusNamedIn(const char* variable)
+{
+    const char* list = std::getenv(variable);
+    if (list == nullptr || *list == '\0')
+        return;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const char* at = list;
+    while (*at != '\0') {
+        char* end = nullptr;
+        const long first = std::strtol(at, &end, 10);
+        if (end == at)
+            return;
+        long last = first;
+        at = end;
+        if (*at == '-') {
+            last = std::strtol(at + 1, &end, 10);
+            at = end;
+        }
+        for (long cpu = first; cpu <= last && cpu >= 0 && cpu < CPU_SETSIZE; ++cpu)
+            CPU_SET(static_cast<int>(cpu), &cpus);
+        if (*at == ',')
+            ++at;
+        else if (*at != '\0')
+            return;
+    }
+    if (CPU_COUNT(&cpus) > 0)
+        sched_setaffinity(0, sizeof(cpus), &cpus);
 }
 
 bool HaveXDisplay(std::string& why)
@@ -264,6 +299,7 @@ bool HaveXDisplay(std::string& why)
                         dup2(null, 1);
                         dup2(null, 2);
                     }
+                    PinToCpusNamedIn("XVFB_CPUS");
                     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                            static_cast<char*>(nullptr));
                     _exit(127);

@@ -38,10 +38,10 @@ struct FrameCopy {
     int width = 0;
     int height = 0;
     int presentCount = 0;
-    // Rows the window copied in, over all the frames it took: a frame unchanged since the last one adds
-    // none, a frame changed in a band of rows adds that band.
+    // Rows the window took in (copied, or changed in the pixels it views), over all the frames it took: a
+    // frame unchanged since the last one adds none, a frame changed in a band of rows adds that band.
     long long rowsTaken = 0;
-    // Pixels it copied in over all the frames: of a changed band only the columns that changed.
+    // Pixels it took in over all the frames: of a changed band only the columns that changed.
     long long pixelsTaken = 0;
     // The window's size as last shown, and where the frame was shown in it.
     int shownWidth = 0;

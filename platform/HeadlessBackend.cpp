@@ -89,8 +89,8 @@ public:
         HeadlessState& state = State();
         std::lock_guard lock(state.mutex);
         KeptWindowFrame& kept = state.frames[mOwner];
-        // Rows are kept as the source has them (16-bit rows stay 16-bit) and widened only when a test
-        // reads the frame: every test frame passes through here.
+        // Rows are kept as the source has them (16-bit rows stay 16-bit; the display's primary surface
+        // only viewed) and widened only when a test reads the frame: every test frame passes through here.
         kept.frame.Take(frame);
         kept.rowsTaken += kept.frame.RowsTaken();
         kept.pixelsTaken += kept.frame.PixelsTaken();
@@ -288,8 +288,22 @@ void PushWindowSystemMessage(Window* window, uint32_t message, WParam wParam, LP
 
 FrameCopy LastFrame(const Window* window)
 {
-    std::lock_guard lock(State().mutex);
+    // A frame that views its source's pixels is read under the source's lock, which is taken before the
+    // state's (the order of a present); the frame may have come from another source meanwhile.
+    std::shared_ptr<std::recursive_mutex> guard;
+    std::unique_lock<std::recursive_mutex> pixels;
+    std::unique_lock<std::mutex> lock(State().mutex);
     auto found = State().frames.find(window);
+    while (found != State().frames.end() && found->second.frame.Guard() != guard) {
+        std::shared_ptr<std::recursive_mutex> next = found->second.frame.Guard();
+        lock.unlock();
+        pixels = {};
+        guard = std::move(next);
+        if (guard)
+            pixels = std::unique_lock(*guard);
+        lock.lock();
+        found = State().frames.find(window);
+    }
     if (found == State().frames.end())
         return FrameCopy{};
     const KeptWindowFrame& kept = found->second;

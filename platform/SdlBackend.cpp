@@ -184,16 +184,24 @@ public:
         }
         return r;
     }
-    // Only memory is touched here (the caller may hold the surfaces' lock): the changed parts go into the
-    // window's copy of the frame, and reach the screen in ShowUploaded.
+    // Only memory is touched here (the caller may hold the surfaces' lock): the window takes the changed
+    // parts of the frame, and they reach the screen in ShowUploaded.
     bool Upload(const FrameView& frame) override
     {
         if (!mWindow || !frame.pixels)
             return true;
         mShownByGl = false;
+        if (mRenderer) {
+            // The texture is filled from a copy, outside the source's lock: the renderer is the window
+            // system's.
+            FrameView copied = frame;
+            copied.keptUnder.reset();
+            mKept.Take(copied);
+            return true;
+        }
         // Where the window's pixels show the frame at its own size, each band goes into them as soon as it
         // is taken, while it is in the cache (the pixels are memory; the window system is told later).
-        const bool paintNow = !mRenderer && mPixelsValid && !mPaintAll && mKept.Pending().Empty() &&
+        const bool paintNow = mPixelsValid && !mPaintAll && mKept.Pending().Empty() &&
                               frame.width == mKept.Width() && frame.height == mKept.Height() &&
                               frame.format == mKept.Format() && mScaler.Fit().width == frame.width &&
                               mScaler.Fit().height == frame.height && DirectPixels(mSurface) &&
@@ -314,6 +322,8 @@ private:
         const bool locked = SDL_MUSTLOCK(surface) != 0;
         if (locked && SDL_LockSurface(surface) != 0)
             return false;
+        // The frame may be the source's own pixels: painted under its lock, shown without it.
+        KeptFrame::Reading reading = mKept.Read();
         // The window's pixels are 0x??RRGGBB nearly everywhere; others are painted through a picture of
         // that layout and converted.
         const SDL_PixelFormat* layout = surface->format;
@@ -358,9 +368,10 @@ private:
                                       static_cast<size_t>(r.x) * layout->BytesPerPixel,
                                   surface->pitch);
         }
+        mKept.ClearPending();
+        reading.End();
         if (locked)
             SDL_UnlockSurface(surface);
-        mKept.ClearPending();
         mPaintAll = false;
         mPaintedWhenTaken = false;
         if (mShowAll) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/Messages.h"
@@ -57,6 +58,11 @@ struct FrameView {
     // band is read back while it is still in the cache instead of in a second pass over the frame.
     void (*prepare)(void* context, int top, int bottom) = nullptr;
     void* prepareContext = nullptr;
+    // A source whose pixels go on holding its last frame after the present (the display's primary
+    // surface) names the lock it writes them under: a window may then keep a view of them in place of a
+    // copy, and reads them under that lock. Before that memory is freed or comes to hold anything but the
+    // source's frames, the source has every view of it turned into a copy (LetGoOfFramePixels).
+    std::shared_ptr<std::recursive_mutex> keptUnder = nullptr;
 
     void PrepareRows(int top, int bottom) const
     {

@@ -134,6 +134,8 @@ DrawSurface::DrawSurface(std::shared_ptr<Shared> shared, int width, int height, 
 DrawSurface::~DrawSurface()
 {
     std::lock_guard lock(mShared->pixels);
+    // A window may still show the last frame from this memory.
+    LetGoOfFramePixels(mPixels.data());
     mShared->surfaces.erase(this);
     if (mShared->primary == this)
         mShared->primary = nullptr;
@@ -179,6 +181,9 @@ HRESULT DrawSurface::Lock(const RectL* rect, SurfaceDesc* out, std::uint32_t fla
         mLockWrites = true;
         std::lock_guard lock(mShared->pixels);
         MarkChanged(0, mHeight);
+        // Written through the pointer, outside the lock a window reads its view under, and shown only
+        // when presented: a window keeps its own copy of the frame it shows meanwhile.
+        LetGoOfFramePixels(mPixels.data());
     }
     ++mLockCount;
     return DD_OK;
@@ -394,6 +399,10 @@ HRESULT DrawSurface::Flip(DrawSurface*, std::uint32_t)
         mBackBuffer->MarkChanged(0, mHeight);
     }
     PresentSurface(this);
+    // The shown page's old memory is the back buffer now, to be drawn into: a window still viewing it (not
+    // shown the new page yet, on another thread's flip) keeps a copy.
+    std::lock_guard lock(mShared->pixels);
+    LetGoOfFramePixels(mBackBuffer->mPixels.data());
     return DD_OK;
 }
 
@@ -501,13 +510,18 @@ void DrawSurface::PresentNow(Shared& shared, std::unique_lock<std::recursive_mut
                 shared.frame[static_cast<std::size_t>(y) * w + x] = ToX888(primary->PixelAt(x, y), f);
         frame = FrameView{shared.frame.data(), w, h, w * 4};
     }
-    // The window copies the primary's rows as they are, and only those changed since its last frame,
-    // while the lock keeps other threads' writes out. The window system is then called without the
-    // lock, so that a window system that fails inside the call (the display's connection lost) finds
-    // every surface free for the program's ending.
-    if (pending != nullptr && frame.pixels == primary->mPixels.data()) {
-        frame.prepare = [](void* context, int, int bottom) { static_cast<PendingRows*>(context)->CopyTo(bottom); };
-        frame.prepareContext = pending;
+    // The window takes the primary's rows as they are (a view of them, or a copy of those changed since
+    // its last frame) while the lock keeps other threads' writes out. The window system is then called
+    // without the lock, so that a window system that fails inside the call (the display's connection
+    // lost) finds every surface free for the program's ending.
+    if (frame.pixels == primary->mPixels.data()) {
+        if (pending != nullptr) {
+            frame.prepare = [](void* context, int, int bottom) { static_cast<PendingRows*>(context)->CopyTo(bottom); };
+            frame.prepareContext = pending;
+        }
+        // The primary holds the frame until the next present: the window may view it rather than copy
+        // it. The lock lent with it keeps the surfaces' shared state alive while the window holds it.
+        frame.keptUnder = std::shared_ptr<std::recursive_mutex>(primary->mShared, &shared.pixels);
     }
     const bool taken = window->Upload(frame);
     // Rows the window did not ask for (below its frame, or all of them when it took none) are still copied.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -140,28 +141,101 @@ void ChangedParts::Remove(int i)
 
 // ---- kept frame ----
 
+namespace {
+
+// The frames that view a source's pixels, so that the source can find them when it lets the pixels go.
+struct ViewRegistry {
+    std::mutex mutex;
+    std::vector<KeptFrame*> frames;
+};
+
+ViewRegistry& Views()
+{
+    static ViewRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+KeptFrame::~KeptFrame() { SetView(nullptr, 0); }
+
+void KeptFrame::SetView(const std::uint8_t* view, int pitchBytes)
+{
+    ViewRegistry& registry = Views();
+    std::lock_guard lock(registry.mutex);
+    if (mView == nullptr && view != nullptr) {
+        registry.frames.push_back(this);
+        // A copy left from before is of no use while the frame is a view.
+        std::vector<std::uint8_t>().swap(mPixels);
+    } else if (mView != nullptr && view == nullptr) {
+        std::erase(registry.frames, this);
+    }
+    mView = view;
+    mViewPitch = pitchBytes;
+}
+
+void KeptFrame::CopyView()
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(mWidth) * FrameBytesPerPixel(mFormat);
+    mPixels.resize(rowBytes * static_cast<std::size_t>(mHeight));
+    for (int y = 0; y < mHeight; ++y)
+        std::memcpy(mPixels.data() + static_cast<std::size_t>(y) * rowBytes,
+                    mView + static_cast<std::size_t>(y) * static_cast<std::size_t>(mViewPitch), rowBytes);
+    mView = nullptr;
+    mViewPitch = 0;
+}
+
+void LetGoOfFramePixels(const void* pixels)
+{
+    if (pixels == nullptr)
+        return;
+    ViewRegistry& registry = Views();
+    std::lock_guard lock(registry.mutex);
+    std::erase_if(registry.frames, [pixels](KeptFrame* frame) {
+        if (frame->mView != pixels)
+            return false;
+        frame->CopyView();
+        return true;
+    });
+}
+
+KeptFrame::Reading KeptFrame::Read() const
+{
+    Reading reading{mGuard, {}};
+    if (reading.guard)
+        reading.lock = std::unique_lock(*reading.guard);
+    return reading;
+}
+
 void KeptFrame::Take(const FrameView& frame, const std::function<void(const Rect32& band)>& taken)
 {
     mRowsTaken = 0;
     mPixelsTaken = 0;
+    const bool view = frame.keptUnder != nullptr && frame.pixels != nullptr;
+    // The copy holds the same source's last frame only when it was not a view meanwhile.
     const bool same = frame.origin != nullptr && frame.origin == mOrigin && frame.width == mWidth &&
-                      frame.height == mHeight && frame.format == mFormat && frame.pixels != nullptr;
+                      frame.height == mHeight && frame.format == mFormat && frame.pixels != nullptr &&
+                      (view || mView == nullptr);
     const int bytes = FrameBytesPerPixel(frame.format);
     if (!same) {
         mWidth = std::max(frame.width, 0);
         mHeight = std::max(frame.height, 0);
         mFormat = frame.format;
-        mPixels.resize(static_cast<std::size_t>(mWidth) * static_cast<std::size_t>(mHeight) * bytes);
-        // The window shows all of its copy again, whatever the source says changed.
+        // The window shows all of its frame again, whatever the source says changed.
         mPending.Clear();
         mPending.AddWhole(mWidth, mHeight);
     }
     mOrigin = frame.origin;
+    mGuard = view ? frame.keptUnder : nullptr;
+    SetView(view ? static_cast<const std::uint8_t*>(frame.pixels) : nullptr, view ? frame.pitchBytes : 0);
+    const std::size_t pitch = static_cast<std::size_t>(mWidth) * bytes;
     if (frame.pixels == nullptr) {
-        std::fill(mPixels.begin(), mPixels.end(), std::uint8_t{0});
+        mPixels.assign(pitch * static_cast<std::size_t>(mHeight), 0);
         mOrigin = nullptr;
         return;
     }
+    if (!view && !same)
+        mPixels.resize(pitch * static_cast<std::size_t>(mHeight));
     ChangedParts parts;
     if (same && frame.changedCount >= 0) {
         for (int i = 0; i < frame.changedCount; ++i)
@@ -177,22 +251,24 @@ void KeptFrame::Take(const FrameView& frame, const std::function<void(const Rect
             order[static_cast<std::size_t>(at)] = order[static_cast<std::size_t>(at - 1)];
         order[static_cast<std::size_t>(at)] = parts[i];
     }
-    const std::size_t pitch = static_cast<std::size_t>(mWidth) * bytes;
     for (int i = 0; i < parts.Count(); ++i) {
         const Rect32& part = order[static_cast<std::size_t>(i)];
-        const std::size_t rowBytes = static_cast<std::size_t>(part.width) * bytes;
-        const std::size_t offset = static_cast<std::size_t>(part.x) * bytes;
-        const int band = FrameView::BandRows(static_cast<int>(rowBytes));
-        for (int bandTop = part.y; bandTop < part.y + part.height; bandTop += band) {
-            const int bandBottom = std::min(part.y + part.height, bandTop + band);
-            frame.PrepareRows(bandTop, bandBottom);
-            for (int y = bandTop; y < bandBottom; ++y)
-                std::memcpy(mPixels.data() + static_cast<std::size_t>(y) * pitch + offset,
-                            static_cast<const std::uint8_t*>(frame.pixels) +
-                                static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.pitchBytes) + offset,
-                            rowBytes);
-            if (taken)
-                taken({part.x, bandTop, part.width, bandBottom - bandTop});
+        // A view with nobody to hand the bands to reads nothing: the source makes its rows regardless.
+        if (!view || taken) {
+            const std::size_t rowBytes = static_cast<std::size_t>(part.width) * bytes;
+            const std::size_t offset = static_cast<std::size_t>(part.x) * bytes;
+            const int band = FrameView::BandRows(static_cast<int>(rowBytes));
+            for (int bandTop = part.y; bandTop < part.y + part.height; bandTop += band) {
+                const int bandBottom = std::min(part.y + part.height, bandTop + band);
+                frame.PrepareRows(bandTop, bandBottom);
+                for (int y = bandTop; !view && y < bandBottom; ++y)
+                    std::memcpy(mPixels.data() + static_cast<std::size_t>(y) * pitch + offset,
+                                static_cast<const std::uint8_t*>(frame.pixels) +
+                                    static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.pitchBytes) + offset,
+                                rowBytes);
+                if (taken)
+                    taken({part.x, bandTop, part.width, bandBottom - bandTop});
+            }
         }
         mRowsTaken += part.height;
         mPixelsTaken += Area(part);

@@ -1,14 +1,16 @@
 #pragma once
 
 // What a window keeps of the frames it is given and how it puts them on its own pixels: the parts of a
-// frame that changed since the window last took it, the window's copy of the frame (rows as the source
-// has them), and the frame scaled by the nearest pixel into the rectangle it is shown in. Memory only:
-// both backends use it, and the SDL backend hands the result to the window system.
+// frame that changed since the window last took it, the window's view or copy of the frame (rows as the
+// source has them), and the frame scaled by the nearest pixel into the rectangle it is shown in. Memory
+// only: both backends use it, and the SDL backend hands the result to the window system.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/Window.h"
@@ -43,32 +45,62 @@ private:
     int mCount = 0;
 };
 
-// The window's copy of its frames, in the frame's own format. A frame from the source the copy came
-// from, at the same size and format, gives only the parts it says changed; any other gives all of it.
-// What was taken since the window last showed its copy waits in Pending.
+// What a window keeps of its frames, in the frame's own format: a view of the source's pixels where the
+// source keeps them (FrameView::keptUnder), its own copy otherwise. A frame from the source it last
+// took, at the same size and format, brings only the parts it says changed; any other brings all of it.
+// What was taken since the window last showed its frame waits in Pending.
 class KeptFrame {
 public:
-    // Takes the frame's changed parts (reading its rows a band at a time, as FrameView asks); each band
-    // taken is handed to `taken` while its rows are still in the cache.
+    KeptFrame() = default;
+    ~KeptFrame();
+    // Views are found by their address (LetGoOfFramePixels).
+    KeptFrame(const KeptFrame&) = delete;
+    KeptFrame& operator=(const KeptFrame&) = delete;
+
+    // Takes the frame's changed parts, reading its rows a band at a time as FrameView asks (a view reads
+    // nothing itself); each band taken is handed to `taken` while its rows are still in the cache.
     void Take(const FrameView& frame, const std::function<void(const Rect32& band)>& taken = {});
     // The next frame is taken whole, from any source.
     void Forget() { mOrigin = nullptr; }
 
-    const std::uint8_t* Pixels() const { return mPixels.data(); }
+    // Pixels() is read under what Read returns: the source's lock where the frame is or was a view.
+    struct Reading {
+        std::shared_ptr<std::recursive_mutex> guard;
+        std::unique_lock<std::recursive_mutex> lock;
+
+        void End()
+        {
+            if (lock.owns_lock())
+                lock.unlock();
+        }
+    };
+    Reading Read() const;
+    const std::shared_ptr<std::recursive_mutex>& Guard() const { return mGuard; }
+
+    const std::uint8_t* Pixels() const { return mView != nullptr ? mView : mPixels.data(); }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
-    int PitchBytes() const { return mWidth * FrameBytesPerPixel(mFormat); }
+    int PitchBytes() const { return mView != nullptr ? mViewPitch : mWidth * FrameBytesPerPixel(mFormat); }
     FrameFormat Format() const { return mFormat; }
     bool Empty() const { return mWidth <= 0 || mHeight <= 0; }
+    bool IsView() const { return mView != nullptr; }
 
     const ChangedParts& Pending() const { return mPending; }
     void ClearPending() { mPending.Clear(); }
-    // Rows and pixels copied by the last Take.
+    // Rows and pixels the last Take brought in (copied, or changed in the pixels viewed).
     long long RowsTaken() const { return mRowsTaken; }
     long long PixelsTaken() const { return mPixelsTaken; }
 
 private:
+    friend void LetGoOfFramePixels(const void* pixels);
+    // The viewed pixels become the frame's own copy (under the registry's lock).
+    void CopyView();
+    void SetView(const std::uint8_t* view, int pitchBytes);
+
     std::vector<std::uint8_t> mPixels;
+    const std::uint8_t* mView = nullptr;
+    int mViewPitch = 0;
+    std::shared_ptr<std::recursive_mutex> mGuard;
     int mWidth = 0;
     int mHeight = 0;
     FrameFormat mFormat = FrameFormat::X888;
@@ -77,6 +109,11 @@ private:
     long long mRowsTaken = 0;
     long long mPixelsTaken = 0;
 };
+
+// The memory starting at `pixels`, lent to windows as frames they keep, is about to be freed or to hold
+// something other than the source's frames: every frame viewing it copies what it shows first. Called
+// under the lock the pixels were lent under.
+void LetGoOfFramePixels(const void* pixels);
 
 // A frame shown in the `fit` rectangle of a 32-bit x888 picture, each shown pixel taking the frame pixel
 // under its centre, as mouse positions map back (Window::ShownToFramePoint). A part of the frame painted

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,6 +169,70 @@ TEST(KeptFrame, TakesOnlyThePartsItsSourceSaysChanged)
     kept.Forget();
     kept.Take(source.View());
     EXPECT_EQ(kept.PixelsTaken(), 40 * 30);
+}
+
+// The source's frame as one that keeps its pixels lends it.
+FrameView Lent(const ChangingSource& source)
+{
+    FrameView frame = source.View();
+    frame.keptUnder = std::make_shared<std::recursive_mutex>();
+    return frame;
+}
+
+// A frame from a source that keeps its pixels is a view of them: it shows what the source holds, and
+// the parts changed are what it shows again. Let go of, it keeps a copy of what it showed, whatever
+// becomes of the source's memory; a frame that goes away stops being found.
+TEST(KeptFrame, AViewShowsTheSourceUntilLetGoAndThenKeepsWhatItShowed)
+{
+    auto source = std::make_unique<ChangingSource>(40, 30);
+    KeptFrame kept;
+    kept.Take(Lent(*source));
+    ASSERT_TRUE(kept.IsView());
+    EXPECT_EQ(kept.PixelsTaken(), 40 * 30);
+    kept.ClearPending();
+    source->changed.clear();
+    source->Change({3, 4, 5, 6}, 0x123456);
+    kept.Take(Lent(*source));
+    EXPECT_EQ(kept.PixelsTaken(), 30);
+    ASSERT_EQ(kept.Pending().Count(), 1);
+    const auto pixelAt = [&kept](int x, int y) {
+        std::uint32_t v;
+        std::memcpy(&v, kept.Pixels() + static_cast<size_t>(y) * kept.PitchBytes() + static_cast<size_t>(x) * 4, 4);
+        return v;
+    };
+    EXPECT_EQ(pixelAt(5, 7), source->pixels[7 * 40 + 5]);
+
+    // Another frame viewing other memory is left alone; this one copies, and the source's memory goes.
+    ChangingSource other(40, 30);
+    KeptFrame bystander;
+    bystander.Take(Lent(other));
+    const std::vector<std::uint32_t> shown = source->pixels;
+    LetGoOfFramePixels(source->pixels.data());
+    EXPECT_FALSE(kept.IsView());
+    EXPECT_TRUE(bystander.IsView());
+    source.reset();
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            wrong += pixelAt(x, y) != shown[static_cast<size_t>(y) * 40 + x] ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+
+    // A frame that was a view holds no copy of its source's last frame: a copy from the same source
+    // takes all of it, whatever the source says changed.
+    kept.Take(Lent(other));
+    ASSERT_TRUE(kept.IsView());
+    other.changed = {{0, 0, 2, 2}};
+    kept.Take(other.View());
+    EXPECT_FALSE(kept.IsView());
+    EXPECT_EQ(kept.PixelsTaken(), 40 * 30);
+
+    // Frames destroyed while viewing are no longer found when the memory goes.
+    {
+        KeptFrame brief;
+        brief.Take(Lent(other));
+    }
+    LetGoOfFramePixels(other.pixels.data());
+    EXPECT_FALSE(bystander.IsView());
 }
 
 // A partial frame painted into a window of any size leaves the rest of the picture as it was and gives

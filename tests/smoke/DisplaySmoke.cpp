@@ -177,7 +177,8 @@ SDL_Window* FindSdlWindow()
 
 // The known frame goes to the screen whole, then the late patch alone as a partial frame; then the window
 // is resized from outside and must show the whole frame fitted to its new size by itself (nothing is
-// presented), and a partial frame must reach the scaled picture. All of it in a window that shows frames
+// presented), and a partial frame must reach the scaled picture; resized again once the display's
+// surfaces are gone, it must still show that frame. All of it in a window that shows frames
 // in its own pixels (where the only renderer draws on the processor), in full screen the same way, and in
 // a window with the library's renderer. The screen is polled until it shows what it should: the window
 // system maps and draws asynchronously, and a busy machine can lag.
@@ -259,6 +260,15 @@ int Run(const char* screenshotPath)
             g.FillRect(kLatePatch.rect);
             passed = showUntilMatching(&kLatePatch.rect, false, true) && bounds.width == 960;
         }
+    }
+    if (passed) {
+        std::printf("smoke: the display gone, the window resized from outside\n");
+        // As between the display's end and its next start (a mode switch): the surface the window was shown
+        // its frame from is gone, and the window fits the last frame to its new size all the same.
+        display.Cleanup();
+        if (SDL_Window* w = FindSdlWindow())
+            SDL_SetWindowSize(w, 880, 700);
+        passed = showUntilMatching(nullptr, false, false) && bounds.width == 880;
     }
     if (passed) {
         app->SwitchScreenMode(false, false, true);
