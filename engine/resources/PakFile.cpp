@@ -151,8 +151,8 @@ struct DirectoryRecord {
     PakFileTime fileTime;
 };
 
-// Parses the directory; false for a damaged archive (bad header, truncated record, or an
-// entry whose bytes lie beyond the end of the file).
+// Parses the directory; false for a damaged archive (bad header, no record, truncated record,
+// or an entry whose bytes lie beyond the end of the file).
 bool ReadDirectory(const PakArchive& archive, std::vector<PakEntry>& entries) {
     ScrambledCursor cursor(archive.view, archive.size);
     std::uint32_t magic = 0;
@@ -171,6 +171,11 @@ bool ReadDirectory(const PakArchive& archive, std::vector<PakEntry>& entries) {
             return false;
         records.push_back(std::move(record));
     }
+    // A pack without a single entry holds nothing to read, and the data set's pack always has
+    // entries: a directory that ends before its first record is what is left of a pack cut
+    // after its header.
+    if (records.empty())
+        return false;
 
     const std::uint64_t dataStart = cursor.Position();
     std::uint64_t offset = 0;
@@ -192,6 +197,46 @@ bool ReadDirectory(const PakArchive& archive, std::vector<PakEntry>& entries) {
 std::atomic<PakInterfaceBase*>& SharedInterfaceSlot() {
     static std::atomic<PakInterfaceBase*> slot{nullptr};
     return slot;
+}
+
+// Why a data file could not be opened for reading.
+enum class ReadOpenFailure { None, Missing, Unreadable, NotRegular };
+
+// Opens a data file for reading without ever waiting: open() of a FIFO blocks until a writer
+// comes (a device may block the same way), and a program held there cannot be ended but by a
+// kill. Only a regular file holds data; anything else is refused. -1 on failure, with
+// errno set and the reason in *failure; else the descriptor, and the file's status in *status.
+int OpenRegularFileForReading(const std::string& path, ReadOpenFailure* failure, struct stat* status) {
+    *failure = ReadOpenFailure::None;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *failure = errno == ENOENT || errno == ENOTDIR ? ReadOpenFailure::Missing : ReadOpenFailure::Unreadable;
+        return -1;
+    }
+    if (::fstat(fd, status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        *failure = ReadOpenFailure::Unreadable;
+        return -1;
+    }
+    if (!S_ISREG(status->st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(status->st_mode) ? EISDIR : EINVAL;
+        *failure = ReadOpenFailure::NotRegular;
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the flag goes so that the stream behaves as
+    // one opened the ordinary way.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// A mode that only reads ("r", "rb", "rt", ...): such opens take the non-waiting path.
+bool IsReadOnlyMode(const char* mode) {
+    return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
 }
 
 void UnmapArchive(const PakArchive& archive) {
@@ -301,7 +346,21 @@ std::string ToUpperCopy(const std::string& text) {
 }
 
 std::FILE* OpenDataFile(const std::string& name, const char* mode) {
-    return std::fopen(ResolveDataPath(name).c_str(), mode);
+    const std::string path = ResolveDataPath(name);
+    if (!IsReadOnlyMode(mode))
+        return std::fopen(path.c_str(), mode);
+    ReadOpenFailure failure;
+    struct stat status;
+    const int fd = OpenRegularFileForReading(path, &failure, &status);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 bool PakInterfaceBase::Mount(const std::string&, const std::string&) {
@@ -330,6 +389,7 @@ const char* PakMountProblem(PakMountResult result) {
     case PakMountResult::Missing: return "is missing";
     case PakMountResult::Unreadable: return "cannot be read";
     case PakMountResult::Damaged: return "is damaged";
+    case PakMountResult::NotAFile: return "is not a regular file";
     }
     return "";
 }
@@ -339,13 +399,14 @@ bool PakInterface::MountArchive(const std::string& fileName) {
 }
 
 PakMountResult PakInterface::MountArchiveChecked(const std::string& fileName) {
-    const int fd = ::open(ResolveDataPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? PakMountResult::Missing : PakMountResult::Unreadable;
+    ReadOpenFailure failure;
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return PakMountResult::Unreadable;
+    const int fd = OpenRegularFileForReading(ResolveDataPath(fileName), &failure, &status);
+    switch (failure) {
+    case ReadOpenFailure::None: break;
+    case ReadOpenFailure::Missing: return PakMountResult::Missing;
+    case ReadOpenFailure::Unreadable: return PakMountResult::Unreadable;
+    case ReadOpenFailure::NotRegular: return PakMountResult::NotAFile;
     }
     // Entry offsets are ints, so an archive must stay below 2 GiB; an empty file holds no archive.
     if (status.st_size <= 0 || status.st_size > INT_MAX) {

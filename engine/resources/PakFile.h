@@ -71,9 +71,9 @@ struct PakFindData;
 using PakFindHandle = PakFindData*;
 inline const PakFindHandle kPakInvalidFindHandle = nullptr;
 
-enum class PakMountResult { Mounted, Missing, Unreadable, Damaged };
+enum class PakMountResult { Mounted, Missing, Unreadable, Damaged, NotAFile };
 // What the player is told of an archive that did not mount ("is missing", "cannot be read",
-// "is damaged"); empty for one that did.
+// "is damaged", "is not a regular file"); empty for one that did.
 const char* PakMountProblem(PakMountResult result);
 
 class PakInterfaceBase {
@@ -103,8 +103,9 @@ public:
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
 
-    // Maps the archive and enters its directory. A damaged archive (bad magic or version,
-    // a directory or entry reaching past the end of the file) is rejected as a whole.
+    // Maps the archive and enters its directory. A damaged archive (bad magic or version, no
+    // entry, a directory or entry reaching past the end of the file) is rejected as a whole, and
+    // so is anything but a regular file (a FIFO is refused at once instead of waited on).
     bool MountArchive(const std::string& fileName);
     // The same, telling why an archive was not mounted.
     PakMountResult MountArchiveChecked(const std::string& fileName);
@@ -140,7 +141,8 @@ std::string ToUpperCopy(const std::string& text);
 std::string ResolveDataPath(const std::string& name);
 
 // Opens a real data file: '\\' becomes '/', and when the exact name does not exist each
-// component is looked up without regard to case.
+// component is looked up without regard to case. A reading mode opens only a regular file and
+// never waits (a FIFO or a device under a data file's name gives null at once).
 std::FILE* OpenDataFile(const std::string& name, const char* mode);
 
 // The process's published interface, or null while none is published.

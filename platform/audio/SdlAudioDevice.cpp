@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace Vorn::Platform {
 
@@ -58,10 +61,27 @@ SDL_AudioDeviceID OpenQuietly(SDL_AudioSpec& wanted, SDL_AudioSpec& obtained) {
     return id;
 }
 
+// The driver SDL is asked to use (SDL_AUDIODRIVER), empty for its own choice.
+std::string DriverChoice() {
+    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return driver != nullptr ? driver : "";
+}
+
+// The sound effects, the music and every system sound each ask for the output. Once the search
+// for a device has failed, asking again with the same driver choice finds nothing new: it would
+// only probe every device once more and tell the player a second time that sound is off.
+std::mutex gFailedChoiceLock;
+std::optional<std::string> gFailedChoice;
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer* mixer, AudioResult* result) {
     *result = AUDIO_E_NODRIVER;
+    const std::lock_guard guard(gFailedChoiceLock);
+    const std::string choice = DriverChoice();
+    if (gFailedChoice == choice) {
+        return nullptr;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = kMixRate;
     wanted.format = AUDIO_S16SYS;
@@ -72,6 +92,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer* mixer, AudioResult* r
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID id = OpenQuietly(wanted, obtained);
     if (id == 0) {
+        gFailedChoice = choice;
         std::fprintf(stderr, "No sound device could be opened; sound is off.\n");
         return nullptr;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "AppTestSupport.h"
 #include "engine/app/ProgramWiring.h"
 #include "engine/graphics/ImageLib.h"
@@ -106,6 +108,8 @@ TEST_F(ResourceLoadingTest, APackThatDidNotMountIsNamedWithTheResourceError)
 {
     std::vector<std::uint8_t> good;
     ASSERT_TRUE(BuildPakArchive({{"readme.txt", {'h', 'i', '!'}, {}}}, good));
+    std::vector<std::uint8_t> noEntries;
+    ASSERT_TRUE(BuildPakArchive({}, noEntries));
     const auto write = [](const std::vector<std::uint8_t>& bytes) {
         std::ofstream("zg.pak", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -121,7 +125,12 @@ TEST_F(ResourceLoadingTest, APackThatDidNotMountIsNamedWithTheResourceError)
         {"empty", [&] { write({}); }, "is damaged"},
         {"cut", [&] { write({good.begin(), good.end() - 1}); }, "is damaged"},
         {"garbage", [&] { write({garbage.begin(), garbage.end()}); }, "is damaged"},
-        {"a folder", [] { std::filesystem::create_directory("zg.pak"); }, "cannot be read"},
+        // Only the header, with or without the end of an empty directory: nothing to read.
+        {"header only", [&] { write({good.begin(), good.begin() + 8}); }, "is damaged"},
+        {"no entries", [&] { write(noEntries); }, "is damaged"},
+        {"a folder", [] { std::filesystem::create_directory("zg.pak"); }, "is not a regular file"},
+        // Refused at once: waiting for a writer would hold start-up for ever.
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("zg.pak", 0600), 0); }, "is not a regular file"},
         // Last: a mounted pack stays mounted for the rest of the process.
         {"whole", [&] { write(good); }, nullptr},
     };

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/SystemSound.h"
 #include "platform/Backend.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +368,21 @@ TEST(SharedMixerTest, ChoosingTheDeviceIsQuiet) {
         const auto lines = std::count(said.begin(), said.end(), '\n');
         EXPECT_LE(lines, opened ? 0 : 1) << driver << ":\n" << said;
     }
+}
+
+// A run without a sound device says so once: the sound effects, the music and the debug keys'
+// click each ask for the output, and none of them searches the devices again.
+TEST(SharedMixerTest, NoDeviceIsToldOncePerRun) {
+    BackendOverride backend(BackendKind::Sdl);
+    // A driver choice of this test's own: no other test of the process has tried it before.
+    EnvironmentOverride chosen("SDL_AUDIODRIVER", "none-for-the-run-test");
+    testing::internal::CaptureStderr();
+    const bool effects = AcquireSharedMixer() != nullptr;
+    const bool music = AcquireSharedMixer() != nullptr;
+    const bool click = PlaySystemSoundAsync("");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(effects || music || click);
+    EXPECT_EQ(said, "No sound device could be opened; sound is off.\n");
 }
 
 // The backend chosen in code decides, whatever the environment asked for at start-up.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+
+#include <sys/stat.h>
 
 #include "engine/resources/PakFile.h"
 #include "resources/TempFolder.h"
@@ -249,6 +252,8 @@ TEST_F(PakFileTest, LaterArchiveSuppliesSharedNames) {
 TEST_F(PakFileTest, DamagedArchivesAreRejected) {
     std::vector<std::uint8_t> good;
     ASSERT_TRUE(BuildPakArchive({Entry("a", "abc"), Entry("b", "defg")}, good));
+    std::vector<std::uint8_t> noEntries;
+    ASSERT_TRUE(BuildPakArchive({}, noEntries));
     auto plainAt = [&](std::vector<std::uint8_t> bytes, std::size_t offset, std::uint8_t value) {
         bytes.at(offset) = value ^ kPakScrambleKey;
         return bytes;
@@ -262,6 +267,8 @@ TEST_F(PakFileTest, DamagedArchivesAreRejected) {
     } cases[] = {
         {"empty file", {}},
         {"header cut short", truncated(6)},
+        {"header only", truncated(8)},
+        {"directory without a record", noEntries},
         {"wrong magic", plainAt(good, 0, 0xC1)},
         {"version 1", plainAt(good, 4, 1)},
         {"name runs past the end", plainAt(truncated(20), 9, 200)},
@@ -288,6 +295,25 @@ TEST_F(PakFileTest, DamagedArchivesAreRejected) {
     }
     ASSERT_TRUE(pak.MountArchive("good.pak"));
     EXPECT_EQ(ReadEntry(pak, "b"), "defg");
+}
+
+// Anything but a regular file under a data file's name is refused at once, as an archive and as
+// a loose file: opening a FIFO would wait for a writer, for ever.
+TEST_F(PakFileTest, OnlyRegularFilesAreOpenedForReading) {
+    ASSERT_EQ(mkfifo("fifo.pak", 0600), 0);
+    ASSERT_EQ(mkfifo("Notes.txt", 0600), 0);
+    std::filesystem::create_directory("folder.pak");
+    std::filesystem::create_directory("Folder.txt");
+    TempFolder::Write("Real.txt", "text");
+
+    PakInterface pak;
+    EXPECT_EQ(pak.MountArchiveChecked("fifo.pak"), PakMountResult::NotAFile);
+    EXPECT_EQ(pak.MountArchiveChecked("folder.pak"), PakMountResult::NotAFile);
+    for (const char* name : {"notes.txt", "folder.txt"}) {
+        EXPECT_EQ(pak.OpenFile(name, "rb"), nullptr) << name;
+        EXPECT_EQ(OpenDataFile(name, "r"), nullptr) << name;  // the music's and the fonts' way in
+    }
+    EXPECT_EQ(ReadEntry(pak, "REAL.TXT"), "text");
 }
 
 TEST_F(PakFileTest, DirectoryMayEndAtEndOfFileWithoutEndMarker) {
