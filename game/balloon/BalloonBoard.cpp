@@ -285,15 +285,6 @@ float BalloonBoard::AimSparkleDistance() const
 
 bool BalloonBoard::PlayAreaEmpty() const { return timeline.empty() && holders.empty() && liveBalloons == 0; }
 
-bool BalloonBoard::PickupsGone()
-{
-    if (!pickupsFading) {
-        ShortenPickupLifetimes();
-        return false;
-    }
-    return pickups.empty();
-}
-
 MainBoard::LevelTally BalloonBoard::Tally() const { return {shotsFired, shotsMissed, bonusesDropped, bonusesCollected, tokensCollected}; }
 
 // ---- the fractional step ----

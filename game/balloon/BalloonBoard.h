@@ -149,7 +149,6 @@ public:
     void DrawPickups(Graphics* g);
     void CollectPickup(Pickup* pickup);
     void ExpireSpeedBonuses();
-    void ShortenPickupLifetimes();
     void ExpirePickups();
 
     // ---- fields ----
@@ -215,7 +214,7 @@ private:
     ParticleList* FrameParticles() override { return effectParticles; }
     float AimSparkleDistance() const override;
     bool PlayAreaEmpty() const override;
-    bool PickupsGone() override;
+    bool PickupsGone() override { return FloorPickupsGone(pickups, pickupsFading); }
     LevelTally Tally() const override;
     int EscapeMenuId() const override { return kEscapeMenuId; }
     void SpaceKeyAction() override { FireBatteryVolley(); }

@@ -119,13 +119,6 @@ void BalloonBoard::ExpireSpeedBonuses()
     }
 }
 
-void BalloonBoard::ShortenPickupLifetimes()
-{
-    pickupsFading = true;
-    for (Pickup* pickup : pickups)
-        pickup->ShortenLifetime();
-}
-
 void BalloonBoard::ExpirePickups()
 {
     pickupsFading = true;

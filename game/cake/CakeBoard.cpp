@@ -277,15 +277,6 @@ void CakeBoard::UpdateHatches()
 
 bool CakeBoard::PlayAreaEmpty() const { return schedule.empty() && activePeepers == 0; }
 
-bool CakeBoard::PickupsGone()
-{
-    if (!pickupsFading) {
-        ShortenPickupLifetimes();
-        return false;
-    }
-    return pickups.empty();
-}
-
 MainBoard::LevelTally CakeBoard::Tally() const { return {cakesThrown, cakesMissed, bonusesDropped, bonusesCollected, tokensCollected}; }
 
 // ---- the fractional step ----

@@ -235,7 +235,7 @@ private:
     ParticleList* FrameParticles() override { return hudParticles; }
     float AimSparkleDistance() const override;
     bool PlayAreaEmpty() const override;
-    bool PickupsGone() override;
+    bool PickupsGone() override { return FloorPickupsGone(pickups, pickupsFading); }
     LevelTally Tally() const override;
     int EscapeMenuId() const override { return kMenuDialogId; }
     void SpaceKeyAction() override { ThrowWeddingCake(); }

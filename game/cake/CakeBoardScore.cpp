@@ -81,12 +81,7 @@ void CakeBoard::StarBurst(float x, float y)
 
 // ---- the pickup list ----
 
-void CakeBoard::ShortenPickupLifetimes()
-{
-    pickupsFading = true;
-    for (Pickup* pickup : pickups)
-        pickup->ShortenLifetime();
-}
+void CakeBoard::ShortenPickupLifetimes() { ShortenFloorPickups(pickups, pickupsFading); }
 
 void CakeBoard::ExpirePickups()
 {

@@ -18,10 +18,14 @@ constexpr float kDrift = 0.0001f;
 
 }  // namespace
 
-// The carousel keeps a turn of its own beside the kit's StockSelector: it measures the way round as
-// the difference of the two turns folded into [-0.5, 0.5] (a tie at one half goes the direct way),
-// where the kit's selector measures it upward through fmod; the float results of the two differ in the
-// last bits, and with them the step on which a turn lands.
+// The carousel keeps a turn of its own beside the kit's StockSelector. It folds the plain difference of
+// the two turns into [-0.5, 0.5]; the kit measures the way upward as fmod(target - angle + 1, 1), and
+// adding the 1 rounds off the difference's last bits. A turn from one glove's place to another's lands on
+// the same step either way, but a turn that changes course part way can leave the carousel a hair over
+// half a turn from its new target (a quarter toward the large gloves, nine hundredths back, then on to
+// the golden ones): the carousel goes round the other way, while the kit's rounded measure makes it an
+// exact half and goes straight on. After long enough back and forth the two also land a step apart.
+// The angle is drawn every frame, so the kit's turn would change the frames of a recorded game.
 float TurnCarouselToward(float angle, float target)
 {
     if (angle == target)

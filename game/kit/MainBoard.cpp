@@ -530,6 +530,22 @@ void MainBoard::TickFloorPickups(std::list<Pickup*>& pickups)
     }
 }
 
+void MainBoard::ShortenFloorPickups(const std::list<Pickup*>& pickups, bool& fading)
+{
+    fading = true;
+    for (Pickup* pickup : pickups)
+        pickup->ShortenLifetime();
+}
+
+bool MainBoard::FloorPickupsGone(const std::list<Pickup*>& pickups, bool& fading)
+{
+    if (!fading) {
+        ShortenFloorPickups(pickups, fading);
+        return false;
+    }
+    return pickups.empty();
+}
+
 bool MainBoard::CollectFloorPickupUnderAim(std::list<Pickup*>& pickups)
 {
     Pickup* const pickup = pickupUnderAim;

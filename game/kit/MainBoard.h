@@ -400,6 +400,12 @@ protected:
     // ---- the shared flow ----
     // The floor's pickups ticked; the collected and the gone ones taken away.
     void TickFloorPickups(std::list<Pickup*>& pickups);
+    // The floor's pickups let go as the play or a screen ends: what is left of each one's lifetime is cut
+    // short, and fading says that it has been.
+    static void ShortenFloorPickups(const std::list<Pickup*>& pickups, bool& fading);
+    // What PickupsGone answers on a board whose pickups lie on the floor: the first call lets them go;
+    // true once none is left.
+    static bool FloorPickupsGone(const std::list<Pickup*>& pickups, bool& fading);
     // The pickup under the aim collected; false when there is none.
     bool CollectFloorPickupUnderAim(std::list<Pickup*>& pickups);
     // The fast bonus counts down, and the game's speed follows its factor a hundredth a tick.

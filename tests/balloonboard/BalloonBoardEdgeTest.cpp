@@ -42,6 +42,14 @@ TEST_F(BalloonBoardTest, ALevelWhoseBalloonsRoundDownToNoneHasAFiniteComboWindow
     EXPECT_TRUE(driver().RunUntil([&] { return board->result.active; }, 3000));
 }
 
+TEST_F(BalloonBoardTest, TheResultWaitsForThePickupsLeftOnTheFloor)
+{
+    // One second of half a balloon a second: no balloon at all, so the play is over as soon as it starts.
+    BalloonBoard* const board = OpenShortLevel(0, 1, 0.5f);
+    ASSERT_NE(board, nullptr);
+    ExpectTheResultWaitsForTheFloorPickups(board);
+}
+
 TEST_F(BalloonBoardTest, ALevelMissingFromTheLevelTableIsNotOpened)
 {
     Player().completedLevels = 5;
@@ -79,21 +87,14 @@ TEST_F(BalloonBoardTest, LeavingFromTheMenuDoesNotOverruleALevelAlreadyClosing)
 TEST_F(BalloonBoardTest, TheSelectorTurnsToTheBlowpipeInUseInTheTicksItsHundredthsAddUpTo)
 {
     BalloonBoard* const board = OpenShortLevel(0, 600);
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(WaitUntilPlayable(board));
-    StockSelector& selector = board->selector;
-    ASSERT_EQ(selector.angle, 0.0f);
-    ASSERT_EQ(selector.iconScales[0], 1.0f);
-    ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
-    ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
     // Long shots are the large stock, brilliant shots the best; their icons grow from 0.67 in 33 ticks.
-    ExpectSelectorTurns(
-        driver(),
+    ExpectLiveSelectorTurns(
+        board,
         [&](int large, int best) {
             board->longBlowpipes = large;
             board->brilliantBlowpipes = best;
         },
-        selector.angle, selector.target, selector.iconScales, 33);
+        33);
 }
 
 }  // namespace

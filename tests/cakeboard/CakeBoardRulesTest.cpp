@@ -307,6 +307,17 @@ TEST_F(CakeBoardTest, PickupsStayInFloorOrderAndEqualFloorsGoLast)
     EXPECT_EQ(order, (std::vector<Pickup*>{made[1], made[4], made[0], made[2], made[3]}));
 }
 
+TEST_F(CakeBoardTest, TheResultWaitsForThePickupsLeftOnTheFloor)
+{
+    CakeBoard* const board = OpenFixtureLevel(12, ShortDoorAndBucketWall());
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntilPlayable(board));
+    ASSERT_EQ(board->activePeepers, 0);
+    // Nobody left to come: the play is over once the frame has settled.
+    board->schedule.clear();
+    ExpectTheResultWaitsForTheFloorPickups(board);
+}
+
 TEST_F(CakeBoardTest, ALostLifeDropsAGreyHeartOnlyForASlotThatExists)
 {
     CakeBoard* const board = OpenFixtureLevel(12, ShortDoorAndBucketWall());
@@ -346,21 +357,14 @@ TEST(CakeSelector, TurnsTheShorterWayAHundredthATick)
 TEST_F(CakeBoardTest, TheSelectorTurnsToTheCakeInUseInTheTicksItsHundredthsAddUpTo)
 {
     CakeBoard* const board = OpenFixtureLevel(12, ShortDoorAndBucketWall());
-    ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(WaitUntilPlayable(board));
-    StockSelector& selector = board->selector;
-    ASSERT_EQ(selector.angle, 0.0f);
-    ASSERT_EQ(selector.iconScales[0], 1.0f);
-    ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
-    ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
     // Their icons grow from 0.67 in 33 ticks.
-    ExpectSelectorTurns(
-        driver(),
+    ExpectLiveSelectorTurns(
+        board,
         [&](int large, int super) {
             board->largeCakes = large;
             board->superCakes = super;
         },
-        selector.angle, selector.target, selector.iconScales, 33);
+        33);
 }
 
 }  // namespace

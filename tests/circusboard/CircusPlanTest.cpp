@@ -10,6 +10,7 @@
 #include "game/circus/CircusLevel.h"
 #include "game/circus/CircusStrip.h"
 #include "game/kit/FrameHelp.h"
+#include "game/kit/MainBoard.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -171,6 +172,22 @@ TEST(CircusCarousel, TurnsTheShorterWayRoundAndStopsOnTheTarget)
     }
     // A third of a turn at a hundredth per step.
     EXPECT_EQ(steps, 33);
+}
+
+// Turned a quarter toward the large gloves and nine hundredths back, the carousel is a hair over half a
+// turn short of the golden gloves, and goes round the other way; the kit's selector, whose measure of the
+// way rounds that to an exact half, goes straight on. The frames drawn differ from then on.
+TEST(CircusCarousel, AHairOverHalfATurnFromTheTargetGoesRoundTheOtherWayUnlikeTheKitsSelector)
+{
+    float angle = 0.0f;
+    for (int step = 0; step < 25; ++step)
+        angle = TurnCarouselToward(angle, 0.33f);
+    for (int step = 0; step < 9; ++step)
+        angle = TurnCarouselToward(angle, 0.0f);
+    ASSERT_GT(0.66f - angle, 0.5f);
+    EXPECT_LT(TurnCarouselToward(angle, 0.66f), angle);
+    // With the drift the balloon and cake boards give it, the carousel's own.
+    EXPECT_GT(MainBoard::TurnSelectorToward(angle, 0.66f, 0.0001f), angle);
 }
 
 TEST(CircusCarousel, IconsGrowToFullSizeInAQuarterOfAHundredStepsAndEmptyStocksFadeMore)

@@ -28,8 +28,10 @@
 #include "game/app/Map.h"
 #include "game/app/PlayerProfile.h"
 #include "game/app/TopBlatzer.h"
+#include "game/kit/MainBoard.h"
 #include "game/kit/Pickup.h"
 #include "game/kit/ResultEffect.h"
+#include "game/kit/StockSelector.h"
 #include "gameapp/ProgramFolder.h"
 #include "platform/Headless.h"
 #include "platform/Messages.h"
@@ -565,6 +567,58 @@ protected:
         EXPECT_EQ(board->*endlessStars, 0);
         EXPECT_EQ(board->bonusRainTicks, 400);
         EXPECT_EQ(Player().starSlot, 2) << "the player's slots are the numbered levels' own";
+    }
+
+    // A board whose play is about to be over, with a pickup left on its floor (well away from the pointer,
+    // whose magnet would take it, and with a lifetime that outlasts the play): the first look at the
+    // level's end cuts what is left of that lifetime to a quarter, a token's share, and the result waits
+    // until the pickup has gone.
+    void ExpectTheResultWaitsForTheFloorPickups(BoardType* board)
+    {
+        ASSERT_FALSE(board->pickupsFading);
+        ASSERT_FALSE(board->result.active);
+        driver().MoveMouse(700, 500);
+        auto* const pickup = new Pickup(nullptr, PICKUP_YELLOW_TOKEN);
+        pickup->SetCenter(100.0f, 150.0f);
+        pickup->lifetime = 2000.0f;
+        board->AddPickup(pickup);
+        float lifetimeBefore = pickup->lifetime;
+        ASSERT_TRUE(driver().RunUntil(
+            [&] {
+                if (board->pickupsFading || board->pickups.empty())
+                    return true;
+                lifetimeBefore = pickup->lifetime;
+                return false;
+            },
+            4000));
+        ASSERT_EQ(board->pickups.size(), 1u) << "the pickup went before the play was over";
+        EXPECT_FALSE(board->result.active);
+        EXPECT_LE(pickup->lifetime, lifetimeBefore * 0.25f);
+
+        bool resultWithAPickup = false;
+        ASSERT_TRUE(driver().RunUntil(
+            [&] {
+                resultWithAPickup = resultWithAPickup || (board->result.active && !board->pickups.empty());
+                return board->result.active;
+            },
+            2000));
+        EXPECT_FALSE(resultWithAPickup);
+    }
+
+    // The frame's stock selector of a board just opened, once it is playable: it rests on the first stock,
+    // whose icon is full size and the others small; then each turn of kSelectorTurns (setStocks(large,
+    // best) gives the board its stocks), the icon in use growing to full in growTicks.
+    template <class SetStocks>
+    void ExpectLiveSelectorTurns(BoardType* board, SetStocks setStocks, int growTicks)
+    {
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(WaitUntilPlayable(board));
+        StockSelector& selector = board->selector;
+        ASSERT_EQ(selector.angle, 0.0f);
+        ASSERT_EQ(selector.iconScales[0], 1.0f);
+        ASSERT_EQ(selector.iconScales[1], MainBoard::kSmallIconScale);
+        ASSERT_EQ(selector.iconScales[2], MainBoard::kSmallIconScale);
+        ExpectSelectorTurns(driver(), setStocks, selector.angle, selector.target, selector.iconScales, growTicks);
     }
 
     // The kinds besides tokens that the bonus rains of forty seeds bring; each rain's new pickups go to
