@@ -75,25 +75,103 @@ bool CanWriteFolder(const std::string& folder)
     return !native.empty() && IsDirectory(native) && access(native.c_str(), W_OK) == 0;
 }
 
-std::string PrivateStandInFolder(const std::string& folder)
+namespace {
+
+bool IsPrivateFolderOfOurs(const struct stat& info)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+// A base for the stand-in must keep others from swapping what the program makes in it: a folder of
+// the user's that no one else may write into, or a sticky one whose owner is the user or the
+// superuser (only they, and an entry's owner, can rename or remove its entries). A link is not
+// followed: what it leads to could change. The open folder, or -1.
+int OpenSafeBase(std::string path)
+{
+    // A trailing slash would make the kernel follow a link despite O_NOFOLLOW.
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info{};
+    const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    const bool closedToOthers = info.st_uid == geteuid() && (info.st_mode & 022) == 0;
+    const bool sticky = (info.st_mode & S_ISVTX) != 0 && (info.st_uid == geteuid() || info.st_uid == 0);
+    if (!folder || !(closedToOthers || sticky)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::string PrivateStandInFolder(const std::string& folder, FolderIdentity* identity)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string base = runtime && runtime[0] == '/' ? std::string(runtime) : std::string("/tmp");
+    std::string base = runtime && runtime[0] == '/' ? std::string(runtime) : std::string();
+    int baseFd = base.empty() ? -1 : OpenSafeBase(base);
+    if (baseFd < 0) {
+        base = "/tmp";
+        baseFd = OpenSafeBase(base);
+    }
+    if (baseFd < 0)
+        return {};
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     uint32_t hash = 2166136261u;
     for (const char c : folder)
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     char name[64];
-    std::snprintf(name, sizeof name, "/vorn-%u-%08x", static_cast<unsigned>(geteuid()), static_cast<unsigned>(hash));
-    const std::string path = base + name;
+    std::snprintf(name, sizeof name, "vorn-%u-%08x", static_cast<unsigned>(geteuid()), static_cast<unsigned>(hash));
     // Whatever else is found there (a link, someone else's folder, one others may write into) is
-    // not used: the runtime and temporary folders are shared.
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    // not used. Made and looked at through the base's descriptor, so the base cannot be swapped
+    // in between.
+    int fd = -1;
+    if (mkdirat(baseFd, name, 0700) == 0 || errno == EEXIST)
+        fd = openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(baseFd);
+    if (fd < 0)
         return {};
     struct stat info{};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
-        (info.st_mode & 077) != 0)
+    const bool ours = fstat(fd, &info) == 0 && IsPrivateFolderOfOurs(info);
+    close(fd);
+    if (!ours)
         return {};
-    return path;
+    if (identity) {
+        identity->device = static_cast<unsigned long long>(info.st_dev);
+        identity->inode = static_cast<unsigned long long>(info.st_ino);
+    }
+    return (base == "/" ? std::string() : base) + "/" + name;
+}
+
+int OpenSamePrivateFolder(const char* path, const FolderIdentity& identity)
+{
+    // Without its trailing slashes, which would make the kernel follow a link despite O_NOFOLLOW;
+    // copied by hand, as a crash handler calls this.
+    char bare[PATH_MAX];
+    size_t length = 0;
+    while (path[length] != '\0' && length < sizeof bare - 1) {
+        bare[length] = path[length];
+        ++length;
+    }
+    if (path[length] != '\0' || length == 0)
+        return -1;
+    while (length > 1 && bare[length - 1] == '/')
+        --length;
+    bare[length] = '\0';
+    const int fd = open(bare, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info{};
+    if (fstat(fd, &info) != 0 || !IsPrivateFolderOfOurs(info) ||
+        static_cast<unsigned long long>(info.st_dev) != identity.device ||
+        static_cast<unsigned long long>(info.st_ino) != identity.inode) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::vector<std::string> ListFiles(const std::string& pattern)

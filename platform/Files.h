@@ -23,11 +23,26 @@ bool DeleteFile(const std::string& path);
 // Whether files can be made in the folder (false for a read-only disk or a folder without write access).
 bool CanWriteFolder(const std::string& folder);
 
+// What tells a folder apart from whatever takes its path later.
+struct FolderIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+};
+
 // A private folder of the user's that stands in for a folder that cannot be used:
-// "<$XDG_RUNTIME_DIR, else /tmp>/vorn-<user id>-<hash of the folder's path>", made with mode 0700
-// when missing. Every copy of the program makes the same choice for the same folder. Without a
-// trailing '/'; empty when the path is taken by anything but a private folder of this user.
-std::string PrivateStandInFolder(const std::string& folder);
+// "<base>/vorn-<user id>-<hash of the folder's path>", made with mode 0700 when missing. The base is
+// $XDG_RUNTIME_DIR, else /tmp, and only a folder in which no one else can rename, remove or put
+// anything: one of the user's that others may not write into, or a sticky one of the user's or the
+// superuser's; an unsafe $XDG_RUNTIME_DIR gives way to /tmp. Every copy of the program makes the same
+// choice for the same folder. Without a trailing '/'; empty when there is no safe base or the path is
+// taken by anything but a private folder of this user. `identity`, when given, receives the folder's.
+std::string PrivateStandInFolder(const std::string& folder, FolderIdentity* identity = nullptr);
+
+// Opens the folder at the path for reading and for making files in it by descriptor (openat and the
+// like), when the path still leads, not through a link at its end, to the folder of that identity and
+// that is still a folder of this user's that no one else may enter. -1 otherwise. The caller closes the
+// descriptor. Async-signal-safe.
+int OpenSamePrivateFolder(const char* path, const FolderIdentity& identity);
 
 // Names (not paths) of the entries in the pattern's folder whose names match its last part;
 // '*' and '?' are wildcards, letter case counts. Sorted.

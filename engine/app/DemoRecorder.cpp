@@ -129,8 +129,9 @@ bool DemoRecorder::WriteDemoFileChecked()
     const std::vector<uint8_t> bytes =
         SerializeDemoFile(mApp.mRandomSeed, mApp.productVersion, demoMarkers, mApp.mUpdateCount, demoBuffer);
     // A relative name was left so only where there is no folder to write to: it would name the
-    // program's folder.
-    const bool placed = GetWriteFolder().has_value() || mApp.IsAbsoluteDemoPath(mApp.demoFileName);
+    // program's folder. A name in the write folder was made at start-up: the folder is asked again.
+    const bool placed = (GetWriteFolder().has_value() || mApp.IsAbsoluteDemoPath(mApp.demoFileName)) &&
+                        MayWriteFile(mApp.demoFileName);
     if (placed && Platform::WriteFileAtomic(mApp.demoFileName, bytes.data(), bytes.size()))
         return true;
     const std::string message = "Could not write the demo file " + mApp.demoFileName + "\n";

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <ctime>
-#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/app/VornAppBase.h"
 #include "engine/util/Common.h"
@@ -29,12 +31,19 @@ std::string TimeOfDay() {
 void VornAppBase::LogScreenError(const std::string& text)
 {
     // A screen saver has nobody to answer a box, so its errors go to a log that each run starts afresh.
-    const std::optional<std::string> folder = GetWriteFolder();
-    if (!folder)
+    // Opened through the folder's descriptor, so that the folder checked is the one written to.
+    const int folder = OpenWriteFolder();
+    if (folder < 0)
         return;
-    std::FILE* file = std::fopen((*folder + kScreenErrorLog).c_str(), mScreenErrorLogged ? "a+" : "w");
-    if (file == nullptr)
+    const int flags = mScreenErrorLogged ? O_RDWR | O_CREAT | O_APPEND : O_WRONLY | O_CREAT | O_TRUNC;
+    const int fd = ::openat(folder, kScreenErrorLog, flags | O_CLOEXEC, 0666);
+    ::close(folder);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mScreenErrorLogged ? "a+" : "w");
+    if (file == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     mScreenErrorLogged = true;
     std::fprintf(file, "%s %s %u\n", text.c_str(), TimeOfDay().c_str(), static_cast<unsigned>(Platform::GetTicks()));
     std::fclose(file);

@@ -10,7 +10,6 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <mutex>
-#include <optional>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -472,8 +471,11 @@ void CrashReporter::GenerateReport(const CrashContext& context)
     }
     // The file first: it is the part that must survive whatever the rest runs into. Where there is
     // no folder to write to, the report still reaches the window and the terminal.
-    if (const std::optional<std::string> folder = GetWriteFolder())
-        WriteCrashFile(folder->c_str(), report);
+    const int folder = OpenWriteFolder();
+    if (folder >= 0) {
+        WriteCrashFile(folder, report);
+        ::close(folder);
+    }
     const std::string text(report.Text(), report.Length());
     if (app)
         app->CopyToClipboard(text);
@@ -558,21 +560,19 @@ Platform::CrashUploadPoll CrashReporter::PollUpload()
 
 void CrashReporter::AbortUpload() { UploadTransfer().Abort(); }
 
-bool CrashReporter::WriteCrashFile(const char* folder, const CrashText& report)
+bool CrashReporter::WriteCrashFile(int folder, const CrashText& report)
 {
-    char path[4096];
-    char temporary[4096 + 32];
-    const int pathLength = std::snprintf(path, sizeof path, "%s%s", folder, kCrashFileName);
-    if (pathLength < 0 || static_cast<size_t>(pathLength) >= sizeof path)
-        return false;
-    std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", path, static_cast<int>(::getpid()));
-    const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made, written and renamed in place through the folder's descriptor: whatever takes the folder's
+    // path meanwhile gets nothing.
+    char temporary[64];
+    std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", kCrashFileName, static_cast<int>(::getpid()));
+    const int fd = ::openat(folder, temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     const bool written = WriteReportLines(fd, report.Text(), report.Length()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary, path) != 0) {
-        ::unlink(temporary);
+    if (!written || !closed || ::renameat(folder, temporary, folder, kCrashFileName) != 0) {
+        ::unlinkat(folder, temporary, 0);
         return false;
     }
     return true;

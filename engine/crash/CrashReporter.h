@@ -64,9 +64,9 @@ public:
     // The report and its title, built from the context and the memory map.
     static void BuildReport(const CrashContext& context, const MapsTable& maps, CrashText& report,
                             char* title, size_t titleSize);
-    // Writes the report to "crash.txt" in the folder (the current folder when empty), replacing a
-    // previous one whole or not at all. False when it could not be written.
-    static bool WriteCrashFile(const char* folder, const CrashText& report);
+    // Writes the report to "crash.txt" in the open folder, replacing a previous one whole or not at
+    // all. False when it could not be written.
+    static bool WriteCrashFile(int folder, const CrashText& report);
 
     // The report server; empty (the default) means no upload is ever offered.
     static void SetReportServerHost(const std::string& host);

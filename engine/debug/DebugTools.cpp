@@ -148,6 +148,9 @@ std::vector<uint32_t> CopiedPixels(MemoryImage* image)
 
 bool WritePicture(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height, bool jpeg)
 {
+    // The path was made from the write folder a while ago: the folder is asked again.
+    if (!MayWriteFile(path))
+        return false;
     ImageLib::Image picture;
     picture.width = width;
     picture.height = height;
@@ -385,7 +388,9 @@ void DebugTools::DumpImages()
     report += TotalsRow(measured);
     report += "</TABLE></CENTER></BODY></HTML>\n";
     // A report that cannot be written is lost; the pictures above stand all the same.
-    Platform::WriteFileAtomic(Platform::NativePath(folder + "imagelist.html"), report.data(), report.size());
+    const std::string reportFile = Platform::NativePath(folder + "imagelist.html");
+    if (MayWriteFile(reportFile))
+        Platform::WriteFileAtomic(reportFile, report.data(), report.size());
 }
 
 void DebugTools::ShowVideoStats()

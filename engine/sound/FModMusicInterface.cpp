@@ -337,8 +337,11 @@ Platform::LibrarySample* FModMusicInterface::LoadCachedSample(const std::string&
     if (sample == nullptr) {
         return nullptr;
     }
-    // A cache that cannot be written is skipped; the decoded sample serves all the same.
-    WriteSampleAsWave(Library(), sample, cache);
+    // A cache that cannot be written is skipped; the decoded sample serves all the same. Decoding
+    // takes a while: the write folder is asked again.
+    if (MayWriteFile(cache)) {
+        WriteSampleAsWave(Library(), sample, cache);
+    }
     return sample;
 }
 

@@ -47,10 +47,10 @@ std::wstring WStrFormatV(const wchar_t* format, va_list args);
 std::wstring WStrFormat(const wchar_t* format, ...);
 
 // The one place where debugger output goes: DEBUG_LOG_NAME in the write folder (below: the data
-// folder, or what stands in for it), started afresh by each run and ended with a note once
-// DEBUG_LOG_CAP bytes are written; nowhere while that is no named folder (before start-up has chosen
-// one, or when it is the current folder, which may be the program's own). With DEBUG_OUTPUT_SWITCH
-// set to "1" in the environment, standard error gets it as well.
+// folder, what stands in for it, or the folder chosen with -changedir), started afresh by each run
+// and ended with a note once DEBUG_LOG_CAP bytes are written; nowhere while there is no write folder
+// (before start-up has chosen one, or when none can be had). With DEBUG_OUTPUT_SWITCH set to "1" in
+// the environment, standard error gets it as well.
 constexpr const char* DEBUG_LOG_NAME = "debug.txt";
 constexpr size_t DEBUG_LOG_CAP = 1 << 20;
 constexpr const char* DEBUG_OUTPUT_SWITCH = "VORN_DEBUG_OUTPUT";
@@ -82,14 +82,25 @@ std::string MakeUserDataFolder(const std::string& maker, const std::string& prod
 std::string UserDataFolderPath(const std::string& maker, const std::string& product);
 std::string GetAppDataFolder();
 // Stores the folder, appending '/' when it does not already end in a separator. The program's own
-// files follow it (the write folder below) until start-up chooses otherwise.
+// files follow it (the write folder below; none for an empty folder) until start-up chooses otherwise.
 void SetAppDataFolder(const std::string& folder);
 
 // The folder every file the program writes for itself goes to (crash report, demos, screenshots,
-// the image dump, cached sounds, the screen saver's error log), ending in a separator; empty for the
-// current folder. Nothing when there is no folder to write to at all: such files are not written.
+// the image dump, cached sounds, the screen saver's error log, the debug log), ending in a separator;
+// empty for the current folder. Nothing when there is no folder to write to at all, and until
+// start-up has chosen one: such files are not written. The stand-in that ChooseWriteFolder makes lies
+// in a folder shared with others, so while it is the write folder it is checked again each time it
+// is asked for here; from the first time it is found swapped for another folder or a link (or no
+// longer private) it is given up for the rest of the run, with a line on the terminal, and this gives
+// nothing. Ask for it right before writing.
 std::optional<std::string> GetWriteFolder();
 void SetWriteFolder(const std::optional<std::string>& folder);
+// Asked right before a file is written at a path that was made from the write folder earlier: false
+// when the path lies in the stand-in and that fails the check above.
+bool MayWriteFile(const std::string& path);
+// The write folder opened for making files in it by descriptor, checked as above: -1 when there is
+// none. The caller closes it. Async-signal-safe, for the crash handler.
+int OpenWriteFolder();
 
 struct WriteFolderChoice {
     std::optional<std::string> folder;

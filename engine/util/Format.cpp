@@ -90,8 +90,7 @@ public:
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fflush(stderr);
         }
-        const std::optional<std::string> writeFolder = GetWriteFolder();
-        const std::string folder = writeFolder ? *writeFolder : std::string();
+        const std::optional<std::string> folder = GetWriteFolder();
         if (folder != mFolder) {
             Close();
             mFolder = folder;
@@ -120,12 +119,17 @@ private:
     }
 
     void Open() {
-        if (mFolder.empty()) {
+        if (!mFolder) {
             return;
         }
-        // The folder is the user's own; a link put in the log's place is not followed.
-        const int fd = ::open((mFolder + DEBUG_LOG_NAME).c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // Made through the folder's descriptor, so that the folder checked is the one written to. The
+        // folder is the user's own; a link put in the log's place is not followed.
+        const int folderFd = OpenWriteFolder();
+        if (folderFd < 0) {
+            return;
+        }
+        const int fd = ::openat(folderFd, DEBUG_LOG_NAME, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::close(folderFd);
         if (fd < 0) {
             return;
         }
@@ -145,7 +149,7 @@ private:
     }
 
     std::mutex mLock;
-    std::string mFolder;
+    std::optional<std::string> mFolder;
     std::FILE* mFile = nullptr;
     size_t mWritten = 0;
     bool mFull = false;

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -32,8 +33,60 @@ std::string ToSystemPath(const std::string& path) {
 }
 
 std::string gAppDataFolder;
-// Until start-up has found the data folder, files go to the current folder.
-std::optional<std::string> gWriteFolder = std::string();
+// Nothing until start-up has chosen: the current folder before then may well be the program's own.
+std::optional<std::string> gWriteFolder;
+
+// The stand-in that ChooseWriteFolder made last, ending in '/'. It lies in a folder shared with
+// others, so while it is the write folder it is checked again right before each write: a folder or
+// link put in its place after start-up never receives a file.
+std::string gStandIn;
+Platform::FolderIdentity gStandInIdentity;
+bool gWriteFolderGuarded = false;
+// Once the check fails the stand-in is given up for the rest of the run, and that is said once.
+std::atomic<bool> gStandInLost{false};
+std::atomic<bool> gStandInLossTold{false};
+
+// Async-signal-safe: the crash handler asks too.
+void TellStandInLost() {
+    if (gStandInLossTold.exchange(true)) {
+        return;
+    }
+    const auto say = [](const char* text) {
+        size_t length = 0;
+        while (text[length] != '\0') {
+            ++length;
+        }
+        while (length > 0) {
+            const ssize_t written = write(STDERR_FILENO, text, length);
+            if (written <= 0) {
+                return;
+            }
+            text += written;
+            length -= static_cast<size_t>(written);
+        }
+    };
+    say("The folder \"");
+    say(gWriteFolder->c_str());
+    say("\" was changed after start-up: crash reports, demos and screenshots are no longer written\n");
+}
+
+// Async-signal-safe. True unless the write folder is the stand-in and that fails its check.
+bool StandInStillOurs() {
+    if (!gWriteFolderGuarded) {
+        return true;
+    }
+    if (gStandInLost.load()) {
+        return false;
+    }
+    const int fd = Platform::OpenSamePrivateFolder(gWriteFolder->c_str(), gStandInIdentity);
+    if (fd < 0) {
+        gStandInLost.store(true);
+        TellStandInLost();
+        return false;
+    }
+    close(fd);
+    return true;
+}
 
 // Empties the open directory `dirFd` (which it takes over and closes). Entries are opened relative
 // to their parent with O_NOFOLLOW, so a symbolic link is unlinked itself, never walked into.
@@ -266,15 +319,47 @@ std::string GetAppDataFolder() {
 
 void SetAppDataFolder(const std::string& folder) {
     gAppDataFolder = AddTrailingSlash(folder, false);
-    gWriteFolder = gAppDataFolder;
+    SetWriteFolder(folder.empty() ? std::nullopt : std::optional<std::string>(gAppDataFolder));
 }
 
 std::optional<std::string> GetWriteFolder() {
+    if (!StandInStillOurs()) {
+        return std::nullopt;
+    }
     return gWriteFolder;
 }
 
 void SetWriteFolder(const std::optional<std::string>& folder) {
     gWriteFolder = folder ? std::optional<std::string>(AddTrailingSlash(*folder, false)) : std::nullopt;
+    gWriteFolderGuarded = gWriteFolder && !gStandIn.empty() && *gWriteFolder == gStandIn;
+    gStandInLost.store(false);
+    gStandInLossTold.store(false);
+}
+
+bool MayWriteFile(const std::string& path) {
+    if (!gWriteFolderGuarded) {
+        return true;
+    }
+    const std::string systemPath = ToSystemPath(path);
+    return systemPath.compare(0, gWriteFolder->size(), *gWriteFolder) != 0 || StandInStillOurs();
+}
+
+int OpenWriteFolder() {
+    if (!gWriteFolder) {
+        return -1;
+    }
+    if (gWriteFolderGuarded) {
+        if (gStandInLost.load()) {
+            return -1;
+        }
+        const int fd = Platform::OpenSamePrivateFolder(gWriteFolder->c_str(), gStandInIdentity);
+        if (fd < 0) {
+            gStandInLost.store(true);
+            TellStandInLost();
+        }
+        return fd;
+    }
+    return open(gWriteFolder->empty() ? "." : gWriteFolder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 WriteFolderChoice ChooseWriteFolder(const std::string& maker, const std::string& product,
@@ -301,9 +386,12 @@ WriteFolderChoice ChooseWriteFolder(const std::string& maker, const std::string&
         choice.folder = std::string();
         return choice;
     }
-    const std::string standIn = Platform::PrivateStandInFolder(path.empty() ? maker + "/" + product : path);
+    Platform::FolderIdentity identity;
+    const std::string standIn = Platform::PrivateStandInFolder(path.empty() ? maker + "/" + product : path, &identity);
     if (!standIn.empty()) {
         choice.folder = standIn + "/";
+        gStandIn = *choice.folder;
+        gStandInIdentity = identity;
     }
     return choice;
 }

@@ -300,9 +300,7 @@ protected:
     void RunAndCheck(const std::string& dataHome, const std::vector<std::string>& switches, Where where,
                      const char* told)
     {
-        fs::create_directories(program);
-        std::ofstream(program / "zingaroo") << "the program";
-        std::ofstream(program / "zg.pak") << "its data";
+        MakeProgramFolder();
         fs::create_directories(run);
         fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
         const std::vector<std::string> programBefore = Listing(program);
@@ -330,8 +328,9 @@ protected:
             folder = where == Where::DataFolder ? appData : chosen;
         }
         for (const char* file : {"crash.txt", "vornapp.dmo", "_screenshots/image1.png", "_dump/imagelist.html",
-                                 "ScrError.txt"})
+                                 "ScrError.txt", "debug.txt", "cached/theme.wav"})
             EXPECT_TRUE(fs::is_regular_file(folder / file)) << file << " in " << folder;
+        EXPECT_NE(ReadText(folder / "debug.txt").find("a line of the debug log\n"), std::string::npos);
 
         const std::string toldLine = "crash reports, demos and screenshots";
         if (told == nullptr) {
@@ -343,6 +342,14 @@ protected:
                     << outcome.errors;
             }
         }
+    }
+
+    void MakeProgramFolder()
+    {
+        fs::create_directories(program);
+        std::ofstream(program / "zingaroo") << "the program";
+        std::ofstream(program / "zg.pak") << "its data";
+        fs::copy_file(SOUND_FIXTURE_OGG, program / "theme.ogg");
     }
 
     void SetUp() override
@@ -406,6 +413,57 @@ TEST_F(OwnFilesTest, WithoutAUsableDataFolderTheyGoToAPrivateFolderNeverToThePro
             EXPECT_TRUE(fs::is_empty(foreign));
         }
     }
+}
+
+// The private folder lies in a folder shared with others. Should it be swapped for a link to
+// someone else's folder after start-up, none of the program's files lands there (nor anywhere else),
+// and the terminal says so.
+TEST_F(OwnFilesTest, AStandInSwappedAfterStartUpReceivesNothing)
+{
+    std::ofstream(blocked) << "not a folder";
+    MakeProgramFolder();
+    const std::vector<std::string> programBefore = Listing(program);
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path other = mRoot / "other";
+    fs::create_directories(other);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(other.c_str(), 65534, 65534), 0);
+    }
+
+    const Outcome outcome =
+        RunChild({"writers-swapped", program.string(), other.string()},
+                 {"XDG_DATA_HOME=" + (blocked / "data").string(), "XDG_RUNTIME_DIR=" + run.string()});
+    EXPECT_EQ(outcome.signal, SIGSEGV) << outcome.errors;
+
+    EXPECT_EQ(Listing(other), std::vector<std::string>());
+    EXPECT_EQ(Listing(program), programBefore);
+    EXPECT_TRUE(fs::is_empty(mRoot / "work"));
+    // The folder moved aside holds at most what was written before the swap.
+    for (const fs::directory_entry& entry : fs::directory_iterator(run)) {
+        if (entry.is_directory() && !entry.is_symlink()) {
+            for (const std::string& file : Listing(entry.path()))
+                EXPECT_EQ(file.rfind("debug.txt", 0), 0u) << file;
+        }
+    }
+    EXPECT_NE(outcome.errors.find("\" was changed after start-up: crash reports, demos and screenshots are no "
+                                  "longer written"),
+              std::string::npos)
+        << outcome.errors;
+    EXPECT_NE(outcome.errors.find("Could not write the demo file"), std::string::npos) << outcome.errors;
+    // The report still reaches the terminal.
+    EXPECT_NE(outcome.errors.find("Exception: Access Violation"), std::string::npos) << outcome.errors;
+}
+
+// Before start-up has chosen a folder for them nothing is written, not even a crash report: the
+// working folder may be the program's own.
+TEST_F(CrashChildTest, NothingIsWrittenBeforeStartUpHasChosenAFolder)
+{
+    const Outcome outcome = RunChild({"before-init"});
+    EXPECT_EQ(outcome.signal, SIGSEGV);
+    EXPECT_TRUE(fs::is_empty(mRoot / "work"));
+    EXPECT_TRUE(fs::is_empty(mRoot / "data"));
+    EXPECT_NE(outcome.errors.find("Exception: Access Violation"), std::string::npos) << outcome.errors;
 }
 
 // The superuser may write into any folder, so only a user can meet one that cannot be written.

@@ -1,10 +1,13 @@
-// The folders the program keeps its files in: leftovers of interrupted writes, and a settings folder
-// that cannot be written.
+// The folders the program keeps its files in: leftovers of interrupted writes, a settings folder
+// that cannot be written, and the private folder that stands in for one.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +110,166 @@ TEST_F(SaveFolders, TheInstanceGuardWorksWithoutAWritableSettingsFolder)
     InstanceGuard third;
     EXPECT_EQ(third.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::Failed);
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+// ---- the private folder standing in for one that cannot be used ----
+
+// Whether the program may fall back to /tmp on this machine: sticky and the superuser's (or ours).
+bool TmpIsSafe()
+{
+    struct stat info{};
+    return lstat("/tmp", &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0 &&
+           (info.st_uid == 0 || info.st_uid == geteuid());
+}
+
+class StandInFolders : public SaveFolders {
+protected:
+    void TearDown() override
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        for (const std::string& made : mInTmp)
+            rmdir(made.c_str());
+        SaveFolders::TearDown();
+    }
+
+    // A stand-in for a folder of this test's own; one made in /tmp is removed at the end.
+    std::string StandIn(const std::string& what, FolderIdentity* identity = nullptr)
+    {
+        const std::string made = PrivateStandInFolder(mRoot.string() + "/" + what, identity);
+        if (made.rfind("/tmp/", 0) == 0)
+            mInTmp.push_back(made);
+        return made;
+    }
+
+    std::vector<std::string> mInTmp;
+};
+
+// The stand-in goes only under a folder in which no one else can rename, remove or put anything;
+// from any other $XDG_RUNTIME_DIR the program turns to /tmp.
+TEST_F(StandInFolders, GoOnlyUnderAFolderNoOneElseCanChange)
+{
+    const bool root = geteuid() == 0;
+    const auto folder = [&](const char* name, fs::perms perms, bool foreign) {
+        const fs::path path = mRoot / name;
+        fs::create_directory(path);
+        fs::permissions(path, perms, fs::perm_options::replace);
+        if (foreign && chown(path.c_str(), 65534, 65534) != 0)
+            ADD_FAILURE() << "cannot give away " << path;
+        return path;
+    };
+    constexpr fs::perms kPrivate = fs::perms::owner_all;
+    constexpr fs::perms kOpen = fs::perms::all;
+    constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
+    struct Row {
+        const char* what;
+        std::function<fs::path()> base;
+        bool used;
+        bool needsRoot;  // only the superuser can give a folder to another user
+    };
+    const Row rows[] = {
+        {"the user's, closed to others", [&] { return folder("private", kPrivate, false); }, true, false},
+        {"the user's, open to all", [&] { return folder("open", kOpen, false); }, false, false},
+        {"the user's, open to its group",
+         [&] { return folder("group", kPrivate | fs::perms::group_all, false); }, false, false},
+        {"the user's, sticky and open to all", [&] { return folder("sticky", kSticky, false); }, true, false},
+        {"a link to a folder of the user's closed to others",
+         [&] {
+             fs::create_directory_symlink(folder("target", kPrivate, false), mRoot / "link");
+             return mRoot / "link";
+         },
+         false, false},
+        {"missing", [&] { return mRoot / "missing"; }, false, false},
+        {"another user's, open to all without the sticky bit", [&] { return folder("foreign-open", kOpen, true); },
+         false, true},
+        {"another user's, sticky", [&] { return folder("foreign-sticky", kSticky, true); }, false, true},
+        {"another user's, closed to others", [&] { return folder("foreign", kPrivate, true); }, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.needsRoot && !root)
+            continue;
+        const fs::path base = row.base();
+        setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+        FolderIdentity identity;
+        const std::string made = StandIn(row.what, &identity);
+        if (!row.used && !TmpIsSafe()) {
+            EXPECT_EQ(made, "");
+            continue;
+        }
+        const fs::path expected = row.used ? base : fs::path("/tmp");
+        EXPECT_EQ(fs::path(made).parent_path(), expected);
+        if (fs::path(made).parent_path() != expected)
+            continue;
+        // Nothing was made in an unsafe folder on the way.
+        if (!row.used && fs::is_directory(base)) {
+            EXPECT_TRUE(fs::is_empty(base));
+        }
+        struct stat info{};
+        ASSERT_EQ(lstat(made.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(info.st_uid, geteuid());
+        EXPECT_EQ(identity.inode, static_cast<unsigned long long>(info.st_ino));
+        // Every copy of the program makes the same choice.
+        EXPECT_EQ(StandIn(row.what), made);
+    }
+}
+
+// A stand-in is opened for writing only while it is still the very folder made for it and still
+// private; whatever takes its path later (written with or without a trailing slash) is refused.
+TEST_F(StandInFolders, AreOpenedForWritingOnlyWhileStillTheFolderMadeForThem)
+{
+    setenv("XDG_RUNTIME_DIR", mRoot.c_str(), 1);
+    const fs::path elsewhere = mRoot / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+    struct Row {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        bool opens;
+        bool needsRoot;
+    };
+    const Row rows[] = {
+        {"as made", [](const fs::path&) {}, true, false},
+        {"moved away for a link to another folder",
+         [&](const fs::path& made) {
+             fs::rename(made, made.string() + ".moved");
+             fs::create_directory_symlink(elsewhere, made);
+         },
+         false, false},
+        {"moved away for another private folder of the user's",
+         [](const fs::path& made) {
+             fs::rename(made, made.string() + ".moved");
+             fs::create_directory(made);
+             fs::permissions(made, fs::perms::owner_all, fs::perm_options::replace);
+         },
+         false, false},
+        {"opened to others",
+         [](const fs::path& made) { fs::permissions(made, fs::perms::others_exec, fs::perm_options::add); }, false,
+         false},
+        {"given to another user",
+         [](const fs::path& made) {
+             if (chown(made.c_str(), 65534, 65534) != 0)
+                 ADD_FAILURE() << "cannot give away " << made;
+         },
+         false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.needsRoot && geteuid() != 0)
+            continue;
+        FolderIdentity identity;
+        const std::string made = StandIn(row.what, &identity);
+        ASSERT_EQ(fs::path(made).parent_path(), mRoot);
+        row.change(made);
+        for (const std::string& path : {made, made + "/"}) {
+            const int fd = OpenSamePrivateFolder(path.c_str(), identity);
+            EXPECT_EQ(fd >= 0, row.opens) << path;
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 } // namespace

@@ -3,11 +3,18 @@
 //   crash_child access | divide | abort | overflow | thread | thread-overflow
 //   crash_child app-demo <demo file> <data folder>   (an application object recording a demo)
 //   crash_child upload <host>          (with an application object and a report server)
+//   crash_child before-init            (an application object that says something for the debug log
+//                                       and crashes before it is started)
 //   crash_child writers <program folder> [switch...]
 //                                      (a started application that writes each of its own files -
-//                                       screenshot, image dump, screen-saver log - and crashes while
+//                                       screenshot, image dump, screen-saver log, debug log, the song
+//                                       cache of <program folder>/theme.ogg - and crashes while
 //                                       recording a demo)
+//   crash_child writers-swapped <program folder> <other folder> [switch...]
+//                                      (the same, with the folder for those files swapped for a link
+//                                       to the other folder right after start-up)
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,12 +22,16 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/app/DemoRecorder.h"
 #include "engine/app/ProgramWiring.h"
 #include "engine/app/VornAppBase.h"
 #include "engine/crash/CrashReporter.h"
+#include "engine/sound/FModMusicInterface.h"
 #include "engine/util/Common.h"
 #include "platform/Threads.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace Vorn::Testing {
 
@@ -75,7 +86,27 @@ int CrashWithReportServer(const std::string& host)
     return 0;
 }
 
-int WriteEverythingThenCrash(const std::string& programFolder, char** switches, int count)
+// What someone who may write into the folder holding the write folder could do: move it away and put
+// a link to a folder of their own in its place.
+void SwapWriteFolderFor(const std::string& other)
+{
+    const std::string folder = RemoveTrailingSlash(GetWriteFolder().value());
+    if (::rename(folder.c_str(), (folder + ".moved").c_str()) != 0 || ::symlink(other.c_str(), folder.c_str()) != 0)
+        std::abort();
+}
+
+int CrashBeforeInit()
+{
+    auto* app = new VornAppBase();
+    app->mMakerName = "Maker";
+    app->mProductName = "CrashChild";
+    DebugOutput("a line before start-up\n");
+    WriteThroughNull();
+    delete app;
+    return 0;
+}
+
+int WriteEverythingThenCrash(const std::string& programFolder, const char* swapFor, char** switches, int count)
 {
     auto* app = new VornAppBase();
     app->mMakerName = "Maker";
@@ -89,9 +120,17 @@ int WriteEverythingThenCrash(const std::string& programFolder, char** switches, 
     InstallProgramSeams(*app);
     app->mProgramFolder = programFolder;
     app->Init();
+    if (swapFor != nullptr)
+        SwapWriteFolderFor(swapFor);
     app->GetDebugTools()->TakeScreenshot();
     app->GetDebugTools()->DumpImages();
     app->LogScreenError("a line of the screen saver's log");
+    DebugOutput("a line of the debug log\n");
+    {
+        FModMusicInterface music(Platform::AudioMixer::CreateHeadless());
+        if (!music.LoadSampleSong(1, programFolder + "/theme", false))
+            std::abort();
+    }
     WriteThroughNull();
     delete app;
     return 0;
@@ -103,6 +142,9 @@ int main(int argc, char** argv)
 {
     using namespace Vorn::Testing;
     const std::string mode = argc > 1 ? argv[1] : "";
+    // The plain crashes stand for a program that has chosen its working folder for its own files.
+    if (mode != "app-demo" && mode != "before-init" && mode.rfind("writers", 0) != 0)
+        Vorn::SetWriteFolder(std::string());
     if (mode == "access")
         WriteThroughNull();
     else if (mode == "divide")
@@ -117,9 +159,13 @@ int main(int argc, char** argv)
         Vorn::Platform::StartThread("deep-thread", [] { RecurseForever(0); }).join();
     else if (mode == "app-demo" && argc > 3)
         return CrashWithRecordingApp(argv[2], argv[3]);
+    else if (mode == "before-init")
+        return CrashBeforeInit();
     else if (mode == "upload" && argc > 2)
         return CrashWithReportServer(argv[2]);
     else if (mode == "writers" && argc > 2)
-        return WriteEverythingThenCrash(argv[2], argv + 3, argc - 3);
+        return WriteEverythingThenCrash(argv[2], nullptr, argv + 3, argc - 3);
+    else if (mode == "writers-swapped" && argc > 3)
+        return WriteEverythingThenCrash(argv[2], argv[3], argv + 4, argc - 4);
     return 2;
 }
