@@ -1,4 +1,7 @@
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/app/VornAppBase.h"
 #include "engine/util/Common.h"
@@ -16,21 +19,46 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void RaiseAccessV
     *nowhere = 0;
 }
 
+// A switch's number read as atol reads it (leading blanks, a sign, digits; anything after them is
+// ignored, no digits at all is 0); nothing when it does not fit an int.
+std::optional<int> SwitchNumber(const std::string& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(value.c_str(), &end, 10);
+    if (errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
 } // namespace
+
+std::string VornAppBase::EscapeControlBytes(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            shown += StrFormat("\\x%02x", byte);
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 void VornAppBase::ParseCommandLine()
 {
-    // The shell has already split the arguments; an argument holding a blank is quoted again so
-    // that it stays one item.
-    std::string text;
+    // The shell has already taken its quoting away: each argument is one item, its name before the
+    // first '=' and its value, quotes and further '=' included, after it.
     for (size_t i = 1; i < mCommandLineArgs.size(); ++i) {
         const std::string& arg = mCommandLineArgs[i];
-        if (!text.empty())
-            text += ' ';
-        text += arg.find(' ') == std::string::npos ? arg : "\"" + arg + "\"";
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        // As in a command-line text, an item without a name is dropped.
+        if (!name.empty())
+            HandleCommandLineParam(name, equals == std::string::npos ? std::string() : arg.substr(equals + 1));
     }
-    if (!text.empty())
-        ParseCommandLineString(text);
     mCommandLineParsed = true;
 }
 
@@ -73,17 +101,17 @@ void VornAppBase::HandleCommandLineParam(const std::string& name, const std::str
         playingDemo = true;
         recordingDemo = false;
     } else if (name == "-recnum") {
-        int keep = std::atoi(value.c_str());
-        if (keep < 1)
-            keep = 5;
-        demoFileName = InWriteFolder(demoFileStem + StrFormat("%d.dmo", mDemo->NumberForRecording(keep)));
+        const std::optional<int> number = SwitchNumber(value);
+        if (!number)
+            RefuseCommandLineParam(name + "=" + value, " (the number is out of range)");
+        mNumberedDemo = {NumberedDemo::Record, *number < 1 ? 5 : *number};
         recordingDemo = true;
         playingDemo = false;
     } else if (name == "-playnum") {
-        int back = std::atoi(value.c_str()) - 1;
-        if (back < 0)
-            back = 0;
-        demoFileName = InWriteFolder(demoFileStem + StrFormat("%d.dmo", mDemo->NumberForPlayback(back)));
+        const std::optional<int> number = SwitchNumber(value);
+        if (!number)
+            RefuseCommandLineParam(name + "=" + value, " (the number is out of range)");
+        mNumberedDemo = {NumberedDemo::Play, *number < 1 ? 0 : *number - 1};
         playingDemo = true;
         recordingDemo = false;
     } else if (name == "-record") {
@@ -91,16 +119,44 @@ void VornAppBase::HandleCommandLineParam(const std::string& name, const std::str
         playingDemo = false;
     } else if (name == "-demofile") {
         demoFileName = InWriteFolder(value);
+        // The name given last wins, a numbered one or this.
+        mNumberedDemo = {};
     } else if (name == "-crash") {
-        RaiseAccessViolation();
+        mCrashAsked = true;
     } else if (name == "-screensaver") {
         mScreenSaver = true;
     } else if (name == "-changedir") {
         mProgramFolder = value;
         mChangeDirGiven = true;
     } else {
-        PopupW(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") + StringToWString(name));
-        DoExit(kFatalExitCode);
+        RefuseCommandLineParam(name, "");
+    }
+    if (mStartSwitchesResolved)
+        ResolveStartSwitches();
+}
+
+void VornAppBase::RefuseCommandLineParam(const std::string& item, const std::string& why)
+{
+    PopupW(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+           StringToWString(EscapeControlBytes(item) + why));
+    DoExit(kFatalExitCode);
+}
+
+// Numbered demos are counted in the folder they are written to, so only once the program is in
+// the folder it writes in and the terminal has been told which that is; the crash comes after
+// that too, so that its report lands where the terminal said.
+void VornAppBase::ResolveStartSwitches()
+{
+    mStartSwitchesResolved = true;
+    const NumberedDemoAsked asked = mNumberedDemo;
+    mNumberedDemo = {};
+    if (asked.kind == NumberedDemo::Record)
+        demoFileName = InWriteFolder(demoFileStem + StrFormat("%d.dmo", mDemo->NumberForRecording(asked.count)));
+    else if (asked.kind == NumberedDemo::Play)
+        demoFileName = InWriteFolder(demoFileStem + StrFormat("%d.dmo", mDemo->NumberForPlayback(asked.count)));
+    if (mCrashAsked) {
+        mCrashAsked = false;
+        RaiseAccessViolation();
     }
 }
 

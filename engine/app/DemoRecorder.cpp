@@ -583,15 +583,26 @@ void DemoRecorder::SyncDemoBool(bool& flag)
 
 // ---- numbered files ----
 
-// Numbered demos are counted where they are written, never in the working folder.
+// Numbered demos are counted where they are written, never in the working folder (unless the user
+// made that their folder with -changedir, and the program has entered it). Where there is no folder
+// to write to there are none, and nothing is deleted.
+std::optional<std::string> DemoRecorder::NumberedDemoStem() const
+{
+    if (!GetWriteFolder() && !mApp.IsAbsoluteDemoPath(mApp.demoFileStem))
+        return std::nullopt;
+    return mApp.InWriteFolder(mApp.demoFileStem);
+}
+
 int DemoRecorder::NumberForRecording(int keep)
 {
-    return GetMaxDemoFileNum(mApp.InWriteFolder(mApp.demoFileStem), keep, true) + 1;
+    const std::optional<std::string> stem = NumberedDemoStem();
+    return (stem ? GetMaxDemoFileNum(*stem, keep, true) : 0) + 1;
 }
 
 int DemoRecorder::NumberForPlayback(int back)
 {
-    return GetMaxDemoFileNum(mApp.InWriteFolder(mApp.demoFileStem), back, false) - back;
+    const std::optional<std::string> stem = NumberedDemoStem();
+    return (stem ? GetMaxDemoFileNum(*stem, back, false) : 0) - back;
 }
 
 } // namespace Vorn

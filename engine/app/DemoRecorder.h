@@ -5,6 +5,7 @@
 // come out of it, at the same update counts, while playing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
     int demoCommandId = 0;
 
 private:
+    // The stem numbered demos are counted with; nothing where they cannot be written.
+    std::optional<std::string> NumberedDemoStem() const;
     // Takes the next command for a synchronised operation and reads it in that operation's
     // layout; false when there is none left or it is damaged.
     bool TakeSyncCommand(DemoCommand layout, DemoPayload& payload);

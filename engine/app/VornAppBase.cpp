@@ -1,8 +1,10 @@
 #include "engine/app/VornAppBase.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -235,22 +237,39 @@ void VornAppBase::Init()
     const std::string dataFolder = MakeUserDataFolder(mMakerName, mProductName);
     SetAppDataFolder(dataFolder);
     WriteFolderChoice writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, ChangeDirAsked());
-    SetWriteFolder(writeFolder.folder);
+    // The folder of -changedir takes the files only once the program is in it: until then the
+    // working folder is the one it was started from.
+    const bool enterFolderFirst = writeFolder.folder && writeFolder.folder->empty();
+    SetWriteFolder(enterFolderFirst ? std::nullopt : writeFolder.folder);
     demoFileName = InWriteFolder(demoFileName);
+    // Before anything can be written there.
+    TellWhereFilesGo(writeFolder);
 
     if (!mCommandLineParsed)
         ParseCommandLine();
     if (mScreenSaver)
         mSingleInstance = false;
 
-    const bool changed = HandleChangeDir(mProgramFolder) || Platform::ChangeDirectory(mProgramFolder);
-    if (!changed && writeFolder.folder && writeFolder.folder->empty()) {
-        // The folder the user chose could not be entered, so the working folder is not their choice.
-        writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, false);
-        SetWriteFolder(writeFolder.folder);
-        demoFileName = InWriteFolder(demoFileName);
+    bool changed = HandleChangeDir(mProgramFolder);
+    int whyNot = 0;
+    if (!changed) {
+        changed = Platform::ChangeDirectory(mProgramFolder);
+        whyNot = errno;
     }
-    TellWhereFilesGo(writeFolder);
+    if (!changed && ChangeDirAsked()) {
+        std::fprintf(stderr, "The folder \"%s\" of -changedir cannot be entered (%s)\n",
+                     EscapeControlBytes(mProgramFolder).c_str(), std::strerror(whyNot));
+        if (writeFolder.folder && writeFolder.folder->empty()) {
+            // The working folder is not the one the user chose.
+            writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, false);
+            SetWriteFolder(writeFolder.folder);
+            demoFileName = InWriteFolder(demoFileName);
+        }
+        TellWhereFilesGo(writeFolder, true);
+    } else if (enterFolderFirst) {
+        SetWriteFolder(writeFolder.folder);
+    }
+    ResolveStartSwitches();
 
     MountDataPack();
 
@@ -386,14 +405,17 @@ bool VornAppBase::ChangeDirAsked() const
     return mChangeDirGiven;
 }
 
-void VornAppBase::TellWhereFilesGo(const WriteFolderChoice& choice)
+void VornAppBase::TellWhereFilesGo(const WriteFolderChoice& choice, bool evenToTheDataFolder)
 {
-    if (choice.problem.empty())
+    if (choice.problem.empty() && !evenToTheDataFolder)
         return;
     const std::string where = !choice.folder           ? "cannot be written"
-                              : choice.folder->empty() ? "go to the current folder"
+                              : choice.folder->empty() ? "go to the folder given with -changedir"
                                                        : "go to \"" + *choice.folder + "\"";
-    std::fprintf(stderr, "%s: crash reports, demos and screenshots %s\n", choice.problem.c_str(), where.c_str());
+    if (choice.problem.empty())
+        std::fprintf(stderr, "Crash reports, demos and screenshots %s\n", where.c_str());
+    else
+        std::fprintf(stderr, "%s: crash reports, demos and screenshots %s\n", choice.problem.c_str(), where.c_str());
     std::fflush(stderr);
 }
 

@@ -451,11 +451,32 @@ private:
     void CheckVSync(uint32_t now);
     void WriteRunStatistics(uint32_t startTime);
     bool ChangeDirAsked() const;
-    static void TellWhereFilesGo(const WriteFolderChoice& choice);
+    // Says on the terminal where the program's own files go when that is not the data folder, or
+    // always with `evenToTheDataFolder`.
+    static void TellWhereFilesGo(const WriteFolderChoice& choice, bool evenToTheDataFolder = false);
     void MountDataPack();
+    // The switch's popup and the program's end, for a switch that is not known or a value it cannot take.
+    [[noreturn]] void RefuseCommandLineParam(const std::string& item, const std::string& why);
+    // What the switches asked that needs the folder the program writes in: the numbered demo's
+    // name, then the crash of -crash. Init runs it once that folder is settled; switches handled
+    // later act at once.
+    void ResolveStartSwitches();
+    // Control bytes as "\x1b", so that a terminal shows them instead of obeying them.
+    static std::string EscapeControlBytes(const std::string& text);
 
     // Why the data pack could not be mounted, naming it; empty when it was (or none was tried).
     std::string mDataPackProblem;
+
+    // A numbered demo asked by -recnum (count: how many to keep) or -playnum (count: how many places
+    // before the newest), and -crash: resolved by ResolveStartSwitches.
+    enum class NumberedDemo { None, Record, Play };
+    struct NumberedDemoAsked {
+        NumberedDemo kind = NumberedDemo::None;
+        int count = 0;
+    };
+    NumberedDemoAsked mNumberedDemo;
+    bool mCrashAsked = false;
+    bool mStartSwitchesResolved = false;
 
     std::deque<DeferredMessage> mDeferredMessages;
     std::unique_ptr<DisplaySeam> mDisplay;

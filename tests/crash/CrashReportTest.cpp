@@ -327,10 +327,16 @@ protected:
             EXPECT_TRUE(fs::is_empty(run));
             folder = where == Where::DataFolder ? appData : chosen;
         }
-        for (const char* file : {"crash.txt", "vornapp.dmo", "_screenshots/image1.png", "_dump/imagelist.html",
-                                 "ScrError.txt", "debug.txt", "cached/theme.wav"})
+        // With -crash the program crashes during its start, before it writes anything else.
+        const bool crashAtStart = std::find(switches.begin(), switches.end(), "-crash") != switches.end();
+        std::vector<std::string> files = {"crash.txt", "vornapp.dmo"};
+        if (!crashAtStart)
+            files.insert(files.end(), {"_screenshots/image1.png", "_dump/imagelist.html", "ScrError.txt",
+                                       "debug.txt", "cached/theme.wav"});
+        for (const std::string& file : files)
             EXPECT_TRUE(fs::is_regular_file(folder / file)) << file << " in " << folder;
-        EXPECT_NE(ReadText(folder / "debug.txt").find("a line of the debug log\n"), std::string::npos);
+        if (!crashAtStart)
+            EXPECT_NE(ReadText(folder / "debug.txt").find("a line of the debug log\n"), std::string::npos);
 
         const std::string toldLine = "crash reports, demos and screenshots";
         if (told == nullptr) {
@@ -341,6 +347,11 @@ protected:
                 EXPECT_NE(outcome.errors.find(toldLine + " go to \"" + folder.string() + "/\""), std::string::npos)
                     << outcome.errors;
             }
+            // The terminal names the folder before anything, the crash report first, lands in it.
+            const size_t toldAt = outcome.errors.find(toldLine);
+            const size_t crashAt = outcome.errors.find("Fatal Error!");
+            EXPECT_NE(crashAt, std::string::npos) << outcome.errors;
+            EXPECT_LT(toldAt, crashAt) << outcome.errors;
         }
     }
 
@@ -401,7 +412,15 @@ TEST_F(OwnFilesTest, WithoutAUsableDataFolderTheyGoToAPrivateFolderNeverToThePro
          (mRoot / "data").string(), {}, Where::StandIn, "belongs to another user"},
         {"no data folder, and a working folder of the user's choice", [&] { fs::create_directories(chosen); },
          (blocked / "data").string(), {"-changedir=" + chosen.string()}, Where::ChosenFolder,
-         "go to the current folder"},
+         "go to the folder given with -changedir"},
+        // -crash: the report goes where the others go, after the terminal has said where that is.
+        {"-crash with a data folder of the user's", [] {}, (mRoot / "data").string(), {"-crash"}, Where::DataFolder,
+         nullptr},
+        {"-crash with no data folder", [] {}, (blocked / "data").string(), {"-crash"}, Where::StandIn,
+         "cannot be made"},
+        {"-crash before -changedir with no data folder", [&] { fs::create_directories(chosen); },
+         (blocked / "data").string(), {"-crash", "-changedir=" + chosen.string()}, Where::ChosenFolder,
+         "go to the folder given with -changedir"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
