@@ -335,8 +335,9 @@ protected:
                                        "debug.txt", "cached/theme.wav"});
         for (const std::string& file : files)
             EXPECT_TRUE(fs::is_regular_file(folder / file)) << file << " in " << folder;
-        if (!crashAtStart)
+        if (!crashAtStart) {
             EXPECT_NE(ReadText(folder / "debug.txt").find("a line of the debug log\n"), std::string::npos);
+        }
 
         const std::string toldLine = "crash reports, demos and screenshots";
         if (told == nullptr) {
