@@ -223,16 +223,6 @@ TEST_F(ProfilesInTheGame, WhatIsSavedComesBackOnTheNextStart)
     EXPECT_FALSE(again.profileSaveFailedBefore);
 }
 
-ProfileFileContents SevenPlayerFile()
-{
-    ProfileFileContents file = DistinctFile();
-    const wchar_t* names[kProfileCount] = {L"Ann", L"Bj\u00f6rn", L"Cleo", L"Dan", L"Eve", L"Finn", L"Gus"};
-    for (int i = 0; i < kProfileCount; ++i)
-        file.profiles[static_cast<size_t>(i)] = DistinctProfile(names[i], i);
-    file.currentProfile = 3;
-    return file;
-}
-
 // The damages that once cost every player their progress: the intact players stay with all they had,
 // the damaged bytes are kept aside once, the player is told once, and the mended file is saved.
 TEST(ProfileFileInTheGame, ADamagedFileKeepsItsIntactPlayersAndIsKeptAsideOnce)
