@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,13 +56,18 @@ public:
         return true;
     }
 
+    // Whatever takes the name on the disk counts, whether or not it can be opened: a file of another
+    // user's, one without read permission, a link to a file that is gone. Taken for missing, such a
+    // file would be written over by whoever asked (the profile file, with every player in it); this
+    // way the caller finds that it cannot be read, and why.
     bool Exists(const std::string& path) override
     {
-        PakFile* file = PakOpenFile(path, "rb");
-        if (!file)
-            return false;
-        PakCloseFile(file);
-        return true;
+        if (PakFile* file = PakOpenFile(path, "rb")) {
+            PakCloseFile(file);
+            return true;
+        }
+        std::error_code error;
+        return std::filesystem::exists(std::filesystem::symlink_status(ResolveDataPath(path), error));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "engine/app/VornAppBase.h"
 #include "game/kit/KitHost.h"
@@ -169,7 +170,9 @@ public:
     static int GetGameOfLevel(int level);
     static bool IsLastLevelOfArea(int level);
     // Reads "profileskt.bin", mending what is damaged; a damaged file is kept aside once as
-    // "profileskt.bin.damaged" and the player is told at the next main menu.
+    // "profileskt.bin.damaged" and the player is told at the next main menu. One that is there but
+    // cannot be read is never saved over: it is left in place and this run saves nothing, unless it can
+    // never be read (a folder), when it is moved aside.
     void LoadProfiles();
     // False when nothing was written (the old file stays whole); the failure is marked in the
     // settings, so that the next start can tell the player (profileSaveFailedBefore).
@@ -177,13 +180,22 @@ public:
     // Whether the settings hold the mark of a failed save.
     bool profileSaveFailureMarked = false;
     // What the player is told once, at the next main menu, about the saved games (a damaged file, a
-    // failed save, a folder that cannot be written); empty when there is nothing to tell.
+    // failed save, a folder that cannot be written); empty when there is nothing to tell. Each added
+    // text is one message, which the main menu keeps whole on one page of its notice.
     void AddProfileNotice(const std::wstring& text);
+    // All messages, one line after another.
     std::wstring TakeProfileNotice();
+    std::vector<std::wstring> TakeProfileNoticeMessages();
     void TellSaveFailure();
     void TellSaveFolderUnwritable();
     std::wstring profileNotice;
+    std::vector<std::wstring> profileNoticeMessages;
     bool profileSaveFailureTold = false;
+    // The profile file is there but cannot be read (no permission, a link to nothing): it is left as it
+    // is, and nothing is saved over it in this run.
+    bool profileSavesHeld = false;
+    // Where the saves go: the profile file, or the file it links to when it is a link.
+    std::string profileSavePath;
 
     // ---- hiscores and level table (GameAppHiscores.cpp) ----
     void ResetHiscores(int table);

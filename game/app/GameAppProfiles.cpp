@@ -1,7 +1,9 @@
 // The player profiles, the difficulty, the park areas and the profile file.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "engine/util/Buffer.h"
@@ -34,6 +36,26 @@ void AddNoticeLine(std::wstring& notice, const std::wstring& line)
     if (!notice.empty())
         notice += L"\n";
     notice += line;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::string native = Platform::NativePath(path);
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// A profile file that is a link stays one: the saves go to the file it leads to and are written whole
+// in that file's folder, as whoever made the link keeps the saves there on purpose (the data folder
+// is private, so nobody else can have put it there). A link that leads nowhere is left as it is.
+std::string SaveTargetOf(const std::string& path)
+{
+    const std::string native = Platform::NativePath(path);
+    std::error_code error;
+    if (!std::filesystem::is_symlink(native, error))
+        return path;
+    const std::filesystem::path target = std::filesystem::canonical(native, error);
+    return error ? path : target.string();
 }
 
 // "<file>.damaged" for the first copy, "<file>.damaged-2" and on for the later ones.
@@ -89,17 +111,77 @@ void RemoveStaleTempFilesOfSaves(const std::string& path)
     }
 }
 
-// A file that cannot even be read into memory is moved out of the way of the next save whole.
-bool MoveUnreadableFileAside(const std::string& path)
+// A file that cannot even be read into memory is moved out of the way of the next save whole. The
+// name it now has, or empty when it could not be moved.
+std::string MoveUnreadableFileAside(const std::string& path)
 {
     bool alreadyKept = false;
     const std::string aside = DamagedCopyName(path, nullptr, alreadyKept);
     if (!aside.empty() && std::rename(Platform::NativePath(path).c_str(), Platform::NativePath(aside).c_str()) == 0) {
         DebugOutput("Profiles: the unreadable file is kept as \"" + aside + "\"\n");
-        return true;
+        return aside;
     }
     DebugOutput("Profiles: the unreadable file could not be moved aside\n");
-    return false;
+    return {};
+}
+
+// Why a profile file that is there could not be read, and whether that lasts. A folder, or a file
+// larger than any profile file, never becomes readable; a file without read permission (another
+// user's, or one whose permissions were changed), or a link to a file that is gone, is readable again
+// as soon as that is put right.
+struct ReadFailure {
+    std::wstring why;
+    bool lasting = false;
+};
+
+ReadFailure WhyUnreadable(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const std::string native = Platform::NativePath(path);
+    std::error_code error;
+    if (fs::is_directory(native, error))
+        return {L"it is a folder", true};
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (file == nullptr) {
+        const int cause = errno;
+        if (cause == EACCES || cause == EPERM)
+            return {L"no permission to read it", false};
+        if (fs::is_symlink(native, error))
+            return {cause == ELOOP ? L"its links go round in a loop" : L"the file it links to is missing", false};
+        return {L"it cannot be opened", false};
+    }
+    std::fclose(file);
+    const std::uintmax_t size = fs::file_size(native, error);
+    if (!error && size > Platform::kWholeFileBytesMax)
+        return {L"it is too large", true};
+    return {L"reading it failed", false};
+}
+
+// What is done with a profile file that is there but cannot be read: what the player is told, and
+// whether the saves may go on. One that can never be read is moved aside whole, and a fresh one is
+// saved in its place. Any other stays where it is, untouched and not saved over in this run: the
+// players in it come back as soon as it can be read again, with nothing to rename or choose between.
+struct UnreadableOutcome {
+    std::wstring notice;
+    bool savesGoOn = false;
+};
+
+UnreadableOutcome ProtectUnreadableFile(const std::string& path)
+{
+    const ReadFailure failure = WhyUnreadable(path);
+    const std::wstring name = ToWide(FileNameOf(path));
+    DebugOutput("Profiles: \"" + path + "\" cannot be read (" + ToNarrow(failure.why) + ")\n");
+    if (failure.lasting) {
+        const std::string aside = MoveUnreadableFileAside(path);
+        if (!aside.empty())
+            return {L"Your saved games could not be read:\n" + name + L", " + failure.why + L".\nIt was moved aside as\n" +
+                        ToWide(FileNameOf(aside)) + L".",
+                    true};
+    }
+    DebugOutput("Profiles: nothing is saved over it in this run\n");
+    return {L"Your saved games cannot be read:\n" + name + L", " + failure.why +
+                L".\nThey are left as they are, so this\ntime your progress is not saved.",
+            false};
 }
 
 // A name as the small notice box can show it.
@@ -129,28 +211,26 @@ std::wstring JoinNames(const std::vector<std::wstring>& names)
     return joined;
 }
 
-// What the player is told about a damaged file: which players and tables were reset.
-std::wstring DamageNotice(const ProfileFileSalvage& salvage, bool keptAside)
+// What the player is told about a damaged file: which players and tables were reset, one message each.
+std::vector<std::wstring> DamageNotice(const ProfileFileSalvage& salvage, bool keptAside)
 {
-    std::wstring notice;
+    std::vector<std::wstring> notice;
     if (salvage.unusable) {
-        AddNoticeLine(notice, L"Your saved games could not be read.\nThe game starts afresh.");
+        notice.push_back(L"Your saved games could not be read.\nThe game starts afresh.");
     } else {
-        AddNoticeLine(notice, L"Your saved games were damaged.");
+        notice.push_back(L"Your saved games were damaged.");
         const std::wstring mended = JoinNames(salvage.playersMended);
         if (!mended.empty())
-            AddNoticeLine(notice, L"Some progress of " + mended + L" was reset.");
-        else if (!salvage.playersMended.empty())
-            AddNoticeLine(notice, L"Some progress was reset.");
+            notice.push_back(L"Some progress of " + mended + L" was reset.");
         if (salvage.recordsLost > 0 && !salvage.firstLostName.empty())
-            AddNoticeLine(notice, ShortName(salvage.firstLostName) + L" and the players after were lost.");
+            notice.push_back(ShortName(salvage.firstLostName) + L" and the players after were lost.");
         else if (salvage.recordsLost > 0)
-            AddNoticeLine(notice, L"Some players may be lost.");
+            notice.push_back(L"Some players may be lost.");
         if (salvage.hiscoresMended || salvage.levelTopScoresMended || salvage.miniTopsMended)
-            AddNoticeLine(notice, L"Some hiscores were reset.");
+            notice.push_back(L"Some hiscores were reset.");
     }
     if (keptAside)
-        AddNoticeLine(notice, L"A copy of the old file was kept.");
+        notice.push_back(L"A copy of the old file was kept.");
     return notice;
 }
 
@@ -339,22 +419,40 @@ void GameApp::LoadProfiles()
         TellSaveFailure();
 
     const std::string path = ProfileFilePath();
-    // What interrupted saves of earlier runs left beside the file goes.
-    if (!playingDemo)
+    profileSavePath = path;
+    profileSavesHeld = false;
+    // A replayed run touches none of the player's files.
+    if (!playingDemo) {
+        profileSavePath = SaveTargetOf(path);
+        // What interrupted saves of earlier runs left beside the file (or the file it links to) goes.
         RemoveStaleTempFilesOfSaves(path);
+        if (profileSavePath != path)
+            Platform::RemoveStaleTempFiles(profileSavePath);
+    }
+    // Anything of that name counts, readable or not, so that a file that cannot be read is never
+    // taken for a missing one and saved over.
     if (FileExists(path)) {
         Buffer buffer;
         ProfileFileContents contents;
         ProfileFileSalvage salvage;
         if (!ReadBufferFromFile(path, buffer)) {
-            // Unreadable (no permission, or past the size any profile file has): nothing is taken from
-            // it, and it is moved aside whole so that the next save does not replace it.
-            DebugOutput("Profiles: \"" + path + "\" cannot be read; the game starts with fresh profiles\n");
+            // Nothing is taken from it; the game starts with fresh profiles.
+            bool held = false;
             if (!playingDemo) {
-                ProfileFileSalvage nothing;
-                nothing.unusable = true;
-                AddProfileNotice(DamageNotice(nothing, MoveUnreadableFileAside(path)));
+                const UnreadableOutcome outcome = ProtectUnreadableFile(path);
+                AddProfileNotice(outcome.notice);
+                held = !outcome.savesGoOn;
             }
+            // Whether this run saves depends on the machine's file: a replay takes the recorded answer,
+            // so that it saves (and takes the recorded saves' results) where the recorded run did.
+            if (Demo() != nullptr)
+                Demo()->SyncDemoBool(held);
+            profileSavesHeld = held;
+            // The notice says that progress is not saved; a failed save has nothing to add.
+            profileSaveFailureTold = profileSaveFailureTold || held;
+            // Moved aside: a fresh file is saved where it was.
+            if (!held)
+                profileSavePath = path;
         } else if (ReadProfileFile(buffer, contents, &salvage)) {
             currentProfile = contents.currentProfile;
             for (int i = 0; i < kProfileCount; ++i)
@@ -381,20 +479,36 @@ void GameApp::LoadProfiles()
             // A replayed run reads the recorded file; the player's own files stay as they are.
             if (!playingDemo) {
                 const bool keptAside = KeepDamagedCopy(path, buffer.data);
-                AddProfileNotice(DamageNotice(salvage, keptAside));
+                for (const std::wstring& message : DamageNotice(salvage, keptAside))
+                    AddProfileNotice(message);
             }
         }
     }
     SelectProfile(currentProfile);
 }
 
-void GameApp::AddProfileNotice(const std::wstring& text) { AddNoticeLine(profileNotice, text); }
+void GameApp::AddProfileNotice(const std::wstring& text)
+{
+    if (text.empty())
+        return;
+    AddNoticeLine(profileNotice, text);
+    profileNoticeMessages.push_back(text);
+}
 
 std::wstring GameApp::TakeProfileNotice()
 {
     std::wstring notice;
     notice.swap(profileNotice);
+    profileNoticeMessages.clear();
     return notice;
+}
+
+std::vector<std::wstring> GameApp::TakeProfileNoticeMessages()
+{
+    std::vector<std::wstring> messages;
+    messages.swap(profileNoticeMessages);
+    profileNotice.clear();
+    return messages;
 }
 
 void GameApp::TellSaveFolderUnwritable()
@@ -423,6 +537,9 @@ bool GameApp::SaveProfiles()
     // Never into the program's folder, which is where a path without a data folder would lead.
     if (GetAppDataFolder().empty())
         return false;
+    // The file that could not be read keeps its players until it can be; the player has been told.
+    if (profileSavesHeld)
+        return false;
 
     ProfileFileContents contents;
     contents.currentProfile = currentProfile;
@@ -445,7 +562,7 @@ bool GameApp::SaveProfiles()
     check.SetData(buffer.GetDataPtr(), buffer.GetDataLen());
     ProfileFileContents readBack;
     ProfileFileSalvage salvage;
-    const std::string path = ProfileFilePath();
+    const std::string path = profileSavePath.empty() ? ProfileFilePath() : profileSavePath;
     bool saved = false;
     if (!ReadProfileFile(check, readBack, &salvage) || salvage.damaged)
         DebugOutput("Profiles: not saved, as they would not read back (" + salvage.problem + ")\n");

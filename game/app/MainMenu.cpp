@@ -475,12 +475,17 @@ void MainMenu::OpenOptionsDialog()
 bool MainMenu::OpenProfileNotice()
 {
     // A replayed run must meet only the dialogs its recording met; the notice waits for a played one.
-    if (profileNoticeChecked || app->playingDemo || app->recordingDemo || TransitionRunning())
+    if (app->playingDemo || app->recordingDemo || TransitionRunning())
         return false;
-    profileNoticeChecked = true;
-    const std::wstring notice = app->TakeProfileNotice();
-    if (notice.empty())
+    if (!profileNoticeChecked) {
+        profileNoticeChecked = true;
+        // What one box cannot hold is told in several, one after the other, each message whole.
+        profileNoticePages = StandardDialog::FitIntoPages(app->TakeProfileNoticeMessages());
+    }
+    if (profileNoticePages.empty())
         return false;
+    const std::wstring notice = profileNoticePages.front();
+    profileNoticePages.erase(profileNoticePages.begin());
     Pause();
     auto* dialog = new StandardDialog(kProfileNoticeDialog, this, this, true, L"Sorry", notice, L"OK", L"", true);
     app->AddDialog(dialog);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/widgets/StandardDialogListener.h"
 #include "engine/widgets/TransitionListener.h"
@@ -145,6 +146,8 @@ private:
     bool hintDismissed = true;
     bool noPlayerAtStart = false;
     bool profileNoticeChecked = false;
+    // What is still to be told of the saved games, a box at a time.
+    std::vector<std::wstring> profileNoticePages;
     int layerOffsets[5] = {};
     float balloonPhase = 0.0f;
     float slideProgress = 0.0f;

@@ -44,11 +44,14 @@ std::wstring TrimSpaces(const std::wstring& text)
     return text.substr(first, last - first + 1);
 }
 
+// The profile file takes every name the field can hold: no character is narrower than a pixel.
+static_assert(kMaxPlayerNameLength >= StandardInputDialog::kFieldPixelLimit);
+
 // The name field lets nobody type a wider name; a pasted or otherwise longer one is cut the same way.
 std::wstring CutToFieldWidth(std::wstring name)
 {
-    if (name.size() > static_cast<size_t>(kMaxStoredNameLength))
-        name.resize(static_cast<size_t>(kMaxStoredNameLength));
+    if (name.size() > static_cast<size_t>(kMaxPlayerNameLength))
+        name.resize(static_cast<size_t>(kMaxPlayerNameLength));
     if (FONT_DIALOG == nullptr)
         return name;
     while (!name.empty() && FONT_DIALOG->MeasureString(name) > StandardInputDialog::kFieldPixelLimit)

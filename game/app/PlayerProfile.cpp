@@ -80,6 +80,12 @@ void ProfileFieldReader::Note(const std::string& problem)
         mProblem = problem;
 }
 
+void ProfileFieldReader::CutHere(const std::string& problem)
+{
+    mCut = true;
+    Note(problem);
+}
+
 bool ProfileFieldReader::Take(int bytes, const char* what)
 {
     if (mCut)
@@ -157,13 +163,36 @@ std::string ProfileFieldReader::String(int maxLength, const char* what)
     return text;
 }
 
+std::string ProfileFieldReader::PlayerName(const char* what)
+{
+    if (!Take(2, what))
+        return {};
+    const int length = mBuffer.ReadShort() & 0xFFFF;
+    if (length > kMaxPlayerNameLength) {
+        CutHere(StrFormat("%s has the length %d, above %d", what, length, kMaxPlayerNameLength));
+        return {};
+    }
+    if (!Take(length, what))
+        return {};
+    std::string name(static_cast<size_t>(length), '\0');
+    mBuffer.ReadBytes(reinterpret_cast<unsigned char*>(name.data()), length);
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            CutHere(StrFormat("%s holds the control byte %d", what, byte));
+            return {};
+        }
+    }
+    return name;
+}
+
 // ---- names and the factor ----
 
-std::string NameToFileBytes(const std::wstring& name)
+std::string NameToFileBytes(const std::wstring& name, int maxLength)
 {
     std::string bytes = ToNarrow(name);
-    if (bytes.size() > static_cast<size_t>(kMaxStoredNameLength))
-        bytes.resize(static_cast<size_t>(kMaxStoredNameLength));
+    if (bytes.size() > static_cast<size_t>(maxLength))
+        bytes.resize(static_cast<size_t>(maxLength));
     return bytes;
 }
 
@@ -294,7 +323,7 @@ int PlayerProfile::TakeLatestTrophy()
 void PlayerProfile::Write(Buffer& buffer) const
 {
     buffer.WriteLong(id);
-    buffer.WriteString(NameToFileBytes(name));
+    buffer.WriteString(NameToFileBytes(name, kMaxPlayerNameLength));
     buffer.WriteLong(score);
     buffer.WriteLong(lives);
     buffer.WriteLong(completedLevels);
@@ -350,7 +379,7 @@ bool PlayerProfile::Read(ProfileFieldReader& reader)
     // A value out of range falls back to what a fresh record holds (the id to 0, which draws nothing
     // from the shared generator: a replayed run must draw what the recorded one drew).
     id = reader.LongIn(0, kMaxProfileId, 0, "profile id");
-    name = NameFromFileBytes(reader.String(kMaxStoredNameLength, "profile name"));
+    name = NameFromFileBytes(reader.PlayerName("profile name"));
     score = reader.LongAtLeast(0, 0, "score");
     lives = reader.LongAtLeast(0, 3, "lives");
     completedLevels = reader.LongIn(0, kLevelCount, 0, "completed levels");
@@ -430,7 +459,8 @@ bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, ProfileFileS
             profile = PlayerProfile(PlayerProfile::Blank{});
             break;
         }
-        if (reader.Mended() != mendedBefore)
+        // A free slot's values are never played with: reset or not, no player lost anything.
+        if (reader.Mended() != mendedBefore && !profile.name.empty())
             found.playersMended.push_back(profile.name);
         ++recordsRead;
     }

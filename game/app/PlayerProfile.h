@@ -2,8 +2,9 @@
 
 // A player's record and the profile file "profileskt.bin" that keeps all seven records with the
 // hiscore tables and top scores. Reading never trusts the file, and saves what it can of a damaged
-// one: a value outside its range is reset to its default, a record cut by the end of the file and
-// every record after it become free slots, and bytes after the last field are passed over.
+// one: a value outside its range is reset to its default, a record cut by the end of the file or
+// holding a name the game cannot have written (a name length gone wrong) and every record after it
+// become free slots, and bytes after the last field are passed over.
 
 #include <string>
 #include <vector>
@@ -21,11 +22,16 @@ constexpr int kOnceFlagCount = 48;
 // Longest name kept in the file, in bytes. Far wider than the name field lets anyone type; longer
 // names are cut to it on writing, so a written file never needs mending for a name.
 constexpr int kMaxStoredNameLength = 255;
+// Longest player name the game can have written, in bytes: the create dialog takes at most 145 pixels
+// of name, and no character it takes is narrower than a pixel. A player's record with a longer name, or
+// with a NUL or another control byte in it, was not written by the game.
+constexpr int kMaxPlayerNameLength = 145;
 
 // Field-by-field reader of the profile file over a buffer. It never reads past the end of the data:
 // a read that would is "cut", and from then on every read yields 0, false or an empty string. A value
-// outside its range is replaced by the fallback the caller gives and counted as mended. The first
-// thing found is kept as a reason for the log.
+// outside its range is replaced by the fallback the caller gives and counted as mended. A player's name
+// that the game cannot have written cuts the reading there as well. The first thing found is kept as a
+// reason for the log.
 class ProfileFieldReader {
 public:
     explicit ProfileFieldReader(Buffer& buffer) : mBuffer(buffer) {}
@@ -38,7 +44,13 @@ public:
     // A 16-bit length and that many bytes. Of a longer string the first maxLength bytes are kept;
     // a length of 0x8000 or more reads as an empty string without taking any bytes.
     std::string String(int maxLength, const char* what);
+    // A player's name as the game writes it: at most kMaxPlayerNameLength bytes, none of them a NUL or
+    // another control byte. Any other length or byte means that a length before it went wrong and the
+    // reader no longer stands where the fields are, so what follows would be shifted bytes: the reading
+    // is cut here, and the name is empty.
+    std::string PlayerName(const char* what);
 
+    // Nothing more is read: the data ended, or a player's name showed that the fields are lost.
     bool Cut() const { return mCut; }
     int Mended() const { return mMended; }
     int OddBytes() const { return mOdd; }
@@ -50,6 +62,7 @@ public:
 private:
     bool Take(int bytes, const char* what);
     void Note(const std::string& problem);
+    void CutHere(const std::string& problem);
 
     Buffer& mBuffer;
     bool mCut = false;
@@ -59,8 +72,8 @@ private:
 };
 
 // Names are kept as one byte per character (Latin-1); a name with a character above 255 is
-// stored as an empty name, and a name longer than kMaxStoredNameLength is cut to it.
-std::string NameToFileBytes(const std::wstring& name);
+// stored as an empty name, and a name longer than the given length is cut to it.
+std::string NameToFileBytes(const std::wstring& name, int maxLength = kMaxStoredNameLength);
 std::wstring NameFromFileBytes(const std::string& bytes);
 
 // The difficulty factor in the file: factor x 10000 in double precision, the fraction cut off,
@@ -111,9 +124,9 @@ public:
     int ClimbTrophyLadder(TrophyCounter counter, int* run, int& count);
 
     // One record of the profile file. With a reader: true when the record was read to its end (values
-    // out of range reset to their defaults); a record cut by the end of the data is left partly
-    // overwritten for the caller to throw away. With a buffer: true only for a record read whole with
-    // nothing to mend.
+    // out of range reset to their defaults); a record cut by the end of the data or by a name the game
+    // cannot have written is left partly overwritten for the caller to throw away. With a buffer: true
+    // only for a record read whole with nothing to mend. The name is written cut to kMaxPlayerNameLength.
     bool Read(Buffer& buffer);
     bool Read(ProfileFieldReader& reader);
     void Write(Buffer& buffer) const;
@@ -197,10 +210,11 @@ struct ProfileFileSalvage {
     // a byte of a boolean other than 0 and 1, bytes after the last field.
     bool damaged = false;
     bool currentReset = false;
-    // Players kept with some of their values reset (names as read).
+    // Players kept with some of their values reset (names as read; free slots are not players).
     std::vector<std::wstring> playersMended;
-    // Records cut by the end of the file, counting those after it that were never reached. The cut
-    // record's name when it was read whole.
+    // Records cut by the end of the file or by a name the game cannot have written, counting those
+    // after it that were never reached. The cut record's name when it was read whole and is one the
+    // game can have written.
     int recordsLost = 0;
     std::wstring firstLostName;
     // Rows read whole, a value out of range back at its own default; the rows cut off by the end of

@@ -21,7 +21,41 @@ constexpr int kFieldSideMargin = 20;
 
 int LineSpacingOf(Font* font) { return font != nullptr ? font->LineSpacing() : -1; }
 
+// The lines of a dialog of this size: centred over the text width a little above the middle, where
+// the buttons leave room.
+Rect TextRectFor(int dialogWidth, int dialogHeight, int textHeight)
+{
+    return Rect(StandardDialog::kInset, (dialogHeight - textHeight) / 2 - kTextRaise,
+                dialogWidth - 2 * StandardDialog::kInset, textHeight);
+}
+
 }  // namespace
+
+bool StandardDialog::LinesFit(const std::wstring& text)
+{
+    if (FONT_DIALOG == nullptr || IMAGE_SMALL_DIALOG == nullptr || IMAGE_SMALL_BUTTON == nullptr)
+        return true;
+    const int width = IMAGE_SMALL_DIALOG->GetWidth();
+    const int height = IMAGE_SMALL_DIALOG->GetHeight();
+    Graphics layout(nullptr);
+    layout.SetFont(FONT_DIALOG);
+    const int textHeight = layout.GetWordWrappedHeight(width - 2 * kInset, text, LineSpacingOf(FONT_DIALOG), nullptr);
+    const Rect rect = TextRectFor(width, height, textHeight);
+    const int buttonTop = height - kInset - IMAGE_SMALL_BUTTON->GetCelHeight();
+    return rect.y >= kInset && rect.y + rect.height <= buttonTop;
+}
+
+std::vector<std::wstring> StandardDialog::FitIntoPages(const std::vector<std::wstring>& messages)
+{
+    std::vector<std::wstring> pages;
+    for (const std::wstring& message : messages) {
+        if (!pages.empty() && LinesFit(pages.back() + L"\n" + message))
+            pages.back() += L"\n" + message;
+        else
+            pages.push_back(message);
+    }
+    return pages;
+}
 
 StandardDialog::StandardDialog(int dialogId, Widget* focus, StandardDialogListener* dialogListener,
                                bool dimFollows, const std::wstring& dialogTitle, const std::wstring& bodyLines,
@@ -66,12 +100,16 @@ void StandardDialog::DrawContent(Graphics* g)
 {
     g->SetFont(FONT_DIALOG);
     g->SetColor(kTextColor);
-    const int spacing = LineSpacingOf(FONT_DIALOG);
-    const int textWidth = width - 2 * kInset;
-    const int textHeight = GetTextWrappedHeight(g, textWidth, lines, spacing);
-    WriteTextWrapped(g, Rect(kInset, (height - textHeight) / 2 - kTextRaise, textWidth, -1), lines, spacing, 0);
+    const Rect text = GetTextRect(g);
+    WriteTextWrapped(g, Rect(text.x, text.y, text.width, -1), lines, LineSpacingOf(FONT_DIALOG), 0);
     DrawControl(g, firstButton);
     DrawControl(g, secondButton);
+}
+
+Rect StandardDialog::GetTextRect(Graphics* g)
+{
+    const int textWidth = width - 2 * kInset;
+    return TextRectFor(width, height, GetTextWrappedHeight(g, textWidth, lines, LineSpacingOf(FONT_DIALOG)));
 }
 
 bool StandardDialog::DrawAnimated(Graphics* g)

@@ -4,6 +4,7 @@
 // 0 for the second button and Escape; with one button Escape also answers 1.
 
 #include <string>
+#include <vector>
 
 #include "engine/widgets/EditListener.h"
 #include "game/app/GameDialog.h"
@@ -36,6 +37,14 @@ public:
     virtual void AnimationDone() {}
 
     const std::wstring& GetLines() const { return lines; }
+    // Where the lines are drawn, relative to the dialog, with their wrapped height; g holds the font.
+    Rect GetTextRect(Graphics* g);
+
+    // Whether lines fit the dialog: wrapped to its text width, between the header plate and the buttons.
+    static bool LinesFit(const std::wstring& text);
+    // Messages gathered into as few texts as each fit one dialog, one message a line (a message that
+    // cannot fit even alone has a text of its own), in their order.
+    static std::vector<std::wstring> FitIntoPages(const std::vector<std::wstring>& messages);
     ButtonWidget* GetFirstButton() const { return firstButton; }
     ButtonWidget* GetSecondButton() const { return secondButton; }
 

@@ -6,12 +6,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "driver/GameDriver.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/MemoryImage.h"
 #include "engine/util/Common.h"
+#include "engine/widgets/ButtonWidget.h"
 #include "game/app/MainMenu.h"
 #include "game/app/StandardDialogs.h"
+#include "game/catalogue/Catalogue.h"
 #include "platform/Files.h"
 #include "profiles/ProfileFixtures.h"
 
@@ -223,16 +229,6 @@ TEST_F(ProfilesInTheGame, WhatIsSavedComesBackOnTheNextStart)
     EXPECT_FALSE(again.profileSaveFailedBefore);
 }
 
-ProfileFileContents SevenPlayerFile()
-{
-    ProfileFileContents file = DistinctFile();
-    const wchar_t* names[kProfileCount] = {L"Ann", L"Bj\u00f6rn", L"Cleo", L"Dan", L"Eve", L"Finn", L"Gus"};
-    for (int i = 0; i < kProfileCount; ++i)
-        file.profiles[static_cast<size_t>(i)] = DistinctProfile(names[i], i);
-    file.currentProfile = 3;
-    return file;
-}
-
 // The damages that once cost every player their progress: the intact players stay with all they had,
 // the damaged bytes are kept aside once, the player is told once, and the mended file is saved.
 TEST(ProfileFileInTheGame, ADamagedFileKeepsItsIntactPlayersAndIsKeptAsideOnce)
@@ -282,6 +278,119 @@ TEST(ProfileFileInTheGame, ADamagedFileKeepsItsIntactPlayersAndIsKeptAsideOnce)
         for (int i = 0; i < c.intact; ++i)
             ExpectSameProfile(*again.GetProfile(i), file.profiles[static_cast<size_t>(i)]);
         EXPECT_FALSE(fs::exists(Damaged(driver, 2)));
+        driver.Stop();
+    }
+}
+
+std::wstring Joined(const std::vector<std::wstring>& lines)
+{
+    std::wstring joined;
+    for (const std::wstring& line : lines)
+        joined += (joined.empty() ? L"" : L"\n") + line;
+    return joined;
+}
+
+// What the player is told of the saved games names real players only, never bytes read as a name, and
+// every box of it fits: its lines stay between the header and the OK button. What one box cannot hold
+// is told in the next, each message whole and in its order.
+TEST(ProfileFileInTheGame, TheNoticeNamesRealPlayersOnlyAndEachBoxFits)
+{
+    const std::wstring longNames[kProfileCount] = {
+        L"Annabel Maximiliane Rosenthal", L"Bartholomew Fitzgerald Jr", L"Cleopatra Wilhelmina K",
+        L"Dan", L"Evangeline Montgomery", L"Fitzwilliam Darcy of Derbyshire", L"Gus"};
+    const auto placeBytes = [](std::vector<unsigned char> (*bytes)()) {
+        return [bytes](const GameDriver& driver) { PlaceProfileFile(driver, bytes()); };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const GameDriver&)> place;
+        std::vector<std::wstring> told;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"a name length gone wrong", placeBytes([] {
+             const ProfileFileContents file = SevenPlayerFile();
+             std::vector<unsigned char> bytes = FileBytes(file);
+             bytes.at(RecordStart(file, 2) + 4) += 40;
+             return bytes;
+         }),
+         {L"Your saved games were damaged.", L"Some players may be lost.", L"Some hiscores were reset.",
+          L"A copy of the old file was kept."},
+         1},
+        {"a value out of range in a free slot", placeBytes([] {
+             const ProfileFileContents file = DistinctFile();
+             std::vector<unsigned char> bytes = FileBytes(file);
+             SetLongAt(bytes, RecordFieldsStart(file, 4) + 4, -5);
+             return bytes;
+         }),
+         {L"Your saved games were damaged.", L"A copy of the old file was kept."}, 1},
+        {"long names, progress reset and players lost",
+         [&longNames](const GameDriver& driver) {
+             ProfileFileContents file = SevenPlayerFile();
+             for (int i = 0; i < kProfileCount; ++i)
+                 file.profiles[static_cast<size_t>(i)].name = longNames[i];
+             std::vector<unsigned char> bytes = FileBytes(file);
+             for (int i = 0; i < 4; ++i)
+                 SetLongAt(bytes, RecordFieldsStart(file, i) + 4, -1);
+             bytes.resize(RecordFieldsStart(file, 5) + 20);
+             PlaceProfileFile(driver, bytes);
+         },
+         {L"Your saved games were damaged.",
+          L"Some progress of Annabel Maximilia..., Bartholomew Fitzg..., Cleopatra Wilhelm... and others was reset.",
+          L"Fitzwilliam Darcy... and the players after were lost.", L"Some hiscores were reset.",
+          L"A copy of the old file was kept."},
+         2},
+        // The longest reasons a file cannot be read, one that keeps it and one that moves it aside.
+        {"a link to a file that is gone",
+         [](const GameDriver& driver) {
+             fs::create_directories(driver.AppDataFolder());
+             fs::create_symlink(driver.AppDataFolder() / "gone.bin", ProfileFile(driver));
+         },
+         {L"Your saved games cannot be read:\nprofileskt.bin, the file it links to is missing.\n"
+          L"They are left as they are, so this\ntime your progress is not saved."},
+         1},
+        {"a folder in its place", [](const GameDriver& driver) { fs::create_directories(ProfileFile(driver)); },
+         {L"Your saved games could not be read:\nprofileskt.bin, it is a folder.\nIt was moved aside as\n"
+          L"profileskt.bin.damaged."},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDriver driver;
+        c.place(driver);
+        GameApp& app = driver.Start();
+        EXPECT_EQ(app.profileNoticeMessages, c.told);
+        ASSERT_TRUE(driver.RunToMainMenu());
+        std::vector<std::wstring> shown;
+        for (;;) {
+            StandardDialog* box = nullptr;
+            const bool opened = driver.RunUntil(
+                [&] {
+                    box = dynamic_cast<StandardDialog*>(app.GetDialog(MainMenu::kProfileNoticeDialog));
+                    return box != nullptr && box->GetState() == GameDialog::STATE_SHOWN;
+                },
+                600);
+            if (!opened)
+                break;
+            shown.push_back(box->GetLines());
+            MemoryImage scratch;
+            scratch.Create(8, 8);
+            std::unique_ptr<Graphics> g(scratch.GetGraphics());
+            g->SetFont(FONT_DIALOG);
+            const Rect text = box->GetTextRect(g.get());
+            EXPECT_GE(text.y, StandardDialog::kInset) << WStringToString(box->GetLines());
+            EXPECT_LE(text.y + text.height, box->GetFirstButton()->y - box->y) << WStringToString(box->GetLines());
+            // Gone, or already followed by the next box (which may take its place in memory as well).
+            driver.TypeText(L"\r");
+            ASSERT_TRUE(driver.RunUntil(
+                [&] {
+                    const auto* next = dynamic_cast<StandardDialog*>(app.GetDialog(MainMenu::kProfileNoticeDialog));
+                    return next == nullptr || next->GetState() == GameDialog::STATE_APPEARING;
+                },
+                600));
+        }
+        EXPECT_EQ(shown.size(), c.boxes);
+        EXPECT_EQ(Joined(shown), Joined(c.told));
         driver.Stop();
     }
 }
@@ -413,8 +522,9 @@ TEST_F(ProfilesInTheGame, AFileThatCannotBeWrittenLeavesNothingHalfWritten)
     EXPECT_TRUE(app.TakeProfileNotice().empty());
     // Apart from the program's own debug log.
     for (const fs::directory_entry& entry : fs::directory_iterator(driver.AppDataFolder())) {
-        if (entry.path().filename() != DEBUG_LOG_NAME)
+        if (entry.path().filename() != DEBUG_LOG_NAME) {
             EXPECT_EQ(entry.path().filename(), "profileskt.bin") << "left behind: " << entry.path();
+        }
     }
     // The shutdown save fails as well; then the way is cleared.
     driver.Stop();

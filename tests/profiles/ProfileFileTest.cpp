@@ -62,17 +62,6 @@ TEST(ProfileFile, TheSharedRecordsFollowTheSevenProfiles)
     EXPECT_EQ(LongAt(bytes, topScores + 296), 24110);
 }
 
-// Seven players, the fourth of them current, as a file the game wrote.
-ProfileFileContents SevenPlayerFile()
-{
-    ProfileFileContents file = DistinctFile();
-    const wchar_t* names[kProfileCount] = {L"Ann", L"Bj\u00f6rn", L"Cleo", L"Dan", L"Eve", L"Finn", L"Gus"};
-    for (int i = 0; i < kProfileCount; ++i)
-        file.profiles[static_cast<size_t>(i)] = DistinctProfile(names[i], i);
-    file.currentProfile = 3;
-    return file;
-}
-
 ProfileFileContents ReadBytes(const std::vector<unsigned char>& bytes, ProfileFileSalvage& salvage, bool* usable = nullptr)
 {
     Buffer buffer = BufferOf(bytes);
@@ -94,6 +83,20 @@ void ExpectFreeSlots(const ProfileFileContents& read, size_t from)
 }
 
 void Truncate(std::vector<unsigned char>& bytes, size_t size) { bytes.resize(std::min(bytes.size(), size)); }
+
+// The stored length of a record's name, leaving the bytes as they are.
+void SetNameLength(std::vector<unsigned char>& bytes, const ProfileFileContents& file, int record, int length)
+{
+    const size_t at = RecordStart(file, record) + 4;
+    bytes.at(at) = static_cast<unsigned char>(length & 0xFF);
+    bytes.at(at + 1) = static_cast<unsigned char>(length >> 8);
+}
+
+int NameLength(const std::vector<unsigned char>& bytes, const ProfileFileContents& file, int record)
+{
+    const size_t at = RecordStart(file, record) + 4;
+    return bytes.at(at) | bytes.at(at + 1) << 8;
+}
 
 using DamageFunction = std::function<void(std::vector<unsigned char>&, const ProfileFileContents&)>;
 
@@ -127,7 +130,18 @@ const Damage kDamages[] = {
          b.at(RecordStart(f, 5) + 4) = 0xFF;
          b.at(RecordStart(f, 5) + 5) = 0x7F;
      }, 5, 2, 3, false},
+    // A name length gone wrong inside the file: the bytes read as the name are not a name the game
+    // writes, and everything after it would be shifted. That player, those after it and the shared
+    // tables are lost; a current player before it stays current.
+    {"a name length 40 too long", [](auto& b, const auto& f) { SetNameLength(b, f, 2, NameLength(b, f, 2) + 40); },
+     2, 5, 0, false},
+    {"a name length of 255", [](auto& b, const auto& f) { SetNameLength(b, f, 2, 255); }, 2, 5, 0, false},
+    {"a name length 2 too long after the current player",
+     [](auto& b, const auto& f) { SetNameLength(b, f, 4, NameLength(b, f, 4) + 2); }, 4, 3, 3, false},
+    {"a name length of 0x8000", [](auto& b, const auto& f) { SetNameLength(b, f, 5, 0x8000); }, 5, 2, 3, false},
 };
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.what; }
 
 class DamagedProfileFile : public ::testing::TestWithParam<Damage> {};
 
@@ -238,6 +252,15 @@ TEST(ProfileFile, AFieldOutOfRangeIsResetAndTheRestOfThePlayerKept)
     ProfileFileSalvage salvage;
     EXPECT_EQ(ReadBytes(bytes, salvage).profiles[2].id, 0);
     EXPECT_EQ(salvage.playersMended, std::vector<std::wstring>{L"Cleo"});
+
+    // In a free slot it is damage all the same, but no player lost anything.
+    const ProfileFileContents twoPlayers = DistinctFile();
+    std::vector<unsigned char> freeSlot = FileBytes(twoPlayers);
+    SetLongAt(freeSlot, RecordFieldsStart(twoPlayers, 4) + 4, -5);
+    ProfileFileSalvage freeSlotSalvage;
+    ReadBytes(freeSlot, freeSlotSalvage);
+    EXPECT_TRUE(freeSlotSalvage.damaged);
+    EXPECT_TRUE(freeSlotSalvage.playersMended.empty());
 }
 
 // A value out of range in a hiscore row costs that value only, as in a player's record: it goes back
@@ -369,25 +392,60 @@ TEST(ProfileFile, ShiftedDataReadsToAStableState)
     }
 }
 
-TEST(ProfileFile, ANameLongerThanAnyWrittenIsCutAndTheRecordKept)
+// A player is made only of a record whose name the game can have written. Any other name (longer than
+// the create dialog lets anyone type, or with a NUL or another control byte) means the reader is not
+// where the record is: it and the records after it are lost, and the garbage is named nowhere.
+TEST(ProfileFile, ARecordIsKeptOnlyWithANameTheGameCanHaveWritten)
 {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the longest name a player can have", std::string(kMaxPlayerNameLength, 'x'), true},
+        {"Latin-1 letters, spaces and signs", "Zo\xeb M\xfcller-\xd8st !?", true},
+        {"one byte longer", std::string(kMaxPlayerNameLength + 1, 'x'), false},
+        {"255 bytes", std::string(255, 'x'), false},
+        {"a NUL", std::string("Cl\0o", 4), false},
+        {"a tab", "Cl\to", false},
+        {"an escape", "\x1b[2J", false},
+        {"DEL", "Cleo\x7f", false},
+    };
     const ProfileFileContents file = SevenPlayerFile();
-    // A writer of another build that kept longer names: 300 bytes.
-    PlayerProfile longName = file.profiles[0];
-    Buffer record;
-    longName.Write(record);
-    std::vector<unsigned char> bytes(record.data.begin(), record.data.begin() + record.GetDataLen());
-    bytes.erase(bytes.begin() + 6, bytes.begin() + 9);  // "Ann"
-    bytes[4] = 300 & 0xFF;
-    bytes[5] = 300 >> 8;
-    bytes.insert(bytes.begin() + 6, 300, 'x');
-    Buffer input = BufferOf(bytes);
-    ProfileFieldReader reader(input);
-    PlayerProfile read{PlayerProfile::Blank{}};
-    EXPECT_TRUE(read.Read(reader));
-    EXPECT_EQ(read.name, std::wstring(kMaxStoredNameLength, L'x'));
-    EXPECT_EQ(read.completedLevels, longName.completedLevels);
-    EXPECT_EQ(reader.Mended(), 1);
+    const std::vector<unsigned char> whole = FileBytes(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Record 2's name replaced, its length with it: everything else of the file stays in place.
+        std::vector<unsigned char> bytes(whole.begin(), whole.begin() + static_cast<long>(RecordStart(file, 2)));
+        bytes.insert(bytes.end(), whole.begin() + static_cast<long>(bytes.size()),
+                     whole.begin() + static_cast<long>(bytes.size() + 4));
+        bytes.push_back(static_cast<unsigned char>(c.name.size() & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(c.name.size() >> 8));
+        bytes.insert(bytes.end(), c.name.begin(), c.name.end());
+        bytes.insert(bytes.end(), whole.begin() + static_cast<long>(RecordFieldsStart(file, 2)), whole.end());
+
+        ProfileFileSalvage salvage;
+        const ProfileFileContents read = ReadBytes(bytes, salvage);
+        ExpectSameProfile(read.profiles[0], file.profiles[0]);
+        ExpectSameProfile(read.profiles[1], file.profiles[1]);
+        EXPECT_TRUE(salvage.playersMended.empty());
+        if (c.kept) {
+            EXPECT_FALSE(salvage.damaged) << salvage.problem;
+            PlayerProfile expected = file.profiles[2];
+            expected.name = NameFromFileBytes(c.name);
+            ExpectSameProfile(read.profiles[2], expected);
+            ExpectSameProfile(read.profiles[6], file.profiles[6]);
+            EXPECT_EQ(read.currentProfile, 3);
+        } else {
+            EXPECT_TRUE(salvage.damaged);
+            EXPECT_NE(salvage.problem.find("profile name"), std::string::npos) << salvage.problem;
+            ExpectFreeSlots(read, 2);
+            EXPECT_EQ(salvage.recordsLost, 5);
+            EXPECT_EQ(salvage.firstLostName, L"");
+            EXPECT_EQ(read.currentProfile, 0);
+        }
+    }
 }
 
 TEST(ProfileFile, ValuesAtTheEdgesOfTheirRangesAreAccepted)
@@ -395,7 +453,7 @@ TEST(ProfileFile, ValuesAtTheEdgesOfTheirRangesAreAccepted)
     ProfileFileContents file = DistinctFile();
     file.currentProfile = 1;
     PlayerProfile& edge = file.profiles[0];
-    edge.name = std::wstring(kMaxStoredNameLength, L'\u00e9');
+    edge.name = std::wstring(kMaxPlayerNameLength, L'\u00e9');
     edge.id = 32767;
     edge.completedLevels = 74;
     edge.difficulty = 0;

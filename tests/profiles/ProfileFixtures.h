@@ -145,6 +145,17 @@ inline ProfileFileContents DistinctFile()
     return file;
 }
 
+// Seven players, the fourth of them current, as a file the game wrote.
+inline ProfileFileContents SevenPlayerFile()
+{
+    ProfileFileContents file = DistinctFile();
+    const wchar_t* names[kProfileCount] = {L"Ann", L"Bj\u00f6rn", L"Cleo", L"Dan", L"Eve", L"Finn", L"Gus"};
+    for (int i = 0; i < kProfileCount; ++i)
+        file.profiles[static_cast<size_t>(i)] = DistinctProfile(names[i], i);
+    file.currentProfile = 3;
+    return file;
+}
+
 inline std::vector<unsigned char> FileBytes(const ProfileFileContents& contents)
 {
     Buffer buffer;

@@ -131,7 +131,7 @@ TEST(PlayerProfileRecord, NamesAreOneLatin1BytePerCharacterWhateverTheLocale)
         // A character one byte cannot hold makes the whole name empty, as the file has no other form.
         {L"Ann\u0100", ""},
         {L"\u20ac", ""},
-        {std::wstring(300, L'x'), std::string(kMaxStoredNameLength, 'x')},
+        {std::wstring(300, L'x'), std::string(kMaxPlayerNameLength, 'x')},
         {L"", ""},
     };
     for (const Case& c : cases) {
