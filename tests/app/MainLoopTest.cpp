@@ -275,7 +275,9 @@ TEST_F(MainLoopTest, ShutdownFromAnotherThreadRunsOnTheMainThread)
             mLoadingDone = 2;
             progressDuringLoading = GetLoadingProgress();
             Shutdown();
-            flagSetByLoader = mShutdownRequested && !mShutDown;
+            // Only the request is this thread's to see: the main thread may already have acted on it
+            // (where the shutdown ran is checked through OnShutdown).
+            flagSetByLoader = mShutdownRequested.load();
         }
         void OnShutdown() override { shutdownThread = Platform::CurrentThreadId(); }
         double progressDuringLoading = -1;
