@@ -362,16 +362,20 @@ TEST(ProfileFileInTheGame, TheNoticeNamesRealPlayersOnlyAndEachBoxFits)
         EXPECT_EQ(app.profileNoticeMessages, c.told);
         ASSERT_TRUE(driver.RunToMainMenu());
         std::vector<std::wstring> shown;
-        for (;;) {
+        const auto noticeBox = [&app] {
+            return dynamic_cast<StandardDialog*>(app.GetDialog(MainMenu::kProfileNoticeDialog));
+        };
+        // The first box waits for the menu's opening; the menu opens each next box on the update after
+        // one closes, so a box that is not there a few updates later is not coming.
+        ASSERT_TRUE(driver.RunUntil([&] { return noticeBox() != nullptr; }, 600));
+        while (noticeBox() != nullptr || driver.RunUntil([&] { return noticeBox() != nullptr; }, 5)) {
             StandardDialog* box = nullptr;
-            const bool opened = driver.RunUntil(
+            ASSERT_TRUE(driver.RunUntil(
                 [&] {
-                    box = dynamic_cast<StandardDialog*>(app.GetDialog(MainMenu::kProfileNoticeDialog));
+                    box = noticeBox();
                     return box != nullptr && box->GetState() == GameDialog::STATE_SHOWN;
                 },
-                600);
-            if (!opened)
-                break;
+                600));
             shown.push_back(box->GetLines());
             MemoryImage scratch;
             scratch.Create(8, 8);
@@ -384,7 +388,7 @@ TEST(ProfileFileInTheGame, TheNoticeNamesRealPlayersOnlyAndEachBoxFits)
             driver.TypeText(L"\r");
             ASSERT_TRUE(driver.RunUntil(
                 [&] {
-                    const auto* next = dynamic_cast<StandardDialog*>(app.GetDialog(MainMenu::kProfileNoticeDialog));
+                    const StandardDialog* next = noticeBox();
                     return next == nullptr || next->GetState() == GameDialog::STATE_APPEARING;
                 },
                 600));
