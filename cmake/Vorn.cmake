@@ -22,6 +22,18 @@ function(vorn_precompile_std target)
   set_property(GLOBAL PROPERTY VORN_PCH_OWNER ${target})
 endfunction()
 
+# vorn_unity_library(<target>)
+# A module's files are compiled as one translation unit: under the sanitizers most of a file's compile
+# time goes to instrumenting the same inline code of the headers it includes, once per file, so a module
+# costs about half as much as one unit. A file that cannot share a unit with its neighbours (one that
+# includes the X11 headers, whose macros take common names) sets SKIP_UNITY_BUILD_INCLUSION.
+option(ZG_UNITY_LIBS "Compile each engine and platform module and the data-set generator as one translation unit" ON)
+function(vorn_unity_library target)
+  if(ZG_UNITY_LIBS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
+endfunction()
+
 # vorn_module(<name> [DEPS targets...])
 # Compiles every .cpp/.c below the current folder into an OBJECT library `<name>`.
 # The three libraries (vorn_platform, vorn_engine, vorn_game) are made of these modules,
@@ -39,6 +51,7 @@ function(vorn_module name)
   endif()
   add_library(${name} OBJECT ${srcs})
   vorn_precompile_std(${name})
+  vorn_unity_library(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VORN_MODULES_${VORN_LIBRARY} ${name})

@@ -18,12 +18,12 @@ struct Value {
     std::vector<uint8_t> data;
 };
 
-struct Key {
+struct StoredKey {
     std::string path; // sub-key path as first written, '\\'-separated, may be empty
     std::map<std::string, Value> values; // by upper-cased name
 };
 
-using KeyMap = std::map<std::string, Key>; // by upper-cased sub-key path
+using KeyMap = std::map<std::string, StoredKey>; // by upper-cased sub-key path
 
 struct Location {
     std::string file;
@@ -199,7 +199,7 @@ std::string Serialise(const KeyMap& keys)
 KeyMap Parse(const std::string& text)
 {
     KeyMap keys;
-    Key* current = nullptr;
+    StoredKey* current = nullptr;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -215,7 +215,7 @@ KeyMap Parse(const std::string& text)
                 current = nullptr;
                 continue;
             }
-            Key& key = keys[Upper(path)];
+            StoredKey& key = keys[Upper(path)];
             key.path = path;
             current = &key;
             continue;
@@ -278,7 +278,7 @@ bool WriteSetting(const std::string& keyPath, const std::string& valueName, uint
     SettingsFiles& files = Files();
     std::lock_guard lock(files.mutex);
     KeyMap keys = files.Load(where.file);
-    Key& key = keys[Upper(where.subKey)];
+    StoredKey& key = keys[Upper(where.subKey)];
     if (key.path.empty())
         key.path = where.subKey;
     Value& value = key.values[Upper(valueName)];

@@ -54,12 +54,6 @@ long long PieceValue(const std::string& piece)
 
 std::string JumpTimeKeyPath(const VornAppBase& app) { return "SOFTWARE\\" + RemoveTrailingSlash(app.mRegistryKey); }
 
-WidgetManager* ManagerOf(VornAppBase& app)
-{
-    auto* const root = dynamic_cast<WidgetManagerRoot*>(app.WidgetRoot());
-    return root != nullptr ? &root->Manager() : nullptr;
-}
-
 // Playback takes no real input, so the dialog's input is handed to the widgets here rather than
 // through the deferred messages; everything else goes the usual way.
 bool RouteDialogInput(VornAppBase& app, const Platform::Message& message, Dialog& dialog)
@@ -110,7 +104,7 @@ bool RouteDialogInput(VornAppBase& app, const Platform::Message& message, Dialog
 // not caught up afterwards.
 int RunDemoDialog(VornAppBase& app, Dialog* dialog, Widget* focus)
 {
-    WidgetManager* const manager = ManagerOf(app);
+    WidgetManager* const manager = ManagerBehind(app.WidgetRoot());
     if (manager == nullptr) {
         delete dialog;
         return -1;

@@ -10,12 +10,6 @@ namespace {
 constexpr int kYesButtonBase = 2000;
 constexpr int kNoButtonBase = 3000;
 
-// The widget manager behind the application's widget-tree seam; null while no manager is installed.
-WidgetManager* ManagerOf(const VornAppBase& app) {
-    auto* const root = dynamic_cast<WidgetManagerRoot*>(app.WidgetRoot());
-    return root != nullptr ? &root->Manager() : nullptr;
-}
-
 }  // namespace
 
 Dialog* VornAppBase::NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
@@ -53,7 +47,7 @@ void VornAppBase::AddDialogWithId(int id, Dialog* dialog)
     }
     dialogMap[id] = dialog;
     dialogList.push_back(dialog);
-    WidgetManager* const manager = ManagerOf(*this);
+    WidgetManager* const manager = ManagerBehind(WidgetRoot());
     if (manager == nullptr)
         return;
     manager->AddWidget(dialog);
@@ -77,7 +71,7 @@ bool VornAppBase::KillDialogEx(int id, bool removeWidget, bool deleteWidget)
         dialog->result = 0;
     dialogList.remove(dialog);
     dialogMap.erase(found);
-    WidgetManager* const manager = ManagerOf(*this);
+    WidgetManager* const manager = ManagerBehind(WidgetRoot());
     if (manager != nullptr && (removeWidget || deleteWidget))
         manager->RemoveWidget(dialog);
     if (dialog->IsModal()) {
@@ -111,7 +105,7 @@ void VornAppBase::OnDialogButtonClick(int dialogId, int buttonId)
 
 void VornAppBase::DeleteAllDialogs()
 {
-    WidgetManager* const manager = ManagerOf(*this);
+    WidgetManager* const manager = ManagerBehind(WidgetRoot());
     for (const auto& [id, dialog] : dialogMap) {
         if (manager != nullptr)
             manager->RemoveWidget(dialog);

@@ -309,8 +309,7 @@ private:
 
     WidgetManager* Widgets() const
     {
-        auto* root = dynamic_cast<WidgetManagerRoot*>(mApp.WidgetRoot());
-        return root != nullptr ? &root->Manager() : nullptr;
+        return ManagerBehind(mApp.WidgetRoot());
     }
 
     // The settings the display reads; a system dialog and the vsync setting change while the game runs.

@@ -21,4 +21,11 @@ inline bool ReadableSource(MemoryImage* image, SourceView* out)
     return out->bits != nullptr;
 }
 
+// The image has been drawn from at least once.
+inline void MarkDrawn(Image* src)
+{
+    if (src != nullptr)
+        src->drawn = 1;
+}
+
 }  // namespace Vorn::Blit

@@ -18,13 +18,8 @@ Blit::ArgbView ViewOf(const MemoryImage& image, std::uint32_t* bits)
     return Blit::ArgbView{bits, image.width, image.width, image.height};
 }
 
+using Blit::MarkDrawn;
 using Blit::ReadableSource;
-
-void MarkDrawn(Image* src)
-{
-    if (src != nullptr)
-        src->drawn = 1;
-}
 
 // Operations that take a clip rectangle never draw outside the image, whatever clip they are given.
 Rect ClipToImage(const Rect& clip, const Image& image)

@@ -16,11 +16,7 @@ using namespace Platform;
 
 namespace {
 
-void MarkDrawn(Image* src)
-{
-    if (src != nullptr)
-        src->drawn = 1;
-}
+using Blit::MarkDrawn;
 
 Blit::SurfaceTarget TargetOf(const DDImage& image)
 {

@@ -498,11 +498,10 @@ void DebugTools::UpdateFrameRateOverlay()
 void DebugTools::UpdateMousePositionOverlay()
 {
     DDImage* image = MakeOverlayImage(mFpsFont, mFpsImage);
-    auto* root = dynamic_cast<WidgetManagerRoot*>(mApp.WidgetRoot());
-    if (image == nullptr || root == nullptr)
+    const WidgetManager* const widgets = ManagerBehind(mApp.WidgetRoot());
+    if (image == nullptr || widgets == nullptr)
         return;
-    const WidgetManager& widgets = root->Manager();
-    WriteOverlayText(image, mFpsFont.get(), StrFormat("%d,%d", widgets.lastMouseX, widgets.lastMouseY));
+    WriteOverlayText(image, mFpsFont.get(), StrFormat("%d,%d", widgets->lastMouseX, widgets->lastMouseY));
 }
 
 void DebugTools::UpdateDemoTimeOverlay()

@@ -43,8 +43,6 @@ TLVertex Plain(float x, float y, std::uint32_t color)
     return v;
 }
 
-std::uint32_t PackedColor(const Color& color) { return static_cast<std::uint32_t>(color.ToInt()); }
-
 }  // namespace
 
 D3DInterface::D3DInterface()

@@ -14,13 +14,6 @@ namespace {
 
 ImageSet* ImagesOf(DDInterface* display) { return display ? display->imageSet : nullptr; }
 
-template <class T>
-void FreeArray(T*& p)
-{
-    delete[] p;
-    p = nullptr;
-}
-
 // ARGB to the display's layout, cutting each channel to its width.
 std::uint32_t ToSurfacePixel(std::uint32_t p, const NativeDisplay& d)
 {

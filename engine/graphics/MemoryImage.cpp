@@ -25,13 +25,6 @@ T* CopyArray(const T* from, std::size_t count)
     return copy;
 }
 
-template <typename T>
-void FreeArray(T*& array)
-{
-    delete[] array;
-    array = nullptr;
-}
-
 // Fills one row of run-length bytes: each byte counts the pixels from it to the end of its run of one
 // class, capped at 255.
 template <typename ClassOf>

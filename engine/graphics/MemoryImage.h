@@ -119,6 +119,14 @@ public:
 
     int PixelCount() const { return width * height; }
 
+protected:
+    template <typename T>
+    static void FreeArray(T*& array)
+    {
+        delete[] array;
+        array = nullptr;
+    }
+
 private:
     void Init(ImageSet* set);
     void FreeBits();

@@ -9,6 +9,7 @@
 
 #include "engine/graphics/DXResult.h"
 #include "engine/graphics/SelfTest3DDevice.h"
+#include "engine/util/Common.h"
 #include "platform/Settings.h"
 
 namespace Vorn {
@@ -29,19 +30,6 @@ std::string Lower(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string Trim(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
 }
 
 bool Contains(const std::string& haystack, const char* needle)
@@ -360,7 +348,7 @@ bool D3DTester::Init()
         if (device == nullptr)
             return Fail(reason.empty() ? "No 3D device" : reason);
 
-        AdapterIdentifier adapter;
+        Vorn::AdapterIdentifier adapter;
         ThrowOnError(device->GetAdapterIdentifier(adapter), "GetDeviceIdentifier");
         displayGUID = adapter.guid;
         driverName = adapter.driverName;

@@ -54,7 +54,7 @@ struct LockedPixels {
 class SelfTestDevice {
 public:
     virtual ~SelfTestDevice() = default;
-    virtual HRESULT GetAdapterIdentifier(AdapterIdentifier& out) = 0;
+    virtual HRESULT GetAdapterIdentifier(Vorn::AdapterIdentifier& out) = 0;
     virtual HRESULT GetAvailableVidMem(std::uint32_t& totalBytes) = 0;
     virtual HRESULT CreateRenderTarget(int width, int height) = 0;
     virtual HRESULT CreateDevice() = 0;

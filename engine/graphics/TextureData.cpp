@@ -16,8 +16,6 @@ using Platform::Texture3D;
 
 namespace {
 
-std::uint32_t PackedColor(const Color& color) { return static_cast<std::uint32_t>(color.ToInt()); }
-
 // The preferred texture length of each length below 1024: one texture of the next power of two when
 // that wastes at most 64 texels, else the largest smaller power of two whose leftover is small or is
 // itself a power of two.

@@ -18,6 +18,9 @@ namespace Vorn {
 
 class MemoryImage;
 
+// A colour as the 3D device's vertices carry it.
+inline std::uint32_t PackedColor(const Color& color) { return static_cast<std::uint32_t>(color.ToInt()); }
+
 struct TexturePiece {
     Platform::Texture3D* surface = nullptr;  // one counted reference
     int width = 0;

@@ -50,11 +50,6 @@ bool StartsWithQuote(const std::string& token)
     return !token.empty() && (token[0] == '\'' || token[0] == '"');
 }
 
-const std::string& TokenOf(const DataElement* element)
-{
-    return static_cast<const SingleDataElement*>(element)->value;
-}
-
 // Only called on trees already bounded by MAX_LIST_DEPTH, so the recursion is shallow.
 int ListDepth(const DataElement* element)
 {

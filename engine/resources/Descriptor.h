@@ -30,6 +30,12 @@ public:
     DataElement* Clone() const override { return new SingleDataElement(*this); }
 };
 
+// The token of an element known not to be a list.
+inline const std::string& TokenOf(const DataElement* element)
+{
+    return static_cast<const SingleDataElement*>(element)->value;
+}
+
 class ListDataElement : public DataElement {
 public:
     std::vector<DataElement*> items;  // owned

@@ -34,11 +34,6 @@ namespace {
 const std::string kInvalidType = "Invalid Paramater Type";
 const std::string kSizeMismatch = "List Size Mismatch";
 
-const std::string& TokenOf(const DataElement* element)
-{
-    return static_cast<const SingleDataElement*>(element)->value;
-}
-
 // What went wrong while a command applied what it could; raised once the command is done.
 struct CommandStatus {
     bool invalidType = false;

@@ -3,6 +3,7 @@
 
 #include "engine/resources/PakFile.h"
 #include "engine/sound/DSoundInstance.h"
+#include "engine/sound/WaveBytes.h"
 #include "engine/util/Common.h"
 #include "platform/Clock.h"
 
@@ -214,20 +215,6 @@ int16_t ExpandMuLaw(uint8_t byte) {
         magnitude = (0x8F - m) * 256 + 0xFE0;
     }
     return static_cast<int16_t>(sign * magnitude * 4);
-}
-
-void PutU16LE(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32LE(std::vector<uint8_t>& out, uint32_t value) {
-    PutU16LE(out, value & 0xFFFF);
-    PutU16LE(out, value >> 16);
-}
-
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {

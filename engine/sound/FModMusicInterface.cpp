@@ -1,5 +1,6 @@
 #include "engine/sound/FModMusicInterface.h"
 
+#include "engine/sound/WaveBytes.h"
 #include "engine/util/Common.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -17,20 +18,6 @@ std::atomic<int> gFModRefCount{0};
 namespace {
 
 constexpr const char* kLibraryName = "fmod.dll";
-
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
-}
-
-void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
 
 int ChannelsOf(unsigned mode) {
     return (mode & Platform::kSampleMono) != 0 ? 1 : 2;
@@ -59,18 +46,18 @@ bool WriteSampleAsWave(Platform::SampleLibrary& library, Platform::LibrarySample
     std::vector<uint8_t> out;
     out.reserve(44 + lockedLength);
     PutTag(out, "RIFF");
-    PutU32(out, dataLength + 36);
+    PutU32LE(out, dataLength + 36);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    PutU32(out, 16);
-    PutU16(out, 1);
-    PutU16(out, static_cast<uint32_t>(channels));
-    PutU32(out, static_cast<uint32_t>(frequency));
-    PutU32(out, static_cast<uint32_t>(frequency) * blockAlign);
-    PutU16(out, blockAlign);
-    PutU16(out, static_cast<uint32_t>(bits));
+    PutU32LE(out, 16);
+    PutU16LE(out, 1);
+    PutU16LE(out, static_cast<uint32_t>(channels));
+    PutU32LE(out, static_cast<uint32_t>(frequency));
+    PutU32LE(out, static_cast<uint32_t>(frequency) * blockAlign);
+    PutU16LE(out, blockAlign);
+    PutU16LE(out, static_cast<uint32_t>(bits));
     PutTag(out, "data");
-    PutU32(out, dataLength);
+    PutU32LE(out, dataLength);
     const auto* bytes = static_cast<const uint8_t*>(locked);
     out.insert(out.end(), bytes, bytes + lockedLength);
     library.SampleUnlock(sample, locked, second, lockedLength, secondLength);

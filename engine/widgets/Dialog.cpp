@@ -20,14 +20,11 @@ std::wstring DIALOG_CANCEL_STRING = L"CANCEL";
 
 namespace {
 
-constexpr char kDefaultFace[] = "Arial Unicode MS";
 constexpr int kDefaultButtonHeight = 24;
 // How far a dragged dialog may stick out of the screen on each side.
 constexpr int kDragOverhang = 8;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorDragging = 2;
 
-Font* MakeDefaultFont(int pointSize) { return new SysFont(nullptr, kDefaultFace, pointSize, 0, false, false, false); }
+Font* MakeDefaultFont(int pointSize) { return new SysFont(nullptr, Widget::kDefaultFace, pointSize, 0, false, false, false); }
 
 Font* CopyOf(Font* font) { return font != nullptr ? font->Clone() : nullptr; }
 

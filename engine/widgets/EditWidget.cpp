@@ -37,9 +37,6 @@ constexpr wchar_t kCharPaste = 22;
 constexpr wchar_t kCharCut = 24;
 constexpr wchar_t kCharUndo = 26;
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorText = 3;
-
 // The application the widget lives in: its manager's, else the global one.
 VornAppBase* OwningApp(const WidgetManager* manager) {
     if (manager != nullptr && manager->app != nullptr) {

@@ -12,9 +12,6 @@ namespace Vorn {
 
 namespace {
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorDragging = 2;
-
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 }  // namespace

@@ -16,9 +16,6 @@ namespace {
 
 const Color kOpaqueBlack(0, 0, 0, 255);
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHand = 1;
-
 }  // namespace
 
 Widget::Widget() = default;

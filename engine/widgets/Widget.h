@@ -98,6 +98,14 @@ public:
 
     // Splits a click code into the converted button and click count.
     static void DecodeClickCode(int clickCode, int* button, int* clickCount);
+
+    // The application's cursor numbers, as the widgets ask for them.
+    static constexpr int kCursorArrow = 0;
+    static constexpr int kCursorHand = 1;
+    static constexpr int kCursorDragging = 2;
+    static constexpr int kCursorText = 3;
+    // The face of the system font a widget makes for itself when it is given none.
+    static constexpr char kDefaultFace[] = "Arial Unicode MS";
 };
 
 }  // namespace Vorn

@@ -44,4 +44,11 @@ private:
     WidgetManager manager_;
 };
 
+// The widget manager behind an application's widget-tree seam; null while no manager is installed.
+inline WidgetManager* ManagerBehind(WidgetRootSeam* root)
+{
+    auto* const managerRoot = dynamic_cast<WidgetManagerRoot*>(root);
+    return managerRoot != nullptr ? &managerRoot->Manager() : nullptr;
+}
+
 }  // namespace Vorn

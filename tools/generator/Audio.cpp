@@ -7,20 +7,11 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include "tools/generator/PaintKit.h"
+
 namespace Vorn::Gen {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-std::uint32_t Hash(const std::string& text) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 16777619u;
-    }
-    return hash;
-}
 
 // Deterministic noise (xorshift), -1..1.
 class Noise {
@@ -37,10 +28,6 @@ private:
     std::uint32_t mState;
 };
 
-bool Has(const std::string& text, const char* word) {
-    return text.find(word) != std::string::npos;
-}
-
 // `word` standing alone: no letter right before or after it.
 bool HasWord(const std::string& text, const char* word) {
     const std::string w = word;
@@ -52,12 +39,6 @@ bool HasWord(const std::string& text, const char* word) {
             return true;
     }
     return false;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::vector<float> Silence(float seconds) {

@@ -13,7 +13,6 @@ namespace Vorn::Gen {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDiagonal = 0.70710678f;
 
 struct Direction {

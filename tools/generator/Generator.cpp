@@ -12,17 +12,12 @@
 #include "tools/generator/CardLists.h"
 #include "tools/generator/Fonts.h"
 #include "tools/generator/Output.h"
+#include "tools/generator/PaintKit.h"
 #include "tools/generator/Pictures.h"
 
 namespace Vorn::Gen {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string StripPrefix(const std::string& id) {
     for (const char* prefix : {"IMAGE_", "FONT_", "SOUND_"}) {

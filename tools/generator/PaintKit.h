@@ -15,6 +15,7 @@ namespace Vorn::Gen {
 inline const Rgba kWhite = MakeRgb(255, 255, 255);
 inline const Rgba kBlack = MakeRgb(0, 0, 0);
 inline const Rgba kOutline = MakeRgb(40, 25, 15);
+inline constexpr float kPi = 3.14159265f;
 
 bool Has(const std::string& text, const char* word);
 bool StartsWith(const std::string& text, const char* prefix);
