@@ -22,17 +22,19 @@ function(vorn_precompile_std target)
   set_property(GLOBAL PROPERTY VORN_PCH_OWNER ${target})
 endfunction()
 
-# vorn_unity_library(<target>)
-# A module's files are compiled as one translation unit: under the sanitizers most of a file's compile
-# time goes to instrumenting the same inline code of the headers it includes, once per file, so a module
-# costs about half as much as one unit. A file that cannot share a unit with its neighbours (one that
-# includes the X11 headers, whose macros take common names) sets SKIP_UNITY_BUILD_INCLUSION.
-option(ZG_UNITY_LIBS "Compile each engine and platform module and the data-set generator as one translation unit" ON)
-function(vorn_unity_library target)
-  if(ZG_UNITY_LIBS)
+# vorn_one_unit(<target> <option>)
+# The target's files are compiled as one translation unit while the option is on. A file that cannot
+# share a unit with its neighbours sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.
+function(vorn_one_unit target option)
+  if(${option})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
 endfunction()
+
+# Under the sanitizers most of a file's compile time goes to instrumenting the same inline code of the
+# headers it includes, once per file, so a module compiled as one unit costs about half as much. The
+# files that include the X11 headers, whose macros take common names, stay out of their unit.
+option(ZG_UNITY_LIBS "Compile each engine and platform module and the data-set generator as one translation unit" ON)
 
 # vorn_module(<name> [DEPS targets...])
 # Compiles every .cpp/.c below the current folder into an OBJECT library `<name>`.
@@ -51,23 +53,16 @@ function(vorn_module name)
   endif()
   add_library(${name} OBJECT ${srcs})
   vorn_precompile_std(${name})
-  vorn_unity_library(${name})
+  vorn_one_unit(${name} ZG_UNITY_LIBS)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY VORN_MODULES_${VORN_LIBRARY} ${name})
 endfunction()
 
-# vorn_test_build_options(<target>)
 # Test files are mostly the same large headers (GoogleTest, gmock, the engine's) around a little
 # code of their own, so a folder's files are compiled as one translation unit: the headers are
-# parsed once per folder instead of once per file. A file that cannot share a unit with its
-# neighbours sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.
+# parsed once per folder instead of once per file.
 option(ZG_UNITY_TESTS "Compile each test folder as one translation unit" ON)
-function(vorn_test_build_options target)
-  if(ZG_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  endif()
-endfunction()
 
 # vorn_tests(<name> LIBS targets...)
 # One GoogleTest executable from every .cpp in the current folder, run by ctest as one test: its
@@ -83,7 +78,7 @@ function(vorn_tests name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  vorn_test_build_options(test_${name})
+  vorn_one_unit(test_${name} ZG_UNITY_TESTS)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   set(test_environment
       "VORN_BACKEND=headless;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")

@@ -412,10 +412,8 @@ void VornAppBase::TellWhereFilesGo(const WriteFolderChoice& choice, bool evenToT
     const std::string where = !choice.folder           ? "cannot be written"
                               : choice.folder->empty() ? "go to the folder given with -changedir"
                                                        : "go to \"" + *choice.folder + "\"";
-    if (choice.problem.empty())
-        std::fprintf(stderr, "Crash reports, demos and screenshots %s\n", where.c_str());
-    else
-        std::fprintf(stderr, "%s: crash reports, demos and screenshots %s\n", choice.problem.c_str(), where.c_str());
+    const std::string files = choice.problem.empty() ? "Crash reports" : choice.problem + ": crash reports";
+    std::fprintf(stderr, "%s, demos and screenshots %s\n", files.c_str(), where.c_str());
     std::fflush(stderr);
 }
 

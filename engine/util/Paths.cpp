@@ -70,18 +70,27 @@ void TellStandInLost() {
     say("\" was changed after start-up: crash reports, demos and screenshots are no longer written\n");
 }
 
-// Async-signal-safe. True unless the write folder is the stand-in and that fails its check.
-bool StandInStillOurs() {
-    if (!gWriteFolderGuarded) {
-        return true;
-    }
+// Async-signal-safe. The guarded stand-in opened after its check, or -1 (and given up for the run)
+// when it fails.
+int OpenCheckedStandIn() {
     if (gStandInLost.load()) {
-        return false;
+        return -1;
     }
     const int fd = Platform::OpenSamePrivateFolder(gWriteFolder->c_str(), gStandInIdentity);
     if (fd < 0) {
         gStandInLost.store(true);
         TellStandInLost();
+    }
+    return fd;
+}
+
+// Async-signal-safe. True unless the write folder is the stand-in and that fails its check.
+bool StandInStillOurs() {
+    if (!gWriteFolderGuarded) {
+        return true;
+    }
+    const int fd = OpenCheckedStandIn();
+    if (fd < 0) {
         return false;
     }
     close(fd);
@@ -349,15 +358,7 @@ int OpenWriteFolder() {
         return -1;
     }
     if (gWriteFolderGuarded) {
-        if (gStandInLost.load()) {
-            return -1;
-        }
-        const int fd = Platform::OpenSamePrivateFolder(gWriteFolder->c_str(), gStandInIdentity);
-        if (fd < 0) {
-            gStandInLost.store(true);
-            TellStandInLost();
-        }
-        return fd;
+        return OpenCheckedStandIn();
     }
     return open(gWriteFolder->empty() ? "." : gWriteFolder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }

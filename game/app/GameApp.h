@@ -184,11 +184,11 @@ public:
     // text is one message, which the main menu keeps whole on one page of its notice.
     void AddProfileNotice(const std::wstring& text);
     // All messages, one line after another.
+    std::wstring ProfileNotice() const;
     std::wstring TakeProfileNotice();
     std::vector<std::wstring> TakeProfileNoticeMessages();
     void TellSaveFailure();
     void TellSaveFolderUnwritable();
-    std::wstring profileNotice;
     std::vector<std::wstring> profileNoticeMessages;
     bool profileSaveFailureTold = false;
     // The profile file is there but cannot be read (no permission, a link to nothing): it is left as it

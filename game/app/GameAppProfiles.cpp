@@ -31,20 +31,6 @@ std::string ProfileFilePath() { return GetAppDataFolder() + kProfileFileName; }
 
 bool IsProfileIndex(int i) { return i >= 0 && i < kProfileCount; }
 
-void AddNoticeLine(std::wstring& notice, const std::wstring& line)
-{
-    if (!notice.empty())
-        notice += L"\n";
-    notice += line;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::string native = Platform::NativePath(path);
-    const size_t slash = native.rfind('/');
-    return slash == std::string::npos ? native : native.substr(slash + 1);
-}
-
 // A profile file that is a link stays one: the saves go to the file it leads to and are written whole
 // in that file's folder, as whoever made the link keeps the saves there on purpose (the data folder
 // is private, so nobody else can have put it there). A link that leads nowhere is left as it is.
@@ -169,13 +155,13 @@ struct UnreadableOutcome {
 UnreadableOutcome ProtectUnreadableFile(const std::string& path)
 {
     const ReadFailure failure = WhyUnreadable(path);
-    const std::wstring name = ToWide(FileNameOf(path));
+    const std::wstring name = ToWide(GetFileName(path));
     DebugOutput("Profiles: \"" + path + "\" cannot be read (" + ToNarrow(failure.why) + ")\n");
     if (failure.lasting) {
         const std::string aside = MoveUnreadableFileAside(path);
         if (!aside.empty())
             return {L"Your saved games could not be read:\n" + name + L", " + failure.why + L".\nIt was moved aside as\n" +
-                        ToWide(FileNameOf(aside)) + L".",
+                        ToWide(GetFileName(aside)) + L".",
                     true};
     }
     DebugOutput("Profiles: nothing is saved over it in this run\n");
@@ -489,16 +475,21 @@ void GameApp::LoadProfiles()
 
 void GameApp::AddProfileNotice(const std::wstring& text)
 {
-    if (text.empty())
-        return;
-    AddNoticeLine(profileNotice, text);
-    profileNoticeMessages.push_back(text);
+    if (!text.empty())
+        profileNoticeMessages.push_back(text);
+}
+
+std::wstring GameApp::ProfileNotice() const
+{
+    std::wstring notice;
+    for (const std::wstring& message : profileNoticeMessages)
+        notice += (notice.empty() ? L"" : L"\n") + message;
+    return notice;
 }
 
 std::wstring GameApp::TakeProfileNotice()
 {
-    std::wstring notice;
-    notice.swap(profileNotice);
+    std::wstring notice = ProfileNotice();
     profileNoticeMessages.clear();
     return notice;
 }
@@ -507,7 +498,6 @@ std::vector<std::wstring> GameApp::TakeProfileNoticeMessages()
 {
     std::vector<std::wstring> messages;
     messages.swap(profileNoticeMessages);
-    profileNotice.clear();
     return messages;
 }
 

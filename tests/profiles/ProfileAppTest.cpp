@@ -261,7 +261,7 @@ TEST(ProfileFileInTheGame, ADamagedFileKeepsItsIntactPlayersAndIsKeptAsideOnce)
         for (int i = 0; i < c.intact; ++i)
             ExpectSameProfile(*app.GetProfile(i), file.profiles[static_cast<size_t>(i)]);
         EXPECT_EQ(Contents(Damaged(driver)), bytes);
-        EXPECT_NE(app.profileNotice.find(c.told), std::wstring::npos) << WStringToString(app.profileNotice);
+        EXPECT_NE(app.ProfileNotice().find(c.told), std::wstring::npos) << WStringToString(app.ProfileNotice());
 
         // Told at the main menu, in the game's own box, once.
         ASSERT_TRUE(driver.RunToMainMenu());
@@ -274,7 +274,7 @@ TEST(ProfileFileInTheGame, ADamagedFileKeepsItsIntactPlayersAndIsKeptAsideOnce)
         // The mended file is saved at the end; the next start finds nothing to mend or keep.
         driver.Stop();
         GameApp& again = driver.Start();
-        EXPECT_TRUE(again.profileNotice.empty()) << WStringToString(again.profileNotice);
+        EXPECT_TRUE(again.ProfileNotice().empty()) << WStringToString(again.ProfileNotice());
         for (int i = 0; i < c.intact; ++i)
             ExpectSameProfile(*again.GetProfile(i), file.profiles[static_cast<size_t>(i)]);
         EXPECT_FALSE(fs::exists(Damaged(driver, 2)));
@@ -410,7 +410,7 @@ TEST(ProfileFileInTheGame, AFileWithNothingUsableIsKeptAsideAndTheGameStartsFres
         GameApp& app = driver.Start();
         ExpectFreshDefaults(app);
         EXPECT_EQ(Contents(Damaged(driver)), bytes);
-        EXPECT_NE(app.profileNotice.find(L"could not be read"), std::wstring::npos);
+        EXPECT_NE(app.ProfileNotice().find(L"could not be read"), std::wstring::npos);
         app.CreateProfile(L"New");
         driver.Stop();
         EXPECT_EQ(Contents(Damaged(driver)), bytes);
@@ -427,7 +427,7 @@ TEST_F(ProfilesInTheGame, AFileTooLargeToReadIsMovedAsideWhole)
     fs::resize_file(ProfileFile(), Platform::kWholeFileBytesMax + 1);
     GameApp& app = driver.Start();
     ExpectFreshDefaults(app);
-    EXPECT_NE(app.profileNotice.find(L"could not be read"), std::wstring::npos);
+    EXPECT_NE(app.ProfileNotice().find(L"could not be read"), std::wstring::npos);
     EXPECT_FALSE(fs::exists(ProfileFile()));
     ASSERT_TRUE(fs::exists(Damaged()));
     EXPECT_EQ(fs::file_size(Damaged()), Platform::kWholeFileBytesMax + 1);
@@ -448,7 +448,7 @@ TEST_F(ProfilesInTheGame, AHiscoreRowWithADifficultyOutOfRangeKeepsItsScore)
     EXPECT_EQ(entry->name, L"H1");
     EXPECT_EQ(entry->score, 89000);
     EXPECT_EQ(entry->difficulty, 0);
-    EXPECT_NE(app.profileNotice.find(L"Some hiscores were reset."), std::wstring::npos);
+    EXPECT_NE(app.ProfileNotice().find(L"Some hiscores were reset."), std::wstring::npos);
 }
 
 // What interrupted saves of earlier runs left goes at the start: beside the file and beside its

@@ -177,7 +177,7 @@ void CheckRow(const AccessRow& row, Findings& findings)
     const bool wasLink = fs::is_symlink(file);
 
     GameApp& app = driver.Start();
-    const std::wstring notice = app.profileNotice;
+    const std::wstring notice = app.ProfileNotice();
     if (row.readable) {
         findings.Check(app.GetProfile(6)->name == L"Gus" && app.GetCurrentProfileIndex() == 3, "players not read");
         findings.Check(notice.empty(), "told", WStringToString(notice));
@@ -209,7 +209,7 @@ void CheckRow(const AccessRow& row, Findings& findings)
     findings.Check(FileContents(file) == bytes, "the file changed");
     GameApp& again = driver.Start();
     findings.Check(again.GetProfile(6)->name == L"Gus" && again.GetCurrentProfileIndex() == 3, "players not back");
-    findings.Check(again.profileNotice.empty(), "told again", WStringToString(again.profileNotice));
+    findings.Check(again.ProfileNotice().empty(), "told again", WStringToString(again.ProfileNotice()));
     driver.Stop();
 }
 

@@ -41,7 +41,7 @@ TEST(ProfileFolders, ADataFolderLinkedToAnotherDiskIsFollowed)
 
     GameApp& app = driver.Start();
     EXPECT_EQ(app.GetProfile(1)->name, L"Bj\u00f6rn");
-    EXPECT_TRUE(app.profileNotice.empty()) << WStringToString(app.profileNotice);
+    EXPECT_TRUE(app.ProfileNotice().empty()) << WStringToString(app.ProfileNotice());
     app.GetProfile(0)->completedLevels = 9;
     ASSERT_TRUE(app.SaveProfiles());
     EXPECT_TRUE(ProgramFolderHoldsNoSaves(app.mProgramFolder));
@@ -67,7 +67,7 @@ TEST(ProfileFolders, AFolderOfSomeoneElseIsNotUsed)
     SetAppDataFolder("");
     GameApp& app = driver.Start();
     EXPECT_EQ(GetAppDataFolder(), "");
-    EXPECT_NE(app.profileNotice.find(L"cannot be saved"), std::wstring::npos);
+    EXPECT_NE(app.ProfileNotice().find(L"cannot be saved"), std::wstring::npos);
     app.CreateProfile(L"Ann");
     EXPECT_FALSE(app.SaveProfiles());
     const fs::path programFolder = app.mProgramFolder;
