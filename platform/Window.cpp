@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 #include <cstdlib>
@@ -56,30 +57,97 @@ BackendState& Backends()
 volatile std::sig_atomic_t gEndSessionRequested = 0;
 // A status to end the process with at once on a termination request, or -1.
 volatile std::sig_atomic_t gExitCodeOnTermination = -1;
+// Termination requests received so far. The first ends the program the orderly way, which needs the
+// main thread; should that thread be stuck (in the kernel, or in a fault of ours), the next request
+// must still end the program.
+std::atomic<int> gTerminationRequests{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the count is kept from a signal handler");
+// While above 0, a box is up that a termination request closes (see the guards below).
+std::atomic<int> gGuardDepth{0};
 
-void OnEndSessionSignal(int)
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The window library's own handler of each termination signal, found in place when ours went in (it
+// queues a quit event that the window pumps into a close): the first request still goes to it, so
+// that a window closes the way it always did. Null where the signal had no handler.
+void (*gLibraryHandler[std::size(kTerminationSignals)])(int) = {};
+
+int SignalIndex(int signal)
 {
-    if (gExitCodeOnTermination >= 0)
-        ::_exit(gExitCodeOnTermination);
-    gEndSessionRequested = 1;
-    CloseShownBox();
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+        if (kTerminationSignals[i] == signal)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
+void OnEndSessionSignal(int signal);
+
+struct sigaction OurAction()
+{
+    struct sigaction action{};
+    action.sa_handler = &OnEndSessionSignal;
+    sigemptyset(&action.sa_mask);
+    // One request is handled before the next, so that two at once are still counted as two.
+    for (const int each : kTerminationSignals)
+        sigaddset(&action.sa_mask, each);
+    action.sa_flags = SA_RESTART;
+    return action;
+}
+
+// Ends the process the way the signal itself would, with the status a shell expects for it.
+[[noreturn]] void EndAtOnce(int signal)
+{
+    struct sigaction fallback{};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, signal);
+    sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+void OnEndSessionSignal(int signal)
+{
+    const int savedErrno = errno;
+    if (gExitCodeOnTermination >= 0)
+        ::_exit(gExitCodeOnTermination);
+    if (gTerminationRequests.fetch_add(1) > 0)
+        EndAtOnce(signal);
+    const int index = SignalIndex(signal);
+    void (*library)(int) = index >= 0 ? gLibraryHandler[index] : nullptr;
+    if (library != nullptr && gGuardDepth.load() == 0) {
+        library(signal);
+        // The library's handler may put itself back in place of ours.
+        const struct sigaction ours = OurAction();
+        sigaction(signal, &ours, nullptr);
+    } else {
+        gEndSessionRequested = 1;
+        CloseShownBox();
+    }
+    errno = savedErrno;
+}
+
+// Ours goes in over the default and over a window library's handler (which then gets the first
+// request); a signal the user chose to ignore (a program started with nohup) stays ignored.
 void InstallEndSessionSignals()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
         struct sigaction current{};
-        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        if (sigaction(kTerminationSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN ||
+            (current.sa_flags & SA_SIGINFO) != 0)
             continue;
-        struct sigaction action{};
-        action.sa_handler = &OnEndSessionSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(signal, &action, nullptr);
+        if (current.sa_handler != SIG_DFL)
+            gLibraryHandler[i] = current.sa_handler;
+        const struct sigaction ours = OurAction();
+        sigaction(kTerminationSignals[i], &ours, nullptr);
     }
 }
 
@@ -87,31 +155,26 @@ void InstallEndSessionSignals()
 
 namespace {
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
-// The handlers in place before the outermost guard took the signals over (the window library's own,
-// which only queue a quit event that nobody reads while a message box waits).
+// The handlers in place before the outermost guard took the signals over.
 struct sigaction gHandlersBeforeGuard[std::size(kTerminationSignals)];
-int gGuardDepth = 0;
 
 void TakeOverTerminationSignals()
 {
     InstallEndSessionSignals();
-    if (gGuardDepth++ == 0) {
-        struct sigaction action{};
-        action.sa_handler = &OnEndSessionSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+    if (gGuardDepth.fetch_add(1) == 0) {
+        const struct sigaction ours = OurAction();
         for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
-            sigaction(kTerminationSignals[i], &action, &gHandlersBeforeGuard[i]);
+            sigaction(kTerminationSignals[i], &ours, &gHandlersBeforeGuard[i]);
     }
 }
 
 void GiveBackTerminationSignals()
 {
-    if (--gGuardDepth == 0) {
+    if (gGuardDepth.load() == 1) {
         for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i)
             sigaction(kTerminationSignals[i], &gHandlersBeforeGuard[i], nullptr);
     }
+    gGuardDepth.fetch_sub(1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "support/Watchdog.h"
 
 namespace Vorn::Platform {
 namespace {
@@ -230,6 +232,66 @@ TEST_F(PlatformTest, TerminationEndsTheProcessAlsoOverAHandlerOfTheWindowLibrary
             std::exit(quitQueued ? 6 : 7);
         },
         ::testing::ExitedWithCode(6), "");
+}
+
+// A main thread stuck where no flag is read (here: reading a pipe that nothing is written to, as an
+// open of a FIFO waits for a writer) cannot act on a termination request; the second request ends the process at once, as the
+// signal itself would, also where a window library's handler got the first (it queues a quit event
+// that only the stuck thread would read).
+TEST_F(PlatformTest, ASecondTerminationRequestEndsAStuckProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static volatile std::sig_atomic_t quitsQueued = 0;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool libraryFirst : {false, true}) {
+            EXPECT_EXIT(
+                {
+                    if (libraryFirst) {
+                        struct sigaction action{};
+                        action.sa_handler = [](int) { quitsQueued = quitsQueued + 1; };
+                        sigemptyset(&action.sa_mask);
+                        sigaction(signal, &action, nullptr);
+                    }
+                    const auto window = MakeWindow();
+                    std::raise(signal);
+                    const std::vector<Message> messages = Drain();
+                    const bool endAsked = std::any_of(messages.begin(), messages.end(), [](const Message& m) {
+                        return m.message == Msg::EndSession;
+                    });
+                    int stuck[2];
+                    if ((libraryFirst ? quitsQueued != 1 : !endAsked) || ::pipe(stuck) != 0)
+                        std::_Exit(3);
+                    const Testing::Watchdog watchdog(std::chrono::seconds(5), "the second request");
+                    std::thread([signal] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        ::kill(::getpid(), signal);
+                    }).detach();
+                    char byte = 0;
+                    (void)!::read(stuck[0], &byte, 1);
+                    std::_Exit(4);
+                },
+                ::testing::KilledBySignal(signal), "")
+                << "signal " << signal << (libraryFirst ? ", over a library's handler" : "");
+        }
+    }
+}
+
+// A signal ignored from the start (a program run under nohup ignores hang-ups) stays ignored.
+TEST_F(PlatformTest, AnIgnoredTerminationSignalStaysIgnored)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN);
+            const auto window = MakeWindow();
+            std::raise(SIGHUP);
+            std::raise(SIGHUP);
+            const std::vector<Message> messages = Drain();
+            const bool told = std::any_of(messages.begin(), messages.end(),
+                                          [](const Message& m) { return m.message == Msg::EndSession; });
+            std::_Exit(told ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Other threads read the pointer as the last pump recorded it; only pumping asks the window system.
