@@ -210,8 +210,10 @@ std::vector<std::wstring> DamageNotice(const ProfileFileSalvage& salvage, bool k
             notice.push_back(L"Some progress of " + mended + L" was reset.");
         if (salvage.recordsLost > 0 && !salvage.firstLostName.empty())
             notice.push_back(ShortName(salvage.firstLostName) + L" and the players after were lost.");
-        else if (salvage.recordsLost > 0)
-            notice.push_back(L"Some players may be lost.");
+        else if (salvage.playersLostAtMost == 1)
+            notice.push_back(L"A player may be lost.");
+        else if (salvage.playersLostAtMost > 1)
+            notice.push_back(L"Up to " + std::to_wstring(salvage.playersLostAtMost) + L" players were lost.");
         if (salvage.hiscoresMended || salvage.levelTopScoresMended || salvage.miniTopsMended)
             notice.push_back(L"Some hiscores were reset.");
     }

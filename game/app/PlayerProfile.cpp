@@ -450,6 +450,7 @@ bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, ProfileFileS
 
     contents.profiles.assign(kProfileCount, PlayerProfile(PlayerProfile::Blank{}));
     int recordsRead = 0;
+    bool lastReadNamed = true;
     for (PlayerProfile& profile : contents.profiles) {
         if (reader.Cut())
             break;
@@ -462,9 +463,11 @@ bool ReadProfileFile(Buffer& buffer, ProfileFileContents& contents, ProfileFileS
         // A free slot's values are never played with: reset or not, no player lost anything.
         if (reader.Mended() != mendedBefore && !profile.name.empty())
             found.playersMended.push_back(profile.name);
+        lastReadNamed = !profile.name.empty();
         ++recordsRead;
     }
     found.recordsLost = kProfileCount - recordsRead;
+    found.playersLostAtMost = lastReadNamed ? found.recordsLost : 0;
     found.unusable = recordsRead == 0;
 
     for (int table = 0; table < kHiscoreTables; ++table) {

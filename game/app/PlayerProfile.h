@@ -217,6 +217,10 @@ struct ProfileFileSalvage {
     // game can have written.
     int recordsLost = 0;
     std::wstring firstLostName;
+    // How many of the lost records can have held players: none when the last record read whole was a
+    // free slot, as the game keeps its free slots after its players. The file does not say how many
+    // players it held, so this is as close as it can be told.
+    int playersLostAtMost = 0;
     // Rows read whole, a value out of range back at its own default; the rows cut off by the end of
     // the file keep the game's defaults. Mended: a row cut off or a value reset.
     bool hiscoreRowRead[kHiscoreTables][kHiscoreRanks] = {};

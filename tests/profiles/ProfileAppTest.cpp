@@ -314,9 +314,16 @@ TEST(ProfileFileInTheGame, TheNoticeNamesRealPlayersOnlyAndEachBoxFits)
              bytes.at(RecordStart(file, 2) + 4) += 40;
              return bytes;
          }),
-         {L"Your saved games were damaged.", L"Some players may be lost.", L"Some hiscores were reset.",
+         {L"Your saved games were damaged.", L"Up to 5 players were lost.", L"Some hiscores were reset.",
           L"A copy of the old file was kept."},
          1},
+        {"a file cut among its free slots", placeBytes([] {
+             const ProfileFileContents file = DistinctFile();
+             std::vector<unsigned char> bytes = FileBytes(file);
+             bytes.resize(RecordStart(file, 4) + 20);
+             return bytes;
+         }),
+         {L"Your saved games were damaged.", L"Some hiscores were reset.", L"A copy of the old file was kept."}, 1},
         {"a value out of range in a free slot", placeBytes([] {
              const ProfileFileContents file = DistinctFile();
              std::vector<unsigned char> bytes = FileBytes(file);

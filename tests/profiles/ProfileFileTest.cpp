@@ -163,6 +163,8 @@ TEST_P(DamagedProfileFile, KeepsTheIntactPlayersAndSaysWhatWasLost)
         ExpectSameProfile(read.profiles[static_cast<size_t>(i)], file.profiles[static_cast<size_t>(i)]);
     ExpectFreeSlots(read, static_cast<size_t>(damage.intact));
     EXPECT_EQ(salvage.recordsLost, damage.lost);
+    // Every record of the file held a player, so each one lost may have been one.
+    EXPECT_EQ(salvage.playersLostAtMost, damage.lost);
     EXPECT_EQ(read.currentProfile, damage.current);
     EXPECT_EQ(salvage.hiscoresMended, !damage.hiscoresKept);
     if (damage.hiscoresKept) {
@@ -199,6 +201,22 @@ TEST(ProfileFile, ARecordCutAnywhereLosesItselfAndTheLaterOnesOnly)
         EXPECT_EQ(salvage.recordsLost, 4);
         EXPECT_EQ(salvage.firstLostName, cut >= fields ? L"Dan" : L"");
         EXPECT_EQ(read.currentProfile, 0);
+    }
+}
+
+// The game keeps its free slots after its players: records lost after a free slot held no player,
+// whether the file ends in them or a name length in them went wrong.
+TEST(ProfileFile, RecordsLostAfterAFreeSlotHeldNoPlayer)
+{
+    const ProfileFileContents file = DistinctFile();
+    for (const int cutRecord : {2, 3, 5}) {
+        SCOPED_TRACE(cutRecord);
+        std::vector<unsigned char> bytes = FileBytes(file);
+        bytes.resize(RecordStart(file, cutRecord) + 20);
+        ProfileFileSalvage salvage;
+        ReadBytes(bytes, salvage);
+        EXPECT_EQ(salvage.recordsLost, kProfileCount - cutRecord);
+        EXPECT_EQ(salvage.playersLostAtMost, cutRecord == 2 ? kProfileCount - 2 : 0);
     }
 }
 
