@@ -266,25 +266,167 @@ int RemoveStaleTempFiles(const std::string& path)
     return removed;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out)
+const char* ReadFailureText(FileOpenFailure failure)
 {
-    std::FILE* file = std::fopen(NativePath(path).c_str(), "rb");
-    if (!file)
-        return false;
-    std::vector<unsigned char> bytes;
-    unsigned char block[65536];
-    size_t got = 0;
-    bool tooLarge = false;
-    while (!tooLarge && (got = std::fread(block, 1, sizeof(block), file)) > 0) {
-        tooLarge = bytes.size() + got > kWholeFileBytesMax;
-        if (!tooLarge)
-            bytes.insert(bytes.end(), block, block + got);
+    switch (failure) {
+    case FileOpenFailure::None: return "";
+    case FileOpenFailure::Missing: return "is missing";
+    case FileOpenFailure::NotRegular: return "is not a regular file";
+    case FileOpenFailure::Other: return "cannot be read";
     }
-    const bool ok = !tooLarge && std::ferror(file) == 0;
-    std::fclose(file);
+    return "";
+}
+
+namespace {
+
+void TellFailure(FileOpenFailure* failure, FileOpenFailure why)
+{
+    if (failure)
+        *failure = why;
+}
+
+// What a failed open() of a name tells. A socket, a FIFO opened for writing with no reader and a
+// device without its driver give ENXIO (or ENODEV); a folder opened for writing gives EISDIR.
+FileOpenFailure FailureOfOpenError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return FileOpenFailure::Missing;
+    case ENXIO:
+    case ENODEV:
+    case EISDIR: return FileOpenFailure::NotRegular;
+    default: return FileOpenFailure::Other;
+    }
+}
+
+// Keeps the descriptor, opened with O_NONBLOCK, only when it is a regular file, and then clears the
+// flag so that it behaves as one opened the ordinary way (reads and writes of a regular file never
+// wait anyway). Closes anything else. Async-signal-safe.
+int KeepOnlyRegularFile(int fd, FileOpenFailure* failure, struct stat* status)
+{
+    struct stat own{};
+    struct stat* const info = status ? status : &own;
+    if (::fstat(fd, info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        TellFailure(failure, FileOpenFailure::Other);
+        return -1;
+    }
+    if (!S_ISREG(info->st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(info->st_mode) ? EISDIR : EINVAL;
+        TellFailure(failure, FileOpenFailure::NotRegular);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    TellFailure(failure, FileOpenFailure::None);
+    return fd;
+}
+
+constexpr int kNeverWaitFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The open() flags of an fopen mode; false for a mode fopen refuses.
+bool StreamModeFlags(const char* mode, int& flags)
+{
+    int creation = 0;
+    switch (mode[0]) {
+    case 'r': break;
+    case 'w': creation = O_CREAT | O_TRUNC; break;
+    case 'a': creation = O_CREAT | O_APPEND; break;
+    default: return false;
+    }
+    bool update = false;
+    for (const char* c = mode + 1; *c != '\0' && *c != ','; ++c) {
+        if (*c == '+')
+            update = true;
+        else if (*c == 'x')
+            creation |= O_EXCL;
+    }
+    flags = creation | (update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY);
+    return true;
+}
+
+} // namespace
+
+int OpenRegularFileForReading(const char* path, FileOpenFailure* failure, struct stat* status)
+{
+    const int fd = ::open(path, O_RDONLY | kNeverWaitFlags);
+    if (fd < 0) {
+        TellFailure(failure, FailureOfOpenError(errno));
+        return -1;
+    }
+    return KeepOnlyRegularFile(fd, failure, status);
+}
+
+int OpenRegularFileForWriting(int folderFd, const char* name, int flags, unsigned mode, FileOpenFailure* failure)
+{
+    const int fd = ::openat(folderFd, name, flags | kNeverWaitFlags, static_cast<mode_t>(mode));
+    if (fd < 0) {
+        TellFailure(failure, FailureOfOpenError(errno));
+        return -1;
+    }
+    return KeepOnlyRegularFile(fd, failure, nullptr);
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path, const char* mode, FileOpenFailure* failure)
+{
+    int flags = 0;
+    if (!StreamModeFlags(mode, flags)) {
+        errno = EINVAL;
+        TellFailure(failure, FileOpenFailure::Other);
+        return nullptr;
+    }
+    const int fd = (flags & O_ACCMODE) == O_RDONLY ? OpenRegularFileForReading(path.c_str(), failure)
+                                                   : OpenRegularFileForWriting(AT_FDCWD, path.c_str(), flags, 0666, failure);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        TellFailure(failure, FileOpenFailure::Other);
+    }
+    return file;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out, FileOpenFailure* failure)
+{
+    struct stat status{};
+    const int fd = OpenRegularFileForReading(NativePath(path).c_str(), failure, &status);
+    if (fd < 0)
+        return false;
+    // One already past the cap is refused unread; else the size is only a hint (a file of the
+    // system tells 0, a file may grow while it is read), and the reads decide.
+    std::vector<unsigned char> bytes;
+    bool ok = static_cast<unsigned long long>(status.st_size) <= kWholeFileBytesMax;
     if (ok)
-        out.swap(bytes);
-    return ok;
+        bytes.reserve(static_cast<size_t>(status.st_size));
+    unsigned char block[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (bytes.size() + static_cast<size_t>(got) > kWholeFileBytesMax) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    ::close(fd);
+    if (!ok) {
+        TellFailure(failure, FileOpenFailure::Other);
+        return false;
+    }
+    out.swap(bytes);
+    return true;
 }
 
 } // namespace Vorn::Platform

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+struct stat;
 
 namespace Vorn::Platform {
 
@@ -59,11 +62,50 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, uns
 // many were removed.
 int RemoveStaleTempFiles(const std::string& path);
 
+// Every file opened by name is opened without waiting, and only a regular file is kept: open() of a
+// FIFO waits for the other end to come (a device may wait the same way), and a program held there
+// can be ended only by a kill. A FIFO, device, socket or folder is refused at once.
+
+// Why a file could not be opened by name.
+enum class FileOpenFailure {
+    None,
+    // Nothing of that name, or a part of its path is missing.
+    Missing,
+    // A FIFO, device, socket or folder takes the name.
+    NotRegular,
+    // It is there but could not be opened or read: no permission, a link where none may be, a read
+    // error, too many open files.
+    Other,
+};
+
+// How a message goes on after a file's name about a file that could not be read: "is missing",
+// "is not a regular file", "cannot be read"; empty for None.
+const char* ReadFailureText(FileOpenFailure failure);
+
+// Opens the file at the path for reading, as it is given (no separators mapped). -1 on failure, with
+// errno set and, when given, the reason in *failure; else the descriptor (close-on-exec), and the
+// file's status in *status when given. Async-signal-safe.
+int OpenRegularFileForReading(const char* path, FileOpenFailure* failure = nullptr, struct stat* status = nullptr);
+
+// Opens the file `name` in the folder of `folderFd` (AT_FDCWD: `name` is a path) for writing, as
+// openat() would with `flags`: O_WRONLY or O_RDWR, with O_CREAT, O_TRUNC, O_APPEND, O_EXCL,
+// O_NOFOLLOW as wanted. Nothing is ever written into anything but a regular file: a FIFO with a
+// reader at its other end is refused all the same (O_TRUNC changes nothing but a regular file).
+// -1 on failure, with errno set and, when given, the reason in *failure. Async-signal-safe.
+int OpenRegularFileForWriting(int folderFd, const char* name, int flags, unsigned mode,
+                              FileOpenFailure* failure = nullptr);
+
+// A stdio stream on the file at the path, with fopen's modes ("r", "rb", "w", "a+", ...): opened by
+// the two functions above, so never waited on and only ever a regular file. Null on failure, with
+// errno set and, when given, the reason in *failure.
+std::FILE* OpenRegularFileStream(const std::string& path, const char* mode, FileOpenFailure* failure = nullptr);
+
 // Whole-file reads go into bit buffers, which count bits in an int: a file larger than this is
 // refused rather than read.
 constexpr size_t kWholeFileBytesMax = 0x0FFFFFFF;
 
-// False for a missing or unreadable file and for one larger than kWholeFileBytesMax.
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out);
+// False for a missing or unreadable file, for anything but a regular file and for one larger than
+// kWholeFileBytesMax (then *failure, when given, says which: Other for one too large).
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out, FileOpenFailure* failure = nullptr);
 
 } // namespace Vorn::Platform

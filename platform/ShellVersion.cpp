@@ -1,11 +1,14 @@
 #include "platform/ShellVersion.h"
 
 #include <elf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
+
+#include "platform/Files.h"
 
 namespace Vorn::Platform::Shell {
 
@@ -15,23 +18,42 @@ namespace {
 constexpr uint64_t kMaxRecordBytes = 64 * 1024;
 constexpr uint64_t kMaxNameTableBytes = 1024 * 1024;
 
+// Reads ranges of a regular file; anything else at the path (a FIFO would wait for a writer) reads
+// as nothing.
 class FileReader {
 public:
-    explicit FileReader(const std::string& path) : mFile(path, std::ios::binary)
+    explicit FileReader(const std::string& path)
     {
-        if (mFile) {
-            mFile.seekg(0, std::ios::end);
-            mSize = static_cast<uint64_t>(mFile.tellg());
-        }
+        struct stat status{};
+        mFd = OpenRegularFileForReading(path.c_str(), nullptr, &status);
+        if (mFd >= 0)
+            mSize = static_cast<uint64_t>(status.st_size);
     }
+    ~FileReader()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
 
     // Only ranges wholly inside the file are read.
     bool Read(uint64_t offset, uint64_t count, void* out)
     {
-        if (!mFile || offset > mSize || count > mSize - offset)
+        if (mFd < 0 || offset > mSize || count > mSize - offset)
             return false;
-        mFile.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(mFile.read(static_cast<char*>(out), static_cast<std::streamsize>(count)));
+        auto* bytes = static_cast<char*>(out);
+        while (count > 0) {
+            const ssize_t got = ::pread(mFd, bytes, static_cast<size_t>(count), static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            bytes += got;
+            count -= static_cast<uint64_t>(got);
+            offset += static_cast<uint64_t>(got);
+        }
+        return true;
     }
 
     bool ReadString(uint64_t offset, uint64_t count, std::string& out)
@@ -41,7 +63,7 @@ public:
     }
 
 private:
-    std::ifstream mFile;
+    int mFd = -1;
     uint64_t mSize = 0;
 };
 

@@ -61,7 +61,8 @@ InstanceGuard::AcquireResult InstanceGuard::Acquire(const std::string& folder, c
     if (where.empty())
         return AcquireResult::Failed;
     const std::string path = Join(where, name, ".lock");
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Only a regular file can hold the lock; whatever else takes its name is not waited on.
+    const int fd = OpenRegularFileForWriting(AT_FDCWD, path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
     if (fd < 0)
         return AcquireResult::Failed;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -100,8 +100,11 @@ bool DemoRecorder::Replaying() const { return mApp.playingDemo && !mApp.demoClos
 bool DemoRecorder::ReadDemoFile(std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!Platform::ReadWholeFile(mApp.demoFileName, bytes)) {
-        error = "Demo file not found: " + mApp.demoFileName;
+    Platform::FileOpenFailure failure = Platform::FileOpenFailure::None;
+    if (!Platform::ReadWholeFile(mApp.demoFileName, bytes, &failure)) {
+        error = failure == Platform::FileOpenFailure::NotRegular
+                    ? "Demo file is not a regular file: " + mApp.demoFileName
+                    : "Demo file not found: " + mApp.demoFileName;
         return false;
     }
     DemoFileContents contents;

@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 
 namespace Vorn {
@@ -31,12 +32,13 @@ std::string TimeOfDay() {
 void VornAppBase::LogScreenError(const std::string& text)
 {
     // A screen saver has nobody to answer a box, so its errors go to a log that each run starts afresh.
-    // Opened through the folder's descriptor, so that the folder checked is the one written to.
+    // Opened through the folder's descriptor, so that the folder checked is the one written to; only a
+    // regular file is written, never waited on.
     const int folder = OpenWriteFolder();
     if (folder < 0)
         return;
     const int flags = mScreenErrorLogged ? O_RDWR | O_CREAT | O_APPEND : O_WRONLY | O_CREAT | O_TRUNC;
-    const int fd = ::openat(folder, kScreenErrorLog, flags | O_CLOEXEC, 0666);
+    const int fd = Platform::OpenRegularFileForWriting(folder, kScreenErrorLog, flags, 0666);
     ::close(folder);
     std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mScreenErrorLogged ? "a+" : "w");
     if (file == nullptr) {

@@ -563,10 +563,11 @@ void CrashReporter::AbortUpload() { UploadTransfer().Abort(); }
 bool CrashReporter::WriteCrashFile(int folder, const CrashText& report)
 {
     // Made, written and renamed in place through the folder's descriptor: whatever takes the folder's
-    // path meanwhile gets nothing.
+    // path meanwhile gets nothing. Only ever a regular file is written: a FIFO in the way would hold
+    // the crashed program for good.
     char temporary[64];
     std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", kCrashFileName, static_cast<int>(::getpid()));
-    const int fd = ::openat(folder, temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = Platform::OpenRegularFileForWriting(folder, temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
     const bool written = WriteReportLines(fd, report.Text(), report.Length()) && ::fsync(fd) == 0;

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/Files.h"
+
 namespace Vorn {
 
 // ---- text ----
@@ -257,7 +259,8 @@ void MapsTable::AddLine(const char* line, size_t length)
 bool MapsTable::ReadFile(const char* path)
 {
     Clear();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Never waits: a crashed program held in open() would never end.
+    const int fd = Platform::OpenRegularFileForReading(path);
     if (fd < 0)
         return false;
     char chunk[4096];

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/Files.h"
+
 namespace Vorn {
 
 namespace {
@@ -16,7 +18,8 @@ constexpr size_t kSymbolsPerRead = 128;
 
 class ModuleFile {
 public:
-    explicit ModuleFile(const char* path) : mFd(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    // Never waits, as a crashed program held in open() would never end.
+    explicit ModuleFile(const char* path) : mFd(Platform::OpenRegularFileForReading(path)) {}
     ~ModuleFile()
     {
         if (mFd >= 0)

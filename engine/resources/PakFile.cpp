@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Files.h"
+
 namespace Vorn {
 
 namespace {
@@ -199,46 +201,6 @@ std::atomic<PakInterfaceBase*>& SharedInterfaceSlot() {
     return slot;
 }
 
-// Why a data file could not be opened for reading.
-enum class ReadOpenFailure { None, Missing, Unreadable, NotRegular };
-
-// Opens a data file for reading without ever waiting: open() of a FIFO blocks until a writer
-// comes (a device may block the same way), and a program held there cannot be ended but by a
-// kill. Only a regular file holds data; anything else is refused. -1 on failure, with
-// errno set and the reason in *failure; else the descriptor, and the file's status in *status.
-int OpenRegularFileForReading(const std::string& path, ReadOpenFailure* failure, struct stat* status) {
-    *failure = ReadOpenFailure::None;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *failure = errno == ENOENT || errno == ENOTDIR ? ReadOpenFailure::Missing : ReadOpenFailure::Unreadable;
-        return -1;
-    }
-    if (::fstat(fd, status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        *failure = ReadOpenFailure::Unreadable;
-        return -1;
-    }
-    if (!S_ISREG(status->st_mode)) {
-        ::close(fd);
-        errno = S_ISDIR(status->st_mode) ? EISDIR : EINVAL;
-        *failure = ReadOpenFailure::NotRegular;
-        return -1;
-    }
-    // Reads of a regular file never wait anyway; the flag goes so that the stream behaves as
-    // one opened the ordinary way.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
-}
-
-// A mode that only reads ("r", "rb", "rt", ...): such opens take the non-waiting path.
-bool IsReadOnlyMode(const char* mode) {
-    return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
-}
-
 void UnmapArchive(const PakArchive& archive) {
     if (archive.view)
         ::munmap(const_cast<std::uint8_t*>(archive.view), archive.size);
@@ -346,21 +308,7 @@ std::string ToUpperCopy(const std::string& text) {
 }
 
 std::FILE* OpenDataFile(const std::string& name, const char* mode) {
-    const std::string path = ResolveDataPath(name);
-    if (!IsReadOnlyMode(mode))
-        return std::fopen(path.c_str(), mode);
-    ReadOpenFailure failure;
-    struct stat status;
-    const int fd = OpenRegularFileForReading(path, &failure, &status);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* file = ::fdopen(fd, mode);
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return file;
+    return Platform::OpenRegularFileStream(ResolveDataPath(name), mode);
 }
 
 bool PakInterfaceBase::Mount(const std::string&, const std::string&) {
@@ -386,10 +334,10 @@ PakInterface::~PakInterface() {
 const char* PakMountProblem(PakMountResult result) {
     switch (result) {
     case PakMountResult::Mounted: return "";
-    case PakMountResult::Missing: return "is missing";
-    case PakMountResult::Unreadable: return "cannot be read";
+    case PakMountResult::Missing: return Platform::ReadFailureText(Platform::FileOpenFailure::Missing);
+    case PakMountResult::Unreadable: return Platform::ReadFailureText(Platform::FileOpenFailure::Other);
     case PakMountResult::Damaged: return "is damaged";
-    case PakMountResult::NotAFile: return "is not a regular file";
+    case PakMountResult::NotAFile: return Platform::ReadFailureText(Platform::FileOpenFailure::NotRegular);
     }
     return "";
 }
@@ -399,14 +347,14 @@ bool PakInterface::MountArchive(const std::string& fileName) {
 }
 
 PakMountResult PakInterface::MountArchiveChecked(const std::string& fileName) {
-    ReadOpenFailure failure;
+    Platform::FileOpenFailure failure = Platform::FileOpenFailure::None;
     struct stat status;
-    const int fd = OpenRegularFileForReading(ResolveDataPath(fileName), &failure, &status);
+    const int fd = Platform::OpenRegularFileForReading(ResolveDataPath(fileName).c_str(), &failure, &status);
     switch (failure) {
-    case ReadOpenFailure::None: break;
-    case ReadOpenFailure::Missing: return PakMountResult::Missing;
-    case ReadOpenFailure::Unreadable: return PakMountResult::Unreadable;
-    case ReadOpenFailure::NotRegular: return PakMountResult::NotAFile;
+    case Platform::FileOpenFailure::None: break;
+    case Platform::FileOpenFailure::Missing: return PakMountResult::Missing;
+    case Platform::FileOpenFailure::Other: return PakMountResult::Unreadable;
+    case Platform::FileOpenFailure::NotRegular: return PakMountResult::NotAFile;
     }
     // Entry offsets are ints, so an archive must stay below 2 GiB; an empty file holds no archive.
     if (status.st_size <= 0 || status.st_size > INT_MAX) {

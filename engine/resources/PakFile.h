@@ -141,8 +141,8 @@ std::string ToUpperCopy(const std::string& text);
 std::string ResolveDataPath(const std::string& name);
 
 // Opens a real data file: '\\' becomes '/', and when the exact name does not exist each
-// component is looked up without regard to case. A reading mode opens only a regular file and
-// never waits (a FIFO or a device under a data file's name gives null at once).
+// component is looked up without regard to case. Only a regular file is opened, in any mode, and
+// never waited on (a FIFO or a device under a data file's name gives null at once).
 std::FILE* OpenDataFile(const std::string& name, const char* mode);
 
 // The process's published interface, or null while none is published.

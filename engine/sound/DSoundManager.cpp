@@ -6,6 +6,7 @@
 #include "engine/sound/WaveBytes.h"
 #include "engine/util/Common.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 
 #include <tremor/ivorbisfile.h>
 
@@ -215,22 +216,6 @@ int16_t ExpandMuLaw(uint8_t byte) {
         magnitude = (0x8F - m) * 256 + 0xFE0;
     }
     return static_cast<int16_t>(sign * magnitude * 4);
-}
-
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                         std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -728,7 +713,9 @@ bool DSoundManager::WriteCachedWave(unsigned int id, const std::string& cacheNam
         out.push_back(samples[i] ^ kCacheScrambleKey);
     }
     buffer.Unlock();
-    return WriteFileAtomically(cacheName, out);
+    // Written whole under a fresh temporary name and renamed over the old: never into whatever takes a
+    // fixed name beside it (a FIFO there would hold the program).
+    return Platform::WriteFileAtomic(cacheName, out.data(), out.size());
 }
 
 }  // namespace Vorn

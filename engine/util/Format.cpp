@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/Files.h"
+
 namespace Vorn {
 
 namespace {
@@ -123,12 +125,15 @@ private:
             return;
         }
         // Made through the folder's descriptor, so that the folder checked is the one written to. The
-        // folder is the user's own; a link put in the log's place is not followed.
+        // folder is the user's own; a link put in the log's place is not followed, and anything else
+        // but a regular file there (a FIFO would hold the program until someone reads it) leaves the
+        // log unwritten.
         const int folderFd = OpenWriteFolder();
         if (folderFd < 0) {
             return;
         }
-        const int fd = ::openat(folderFd, DEBUG_LOG_NAME, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            Platform::OpenRegularFileForWriting(folderFd, DEBUG_LOG_NAME, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
         ::close(folderFd);
         if (fd < 0) {
             return;

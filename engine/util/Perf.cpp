@@ -11,6 +11,7 @@
 #endif
 
 #include "engine/util/Common.h"
+#include "platform/Files.h"
 
 namespace Vorn {
 
@@ -204,7 +205,7 @@ void MemoryTracker::WriteLeakReport(const std::string& fileName) {
     if (!mAlive) {
         return;
     }
-    FILE* file = std::fopen(fileName.c_str(), "w");
+    FILE* file = Platform::OpenRegularFileStream(fileName, "w");
     if (file == nullptr) {
         return;
     }

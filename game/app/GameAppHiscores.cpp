@@ -1,6 +1,6 @@
 // The hiscore tables, the level and mini-game top scores, and the level table.
 
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 
 #include "engine/util/Buffer.h"
@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kDefaultHiscoreName = "Kestal";
 constexpr const char* kLevelTablePath = "data\\levels.dat";
 // The table is a few kilobytes; anything beyond this is not a level table.
-constexpr std::streamsize kMaxLevelTableBytes = 1 << 20;
+constexpr size_t kMaxLevelTableBytes = 1 << 20;
 
 bool IsTable(int table) { return table >= 0 && table < kHiscoreTables; }
 bool IsRank(int rank) { return rank >= 0 && rank < kHiscoreRanks; }
@@ -56,12 +56,12 @@ HiscoreEntry MakeDefaultHiscore(int table, int rank, int base)
 
 bool ReadWholeTextFile(const std::string& path, std::string& text)
 {
-    std::ifstream file(Platform::NativePath(path), std::ios::binary);
-    if (!file)
+    std::FILE* file = Platform::OpenRegularFileStream(Platform::NativePath(path), "rb");
+    if (file == nullptr)
         return false;
     text.assign(static_cast<size_t>(kMaxLevelTableBytes), '\0');
-    file.read(text.data(), kMaxLevelTableBytes);
-    text.resize(static_cast<size_t>(file.gcount()));
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
     return true;
 }
 

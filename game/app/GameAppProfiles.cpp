@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/util/Buffer.h"
 #include "engine/util/Common.h"
 #include "game/kit/GameHelpers.h"
@@ -111,8 +113,9 @@ std::string MoveUnreadableFileAside(const std::string& path)
     return {};
 }
 
-// Why a profile file that is there could not be read, and whether that lasts. A folder, or a file
-// larger than any profile file, never becomes readable; a file without read permission (another
+// Why a profile file that is there could not be read, and whether that lasts. A folder, anything else
+// but a regular file (a FIFO holds no saves, and opening it the ordinary way would wait for a writer),
+// or a file larger than any profile file, never becomes readable; a file without read permission (another
 // user's, or one whose permissions were changed), or a link to a file that is gone, is readable again
 // as soon as that is put right.
 struct ReadFailure {
@@ -127,16 +130,19 @@ ReadFailure WhyUnreadable(const std::string& path)
     std::error_code error;
     if (fs::is_directory(native, error))
         return {L"it is a folder", true};
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (file == nullptr) {
+    Platform::FileOpenFailure failure = Platform::FileOpenFailure::None;
+    const int fd = Platform::OpenRegularFileForReading(native.c_str(), &failure);
+    if (fd < 0) {
         const int cause = errno;
+        if (failure == Platform::FileOpenFailure::NotRegular)
+            return {L"it is not a regular file", true};
         if (cause == EACCES || cause == EPERM)
             return {L"no permission to read it", false};
         if (fs::is_symlink(native, error))
             return {cause == ELOOP ? L"its links go round in a loop" : L"the file it links to is missing", false};
         return {L"it cannot be opened", false};
     }
-    std::fclose(file);
+    ::close(fd);
     const std::uintmax_t size = fs::file_size(native, error);
     if (!error && size > Platform::kWholeFileBytesMax)
         return {L"it is too large", true};

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/Files.h"
+
 namespace Vorn {
 
 namespace {
@@ -94,9 +96,12 @@ bool ParseBalloonLayout(std::string_view text, int kindCount, BalloonLayout& lay
 bool ReadBalloonLayoutFile(const std::string& path, int kindCount, BalloonLayout& layout, std::string& problem)
 {
     layout = BalloonLayout();
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
+    Platform::FileOpenFailure failure = Platform::FileOpenFailure::None;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(Platform::OpenRegularFileStream(path, "r", &failure),
+                                                                &std::fclose);
     if (!file) {
-        problem = "the file is missing or cannot be opened";
+        problem = failure == Platform::FileOpenFailure::NotRegular ? "the file is not a regular file"
+                                                                   : "the file is missing or cannot be opened";
         return false;
     }
     std::string text;
