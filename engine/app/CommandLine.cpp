@@ -7,6 +7,7 @@
 
 #include "engine/app/VornAppBase.h"
 #include "engine/util/Common.h"
+#include "platform/TerminalText.h"
 
 namespace Vorn {
 
@@ -43,20 +44,6 @@ std::optional<std::string> SwitchNumberProblem(const std::string& value, int& nu
 }
 
 } // namespace
-
-std::string VornAppBase::EscapeControlBytes(const std::string& text)
-{
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            shown += StrFormat("\\x%02x", byte);
-        else
-            shown += c;
-    }
-    return shown;
-}
 
 void VornAppBase::ParseCommandLine()
 {
@@ -151,7 +138,7 @@ void VornAppBase::HandleCommandLineParam(const std::string& name, const std::str
 void VornAppBase::RefuseCommandLineParam(const std::string& item, const std::string& why)
 {
     PopupW(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-           StringToWString(EscapeControlBytes(item) + why));
+           StringToWString(Platform::TerminalText(item) + why));
     DoExit(kFatalExitCode);
 }
 

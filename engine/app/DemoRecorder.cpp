@@ -10,6 +10,7 @@
 #include "engine/util/Common.h"
 #include "engine/util/Random.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace Vorn {
 
@@ -101,7 +102,7 @@ bool DemoRecorder::ReadDemoFile(std::string& error)
 {
     std::vector<uint8_t> bytes;
     if (!Platform::ReadWholeFile(mApp.demoFileName, bytes)) {
-        error = "Demo file not found: " + mApp.demoFileName;
+        error = "Demo file not found: " + Platform::TerminalText(mApp.demoFileName);
         return false;
     }
     DemoFileContents contents;
@@ -134,7 +135,7 @@ bool DemoRecorder::WriteDemoFileChecked()
                         MayWriteFile(mApp.demoFileName);
     if (placed && Platform::WriteFileAtomic(mApp.demoFileName, bytes.data(), bytes.size()))
         return true;
-    const std::string message = "Could not write the demo file " + mApp.demoFileName + "\n";
+    const std::string message = "Could not write the demo file " + Platform::TerminalText(mApp.demoFileName) + "\n";
     DebugOutput(message);
     std::fputs(message.c_str(), stderr);
     return false;

@@ -138,8 +138,8 @@ TEST_F(FatalExitTest, InvalidSwitchIsShownWithItsControlBytesEscaped)
             app.HandleCommandLineParam("-\x1b]0;owned\x07\x1b[2J\r\x7f-pl\xe4y", "");
         },
         ::testing::ExitedWithCode(kFatalExitCode),
-        AllOf(HasSubstr("Invalid command line parameter: -\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x7f-pl\xe4y"),
-              Not(HasSubstr("\x1b")), Not(HasSubstr("\x07")), Not(HasSubstr("\r"))));
+        AllOf(HasSubstr("Invalid command line parameter: -\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x7f-pl\\xe4y"),
+              Not(HasSubstr("\x1b")), Not(HasSubstr("\x07")), Not(HasSubstr("\r")), Not(HasSubstr("\xe4"))));
 }
 
 // A value that is no number, or one that does not fit the switch, ends the program as an invalid
