@@ -11,6 +11,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Dialogs.h"
+#include "platform/TerminalText.h"
 #include "platform/fonts/PlatformFont.h"
 
 namespace Vorn::Platform {
@@ -33,30 +34,21 @@ constexpr uint32_t kDisabledTextColour = 0x808080;
 // Heights of fonts given in points at a fixed 96 dots per inch, as negative em heights.
 int PointsToHeight(int points) { return -(points * 96 + 36) / 72; }
 
-void WriteAll(int fd, const char* text, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, text, length);
-        if (written <= 0)
-            return;
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-}
-
-// Latin-1 and plain ASCII only reach the error stream, byte for byte; carriage returns are dropped.
+// The report names the program, its threads and what the program put in its header, and reaches the
+// error stream as a terminal may be given it; carriage returns are dropped.
 void WriteWithoutReturns(int fd, const char* text, size_t length)
 {
     size_t begin = 0;
     for (size_t i = 0; i < length; ++i) {
         if (text[i] == '\r') {
-            WriteAll(fd, text + begin, i - begin);
+            WriteTerminalText(fd, std::string_view(text + begin, i - begin), LineBreaks::Kept);
             begin = i + 1;
         }
     }
-    WriteAll(fd, text + begin, length - begin);
+    WriteTerminalText(fd, std::string_view(text + begin, length - begin), LineBreaks::Kept);
 }
 
+// ASCII only, through a buffer of its own: the signal handler allocates nothing.
 void WriteWide(int fd, const std::wstring& text)
 {
     char buffer[512];
@@ -64,11 +56,11 @@ void WriteWide(int fd, const std::wstring& text)
     for (const wchar_t c : text) {
         buffer[used++] = static_cast<uint32_t>(c) < 128 ? static_cast<char>(c) : '?';
         if (used == sizeof buffer) {
-            WriteAll(fd, buffer, used);
+            WriteTerminalText(fd, std::string_view(buffer, used), LineBreaks::Kept);
             used = 0;
         }
     }
-    WriteAll(fd, buffer, used);
+    WriteTerminalText(fd, std::string_view(buffer, used), LineBreaks::Kept);
 }
 
 std::wstring Widen(const std::string& text)
@@ -631,11 +623,11 @@ std::vector<CrashButton> CrashWindowButtons(bool offerSend, bool sendEnabled)
 void WriteCrashTextToStderr(const CrashWindowContent& content)
 {
     WriteWide(STDERR_FILENO, content.caption);
-    WriteAll(STDERR_FILENO, "\n", 1);
+    WriteTerminalText(STDERR_FILENO, "\n", LineBreaks::Kept);
     WriteWide(STDERR_FILENO, content.message);
-    WriteAll(STDERR_FILENO, "\n\n", 2);
+    WriteTerminalText(STDERR_FILENO, "\n\n", LineBreaks::Kept);
     WriteWithoutReturns(STDERR_FILENO, content.report.data(), content.report.size());
-    WriteAll(STDERR_FILENO, "\n", 1);
+    WriteTerminalText(STDERR_FILENO, "\n", LineBreaks::Kept);
 }
 
 CrashWindowResult ShowCrashWindow(const CrashWindowContent& content)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/TerminalText.h"
 #include "platform/Window.h"
 #include "platform/display/DirectDraw.h"
 #include "platform/display/KeptFrame.h"
@@ -464,6 +465,14 @@ void TakeOverDisplayLoss()
     dlclose(library);
 }
 
+// Where no box can be shown its text goes to the terminal, which is given no control byte: the text
+// can hold names and values the user gave.
+void WriteBoxToTerminal(const SDL_MessageBoxData& data)
+{
+    std::fprintf(stderr, "%s: %s\n", TerminalText(data.title, LineBreaks::Kept).c_str(),
+                 TerminalText(data.message, LineBreaks::Kept).c_str());
+}
+
 bool NamedInEnvironment(const char* name)
 {
     const char* value = SDL_getenv(name);
@@ -707,7 +716,7 @@ public:
             // Closed by a termination request: as if by the escape button. Otherwise no box could be
             // shown (no window system), and the text still has to reach someone.
             if (!watch.ClosedByTermination())
-                std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+                WriteBoxToTerminal(data);
             answer = escapeAnswer;
         } else if (answer < 0) {
             answer = escapeAnswer;
@@ -779,7 +788,7 @@ private:
         // Closed by a termination request or a close of the program's window: as if by the escape
         // button. Otherwise no box could be shown, and the text still has to reach someone.
         if (!outcome.closedByWindow && !outcome.closedByTermination && !outcome.answered)
-            std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+            WriteBoxToTerminal(data);
         return escapeAnswer;
     }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/Backend.h"
+#include "platform/TerminalText.h"
 
 extern char** environ;
 
@@ -47,7 +48,7 @@ bool OpenURL(const std::string& url)
     if (opener)
         return opener(url);
     if (ActiveBackend() == BackendKind::Headless) {
-        std::fprintf(stderr, "No desktop to open %s\n", url.c_str());
+        std::fprintf(stderr, "No desktop to open %s\n", TerminalText(url).c_str());
         return false;
     }
     return StartDesktopOpener(url);

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 
 #include "engine/app/VornAppBase.h"
 #include "engine/util/Common.h"
+#include "platform/TerminalText.h"
 
 namespace Vorn {
 
@@ -19,33 +22,28 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) void RaiseAccessV
     *nowhere = 0;
 }
 
-// A switch's number read as atol reads it (leading blanks, a sign, digits; anything after them is
-// ignored, no digits at all is 0); nothing when it does not fit an int.
-std::optional<int> SwitchNumber(const std::string& value)
+// Why a switch's value is not a number that it can take; nothing when it is. A number is an
+// optional sign and decimal digits, with nothing before or after them; an empty value reads as 0.
+std::optional<std::string> SwitchNumberProblem(const std::string& value, int& number)
 {
-    errno = 0;
-    char* end = nullptr;
-    const long long number = std::strtoll(value.c_str(), &end, 10);
-    if (errno == ERANGE || number < INT_MIN || number > INT_MAX)
+    number = 0;
+    if (value.empty())
         return std::nullopt;
-    return static_cast<int>(number);
+    const size_t digitsStart = value[0] == '+' || value[0] == '-' ? 1 : 0;
+    const bool onlyDigits = value.size() > digitsStart &&
+                            std::all_of(value.begin() + static_cast<std::ptrdiff_t>(digitsStart), value.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+    if (!onlyDigits)
+        return " (not a number)";
+    errno = 0;
+    const long long read = std::strtoll(value.c_str(), nullptr, 10);
+    if (errno == ERANGE || read < INT_MIN || read > INT_MAX)
+        return " (the number is out of range)";
+    number = static_cast<int>(read);
+    return std::nullopt;
 }
 
 } // namespace
-
-std::string VornAppBase::EscapeControlBytes(const std::string& text)
-{
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            shown += StrFormat("\\x%02x", byte);
-        else
-            shown += c;
-    }
-    return shown;
-}
 
 void VornAppBase::ParseCommandLine()
 {
@@ -97,21 +95,23 @@ void VornAppBase::ParseCommandLineString(const std::string& text)
 
 void VornAppBase::HandleCommandLineParam(const std::string& name, const std::string& value)
 {
+    const auto numberOrRefuse = [this, &name, &value] {
+        int number = 0;
+        if (const std::optional<std::string> problem = SwitchNumberProblem(value, number))
+            RefuseCommandLineParam(name + "=" + value, *problem);
+        return number;
+    };
     if (name == "-play") {
         playingDemo = true;
         recordingDemo = false;
     } else if (name == "-recnum") {
-        const std::optional<int> number = SwitchNumber(value);
-        if (!number)
-            RefuseCommandLineParam(name + "=" + value, " (the number is out of range)");
-        mNumberedDemo = {NumberedDemo::Record, *number < 1 ? 5 : *number};
+        const int number = numberOrRefuse();
+        mNumberedDemo = {NumberedDemo::Record, number < 1 ? 5 : number};
         recordingDemo = true;
         playingDemo = false;
     } else if (name == "-playnum") {
-        const std::optional<int> number = SwitchNumber(value);
-        if (!number)
-            RefuseCommandLineParam(name + "=" + value, " (the number is out of range)");
-        mNumberedDemo = {NumberedDemo::Play, *number < 1 ? 0 : *number - 1};
+        const int number = numberOrRefuse();
+        mNumberedDemo = {NumberedDemo::Play, number < 1 ? 0 : number - 1};
         playingDemo = true;
         recordingDemo = false;
     } else if (name == "-record") {
@@ -138,7 +138,7 @@ void VornAppBase::HandleCommandLineParam(const std::string& name, const std::str
 void VornAppBase::RefuseCommandLineParam(const std::string& item, const std::string& why)
 {
     PopupW(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-           StringToWString(EscapeControlBytes(item) + why));
+           StringToWString(Platform::TerminalText(item) + why));
     DoExit(kFatalExitCode);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/TerminalText.h"
+
 namespace Vorn {
 
 namespace {
@@ -202,7 +204,7 @@ bool ParseDemoFile(const uint8_t* data, size_t size, const std::string& productV
         return Fail(error, kInvalidDemoFile);
     out.productVersion.assign(reinterpret_cast<const char*>(versionBytes), static_cast<size_t>(versionLength));
     if (out.productVersion != productVersion)
-        return Fail(error, "This demo file appears to be for '" + out.productVersion + "'");
+        return Fail(error, "This demo file appears to be for '" + Platform::TerminalText(out.productVersion) + "'");
 
     if (out.version >= 2) {
         int blockLength = 0;

@@ -10,6 +10,7 @@
 #include "engine/util/Common.h"
 #include "engine/util/Random.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace Vorn {
 
@@ -103,8 +104,8 @@ bool DemoRecorder::ReadDemoFile(std::string& error)
     Platform::FileOpenFailure failure = Platform::FileOpenFailure::None;
     if (!Platform::ReadWholeFile(mApp.demoFileName, bytes, &failure)) {
         error = failure == Platform::FileOpenFailure::NotRegular
-                    ? "Demo file is not a regular file: " + mApp.demoFileName
-                    : "Demo file not found: " + mApp.demoFileName;
+                    ? "Demo file is not a regular file: " + Platform::TerminalText(mApp.demoFileName)
+                    : "Demo file not found: " + Platform::TerminalText(mApp.demoFileName);
         return false;
     }
     DemoFileContents contents;
@@ -137,7 +138,7 @@ bool DemoRecorder::WriteDemoFileChecked()
                         MayWriteFile(mApp.demoFileName);
     if (placed && Platform::WriteFileAtomic(mApp.demoFileName, bytes.data(), bytes.size()))
         return true;
-    const std::string message = "Could not write the demo file " + mApp.demoFileName + "\n";
+    const std::string message = "Could not write the demo file " + Platform::TerminalText(mApp.demoFileName) + "\n";
     DebugOutput(message);
     std::fputs(message.c_str(), stderr);
     return false;

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 #include "platform/Window.h"
 
 namespace Vorn {
@@ -80,7 +81,7 @@ void TellFatalTextWhereNoBoxShows(const std::string& text)
 {
     if (Platform::ActiveBackend() != Platform::BackendKind::Headless)
         return;
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", Platform::TerminalText(text, Platform::LineBreaks::Kept).c_str());
     std::fflush(stderr);
 }
 

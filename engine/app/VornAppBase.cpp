@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/ShellVersion.h"
+#include "platform/TerminalText.h"
 #include "platform/Threads.h"
 
 namespace Vorn {
@@ -216,8 +217,9 @@ void VornAppBase::Init()
 
     if (!Platform::InitBackend()) {
         const std::wstring caption = GetString("YOU_NEED_DIRECTX", L"Display not available");
+        // The backend's reason can name a value from the environment, such as the display's name.
         const std::wstring text = GetString("APP_REQUIRES_DIRECTX", L"This program needs a graphical display to run: ") +
-                                  StringToWString(Platform::LastBackendError());
+                                  StringToWString(Platform::TerminalText(Platform::LastBackendError()));
         // Where no box can be shown, the box itself writes the message to the terminal.
         Platform::ShowMessageBox(nullptr, text, caption, Platform::MessageBoxFlag::IconError);
         DoExit(kFatalExitCode);
@@ -258,7 +260,7 @@ void VornAppBase::Init()
     }
     if (!changed && ChangeDirAsked()) {
         std::fprintf(stderr, "The folder \"%s\" of -changedir cannot be entered (%s)\n",
-                     EscapeControlBytes(mProgramFolder).c_str(), std::strerror(whyNot));
+                     Platform::TerminalText(mProgramFolder).c_str(), std::strerror(whyNot));
         if (writeFolder.folder && writeFolder.folder->empty()) {
             // The working folder is not the one the user chose.
             writeFolder = ChooseWriteFolder(mMakerName, mProductName, dataFolder, false);
@@ -411,7 +413,7 @@ void VornAppBase::TellWhereFilesGo(const WriteFolderChoice& choice, bool evenToT
         return;
     const std::string where = !choice.folder           ? "cannot be written"
                               : choice.folder->empty() ? "go to the folder given with -changedir"
-                                                       : "go to \"" + *choice.folder + "\"";
+                                                       : "go to \"" + Platform::TerminalText(*choice.folder) + "\"";
     const std::string files = choice.problem.empty() ? "Crash reports" : choice.problem + ": crash reports";
     std::fprintf(stderr, "%s, demos and screenshots %s\n", files.c_str(), where.c_str());
     std::fflush(stderr);
@@ -427,7 +429,9 @@ void VornAppBase::MountDataPack()
         return;
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(kDataPack, error);
-    mDataPackProblem = "The data pack \"" + (error ? std::string(kDataPack) : where.string()) + "\" " + problem + ".";
+    // The folder may be the one given with -changedir; the text can end up on the terminal.
+    mDataPackProblem = "The data pack \"" + Platform::TerminalText(error ? std::string(kDataPack) : where.string()) +
+                       "\" " + problem + ".";
 }
 
 // ---- window and display ----

@@ -461,8 +461,6 @@ private:
     // name, then the crash of -crash. Init runs it once that folder is settled; switches handled
     // later act at once.
     void ResolveStartSwitches();
-    // Control bytes as "\x1b", so that a terminal shows them instead of obeying them.
-    static std::string EscapeControlBytes(const std::string& text);
 
     // Why the data pack could not be mounted, naming it; empty when it was (or none was tried).
     std::string mDataPackProblem;

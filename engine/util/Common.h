@@ -104,7 +104,8 @@ int OpenWriteFolder();
 
 struct WriteFolderChoice {
     std::optional<std::string> folder;
-    // Why the data folder is not written to, for the terminal; empty when it is.
+    // Why the data folder is not written to, for the terminal (its path escaped as the terminal needs
+    // it); empty when it is.
     std::string problem;
 };
 // The one choice of the write folder. The data folder (as MakeUserDataFolder gave it) when it can

@@ -1,5 +1,7 @@
 #include "engine/util/Common.h"
 
+#include "platform/TerminalText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +91,9 @@ public:
     void Write(const std::string& text) {
         std::lock_guard hold(mLock);
         if (TerminalWanted()) {
-            std::fwrite(text.data(), 1, text.size(), stderr);
+            // The lines name files, folders and values read from files; the log file keeps them as they are.
+            const std::string shown = Platform::TerminalText(text, Platform::LineBreaks::Kept);
+            std::fwrite(shown.data(), 1, shown.size(), stderr);
             std::fflush(stderr);
         }
         const std::optional<std::string> folder = GetWriteFolder();

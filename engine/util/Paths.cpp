@@ -1,6 +1,7 @@
 #include "engine/util/Common.h"
 
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 #include <atomic>
 #include <cerrno>
@@ -51,23 +52,14 @@ void TellStandInLost() {
     if (gStandInLossTold.exchange(true)) {
         return;
     }
-    const auto say = [](const char* text) {
-        size_t length = 0;
-        while (text[length] != '\0') {
-            ++length;
-        }
-        while (length > 0) {
-            const ssize_t written = write(STDERR_FILENO, text, length);
-            if (written <= 0) {
-                return;
-            }
-            text += written;
-            length -= static_cast<size_t>(written);
-        }
-    };
-    say("The folder \"");
-    say(gWriteFolder->c_str());
-    say("\" was changed after start-up: crash reports, demos and screenshots are no longer written\n");
+    using Platform::LineBreaks;
+    Platform::WriteTerminalText(STDERR_FILENO, "The folder \"", LineBreaks::Kept);
+    // The folder's name comes from the environment.
+    Platform::WriteTerminalText(STDERR_FILENO, *gWriteFolder, LineBreaks::Escaped);
+    Platform::WriteTerminalText(STDERR_FILENO,
+                                "\" was changed after start-up: crash reports, demos and screenshots are no longer "
+                                "written\n",
+                                LineBreaks::Kept);
 }
 
 // Async-signal-safe. The guarded stand-in opened after its check, or -1 (and given up for the run)
@@ -372,16 +364,18 @@ WriteFolderChoice ChooseWriteFolder(const std::string& maker, const std::string&
     const std::string path = UserDataFolderPath(maker, product);
     WriteFolderChoice choice;
     struct stat info;
+    // The path comes from the environment, and the problem is said on the terminal.
+    const std::string shownPath = Platform::TerminalText(path);
     if (path.empty()) {
         choice.problem = "There is no data folder (neither XDG_DATA_HOME nor HOME is set)";
     } else if (!dataFolder.empty()) {
-        choice.problem = "The data folder \"" + path + "\" cannot be written";
+        choice.problem = "The data folder \"" + shownPath + "\" cannot be written";
     } else if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        choice.problem = "The data folder \"" + path + "\" cannot be made";
+        choice.problem = "The data folder \"" + shownPath + "\" cannot be made";
     } else if (info.st_uid != geteuid()) {
-        choice.problem = "The data folder \"" + path + "\" belongs to another user";
+        choice.problem = "The data folder \"" + shownPath + "\" belongs to another user";
     } else {
-        choice.problem = "The data folder \"" + path + "\" cannot be opened";
+        choice.problem = "The data folder \"" + shownPath + "\" cannot be opened";
     }
     if (currentFolderChosen) {
         choice.folder = std::string();

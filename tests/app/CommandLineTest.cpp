@@ -138,30 +138,51 @@ TEST_F(FatalExitTest, InvalidSwitchIsShownWithItsControlBytesEscaped)
             app.HandleCommandLineParam("-\x1b]0;owned\x07\x1b[2J\r\x7f-pl\xe4y", "");
         },
         ::testing::ExitedWithCode(kFatalExitCode),
-        AllOf(HasSubstr("Invalid command line parameter: -\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x7f-pl\xe4y"),
-              Not(HasSubstr("\x1b")), Not(HasSubstr("\x07")), Not(HasSubstr("\r"))));
+        AllOf(HasSubstr("Invalid command line parameter: -\\x1b]0;owned\\x07\\x1b[2J\\x0d\\x7f-pl\\xe4y"),
+              Not(HasSubstr("\x1b")), Not(HasSubstr("\x07")), Not(HasSubstr("\r")), Not(HasSubstr("\xe4"))));
 }
 
-// A number that does not fit the switch ends the program as an invalid switch does, naming it.
-TEST_F(FatalExitTest, NumbersOutOfRangeAreRefused)
+// A value that is no number, or one that does not fit the switch, ends the program as an invalid
+// switch does, naming it and why.
+TEST_F(FatalExitTest, ValuesThatAreNoNumberOrDoNotFitAreRefused)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const std::pair<const char*, const char*> cases[] = {
-        {"-playnum", "2147483648"},
-        {"-playnum", "-2147483649"},
-        {"-recnum", "99999999999999999999"},
-        {"-recnum", "-2147483649"},
+    constexpr const char* kNotANumber = " (not a number)";
+    constexpr const char* kOutOfRange = " (the number is out of range)";
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* why;
     };
-    for (const auto& [name, value] : cases) {
+    const Case cases[] = {
+        {"-playnum", "2147483648", kOutOfRange},
+        {"-playnum", "-2147483649", kOutOfRange},
+        {"-recnum", "99999999999999999999", kOutOfRange},
+        {"-recnum", "-2147483649", kOutOfRange},
+        {"-recnum", "+99999999999999999999", kOutOfRange},
+        {"-playnum", "abc", kNotANumber},
+        {"-recnum", "12abc", kNotANumber},
+        {"-playnum", "1.5", kNotANumber},
+        {"-recnum", " 3x", kNotANumber},
+        {"-playnum", " 3", kNotANumber},
+        {"-recnum", "7 days", kNotANumber},
+        {"-playnum", "x", kNotANumber},
+        {"-playnum", "\"3\"", kNotANumber},
+        {"-recnum", "0x10", kNotANumber},
+        {"-playnum", "+", kNotANumber},
+        {"-playnum", "-", kNotANumber},
+        {"-recnum", "--1", kNotANumber},
+        {"-playnum", "99999999999999999999x", kNotANumber},
+    };
+    for (const Case& c : cases) {
         EXPECT_EXIT(
             {
                 VornAppBase app;
-                app.HandleCommandLineParam(name, value);
+                app.HandleCommandLineParam(c.name, c.value);
             },
             ::testing::ExitedWithCode(kFatalExitCode),
-            ::testing::HasSubstr(std::string("Invalid command line parameter: ") + name + "=" + value +
-                                 " (the number is out of range)"))
-            << name << "=" << value;
+            ::testing::HasSubstr(std::string("Invalid command line parameter: ") + c.name + "=" + c.value + c.why))
+            << c.name << "=" << c.value;
     }
 }
 
@@ -198,13 +219,19 @@ TEST_F(CommandLineStartTest, NumbersInRangeAskForTheirDemo)
         {"-recnum=-2147483648", 5},
         {"-recnum=2147483647", 2147483647},
         {"-recnum=", 5},
-        {"-recnum=7 days", 7},
+        {"-recnum", 5},
+        {"-recnum=+7", 7},
+        {"-recnum=-3", 5},
+        {"-recnum=007", 7},
         {"-playnum=1", 0},
         {"-playnum=2", 1},
         {"-playnum=0", 0},
         {"-playnum=-2147483648", 0},
         {"-playnum=2147483647", 2147483646},
-        {"-playnum=x", 0},
+        {"-playnum=", 0},
+        {"-playnum", 0},
+        {"-playnum=+3", 2},
+        {"-playnum=-0", 0},
     };
     for (const Case& c : cases) {
         App app;

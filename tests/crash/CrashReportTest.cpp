@@ -28,6 +28,7 @@
 #include "engine/crash/CrashText.h"
 #include "platform/CrashWindow.h"
 #include "platform/Files.h"
+#include "support/TerminalBytes.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -473,6 +474,36 @@ TEST_F(OwnFilesTest, AStandInSwappedAfterStartUpReceivesNothing)
     EXPECT_NE(outcome.errors.find("Could not write the demo file"), std::string::npos) << outcome.errors;
     // The report still reaches the terminal.
     EXPECT_NE(outcome.errors.find("Exception: Access Violation"), std::string::npos) << outcome.errors;
+}
+
+// The folders come from the environment and may hold any bytes. A run that gives its stand-in up and
+// then crashes shows them on the terminal escaped, in every line that names them (where the files go,
+// the folder given up, the demo that the crash handler could not write, the debug output copied
+// there), and the report still comes.
+TEST_F(OwnFilesTest, TheTerminalOfACrashShowsFolderNamesWithoutControlBytes)
+{
+    const std::string hostile = "\x1b]0;owned\x07\x9b" "2J\xc2\x9b\xff\x7f\nFake: line Zo\xc3\xab";
+    const std::string shown = "\\x1b]0;owned\\x07\\x9b2J\\xc2\\x9b\\xff\\x7f\\x0aFake: line Zo\xc3\xab";
+    std::ofstream(blocked) << "not a folder";
+    MakeProgramFolder();
+    const fs::path hostileRun = mRoot / ("run" + hostile);
+    fs::create_directories(hostileRun);
+    fs::permissions(hostileRun, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path other = mRoot / "other";
+    fs::create_directories(other);
+
+    const Outcome outcome = RunChild({"writers-swapped", program.string(), other.string()},
+                                     {"XDG_DATA_HOME=" + (blocked / ("data" + hostile)).string(),
+                                      "XDG_RUNTIME_DIR=" + hostileRun.string(), "VORN_DEBUG_OUTPUT=1"});
+    EXPECT_EQ(outcome.signal, SIGSEGV) << outcome.errors;
+    EXPECT_EQ(TerminalHazard(outcome.errors), "") << outcome.errors;
+    const std::string shownRun = run.string() + shown + "/vorn-";
+    for (const std::string& line :
+         {"The data folder \"" + (blocked / "data").string() + shown + "/Maker/CrashChild\" cannot be made",
+          "crash reports, demos and screenshots go to \"" + shownRun, "The folder \"" + shownRun,
+          "Could not write the demo file " + shownRun, std::string("Exception: Access Violation")}) {
+        EXPECT_NE(outcome.errors.find(line), std::string::npos) << line << "\n" << outcome.errors;
+    }
 }
 
 // Before start-up has chosen a folder for them nothing is written, not even a crash report: the

@@ -72,6 +72,18 @@ TEST_F(DebugLogTest, TheSwitchAlsoSendsItToTheTerminal) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The lines name files and values read from files. The terminal is given them with every byte it
+// would obey escaped and the "\r\n" line ends as its own; the log keeps them as they are.
+TEST_F(DebugLogTest, TheTerminalCopyIsEscapedAndTheLogKeepsTheBytes) {
+    setenv(Vorn::DEBUG_OUTPUT_SWITCH, "1", 1);
+    const std::string text = "Seconds       = 1.5\r\nLoaded \"caf\xe9\x1b[2J\r\xc2\x9b\"\n";
+    testing::internal::CaptureStderr();
+    Vorn::DebugOutput(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Seconds       = 1.5\nLoaded \"caf\\xe9\\x1b[2J\\x0d\\xc2\\x9b\"\n");
+    EXPECT_EQ(ReadDebugLog(Log()), text);
+}
+
 // Before the data folder is known (or when there is none) the text goes nowhere, not into a log in
 // whatever folder the program happens to run in; the switch still shows it.
 TEST_F(DebugLogTest, WithoutADataFolderNothingIsWritten) {
