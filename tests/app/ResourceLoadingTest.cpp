@@ -14,6 +14,7 @@
 #include "engine/graphics/ImageLib.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/Headless.h"
+#include "support/Watchdog.h"
 #include "tools/PakWriter.h"
 
 namespace Vorn::Testing {
@@ -142,7 +143,11 @@ TEST_F(ResourceLoadingTest, APackThatDidNotMountIsNamedWithTheResourceError)
         VornAppBase app;
         app.SetDataFilesSeam(std::make_unique<PackedDataFiles>());
         app.mProgramFolder = mRoot.string();
-        app.Init();
+        {
+            // A pack that is a FIFO would hold Init for ever if it were opened the waiting way.
+            const Watchdog watchdog(std::chrono::seconds(5), std::string("Init with a pack that is ") + c.what);
+            app.Init();
+        }
         Platform::Headless::TakeShownMessageBoxes();
         EXPECT_FALSE(app.GetResourceManager()->ReadManifest(kResourceManifestFile));
         app.ShowResourceError(false);

@@ -29,6 +29,7 @@
 #include "platform/CrashWindow.h"
 #include "platform/Files.h"
 #include "support/TerminalBytes.h"
+#include "support/Watchdog.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -113,11 +114,13 @@ protected:
         EXPECT_EQ(spawned, 0);
         if (spawned != 0)
             return outcome;
-        int status = 0;
-        waitpid(pid, &status, 0);
+        // A crash handler that stalls (waiting on a lock the crash held, say) would hold the test
+        // for ever; a child still running after this long is killed and fails the row.
+        const std::optional<int> status = WaitForChild(pid, std::chrono::seconds(20));
+        EXPECT_TRUE(status) << "the crash child " << DescribeWaitStatus(status);
         outcome.pid = pid;
-        outcome.signalled = WIFSIGNALED(status);
-        outcome.signal = outcome.signalled ? WTERMSIG(status) : 0;
+        outcome.signalled = status && WIFSIGNALED(*status);
+        outcome.signal = outcome.signalled ? WTERMSIG(*status) : 0;
         outcome.errors = ReadText(errorsPath);
         return outcome;
     }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/Watchdog.h"
 #include "platform/Backend.h"
 #include "platform/gl/Device3D.h"
 
@@ -53,11 +54,15 @@ public:
         Platform::ShutdownBackend();
         if (mPid > 0) {
             kill(mPid, SIGTERM);
-            waitpid(mPid, nullptr, 0);
+            Testing::WaitForChild(mPid, kServerEndLimit);
         }
     }
 
 private:
+    // A server that has not ended this long after it was asked to (or after it gave up starting) is
+    // killed.
+    static constexpr std::chrono::seconds kServerEndLimit{10};
+
     XvfbGl()
     {
         if (!StartServer())
@@ -84,7 +89,7 @@ private:
             }
             if (mPid <= 0)
                 return false;
-            waitpid(mPid, nullptr, 0);
+            Testing::WaitForChild(mPid, kServerEndLimit);
             mPid = -1;
             usleep(static_cast<useconds_t>(100000 + 100000 * attempt));
         }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,9 +21,16 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/internal/BoxProcess.h"
+#include "support/Watchdog.h"
 
 namespace Vorn::Platform {
 namespace {
+
+using Testing::DescribeWaitStatus;
+using Testing::WaitForChild;
+
+// Long enough for a loaded machine; a process that should have ended is taken as stalled after it.
+constexpr std::chrono::seconds kProcessLimit{10};
 
 // A stand-in for the library's box process: forked while the watch is up, it waits to be ended.
 pid_t ForkBoxProcess()
@@ -52,24 +60,29 @@ TEST(BoxProcess, EndsWithTheProgramAndKeepsNoneOfItsConnections)
         const BoxProcessWatch watch(display[1]);
         const pid_t box = ForkBoxProcess();
         ::close(display[1]);
-        // The box let go of its copy of the connection: the read end sees the end at once.
+        // The box let go of its copy of the connection: the read end sees the end at once. One
+        // that kept it would leave the read waiting for ever.
+        pollfd end{display[0], POLLIN, 0};
         char byte = 0;
-        const bool released = ::read(display[0], &byte, 1) == 0;
+        const bool released = ::poll(&end, 1, 5000) == 1 && ::read(display[0], &byte, 1) == 0;
         const int status[2] = {static_cast<int>(box), released ? 1 : 0};
         if (::write(report[1], status, sizeof status) != sizeof status)
             ::_exit(11);
         ::kill(::getpid(), SIGKILL);
     }
     ::close(report[1]);
+    // The program reports before it ends; once it has, the report waits in the pipe. A box that
+    // outlived it would still hold the pipe's other end, so the read does not wait.
+    ::fcntl(report[0], F_SETFL, O_NONBLOCK);
+    const std::optional<int> programStatus = WaitForChild(program, kProcessLimit);
+    ASSERT_TRUE(programStatus) << "the program " << DescribeWaitStatus(programStatus);
     int status[2] = {0, 0};
     ASSERT_EQ(::read(report[0], status, sizeof status), static_cast<ssize_t>(sizeof status));
     ::close(report[0]);
-    int programStatus = 0;
-    ASSERT_EQ(::waitpid(program, &programStatus, 0), program);
     EXPECT_EQ(status[1], 1) << "the box process kept the program's display connection";
-    int boxStatus = 0;
-    ASSERT_EQ(::waitpid(static_cast<pid_t>(status[0]), &boxStatus, 0), static_cast<pid_t>(status[0]));
-    EXPECT_TRUE(WIFSIGNALED(boxStatus) && WTERMSIG(boxStatus) == SIGKILL);
+    const std::optional<int> boxStatus = WaitForChild(static_cast<pid_t>(status[0]), kProcessLimit);
+    EXPECT_TRUE(boxStatus && WIFSIGNALED(*boxStatus) && WTERMSIG(*boxStatus) == SIGKILL)
+        << "the box " << DescribeWaitStatus(boxStatus);
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
@@ -89,9 +102,8 @@ TEST(BoxProcess, OtherForksAreLeftAlone)
             ::_exit(2);
         ::_exit(::write(display[1], &byte, 1) == 1 ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::optional<int> status = WaitForChild(child, kProcessLimit);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeWaitStatus(status);
     ::close(display[0]);
     ::close(display[1]);
 }
@@ -121,8 +133,7 @@ TEST(BoxProcess, TerminationClosesTheBoxAndEndsTheSession)
                 const BoxProcessWatch watch(-1);
                 const pid_t box = ForkBoxProcess();
                 std::raise(SIGTERM);
-                int boxStatus = 0;
-                if (::waitpid(box, &boxStatus, 0) != box || !watch.ClosedByTermination())
+                if (!WaitForChild(box, kProcessLimit) || !watch.ClosedByTermination())
                     std::exit(2);
             }
             bool endSession = false;
@@ -255,17 +266,19 @@ TEST(OwnBoxProcessLife, EndsWithTheProgramAndLeavesItsConnectionAlone)
         ::_exit(13);
     }
     ::close(report[1]);
+    // The program reports before it ends; once it has, the report waits in the pipe. A box that
+    // outlived it would still hold the pipe's other end, so the read does not wait.
+    ::fcntl(report[0], F_SETFL, O_NONBLOCK);
+    const std::optional<int> programStatus = WaitForChild(program, kProcessLimit);
+    ASSERT_TRUE(programStatus) << "the program " << DescribeWaitStatus(programStatus);
     int status[4] = {0, 0, 0, 0};
     ASSERT_EQ(::read(report[0], status, sizeof status), static_cast<ssize_t>(sizeof status));
     ::close(report[0]);
-    int programStatus = 0;
-    ASSERT_EQ(::waitpid(program, &programStatus, 0), program);
     EXPECT_EQ(status[2], 1) << "the box process could not write where the connection was";
     EXPECT_EQ(status[3], 1) << "what the box process wrote reached the program's display connection";
     for (const int pid : {status[0], status[1]}) {
-        int each = 0;
-        ASSERT_EQ(::waitpid(static_cast<pid_t>(pid), &each, 0), static_cast<pid_t>(pid));
-        EXPECT_TRUE(WIFSIGNALED(each) && WTERMSIG(each) == SIGKILL);
+        const std::optional<int> each = WaitForChild(static_cast<pid_t>(pid), kProcessLimit);
+        EXPECT_TRUE(each && WIFSIGNALED(*each) && WTERMSIG(*each) == SIGKILL) << DescribeWaitStatus(each);
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/Backend.h"
@@ -28,8 +30,9 @@ protected:
     void SetUp() override
     {
         SelectBackend(BackendKind::Headless);
-        mRoot = fs::temp_directory_path() / ("vfold-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Short, so that the socket paths below it stay within a Unix socket address.
+        static int counter = 0;
+        mRoot = fs::temp_directory_path() / ("vfold-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
         fs::remove_all(mRoot);
         fs::create_directories(mRoot);
     }
@@ -79,6 +82,12 @@ TEST_F(SaveFolders, StaleTemporaryFilesOfTheFileAreRemoved)
 // single-instance guard working, through a private folder in the runtime folder.
 TEST_F(SaveFolders, TheInstanceGuardWorksWithoutAWritableSettingsFolder)
 {
+    // The socket goes into the private folder "vorn-<user>-<8 hex digits>" of the runtime folder.
+    const std::string socketPath =
+        mRoot.string() + "/vorn-" + std::to_string(geteuid()) + "-00000000/ProductNotify.sock";
+    if (socketPath.size() >= sizeof(sockaddr_un{}.sun_path))
+        GTEST_SKIP() << "the socket path " << socketPath << " is longer than a Unix socket address holds; "
+                     << "a shorter TMPDIR runs this test";
     Touch(mRoot / "not-a-folder", false);
     const std::string folder = (mRoot / "not-a-folder" / "config").string();
     setenv("XDG_RUNTIME_DIR", mRoot.c_str(), 1);

@@ -26,6 +26,7 @@
 #include "driver/GameDriver.h"
 #include "engine/util/Common.h"
 #include "profiles/ProfileFixtures.h"
+#include "support/ScratchForAnotherUser.h"
 
 namespace Vorn {
 namespace {
@@ -284,6 +285,9 @@ int RecordAndReplayUnreadable()
 
 TEST(ProfileFileAccess, AFileThatCannotBeReadIsNeverWrittenOverAndALinkStaysALink)
 {
+    const ScratchForAnotherUser scratch(kNobodyId, kNobodyId);
+    if (!scratch.Made())
+        GTEST_SKIP() << scratch.WhyNot();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(CheckAccessRows()), ::testing::ExitedWithCode(0), "");
 }
@@ -292,6 +296,9 @@ TEST(ProfileFileAccess, AFileThatCannotBeReadIsNeverWrittenOverAndALinkStaysALin
 // that could not read its saves replays to its recorded end on a machine where the file reads well.
 TEST(ProfileFileAccess, ARunThatCouldNotReadItsSavesReplaysAsRecorded)
 {
+    const ScratchForAnotherUser scratch(kNobodyId, kNobodyId);
+    if (!scratch.Made())
+        GTEST_SKIP() << scratch.WhyNot();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(RecordAndReplayUnreadable()), ::testing::ExitedWithCode(0), "");
 }

@@ -12,6 +12,7 @@
 #include "driver/GameDriver.h"
 #include "engine/util/Common.h"
 #include "profiles/ProfileFixtures.h"
+#include "support/ScratchForAnotherUser.h"
 
 namespace Vorn {
 namespace {
@@ -80,6 +81,9 @@ TEST(ProfileFolders, AFolderOfSomeoneElseIsNotUsed)
 // there. Run as an ordinary user, as the folder's permissions do not hold for the superuser.
 TEST(ProfileFolders, SavesInAReadOnlyFolderAreReadAndThePlayerTold)
 {
+    const ScratchForAnotherUser scratch(65534, 65534);
+    if (!scratch.Made())
+        GTEST_SKIP() << scratch.WhyNot();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

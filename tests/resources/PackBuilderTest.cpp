@@ -5,6 +5,7 @@
 
 #include "engine/resources/PakFile.h"
 #include "resources/TempFolder.h"
+#include "support/Watchdog.h"
 
 extern char** environ;
 
@@ -21,9 +22,9 @@ int RunTool(std::vector<std::string> arguments) {
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The tool packs a handful of small files; one still running after this long has stalled.
+    const std::optional<int> status = Vorn::Testing::WaitForChild(pid, std::chrono::seconds(20));
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 std::string ReadThrough(PakInterface& pak, const std::string& name) {

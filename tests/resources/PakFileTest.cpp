@@ -10,6 +10,7 @@
 
 #include "engine/resources/PakFile.h"
 #include "resources/TempFolder.h"
+#include "support/Watchdog.h"
 #include "tools/PakWriter.h"
 
 using namespace Vorn;
@@ -307,11 +308,14 @@ TEST_F(PakFileTest, OnlyRegularFilesAreOpenedForReading) {
     TempFolder::Write("Real.txt", "text");
 
     PakInterface pak;
-    EXPECT_EQ(pak.MountArchiveChecked("fifo.pak"), PakMountResult::NotAFile);
-    EXPECT_EQ(pak.MountArchiveChecked("folder.pak"), PakMountResult::NotAFile);
-    for (const char* name : {"notes.txt", "folder.txt"}) {
-        EXPECT_EQ(pak.OpenFile(name, "rb"), nullptr) << name;
-        EXPECT_EQ(OpenDataFile(name, "r"), nullptr) << name;  // the music's and the fonts' way in
+    {
+        const Vorn::Testing::Watchdog watchdog(std::chrono::seconds(5), "opening FIFOs as data files");
+        EXPECT_EQ(pak.MountArchiveChecked("fifo.pak"), PakMountResult::NotAFile);
+        EXPECT_EQ(pak.MountArchiveChecked("folder.pak"), PakMountResult::NotAFile);
+        for (const char* name : {"notes.txt", "folder.txt"}) {
+            EXPECT_EQ(pak.OpenFile(name, "rb"), nullptr) << name;
+            EXPECT_EQ(OpenDataFile(name, "r"), nullptr) << name;  // the music's and the fonts' way in
+        }
     }
     EXPECT_EQ(ReadEntry(pak, "REAL.TXT"), "text");
 }
