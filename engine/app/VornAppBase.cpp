@@ -151,6 +151,10 @@ VornAppBase::~VornAppBase()
 {
     Platform::SetDisplayLostHandler(nullptr);
     Shutdown();
+    // The cursor thread reads the display: it goes first (an ending after the display was lost may
+    // have left it running).
+    if (mCursorThread.joinable())
+        mCursorThread.join();
     Ask3DQuestionsAtExit();
     DeleteAllDialogs();
     // Widgets killed during the last frame never reached another loop step.
@@ -182,8 +186,6 @@ VornAppBase::~VornAppBase()
         mMainWindow->SetUserData(nullptr);
         mMainWindow.reset();
     }
-    if (mCursorThread.joinable())
-        mCursorThread.join();
     Platform::DestroyCursor(mHandCursor);
     Platform::DestroyCursor(mGrabCursor);
     mHandCursor = mGrabCursor = nullptr;
@@ -821,8 +823,15 @@ void VornAppBase::EndAfterDisplayLost()
         mShutDown = true;
         OnShutdown();
     }
-    // The cursor thread ends at its next poll; it no longer asks the window system anything.
-    if (mCursorThread.joinable() && std::this_thread::get_id() != mCursorThread.get_id())
+    // The cursor thread ends at its next poll; it no longer asks the window system anything. The loss
+    // comes out of a call to the window system, which may be made while this thread holds a lock the
+    // cursor thread waits for (a present holds the display's): the thread is given a moment to end, not
+    // waited for until it does, as the program ends right after this either way.
+    const bool cursorThreadElsewhere = mCursorThread.joinable() && std::this_thread::get_id() != mCursorThread.get_id();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (cursorThreadElsewhere && mCursorThreadRunning && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (cursorThreadElsewhere && !mCursorThreadRunning)
         mCursorThread.join();
     if (playingDemo)
         mVolume.RestoreSavedVolumes();

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
 #include "AppTestSupport.h"
 #include "platform/Threads.h"
+#include "support/Watchdog.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -326,6 +330,65 @@ TEST_F(MainLoopTest, LosingTheDisplayEndsTheRunAsACloseDoes)
     EXPECT_EQ(app.shutdownThread, Platform::CurrentThreadId());
     EXPECT_TRUE(app.cursorThreadWasRunning);
     EXPECT_TRUE(app.cursorThreadStopped);
+}
+
+// The loss comes out of a call to the window system, which the main thread can make while holding a
+// lock the cursor thread is waiting for (a present holds the display's): the ending does not wait for
+// the cursor thread for good, and the settings are still written.
+TEST_F(MainLoopTest, LosingTheDisplayWhileHoldingTheCursorThreadsLockStillEndsTheRun)
+{
+    // A display whose cursor the cursor thread reads under a lock of the display's.
+    struct LockedCursorDisplay : TimedDisplay {
+        using TimedDisplay::TimedDisplay;
+        void GetCursorPos(int& x, int& y) const override
+        {
+            cursorThreadCame = true;
+            const std::lock_guard lock(presenting);
+            TimedDisplay::GetCursorPos(x, y);
+        }
+        mutable std::mutex presenting;
+        mutable std::atomic<bool> cursorThreadCame{false};
+    };
+    struct LostApp : LoopApp {
+        LostApp(Platform::FakeClock& clock, int refresh) : LoopApp(clock, refresh)
+        {
+            auto locked = std::make_unique<LockedCursorDisplay>(clock);
+            lockedDisplay = locked.get();
+            display = locked.get();
+            SetDisplaySeam(std::move(locked));
+        }
+        void UpdateFrame() override
+        {
+            LoopApp::UpdateFrame();
+            if (mUpdateCount == 5 && !mShutDown) {
+                const std::lock_guard lock(lockedDisplay->presenting);
+                lockedDisplay->cursorThreadCame = false;
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!lockedDisplay->cursorThreadCame && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                cursorThreadWaited = lockedDisplay->cursorThreadCame;
+                const Watchdog watchdog(std::chrono::seconds(10), "the ending after the display was lost");
+                Platform::RunDisplayLostHandler();
+            }
+        }
+        void WriteSettings() override
+        {
+            settingsWrittenAtTheEnd = mShutDown;
+            LoopApp::WriteSettings();
+        }
+        LockedCursorDisplay* lockedDisplay = nullptr;
+        bool cursorThreadWaited = false;
+        bool settingsWrittenAtTheEnd = false;
+    };
+    LostApp app(clock, 100);
+    app.FinishLoading();
+    app.Init();
+    testing::internal::CaptureStderr();
+    app.Start();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(app.cursorThreadWaited) << "the cursor thread never came for the display's lock";
+    EXPECT_TRUE(app.mShutDown);
+    EXPECT_TRUE(app.settingsWrittenAtTheEnd);
 }
 
 TEST(LoadingProgressTest, FollowsTheLoaderAndIsWholeOnceCompleted)
