@@ -196,24 +196,20 @@ std::vector<std::string> ListFiles(const std::string& pattern)
     return names;
 }
 
-namespace {
-
-bool WriteAll(int fd, const unsigned char* data, size_t size)
+bool WriteAllBytes(int fd, const void* data, size_t size)
 {
+    const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
             return false;
-        }
-        data += written;
+        bytes += written;
         size -= static_cast<size_t>(written);
     }
     return true;
 }
-
-} // namespace
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode)
 {
@@ -224,7 +220,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, uns
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size);
+    bool ok = WriteAllBytes(fd, data, size);
     ok = ok && fchmod(fd, static_cast<mode_t>(mode)) == 0;
     ok = ok && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;

@@ -51,6 +51,10 @@ int OpenSamePrivateFolder(const char* path, const FolderIdentity& identity);
 // '*' and '?' are wildcards, letter case counts. Sorted.
 std::vector<std::string> ListFiles(const std::string& pattern);
 
+// Writes all the bytes to the descriptor, going on after interruptions and short writes; false when a
+// write fails or writes nothing. Async-signal-safe.
+bool WriteAllBytes(int fd, const void* data, size_t size);
+
 // Writes the whole file or nothing: the data goes to a temporary file in the same folder, is
 // flushed to the disk and renamed over the old file. On any failure the old file is untouched,
 // the temporary file removed, and false returned.

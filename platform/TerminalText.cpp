@@ -1,5 +1,7 @@
 #include "platform/TerminalText.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstdint>
 
@@ -103,20 +105,6 @@ Piece NextPiece(std::string_view text, size_t at, LineBreaks lineBreaks)
     return piece;
 }
 
-bool WriteAll(int fd, const char* bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string TerminalText(std::string_view text, LineBreaks lineBreaks)
@@ -141,7 +129,7 @@ void WriteTerminalText(int fd, std::string_view text, LineBreaks lineBreaks)
     for (size_t at = 0; at < text.size() && writable;) {
         const Piece piece = NextPiece(text, at, lineBreaks);
         if (used + piece.length > sizeof buffer) {
-            writable = WriteAll(fd, buffer, used);
+            writable = WriteAllBytes(fd, buffer, used);
             used = 0;
         }
         for (size_t i = 0; i < piece.length; ++i)
@@ -149,7 +137,7 @@ void WriteTerminalText(int fd, std::string_view text, LineBreaks lineBreaks)
         at += piece.consumed;
     }
     if (writable)
-        WriteAll(fd, buffer, used);
+        WriteAllBytes(fd, buffer, used);
     errno = savedErrno;
 }
 

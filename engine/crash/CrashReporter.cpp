@@ -282,32 +282,18 @@ void AppendSystemInfo(CrashText& out, bool appExists)
 
 // ---- file ----
 
-bool WriteAllTo(int fd, const char* data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // The report's "\r\n" line ends become the system's own line feeds in the file.
 bool WriteReportLines(int fd, const char* text, size_t length)
 {
     size_t begin = 0;
     for (size_t i = 0; i < length; ++i) {
         if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') {
-            if (!WriteAllTo(fd, text + begin, i - begin))
+            if (!Platform::WriteAllBytes(fd, text + begin, i - begin))
                 return false;
             begin = i + 1;
         }
     }
-    return WriteAllTo(fd, text + begin, length - begin) && WriteAllTo(fd, "\n", 1);
+    return Platform::WriteAllBytes(fd, text + begin, length - begin) && Platform::WriteAllBytes(fd, "\n", 1);
 }
 
 void EndWithSignal(int signal)
