@@ -211,6 +211,22 @@ bool WriteAllBytes(int fd, const void* data, size_t size)
     return true;
 }
 
+bool ReadAllBytesAt(int fd, unsigned long long offset, void* out, size_t size)
+{
+    auto* bytes = static_cast<unsigned char*>(out);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+        offset += static_cast<unsigned long long>(got);
+    }
+    return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode)
 {
     const std::string native = NativePath(path);

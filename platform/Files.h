@@ -55,6 +55,10 @@ std::vector<std::string> ListFiles(const std::string& pattern);
 // write fails or writes nothing. Async-signal-safe.
 bool WriteAllBytes(int fd, const void* data, size_t size);
 
+// Reads exactly `size` bytes at `offset` of the descriptor, going on after interruptions and short
+// reads; false for anything less. Async-signal-safe.
+bool ReadAllBytesAt(int fd, unsigned long long offset, void* out, size_t size);
+
 // Writes the whole file or nothing: the data goes to a temporary file in the same folder, is
 // flushed to the disk and renamed over the old file. On any failure the old file is untouched,
 // the temporary file removed, and false returned.

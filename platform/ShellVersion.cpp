@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -42,18 +41,7 @@ public:
     {
         if (mFd < 0 || offset > mSize || count > mSize - offset)
             return false;
-        auto* bytes = static_cast<char*>(out);
-        while (count > 0) {
-            const ssize_t got = ::pread(mFd, bytes, static_cast<size_t>(count), static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            bytes += got;
-            count -= static_cast<uint64_t>(got);
-            offset += static_cast<uint64_t>(got);
-        }
-        return true;
+        return ReadAllBytesAt(mFd, offset, out, static_cast<size_t>(count));
     }
 
     bool ReadString(uint64_t offset, uint64_t count, std::string& out)

@@ -33,16 +33,7 @@ public:
     // Reads exactly `size` bytes at `offset`; false for anything less.
     bool ReadAt(uint64_t offset, void* out, size_t size) const
     {
-        auto* bytes = static_cast<char*>(out);
-        while (size > 0) {
-            const ssize_t got = ::pread(mFd, bytes, size, static_cast<off_t>(offset));
-            if (got <= 0)
-                return false;
-            bytes += got;
-            size -= static_cast<size_t>(got);
-            offset += static_cast<uint64_t>(got);
-        }
-        return true;
+        return Platform::ReadAllBytesAt(mFd, offset, out, size);
     }
 
 private:

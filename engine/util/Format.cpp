@@ -1,7 +1,5 @@
 #include "engine/util/Common.h"
 
-#include "platform/TerminalText.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace Vorn {
 

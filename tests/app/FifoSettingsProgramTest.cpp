@@ -5,22 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/ChildProgram.h"
 #include "support/Watchdog.h"
 
 #ifdef ZINGAROO_PROGRAM
@@ -70,21 +67,9 @@ TEST(FifoSettingsProgram, TheProgramComesUpOverAFifoSettingsFileAndEndsCleanly)
     };
     if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
         env.push_back(std::string("ASAN_OPTIONS=") + sanitizer);
-    std::string program = ZINGAROO_PROGRAM;
-    std::vector<char*> argp{program.data(), nullptr};
-    std::vector<char*> envp;
-    for (std::string& variable : env)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const std::string errorsPath = (root / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
+    const fs::path errorsPath = root / "stderr.txt";
+    const pid_t child = StartChildProgram({ZINGAROO_PROGRAM}, env, errorsPath);
+    ASSERT_GT(child, 0);
 
     // The instance socket is made only once the settings have been read.
     const bool up = AppearsWithin(settingsFolder / "ZingarooNotify.sock", kUpLimit);
@@ -92,8 +77,7 @@ TEST(FifoSettingsProgram, TheProgramComesUpOverAFifoSettingsFileAndEndsCleanly)
     if (up)
         ::kill(child, SIGTERM);
     const std::optional<int> status = WaitForChild(child, up ? kEndLimit : 0ms);
-    std::ifstream errors(errorsPath);
-    const std::string said{std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()};
+    const std::string said = ReadFileText(errorsPath);
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeWaitStatus(status) << "\n"
                                                                            << said;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings))) << "the settings were not saved over the FIFO";

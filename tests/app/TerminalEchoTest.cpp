@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include "platform/CrashWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "support/ChildProgram.h"
 #include "support/TerminalBytes.h"
 #include "support/Watchdog.h"
 
@@ -57,14 +57,6 @@ const Hostile kHostile[] = {
     {"a readable name", "Zo\xc3\xab \xe2\x82\xac", "Zo\xc3\xab \xe2\x82\xac", "Zo\xc3\xab \xe2\x82\xac"},
 };
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // What the step writes on the terminal, in a child process of its own, as the step ends the program:
 // the child must end with status 1.
 std::string TerminalOfFatalStep(const fs::path& scratch, const std::function<void()>& step)
@@ -85,7 +77,7 @@ std::string TerminalOfFatalStep(const fs::path& scratch, const std::function<voi
     const std::optional<int> status = WaitForChild(child, std::chrono::seconds(20));
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == kFatalExitCode)
         << DescribeWaitStatus(status);
-    return ReadText(errors);
+    return ReadFileText(errors);
 }
 
 std::string TerminalOf(const std::function<void()>& step)
@@ -372,30 +364,14 @@ TEST_F(TerminalEchoTest, TheProgramShowsHostileArgumentsAndVariablesWithoutContr
         env.insert(env.end(), run.environment.begin(), run.environment.end());
         std::vector<std::string> argv = {ZINGAROO_PROGRAM};
         argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
-        std::vector<char*> argp;
-        for (std::string& item : argv)
-            argp.push_back(item.data());
-        argp.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& item : env)
-            envp.push_back(item.data());
-        envp.push_back(nullptr);
-
         const fs::path errors = scratch / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, (scratch / "work").c_str());
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, argp[0], &actions, nullptr, argp.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0);
+        const pid_t child = StartChildProgram(argv, env, errors, scratch / "work");
+        ASSERT_GT(child, 0);
         const std::optional<int> status = WaitForChild(child, std::chrono::seconds(60));
         EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == kFatalExitCode)
             << DescribeWaitStatus(status);
 
-        const std::string said = ReadText(errors);
+        const std::string said = ReadFileText(errors);
         EXPECT_EQ(TerminalHazard(said), "") << said;
         EXPECT_THAT(said, ::testing::HasSubstr(run.expected));
         if (run.readableNameKept) {

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -28,6 +27,7 @@
 #include "engine/crash/CrashText.h"
 #include "platform/CrashWindow.h"
 #include "platform/Files.h"
+#include "support/ChildProgram.h"
 #include "support/TerminalBytes.h"
 #include "support/Watchdog.h"
 
@@ -35,14 +35,6 @@ namespace Vorn::Testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -93,26 +85,11 @@ protected:
         }
         std::vector<std::string> argv = {CRASH_CHILD};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> argp;
-        for (std::string& a : argv)
-            argp.push_back(a.data());
-        argp.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
         const std::string errorsPath = (mRoot / "stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, (mRoot / "work").c_str());
-        posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
         Outcome outcome;
-        const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        if (spawned != 0)
+        const pid_t pid = StartChildProgram(argv, env, errorsPath, mRoot / "work");
+        EXPECT_GT(pid, 0);
+        if (pid <= 0)
             return outcome;
         // A crash handler that stalls (waiting on a lock the crash held, say) would hold the test
         // for ever; a child still running after this long is killed and fails the row.
@@ -121,7 +98,7 @@ protected:
         outcome.pid = pid;
         outcome.signalled = status && WIFSIGNALED(*status);
         outcome.signal = outcome.signalled ? WTERMSIG(*status) : 0;
-        outcome.errors = ReadText(errorsPath);
+        outcome.errors = ReadFileText(errorsPath);
         return outcome;
     }
 
@@ -154,7 +131,7 @@ TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
         EXPECT_EQ(outcome.signal, c.signal);
         const fs::path file = mRoot / "work" / "crash.txt";
         ASSERT_TRUE(fs::exists(file));
-        const std::vector<std::string> lines = Lines(ReadText(file));
+        const std::vector<std::string> lines = Lines(ReadFileText(file));
         ASSERT_GT(lines.size(), 4u);
         EXPECT_EQ(lines[0].rfind(c.firstLine, 0), 0u) << lines[0];
         // The main thread's number is the process's.
@@ -179,7 +156,7 @@ TEST_F(CrashChildTest, AccessViolationReportHasItsSectionsInOrder)
 {
     const Outcome outcome = RunChild({"access"});
     ASSERT_EQ(outcome.signal, SIGSEGV);
-    const std::string text = ReadText(mRoot / "work" / "crash.txt");
+    const std::string text = ReadFileText(mRoot / "work" / "crash.txt");
     EXPECT_EQ(text.find('\r'), std::string::npos);
     const std::vector<std::string> lines = Lines(text);
     ASSERT_GT(lines.size(), 16u);
@@ -251,7 +228,7 @@ TEST_F(CrashChildTest, CrashOfTheApplicationKeepsItsDemoAndWritesToItsDataFolder
 
     // The report lands in the application's data folder, with its header lines after the system's.
     EXPECT_FALSE(fs::exists(mRoot / "work" / "crash.txt"));
-    const std::string text = ReadText(mRoot / "data" / "crash.txt");
+    const std::string text = ReadFileText(mRoot / "data" / "crash.txt");
     EXPECT_NE(text.find("Media Ver: SDL "), std::string::npos);
     const size_t product = text.find("\nProduct: CrashChild\nVersion: 9.8\nTime Loaded: ");
     ASSERT_NE(product, std::string::npos);
@@ -340,7 +317,7 @@ protected:
         for (const std::string& file : files)
             EXPECT_TRUE(fs::is_regular_file(folder / file)) << file << " in " << folder;
         if (!crashAtStart) {
-            EXPECT_NE(ReadText(folder / "debug.txt").find("a line of the debug log\n"), std::string::npos);
+            EXPECT_NE(ReadFileText(folder / "debug.txt").find("a line of the debug log\n"), std::string::npos);
         }
 
         const std::string toldLine = "crash reports, demos and screenshots";
