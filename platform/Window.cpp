@@ -7,6 +7,7 @@
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -57,11 +58,24 @@ BackendState& Backends()
 volatile std::sig_atomic_t gEndSessionRequested = 0;
 // A status to end the process with at once on a termination request, or -1.
 volatile std::sig_atomic_t gExitCodeOnTermination = -1;
-// Termination requests received so far. The first ends the program the orderly way, which needs the
-// main thread; should that thread be stuck (in the kernel, or in a fault of ours), the next request
-// must still end the program.
-std::atomic<int> gTerminationRequests{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the count is kept from a signal handler");
+
+// One stop from the system often comes as several signals at once: a session that ends sends
+// SIGTERM and SIGHUP back to back, `timeout` sends SIGTERM to the program and then to its process
+// group, a closed terminal sends SIGHUP from both the terminal and the shell. Every request within
+// this time of the first is that same request, and the program still ends the orderly way and saves.
+constexpr int64_t kSameRequestMilliseconds = 1000;
+// The orderly ending needs the main thread. Should that thread be stuck (in the kernel, or in a
+// fault of ours), a request after the window above ends the program at once, and so does the first
+// request by itself when the program has not ended this long after it. The saves are written whole
+// and then renamed, so an ending cut short keeps the last good file.
+constexpr unsigned kGraceSeconds = 5;
+
+// The first request's signal (0 while none came) and when it came, in milliseconds of the monotonic
+// clock (0 until recorded).
+std::atomic<int> gFirstRequestSignal{0};
+std::atomic<int64_t> gFirstRequestAt{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free,
+              "the first request is recorded from a signal handler");
 // While above 0, a box is up that a termination request closes (see the guards below).
 std::atomic<int> gGuardDepth{0};
 
@@ -81,6 +95,13 @@ int SignalIndex(int signal)
     return -1;
 }
 
+int64_t MonotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void OnEndSessionSignal(int signal);
 
 struct sigaction OurAction()
@@ -88,7 +109,8 @@ struct sigaction OurAction()
     struct sigaction action{};
     action.sa_handler = &OnEndSessionSignal;
     sigemptyset(&action.sa_mask);
-    // One request is handled before the next, so that two at once are still counted as two.
+    // A handler is never interrupted by another termination signal, so the first request is recorded
+    // whole before a later one looks at it.
     for (const int each : kTerminationSignals)
         sigaddset(&action.sa_mask, each);
     action.sa_flags = SA_RESTART;
@@ -110,13 +132,58 @@ struct sigaction OurAction()
     ::_exit(128 + signal);
 }
 
+// The grace time after the first request is over and the program is still there.
+void OnGraceOver(int)
+{
+    // The terminal may be gone with the session, or its reader with the pipe: a failed write must
+    // not end the program with another status than the request's.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    static constexpr char kLine[] = "The program did not end within 5 seconds of the request to stop; it is ended now.\n";
+    static_assert(kGraceSeconds == 5, "the line names the grace time");
+    (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    const int first = gFirstRequestSignal.load();
+    EndAtOnce(first != 0 ? first : SIGTERM);
+}
+
+void StartGraceTime()
+{
+    struct sigaction action{};
+    action.sa_handler = &OnGraceOver;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    ::alarm(kGraceSeconds);
+}
+
+// True for the first termination request, which the program acts on. A later one within the window
+// is the same request and changes nothing; one after the window ends the process at once.
+bool IsFirstRequest(int signal)
+{
+    const int64_t now = MonotonicMilliseconds();
+    int none = 0;
+    if (gFirstRequestSignal.compare_exchange_strong(none, signal)) {
+        gFirstRequestAt.store(now);
+        StartGraceTime();
+        return true;
+    }
+    // A first request still being recorded on another thread came just now.
+    const int64_t first = gFirstRequestAt.load();
+    if (first != 0 && now - first >= kSameRequestMilliseconds)
+        EndAtOnce(signal);
+    return false;
+}
+
 void OnEndSessionSignal(int signal)
 {
     const int savedErrno = errno;
     if (gExitCodeOnTermination >= 0)
         ::_exit(gExitCodeOnTermination);
-    if (gTerminationRequests.fetch_add(1) > 0)
-        EndAtOnce(signal);
+    if (!IsFirstRequest(signal)) {
+        errno = savedErrno;
+        return;
+    }
     const int index = SignalIndex(signal);
     void (*library)(int) = index >= 0 ? gLibraryHandler[index] : nullptr;
     if (library != nullptr && gGuardDepth.load() == 0) {

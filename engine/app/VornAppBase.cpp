@@ -278,16 +278,18 @@ void VornAppBase::Init()
     MountDataPack();
 
     mNotifyMessage = Platform::RegisterMessage(mProductName + "Notify");
-    const std::string instanceFolder =
-        Platform::ConfigHome().empty()
-            ? std::string()
-            : Platform::ConfigHome() + (mMakerName.empty() ? "" : FolderName(mMakerName) + "/") + FolderName(mProductName);
+    const std::string instanceFolder = InstanceFolder();
     if (!instanceFolder.empty()) {
         const auto acquired = mInstanceGuard.Acquire(instanceFolder, mProductName + "Mutex");
         if (acquired == Platform::InstanceGuard::AcquireResult::HeldElsewhere)
             HandleAlreadyRunning();
         else if (acquired == Platform::InstanceGuard::AcquireResult::Acquired)
             mInstanceGuard.Listen(instanceFolder, mProductName + "Notify", mNotifyMessage);
+        else if (mSingleInstance)
+            std::fprintf(stderr, "The guard against a second copy is off: \"%s\" %s\n",
+                         Platform::TerminalText(Platform::InstanceGuard::LockPath(instanceFolder, mProductName + "Mutex"))
+                             .c_str(),
+                         Platform::TerminalText(mInstanceGuard.FailureReason()).c_str());
     }
 
     mRandomSeed = Platform::GetTicks();
@@ -377,15 +379,28 @@ void VornAppBase::ShowResourceError(bool exit)
         DoExit(kFatalExitCode);
 }
 
+// Where the lock and the socket of the single-instance guard live: the settings folder; empty when
+// there is no configuration home.
+std::string VornAppBase::InstanceFolder() const
+{
+    const std::string home = Platform::ConfigHome();
+    return home.empty() ? std::string()
+                        : home + (mMakerName.empty() ? "" : FolderName(mMakerName) + "/") + FolderName(mProductName);
+}
+
 void VornAppBase::HandleAlreadyRunning()
 {
     if (!mSingleInstance)
         return;
-    const std::string instanceFolder =
-        Platform::ConfigHome() + (mMakerName.empty() ? "" : FolderName(mMakerName) + "/") + FolderName(mProductName);
-    Platform::InstanceGuard::NotifyRunning(instanceFolder, mProductName + "Notify");
+    const std::string instanceFolder = InstanceFolder();
     // Handing over to the running instance is a normal end.
-    DoExit(0);
+    if (Platform::InstanceGuard::NotifyRunning(instanceFolder, mProductName + "Notify"))
+        DoExit(0);
+    // A copy that is stopped or hung would otherwise be waited on for good, and nothing would start.
+    std::fprintf(stderr, "%s is already running but does not answer (the running copy holds \"%s\")\n",
+                 Platform::TerminalText(mProductName).c_str(),
+                 Platform::TerminalText(Platform::InstanceGuard::LockPath(instanceFolder, mProductName + "Mutex")).c_str());
+    DoExit(kFatalExitCode);
 }
 
 bool VornAppBase::HandleChangeDir(const std::string&) { return false; }

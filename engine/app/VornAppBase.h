@@ -98,6 +98,7 @@ public:
     virtual void HandleCommandLineParam(const std::string& name, const std::string& value);
     virtual void HandleNotifyMessage(Platform::WParam wParam, Platform::LParam lParam);
     virtual void HandleAlreadyRunning();
+    std::string InstanceFolder() const;
     virtual void Start();
     virtual void Init();
     virtual void BeforeDisplayInit() {}

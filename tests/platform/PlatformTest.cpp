@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/Backend.h"
@@ -17,6 +21,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 #include "support/Watchdog.h"
+#include "HandOver.h"
 
 namespace Vorn::Platform {
 namespace {
@@ -235,10 +240,10 @@ TEST_F(PlatformTest, TerminationEndsTheProcessAlsoOverAHandlerOfTheWindowLibrary
 }
 
 // A main thread stuck where no flag is read (here: reading a pipe that nothing is written to, as an
-// open of a FIFO waits for a writer) cannot act on a termination request; the second request ends the process at once, as the
-// signal itself would, also where a window library's handler got the first (it queues a quit event
-// that only the stuck thread would read).
-TEST_F(PlatformTest, ASecondTerminationRequestEndsAStuckProgram)
+// open of a FIFO waits for a writer) cannot act on a termination request; a second request after the
+// first one's window ends the process at once, as the signal itself would, also where a window
+// library's handler got the first (it queues a quit event that only the stuck thread would read).
+TEST_F(PlatformTest, ALaterTerminationRequestEndsAStuckProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static volatile std::sig_atomic_t quitsQueued = 0;
@@ -261,9 +266,10 @@ TEST_F(PlatformTest, ASecondTerminationRequestEndsAStuckProgram)
                     int stuck[2];
                     if ((libraryFirst ? quitsQueued != 1 : !endAsked) || ::pipe(stuck) != 0)
                         std::_Exit(3);
-                    const Testing::Watchdog watchdog(std::chrono::seconds(5), "the second request");
+                    // Well before the grace time would end it with the first request's status.
+                    const Testing::Watchdog watchdog(std::chrono::milliseconds(3000), "the later request");
                     std::thread([signal] {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
                         ::kill(::getpid(), signal);
                     }).detach();
                     char byte = 0;
@@ -274,6 +280,54 @@ TEST_F(PlatformTest, ASecondTerminationRequestEndsAStuckProgram)
                 << "signal " << signal << (libraryFirst ? ", over a library's handler" : "");
         }
     }
+}
+
+// One stop from the system comes as several signals at once (a session's end sends SIGTERM and then
+// SIGHUP, `timeout` SIGTERM to the program and again to its group, a closed terminal SIGHUP twice):
+// they are one request, which the program acts on once, and it goes on to end the orderly way.
+TEST_F(PlatformTest, TerminationRequestsSentTogetherAreOneRequest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<int, int> bursts[] = {{SIGTERM, SIGHUP}, {SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}};
+    for (const auto& [first, second] : bursts) {
+        EXPECT_EXIT(
+            {
+                const auto window = MakeWindow();
+                std::raise(first);
+                std::raise(second);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::raise(second);
+                const std::vector<Message> messages = Drain();
+                const auto asked = std::count_if(messages.begin(), messages.end(),
+                                                 [](const Message& m) { return m.message == Msg::EndSession; });
+                std::_Exit(asked == 1 ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "signals " << first << " and " << second;
+    }
+}
+
+// A program whose orderly ending never comes (its main thread stuck) is ended by the first request
+// alone once the grace time is over, with that request's status.
+TEST_F(PlatformTest, OneTerminationRequestEndsAStalledProgramAfterTheGraceTime)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            const auto window = MakeWindow();
+            int stuck[2];
+            if (::pipe(stuck) != 0)
+                std::_Exit(3);
+            std::thread([] { ::kill(::getpid(), SIGHUP); }).detach();
+            const Testing::Watchdog watchdog(std::chrono::seconds(8), "the grace time");
+            char byte = 0;
+            (void)!::read(stuck[0], &byte, 1);
+            std::_Exit(4);
+        },
+        ::testing::KilledBySignal(SIGHUP), "did not end within 5 seconds of the request to stop");
+    // Not at once: the orderly ending had its time.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4900));
 }
 
 // A signal ignored from the start (a program run under nohup ignores hang-ups) stays ignored.
@@ -366,15 +420,95 @@ TEST_F(PlatformTest, SecondInstanceFindsTheLockAndNotifiesTheFirst)
 
     InstanceGuard second;
     EXPECT_EQ(second.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::HeldElsewhere);
-    EXPECT_TRUE(InstanceGuard::NotifyRunning(folder, "ProductNotify"));
-    bool notified = false;
-    for (const Message& m : Drain())
-        notified = notified || (m.message == notify && m.window == window.get() && m.wParam == 0);
+    std::vector<Message> pumped;
+    EXPECT_TRUE(HandOverWhilePumping(folder, "ProductNotify", pumped));
+    const bool notified = std::any_of(pumped.begin(), pumped.end(), [&](const Message& m) {
+        return m.message == notify && m.window == window.get() && m.wParam == 0;
+    });
     EXPECT_TRUE(notified);
 
     first.Release();
-    EXPECT_FALSE(InstanceGuard::NotifyRunning(folder, "ProductNotify"));
+    EXPECT_FALSE(InstanceGuard::NotifyRunning(folder, "ProductNotify", std::chrono::milliseconds(100)));
     EXPECT_EQ(second.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::Acquired);
+}
+
+// A running copy that does not pump (stopped, in a debugger, hung) never takes the request: a later
+// copy gives up at the limit, also once the running copy's queue of connections is full.
+TEST_F(PlatformTest, ASecondStartGivesUpOnACopyThatDoesNotAnswer)
+{
+    const std::string folder = (mRoot / "run").string();
+    for (const bool queueFull : {false, true}) {
+        InstanceGuard first;
+        ASSERT_EQ(first.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::Acquired);
+        ASSERT_TRUE(first.Listen(folder, "ProductNotify", RegisterMessage("ProductNotify")));
+        std::vector<int> waiting;
+        if (queueFull) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string path = folder + "/ProductNotify.sock";
+            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+            for (int fd = 0; fd >= 0 && waiting.size() < 64;) {
+                fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                    ::close(fd);
+                    fd = -1;
+                } else {
+                    waiting.push_back(fd);
+                }
+            }
+            ASSERT_LT(waiting.size(), 64u) << "the queue never filled";
+        }
+        const Testing::Watchdog watchdog(std::chrono::seconds(5), "a hand-over to a copy that does not answer");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(InstanceGuard::NotifyRunning(folder, "ProductNotify", std::chrono::milliseconds(300)))
+            << (queueFull ? "queue full" : "room in the queue");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        for (const int fd : waiting)
+            ::close(fd);
+        first.Release();
+    }
+}
+
+// The lock's folder is the program's own: what stands at the lock's name and is not a regular file
+// is replaced where removing it removes nothing else; a folder with something in it stays, and the
+// guard says why it could not be taken.
+TEST_F(PlatformTest, AnythingButAFileAtTheLockNameIsReplacedOrNamed)
+{
+    const std::filesystem::path folder = mRoot / "run";
+    const std::filesystem::path lock = folder / "ProductMutex.lock";
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        bool replaced;
+    };
+    const Row rows[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, true},
+        {"a link", [&] { std::filesystem::create_symlink(mRoot / "elsewhere", lock); }, true},
+        {"an empty folder", [&] { std::filesystem::create_directory(lock); }, true},
+        {"a folder with a file", [&] {
+             std::filesystem::create_directory(lock);
+             std::ofstream(lock / "kept") << "kept";
+         }, false},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        row.make();
+        InstanceGuard guard;
+        const auto result = guard.Acquire(folder.string(), "ProductMutex");
+        if (row.replaced) {
+            EXPECT_EQ(result, InstanceGuard::AcquireResult::Acquired) << row.what;
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lock))) << row.what;
+            InstanceGuard second;
+            EXPECT_EQ(second.Acquire(folder.string(), "ProductMutex"), InstanceGuard::AcquireResult::HeldElsewhere)
+                << row.what;
+        } else {
+            EXPECT_EQ(result, InstanceGuard::AcquireResult::Failed) << row.what;
+            EXPECT_EQ(guard.FailureReason(), "is not a regular file") << row.what;
+            EXPECT_TRUE(std::filesystem::exists(lock / "kept")) << row.what;
+        }
+        EXPECT_FALSE(std::filesystem::exists(mRoot / "elsewhere")) << row.what;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/Messages.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "HandOver.h"
 
 namespace Vorn::Platform {
 namespace {
@@ -101,12 +103,9 @@ TEST_F(SaveFolders, TheInstanceGuardWorksWithoutAWritableSettingsFolder)
     ASSERT_TRUE(first.Listen(folder, "ProductNotify", notify));
     InstanceGuard second;
     EXPECT_EQ(second.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::HeldElsewhere);
-    EXPECT_TRUE(InstanceGuard::NotifyRunning(folder, "ProductNotify"));
-    bool notified = false;
-    Message message;
-    while (PeekMessage(message))
-        notified = notified || message.message == notify;
-    EXPECT_TRUE(notified);
+    std::vector<Message> pumped;
+    EXPECT_TRUE(HandOverWhilePumping(folder, "ProductNotify", pumped));
+    EXPECT_TRUE(std::any_of(pumped.begin(), pumped.end(), [notify](const Message& m) { return m.message == notify; }));
 
     // The private folder is the user's alone; one of someone else's (or open to others) is not used.
     first.Release();

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "driver/GameDriver.h"
 
 namespace Vorn {
@@ -29,6 +31,10 @@ TEST(TerminationSave, OneRequestEndsTheGameAndKeepsTheProgress)
                 std::raise(SIGTERM);
                 const bool ended = driver.RunUntil([&driver] { return driver.HasShutDown(); }, 100);
                 driver.Stop();
+                // The orderly ending is over. A program would end here; this one goes on to start the
+                // game again, which a loaded machine may not finish within the grace time the platform
+                // gives an ending before it ends the process itself.
+                ::alarm(0);
                 PlayerProfile* player = driver.Start().GetProfile(0);
                 kept = ended && player != nullptr && player->completedLevels == 9;
                 driver.Stop();
