@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cxxabi.h>
@@ -21,6 +22,7 @@
 #include "engine/util/Common.h"
 #include "platform/CrashWindow.h"
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace Vorn {
 
@@ -31,6 +33,10 @@ constexpr size_t kSymbolNameSize = 1024;
 constexpr int kMaxFrames = 64;
 constexpr size_t kTitleSize = 64;
 constexpr const char* kCrashFileName = "crash.txt";
+// A report that cannot take "crash.txt" gets a name of its own beside it, made afresh: one that is
+// taken, by an earlier crash of a process that had the same number or by anything else, is passed
+// over for the next.
+constexpr int kOwnNameTries = 100;
 constexpr const char* kBoundary = "---------------------------7d3e1f30eec";
 
 // The signal handler works in storage made before the crash: no allocation is needed to build and
@@ -40,6 +46,8 @@ struct CrashStorage {
     MapsTable maps;
     char title[kTitleSize] = {};
     char moduleName[kModuleNameSize] = {};
+    char reportName[64] = {};
+    char folderPath[PATH_MAX] = {};
 };
 CrashStorage gStorage;
 
@@ -296,6 +304,52 @@ bool WriteReportLines(int fd, const char* text, size_t length)
     return Platform::WriteAllBytes(fd, text + begin, length - begin) && Platform::WriteAllBytes(fd, "\n", 1);
 }
 
+// Writes the whole report to a file of that name in the folder, made as the flags say; a file that
+// could not be written whole is removed again.
+bool WriteReportFile(int folder, const char* name, int flags, const CrashText& report)
+{
+    const int fd = Platform::OpenRegularFileForWriting(folder, name, O_WRONLY | O_CREAT | flags, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = WriteReportLines(fd, report.Text(), report.Length()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (written && closed)
+        return true;
+    ::unlinkat(folder, name, 0);
+    // Not a name that was taken: another name would fare no better.
+    errno = EIO;
+    return false;
+}
+
+// The report is not in "crash.txt": the terminal says where it is instead, with the folder's path as
+// the system has it for the open folder (the file's name alone when that cannot be read).
+void TellReportWrittenElsewhere(int folder, const char* name)
+{
+    using Platform::LineBreaks;
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+    char* const path = gStorage.folderPath;
+    const ssize_t length = ::readlink(link, path, sizeof gStorage.folderPath);
+    Platform::WriteTerminalText(STDERR_FILENO, "The crash report could not be written to \"", LineBreaks::Kept);
+    Platform::WriteTerminalText(STDERR_FILENO, kCrashFileName, LineBreaks::Escaped);
+    Platform::WriteTerminalText(STDERR_FILENO, "\"; it is in \"", LineBreaks::Kept);
+    // The folder's path comes from the environment and may hold any byte.
+    if (length > 0 && static_cast<size_t>(length) < sizeof gStorage.folderPath && path[0] == '/') {
+        const std::string_view folderPath(path, static_cast<size_t>(length));
+        Platform::WriteTerminalText(STDERR_FILENO, folderPath, LineBreaks::Escaped);
+        if (folderPath.back() != '/')
+            Platform::WriteTerminalText(STDERR_FILENO, "/", LineBreaks::Kept);
+    }
+    Platform::WriteTerminalText(STDERR_FILENO, name, LineBreaks::Escaped);
+    Platform::WriteTerminalText(STDERR_FILENO, "\"\n", LineBreaks::Kept);
+}
+
+void TellReportWrittenNowhere()
+{
+    Platform::WriteTerminalText(STDERR_FILENO, "The crash report could not be written to any file\n",
+                                Platform::LineBreaks::Kept);
+}
+
 void EndWithSignal(int signal)
 {
     struct sigaction fallback {};
@@ -456,12 +510,18 @@ void CrashReporter::GenerateReport(const CrashContext& context)
         }
     }
     // The file first: it is the part that must survive whatever the rest runs into. Where there is
-    // no folder to write to, the report still reaches the window and the terminal.
+    // no folder to write to, the report still reaches the window and the terminal. One that did not
+    // reach "crash.txt" is never lost without a word: the terminal says where it went, or that it
+    // went nowhere.
     const int folder = OpenWriteFolder();
-    if (folder >= 0) {
-        WriteCrashFile(folder, report);
+    char* const name = gStorage.reportName;
+    const bool written = folder >= 0 && WriteCrashFile(folder, report, name, sizeof gStorage.reportName);
+    if (written && std::strcmp(name, kCrashFileName) != 0)
+        TellReportWrittenElsewhere(folder, name);
+    if (folder >= 0)
         ::close(folder);
-    }
+    if (!written)
+        TellReportWrittenNowhere();
     const std::string text(report.Text(), report.Length());
     if (app)
         app->CopyToClipboard(text);
@@ -546,23 +606,36 @@ Platform::CrashUploadPoll CrashReporter::PollUpload()
 
 void CrashReporter::AbortUpload() { UploadTransfer().Abort(); }
 
-bool CrashReporter::WriteCrashFile(int folder, const CrashText& report)
+bool CrashReporter::WriteCrashFile(int folder, const CrashText& report, char* name, size_t nameSize)
 {
     // Made, written and renamed in place through the folder's descriptor: whatever takes the folder's
     // path meanwhile gets nothing. Only ever a regular file is written: a FIFO in the way would hold
     // the crashed program for good.
+    const int pid = static_cast<int>(::getpid());
     char temporary[64];
-    std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", kCrashFileName, static_cast<int>(::getpid()));
-    const int fd = Platform::OpenRegularFileForWriting(folder, temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = WriteReportLines(fd, report.Text(), report.Length()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::renameat(folder, temporary, folder, kCrashFileName) != 0) {
+    std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", kCrashFileName, pid);
+    if (WriteReportFile(folder, temporary, O_TRUNC, report)) {
+        if (::renameat(folder, temporary, folder, kCrashFileName) == 0) {
+            std::snprintf(name, nameSize, "%s", kCrashFileName);
+            return true;
+        }
         ::unlinkat(folder, temporary, 0);
-        return false;
     }
-    return true;
+    // Something that is not a file holds "crash.txt" (a folder, say) or its temporary name, or the
+    // temporary could not be written: the report gets a name of its own, never one that is there
+    // already, so that nothing in the way, nor an earlier report, is ever written over.
+    for (int attempt = 1; attempt <= kOwnNameTries; ++attempt) {
+        if (attempt == 1)
+            std::snprintf(name, nameSize, "crash-%d.txt", pid);
+        else
+            std::snprintf(name, nameSize, "crash-%d-%d.txt", pid, attempt);
+        if (WriteReportFile(folder, name, O_EXCL, report))
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name[0] = '\0';
+    return false;
 }
 
 // ---- upload ----

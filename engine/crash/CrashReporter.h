@@ -3,9 +3,10 @@
 // The crash reporter: when the process receives a fatal signal (a bad memory access, a bus error,
 // an arithmetic fault, an illegal instruction or an abort), it writes a plain-text report of the
 // exception, the faulting module and logical address, a stack walk, the registers, the system and
-// the application's own header lines; stores it in "crash.txt"; closes a demo being recorded so
-// that it can travel with the report; and shows the report in the crash window. The process then
-// ends with the signal.
+// the application's own header lines; stores it in "crash.txt" (where it cannot, under a name of its
+// own beside it, and the terminal says which, or that it could be stored nowhere); closes a demo
+// being recorded so that it can travel with the report; and shows the report in the crash window.
+// The process then ends with the signal.
 
 #include <csignal>
 #include <cstdint>
@@ -65,8 +66,10 @@ public:
     static void BuildReport(const CrashContext& context, const MapsTable& maps, CrashText& report,
                             char* title, size_t titleSize);
     // Writes the report to "crash.txt" in the open folder, replacing a previous one whole or not at
-    // all. False when it could not be written.
-    static bool WriteCrashFile(int folder, const CrashText& report);
+    // all. Where that cannot be (a folder takes the name, say), to a name of its own beside it that
+    // was not there before: "crash-<process id>.txt", else "crash-<process id>-<n>.txt" from n = 2 on.
+    // The name written goes to `name`; false when the report could be written nowhere in the folder.
+    static bool WriteCrashFile(int folder, const CrashText& report, char* name, size_t nameSize);
 
     // The report server; empty (the default) means no upload is ever offered.
     static void SetReportServerHost(const std::string& host);

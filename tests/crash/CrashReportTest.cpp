@@ -45,6 +45,20 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The files in the folder, their sizes and the folders below it, as one sorted list.
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        std::string line = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file())
+            line += " " + std::to_string(entry.file_size());
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 class CrashChildTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +66,8 @@ protected:
         mRoot = fs::temp_directory_path() / ("crash-test-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(mRoot);
-        fs::create_directories(mRoot / "work");
+        mWork = mRoot / "work";
+        fs::create_directories(mWork);
         fs::create_directories(mRoot / "data");
     }
     void TearDown() override { fs::remove_all(mRoot); }
@@ -66,8 +81,10 @@ protected:
 
     // Runs the child in its own working folder, with the sanitizers' own fault handlers off so
     // that the crash reporter takes the signals as it does in a release build. Variables of
-    // `environment` ("NAME=value") replace those of the same name.
-    Outcome RunChild(const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
+    // `environment` ("NAME=value") replace those of the same name. `started`, when given, is called
+    // with the child's process id before the child is waited for.
+    Outcome RunChild(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                     const std::function<void(pid_t)>& started = {})
     {
         std::vector<std::string> env = {
             "VORN_BACKEND=headless",
@@ -87,10 +104,12 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         const std::string errorsPath = (mRoot / "stderr.txt").string();
         Outcome outcome;
-        const pid_t pid = StartChildProgram(argv, env, errorsPath, mRoot / "work");
+        const pid_t pid = StartChildProgram(argv, env, errorsPath, mWork);
         EXPECT_GT(pid, 0);
         if (pid <= 0)
             return outcome;
+        if (started)
+            started(pid);
         // A crash handler that stalls (waiting on a lock the crash held, say) would hold the test
         // for ever; a child still running after this long is killed and fails the row.
         const std::optional<int> status = WaitForChild(pid, std::chrono::seconds(20));
@@ -103,6 +122,8 @@ protected:
     }
 
     fs::path mRoot;
+    // The child's working folder.
+    fs::path mWork;
 };
 
 struct CrashCase {
@@ -143,12 +164,123 @@ TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
                   c.mainThread)
             << lines[0];
         EXPECT_EQ(lines[3], std::string("Thread Name: ") + c.threadName);
-        // Without a display the crash window's texts go to the error stream.
-        EXPECT_NE(outcome.errors.find("Fatal Error!\nAn unexpected error has occured!"), std::string::npos);
+        // Without a display the crash window's texts go to the error stream, and only they: the report
+        // is where it belongs.
+        EXPECT_EQ(outcome.errors.rfind("Fatal Error!\nAn unexpected error has occured!\n", 0), 0u) << outcome.errors;
         EXPECT_NE(outcome.errors.find(lines[0]), std::string::npos);
         // Written whole: nothing temporary is left beside it.
         EXPECT_EQ(std::distance(fs::directory_iterator(mRoot / "work"), fs::directory_iterator()), 1);
         fs::remove(file);
+    }
+}
+
+// What takes "crash.txt" or the names beside it is left as it was. The report then goes under a name
+// of its own that was not there before, and the terminal names it, its folder's bytes escaped as in
+// every line that shows a path; a report that can be stored nowhere is said to be so. A FIFO is never
+// written into: it would hold the crashed program, or take the report away.
+TEST_F(CrashChildTest, AReportKeptFromCrashTxtGoesBesideItAndTheTerminalSaysWhere)
+{
+    const std::string hostile = "work\x1b]0;owned\x07\x9b" "2J\xff\nFake: line";
+    const std::string hostileShown = "work\\x1b]0;owned\\x07\\x9b2J\\xff\\x0aFake: line";
+    const std::string earlier = "the report of an earlier crash\n";
+    struct Row {
+        const char* what;
+        std::string folder;      // the working folder, where the report goes
+        std::string folderShown; // as the terminal shows it
+        // Readies the working folder while the child waits, given the child's process id; may leave
+        // open the reading end of a FIFO, for the check.
+        std::function<void(const fs::path& folder, pid_t pid, int& reader)> ready;
+        // The report's name; none: stored nowhere.
+        std::function<std::string(pid_t pid)> reportName;
+        // Everything in the folder but the report, afterwards.
+        std::function<std::vector<std::string>(pid_t pid)> others;
+    };
+    const auto ownName = [](pid_t pid) { return "crash-" + std::to_string(pid) + ".txt"; };
+    const auto folderInTheWay = [](const fs::path& folder) {
+        fs::create_directory(folder / "crash.txt");
+        std::ofstream(folder / "crash.txt" / "kept") << "kept";
+    };
+    const Row rows[] = {
+        {"a folder in place of crash.txt", "work", "work",
+         [&](const fs::path& folder, pid_t, int&) { folderInTheWay(folder); }, ownName,
+         [](pid_t) { return std::vector<std::string>{"crash.txt", "crash.txt/kept 4"}; }},
+        {"a folder in place of crash.txt, a folder's name that needs escaping", hostile, hostileShown,
+         [&](const fs::path& folder, pid_t, int&) { folderInTheWay(folder); }, ownName,
+         [](pid_t) { return std::vector<std::string>{"crash.txt", "crash.txt/kept 4"}; }},
+        // An earlier process of the same number crashed here the same way.
+        {"a folder in place of crash.txt, and the name beside it taken", "work", "work",
+         [&](const fs::path& folder, pid_t pid, int&) {
+             folderInTheWay(folder);
+             std::ofstream(folder / ownName(pid)) << earlier;
+         },
+         [](pid_t pid) { return "crash-" + std::to_string(pid) + "-2.txt"; },
+         [&](pid_t pid) {
+             return std::vector<std::string>{"crash.txt", "crash.txt/kept 4",
+                                             ownName(pid) + " " + std::to_string(earlier.size())};
+         }},
+        // Opened the ordinary way, with a reader at the other end the FIFO takes the report and is
+        // then removed as a temporary that could not be renamed.
+        {"a FIFO in place of crash.txt's temporary, a reader at its other end", "work", "work",
+         [](const fs::path& folder, pid_t pid, int& reader) {
+             const fs::path fifo = folder / ("crash.txt." + std::to_string(pid) + ".tmp");
+             ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             ASSERT_GE(reader, 0);
+         },
+         ownName,
+         [](pid_t pid) { return std::vector<std::string>{"crash.txt." + std::to_string(pid) + ".tmp"}; }},
+        // The working folder removed: nothing can be made in it any more.
+        {"nothing can be written in the folder", "work", "work",
+         [](const fs::path& folder, pid_t, int&) { fs::remove(folder); }, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(mWork);
+        mWork = mRoot / row.folder;
+        fs::remove_all(mWork);
+        fs::create_directories(mWork);
+        const fs::path go = mRoot / "go";
+        fs::remove(go);
+        int reader = -1;
+        const Outcome outcome = RunChild({"access-when", go.string()}, {}, [&](pid_t pid) {
+            row.ready(mWork, pid, reader);
+            std::ofstream(go) << "go";
+        });
+        EXPECT_EQ(outcome.signal, SIGSEGV) << outcome.errors;
+        EXPECT_EQ(TerminalHazard(outcome.errors), "") << outcome.errors;
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
+            ::close(reader);
+            const fs::path fifo = mWork / ("crash.txt." + std::to_string(outcome.pid) + ".tmp");
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+        }
+        const std::string toldElsewhere = "The crash report could not be written to \"crash.txt\"; it is in \"";
+        const std::string toldNowhere = "The crash report could not be written to any file\n";
+        if (!row.reportName) {
+            EXPECT_FALSE(fs::exists(mWork));
+            EXPECT_NE(outcome.errors.find(toldNowhere), std::string::npos) << outcome.errors;
+            EXPECT_EQ(outcome.errors.find(toldElsewhere), std::string::npos) << outcome.errors;
+            continue;
+        }
+        const std::string name = row.reportName(outcome.pid);
+        std::vector<std::string> expected = row.others(outcome.pid);
+        const std::string text = ReadFileText(mWork / name);
+        expected.push_back(name + " " + std::to_string(text.size()));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Listing(mWork), expected);
+        // One line, before the report itself reaches the terminal.
+        const std::string told = toldElsewhere + fs::canonical(mRoot).string() + "/" + row.folderShown + "/" + name +
+                                 "\"\nFatal Error!\n";
+        EXPECT_NE(outcome.errors.find(told), std::string::npos) << told << "\n" << outcome.errors;
+        EXPECT_EQ(outcome.errors.find(toldNowhere), std::string::npos) << outcome.errors;
+        const std::vector<std::string> lines = Lines(text);
+        EXPECT_GT(lines.size(), 4u) << text;
+        if (lines.size() > 4) {
+            EXPECT_EQ(lines[0].rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << lines[0];
+            EXPECT_EQ(lines[3], "Thread Name: crash_child");
+            EXPECT_NE(outcome.errors.find(lines[0]), std::string::npos) << outcome.errors;
+        }
     }
 }
 
@@ -256,20 +388,6 @@ TEST_F(CrashChildTest, CrashOfTheApplicationKeepsItsDemoAndWritesToItsDataFolder
 }
 
 // ---- where the program's own files go ----
-
-// The program's files, their sizes and the folders below it, as one sorted list.
-std::vector<std::string> Listing(const fs::path& folder)
-{
-    std::vector<std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        std::string line = fs::relative(entry.path(), folder).string();
-        if (entry.is_regular_file())
-            line += " " + std::to_string(entry.file_size());
-        entries.push_back(line);
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
 
 class OwnFilesTest : public CrashChildTest {
 protected:
@@ -495,6 +613,8 @@ TEST_F(CrashChildTest, NothingIsWrittenBeforeStartUpHasChosenAFolder)
     EXPECT_TRUE(fs::is_empty(mRoot / "work"));
     EXPECT_TRUE(fs::is_empty(mRoot / "data"));
     EXPECT_NE(outcome.errors.find("Exception: Access Violation"), std::string::npos) << outcome.errors;
+    EXPECT_NE(outcome.errors.find("The crash report could not be written to any file\n"), std::string::npos)
+        << outcome.errors;
 }
 
 // The superuser may write into any folder, so only a user can meet one that cannot be written.

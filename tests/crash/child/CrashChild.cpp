@@ -1,6 +1,8 @@
 // A program that crashes on purpose, in the way its first argument names, so that the tests can
 // read what the crash reporter left behind.
 //   crash_child access | divide | abort | overflow | thread | thread-overflow
+//   crash_child access-when <file>     (the access violation once <file> exists, so that the test
+//                                       can ready what needs the child's process id first)
 //   crash_child app-demo <demo file> <data folder>   (an application object recording a demo)
 //   crash_child upload <host>          (with an application object and a report server)
 //   crash_child before-init            (an application object that says something for the debug log
@@ -58,6 +60,16 @@ __attribute__((noinline)) int RecurseForever(int depth)
     if (depth < 0) // never: keeps the compiler from calling the recursion pointless
         return 0;
     return RecurseForever(depth + 1) + frame[0];
+}
+
+// The test is waiting on this child, with a deadline of its own; the wait here only keeps a child
+// whose test is gone from staying for good.
+int AccessViolationWhen(const char* file)
+{
+    for (int i = 0; i < 2000 && ::access(file, F_OK) != 0; ++i)
+        ::usleep(10 * 1000);
+    WriteThroughNull();
+    return 0;
 }
 
 int CrashWithRecordingApp(const std::string& demoFile, const std::string& dataFolder)
@@ -147,6 +159,8 @@ int main(int argc, char** argv)
         Vorn::SetWriteFolder(std::string());
     if (mode == "access")
         WriteThroughNull();
+    else if (mode == "access-when" && argc > 2)
+        return AccessViolationWhen(argv[2]);
     else if (mode == "divide")
         return DivideByZero();
     else if (mode == "abort")
