@@ -1,12 +1,19 @@
 #include "platform/Settings.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/Files.h"
+#include "platform/TerminalText.h"
 
 namespace Vorn::Platform {
 
@@ -227,6 +234,42 @@ KeyMap Parse(const std::string& text)
     return keys;
 }
 
+// As many links as the kernel itself follows in one path before it calls it a loop.
+constexpr int kLinksFollowedMax = 40;
+
+// Where a whole write of the settings file has to land. A settings file that is a link (a dotfiles
+// manager keeps it elsewhere) stays one: the write goes to the file at the end of its chain of links,
+// which may not exist yet, so that a link made before its file gets the file. A relative link leads
+// from the folder of the link that holds it, as the kernel reads it; no path is tidied, so that ".."
+// after a linked folder means what it means to the kernel. Anything but a link (a missing file, a
+// FIFO, a folder) is the path itself, and the write deals with it as with any file. False, with the
+// reason in `error`, for a loop or a link that cannot be read.
+bool WriteTargetOf(const std::string& file, std::string& target, int& error)
+{
+    std::string current = file;
+    for (int followed = 0; followed <= kLinksFollowedMax; ++followed) {
+        struct stat info{};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = current;
+            return true;
+        }
+        if (followed == kLinksFollowedMax)
+            break;
+        char text[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), text, sizeof text);
+        if (length < 0 || static_cast<size_t>(length) >= sizeof text) {
+            error = length < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        const std::string leadsTo(text, static_cast<size_t>(length));
+        const size_t slash = current.rfind('/');
+        const bool fromRoot = !leadsTo.empty() && leadsTo.front() == '/';
+        current = fromRoot || slash == std::string::npos ? leadsTo : current.substr(0, slash + 1) + leadsTo;
+    }
+    error = ELOOP;
+    return false;
+}
+
 class SettingsFiles {
 public:
     KeyMap& Load(const std::string& file)
@@ -234,8 +277,13 @@ public:
         auto found = mCache.find(file);
         if (found != mCache.end())
             return found->second;
-        // What interrupted writes of earlier runs left beside the file goes, once per run.
+        // What interrupted writes of earlier runs left beside the file, or beside the file it links
+        // to, goes, once per run.
         RemoveStaleTempFiles(file);
+        std::string target;
+        int error = 0;
+        if (WriteTargetOf(file, target, error) && target != file)
+            RemoveStaleTempFiles(target);
         std::vector<unsigned char> bytes;
         KeyMap keys;
         if (ReadWholeFile(file, bytes))
@@ -246,20 +294,51 @@ public:
     bool Store(const std::string& file, const KeyMap& keys)
     {
         const size_t slash = file.rfind('/');
-        if (slash == std::string::npos || !MakeDirectories(file.substr(0, slash), 0700))
+        if (slash == std::string::npos)
             return false;
+        errno = 0;
+        if (!MakeDirectories(file.substr(0, slash), 0700)) {
+            TellNotSaved(file, errno);
+            return false;
+        }
+        std::string target;
+        int error = 0;
+        if (!WriteTargetOf(file, target, error)) {
+            TellNotSaved(file, error);
+            return false;
+        }
         const std::string text = Serialise(keys);
-        if (!WriteFileAtomic(file, text.data(), text.size(), 0600))
+        errno = 0;
+        if (!WriteFileAtomic(target, text.data(), text.size(), 0600)) {
+            TellNotSaved(target, errno);
             return false;
+        }
         mCache[file] = keys;
         return true;
     }
 
-    void Forget() { mCache.clear(); }
+    // A new run reads the files again and tells again.
+    void Forget()
+    {
+        mCache.clear();
+        mFailureTold = false;
+    }
     std::mutex mutex;
 
 private:
+    // The settings are written on every change: a folder that cannot be written would say so on every
+    // one, so it is said once a run.
+    void TellNotSaved(const std::string& path, int error)
+    {
+        if (mFailureTold)
+            return;
+        mFailureTold = true;
+        std::fprintf(stderr, "The settings could not be saved to \"%s\": %s\n", TerminalText(path).c_str(),
+                     error != 0 ? std::strerror(error) : "the file could not be written");
+    }
+
     std::map<std::string, KeyMap> mCache;
+    bool mFailureTold = false;
 };
 
 SettingsFiles& Files()
