@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
 #include "AppTestSupport.h"
 #include "platform/Window.h"
 
@@ -272,18 +282,33 @@ TEST_F(WindowProcTest, MainWindowTimerTicksEveryFrameTime)
 // A second instance hands over to the first, which comes forward; it ends without an error.
 TEST_F(WindowProcTest, SecondInstanceNotifiesTheFirstAndExitsCleanly)
 {
-    // Forked without a new start, so that the child shares this test's folders and sees the lock.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            InputApp second;
-            second.Init();
-        },
-        ::testing::ExitedWithCode(0), "");
+    // Forked without a new start, so that the child shares this test's folders and sees the lock. This
+    // process goes on pumping meanwhile, as the first instance's main loop does: the child waits for
+    // its request to be taken.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InputApp second;
+        second.Init();
+        std::_Exit(3);
+    }
     bool notified = false;
-    Platform::Message message;
-    while (Platform::PeekMessage(message))
-        notified = notified || (message.message == app->mNotifyMessage && message.window == app->mMainWindow.get());
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+        Platform::Message message;
+        while (Platform::PeekMessage(message))
+            notified = notified || (message.message == app->mNotifyMessage && message.window == app->mMainWindow.get());
+        ended = ::waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (ended == child ? "wait status " + std::to_string(status) : std::string("still running after 30 s"));
     EXPECT_TRUE(notified);
 }
 
