@@ -259,8 +259,12 @@ TEST_F(MainLoopTest, DeferredDeletionWaitsForItsLoopDepth)
     NestingApp app(clock, 100);
     app.Init();
     app.FinishLoading();
-    for (int guard = 0; app.phase < 2 && guard < 1000; ++guard)
-        app.UpdateAppStep(nullptr);
+    {
+        // The nested loop returns only once it has run an update.
+        const Watchdog watchdog(std::chrono::seconds(20), "the steps around the nested loop");
+        for (int guard = 0; app.phase < 2 && guard < 1000; ++guard)
+            app.UpdateAppStep(nullptr);
+    }
     ASSERT_EQ(app.phase, 2);
     EXPECT_EQ(app.destroyedAfterNestedLoop, std::vector<Widget*>{app.inner});
     EXPECT_EQ(app.widgets->destroyed, (std::vector<Widget*>{app.inner, app.outer}));
@@ -291,7 +295,10 @@ TEST_F(MainLoopTest, ShutdownFromAnotherThreadRunsOnTheMainThread)
     ThreadApp app(clock, 100);
     EXPECT_EQ(app.GetLoadingProgress(), 0.0);
     app.Init();
-    app.Start();
+    {
+        const Watchdog watchdog(std::chrono::seconds(20), "the run whose loading thread asked for the shutdown");
+        app.Start();
+    }
     EXPECT_TRUE(app.mShutDown);
     EXPECT_TRUE(app.flagSetByLoader);
     EXPECT_EQ(app.shutdownThread, Platform::CurrentThreadId());
@@ -324,7 +331,10 @@ TEST_F(MainLoopTest, LosingTheDisplayEndsTheRunAsACloseDoes)
     app.FinishLoading();
     app.Init();
     testing::internal::CaptureStderr();
-    app.Start();
+    {
+        const Watchdog watchdog(std::chrono::seconds(20), "the run that lost the display");
+        app.Start();
+    }
     EXPECT_NE(testing::internal::GetCapturedStderr().find("connection to the display was lost"), std::string::npos);
     EXPECT_TRUE(app.mShutDown);
     EXPECT_EQ(app.shutdownThread, Platform::CurrentThreadId());
@@ -384,7 +394,10 @@ TEST_F(MainLoopTest, LosingTheDisplayWhileHoldingTheCursorThreadsLockStillEndsTh
     app.FinishLoading();
     app.Init();
     testing::internal::CaptureStderr();
-    app.Start();
+    {
+        const Watchdog watchdog(std::chrono::seconds(20), "the run that lost the display while holding the lock");
+        app.Start();
+    }
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(app.cursorThreadWaited) << "the cursor thread never came for the display's lock";
     EXPECT_TRUE(app.mShutDown);

@@ -2,11 +2,14 @@
 // Steps that can hang when the code under test is wrong (a FIFO opened the waiting way, a stalled
 // program waited on) must fail within seconds, not at ctest's limit of the whole test program.
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -18,6 +21,15 @@
 
 namespace Vorn::Testing {
 
+// The error output the test program was started with, kept apart from descriptor 2: a test that
+// captures its error output points descriptor 2 at a file, and a step hanging there would end the
+// program with no word of which step it was. Made while the program starts, before any test runs.
+// A death test's child started anew inherits the capture, whose text its parent shows.
+inline const int kStartupErrorOutput = [] {
+    const int kept = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    return kept >= 0 ? kept : STDERR_FILENO;
+}();
+
 // While one exists, the test program ends with a message naming the step when the step has not
 // returned within the limit: a thread blocked in the kernel cannot be made to fail any other way.
 class Watchdog {
@@ -28,9 +40,17 @@ public:
             std::unique_lock lock(mMutex);
             if (mDone.wait_for(lock, limit, [this] { return mReturned; }))
                 return;
-            std::fprintf(stderr, "watchdog: \"%s\" did not return within %lld ms; the test program ends\n",
-                         mStep.c_str(), static_cast<long long>(limit.count()));
-            std::fflush(stderr);
+            char message[512];
+            const int length = std::snprintf(message, sizeof message,
+                                             "watchdog: \"%s\" did not return within %lld ms; the test program ends\n",
+                                             mStep.c_str(), static_cast<long long>(limit.count()));
+            const size_t size = length < 0 ? 0 : std::min(static_cast<size_t>(length), sizeof message - 1);
+            for (size_t written = 0; written < size;) {
+                const ssize_t wrote = ::write(kStartupErrorOutput, message + written, size - written);
+                if (wrote <= 0 && errno != EINTR)
+                    break;
+                written += wrote > 0 ? static_cast<size_t>(wrote) : 0;
+            }
             std::_Exit(124);
         });
     }
