@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Headless.h"
 #include "platform/Settings.h"
+#include "support/ScratchFolder.h"
 
 namespace Vorn::Testing {
 
@@ -71,11 +73,8 @@ protected:
         Platform::SelectBackend(Platform::BackendKind::Headless);
         Platform::Headless::Reset();
         // Short, so that socket paths below it stay within the system's limit.
-        static int counter = 0;
-        mRoot = std::filesystem::temp_directory_path() /
-                ("vapp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(mRoot);
-        std::filesystem::create_directories(mRoot);
+        mScratch = std::make_unique<ScratchFolder>("vapp");
+        mRoot = mScratch->Path();
         setenv("XDG_CONFIG_HOME", (mRoot / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (mRoot / "data").c_str(), 1);
         Platform::ForgetCachedSettings();
@@ -85,9 +84,10 @@ protected:
     void TearDown() override
     {
         Platform::SetClockSource(nullptr);
-        std::filesystem::remove_all(mRoot);
+        mScratch.reset();
     }
 
+    std::unique_ptr<ScratchFolder> mScratch;
     std::filesystem::path mRoot;
     Platform::FakeClock clock{100000};
 };

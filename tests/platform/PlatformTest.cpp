@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "support/ScratchFolder.h"
 #include "support/Watchdog.h"
 #include "HandOver.h"
 
@@ -32,9 +33,8 @@ protected:
     {
         SelectBackend(BackendKind::Headless);
         Headless::Reset();
-        static int counter = 0;
-        mRoot = std::filesystem::temp_directory_path() / ("vplat-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(mRoot);
+        mScratch = std::make_unique<Testing::ScratchFolder>("vplat");
+        mRoot = mScratch->Path();
         setenv("XDG_CONFIG_HOME", (mRoot / "config").c_str(), 1);
         ForgetCachedSettings();
         SetClockSource(&clock);
@@ -45,7 +45,7 @@ protected:
         while (PeekMessage(drained)) {
         }
         SetClockSource(nullptr);
-        std::filesystem::remove_all(mRoot);
+        mScratch.reset();
     }
     std::unique_ptr<Window> MakeWindow()
     {
@@ -62,6 +62,7 @@ protected:
         return all;
     }
 
+    std::unique_ptr<Testing::ScratchFolder> mScratch;
     std::filesystem::path mRoot;
     FakeClock clock{0xFFFFFFF0u}; // just before the tick counter wraps
 };
