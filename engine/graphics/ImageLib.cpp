@@ -4,9 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "engine/resources/PakFile.h"
 
 namespace Vorn::ImageLib {
@@ -45,40 +42,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         bytes.append(chunk, static_cast<std::size_t>(got));
     PakCloseFile(file);
     return bytes.size() <= kMaxFileBytes;
-}
-
-AtomicFile::AtomicFile(const std::string& path) : mTarget(ResolveDataPath(path)) {
-    std::string pattern = mTarget + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0644);
-    mTemporary = pattern;
-    mFile = ::fdopen(fd, "wb");
-    if (!mFile) {
-        ::close(fd);
-        std::remove(mTemporary.c_str());
-        mTemporary.clear();
-    }
-}
-
-AtomicFile::~AtomicFile() {
-    if (mFile)
-        std::fclose(mFile);
-    if (!mCommitted && !mTemporary.empty())
-        std::remove(mTemporary.c_str());
-}
-
-bool AtomicFile::Commit() {
-    if (!mFile)
-        return false;
-    const bool flushed = std::fflush(mFile) == 0 && ::fsync(::fileno(mFile)) == 0;
-    const bool closed = std::fclose(mFile) == 0;
-    mFile = nullptr;
-    if (!flushed || !closed || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
-        return false;
-    mCommitted = true;
-    return true;
 }
 
 }  // namespace Detail

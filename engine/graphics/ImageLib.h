@@ -3,7 +3,6 @@
 // the folder) into plain 32-bit pictures, and PNG and JPEG writers for screenshots and dumps.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace Vorn::ImageLib {
@@ -41,7 +40,8 @@ Image* GetPNGImage(const std::string& path);
 Image* GetGIFImage(const std::string& path);
 Image* GetJPEG2000Image(const std::string& path);
 
-// Writers: real files, written through a temporary file renamed over the target.
+// Writers: real files, the path found as the readers find it. The picture is encoded in memory and
+// the file written whole or not at all (Platform::WriteFileAtomic): a failed write leaves the old file.
 bool WritePNGImage(const std::string& path, const Image* image);
 bool WriteJPEGImage(const std::string& path, const Image* image);
 
@@ -55,22 +55,6 @@ namespace Detail {
 Image* NewImage(int width, int height);
 // Whole-file read through the pack-file layer; false when the file cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
-// Opens a temporary file next to `path`; Commit renames it over `path`, Abandon removes it.
-class AtomicFile {
-public:
-    explicit AtomicFile(const std::string& path);
-    ~AtomicFile();
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-    std::FILE* File() const { return mFile; }
-    bool Commit();
-
-private:
-    std::string mTarget;
-    std::string mTemporary;
-    std::FILE* mFile = nullptr;
-    bool mCommitted = false;
-};
 }  // namespace Detail
 
 }  // namespace Vorn::ImageLib

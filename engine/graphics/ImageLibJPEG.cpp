@@ -1,5 +1,6 @@
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <jpeglib.h>
@@ -7,6 +8,7 @@
 
 #include "engine/graphics/ImageLib.h"
 #include "engine/resources/PakFile.h"
+#include "platform/Files.h"
 
 namespace Vorn::ImageLib {
 
@@ -94,6 +96,46 @@ void InstallPakSource(j_decompress_ptr info, PakFile* file) {
     info->src = &source->manager;
 }
 
+// Collects the compressed file in memory, in a vector of ours that is freed on every way out, the
+// error exit's longjmp included.
+struct MemoryDestination {
+    jpeg_destination_mgr manager;
+    std::vector<unsigned char>* bytes;
+    JOCTET buffer[4096];
+};
+
+void InitDestination(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<MemoryDestination*>(info->dest);
+    destination->manager.next_output_byte = destination->buffer;
+    destination->manager.free_in_buffer = sizeof destination->buffer;
+}
+
+void KeepBytes(j_compress_ptr info, std::size_t count) {
+    auto* destination = reinterpret_cast<MemoryDestination*>(info->dest);
+    bool stored = true;
+    try {
+        destination->bytes->insert(destination->bytes->end(), destination->buffer, destination->buffer + count);
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    // Only outside the handler: the error exit leaves by longjmp.
+    if (!stored)
+        ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
+    destination->manager.next_output_byte = destination->buffer;
+    destination->manager.free_in_buffer = sizeof destination->buffer;
+}
+
+// Called with the buffer full, whatever free_in_buffer says.
+boolean EmptyOutputBuffer(j_compress_ptr info) {
+    KeepBytes(info, sizeof MemoryDestination::buffer);
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<MemoryDestination*>(info->dest);
+    KeepBytes(info, sizeof destination->buffer - destination->manager.free_in_buffer);
+}
+
 }  // namespace
 
 Image* GetJPEGImage(const std::string& path) {
@@ -158,9 +200,12 @@ Image* GetJPEGImage(const std::string& path) {
 bool WriteJPEGImage(const std::string& path, const Image* image) {
     if (!image || !image->bits || image->width <= 0 || image->height <= 0)
         return false;
-    Detail::AtomicFile out(path);
-    if (!out.File())
-        return false;
+    std::vector<unsigned char> encoded;
+    MemoryDestination destination{};
+    destination.manager.init_destination = InitDestination;
+    destination.manager.empty_output_buffer = EmptyOutputBuffer;
+    destination.manager.term_destination = TermDestination;
+    destination.bytes = &encoded;
     std::vector<JSAMPLE> rowBuffer(static_cast<std::size_t>(image->width) * 3);
     jpeg_compress_struct info;
     JumpingErrorManager errors;
@@ -177,7 +222,7 @@ bool WriteJPEGImage(const std::string& path, const Image* image) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 80, TRUE);
-    jpeg_stdio_dest(&info, out.File());
+    info.dest = &destination.manager;
     jpeg_start_compress(&info, TRUE);
     for (int y = 0; y < image->height; ++y) {
         const std::uint32_t* in = image->bits + static_cast<std::size_t>(y) * image->width;
@@ -191,7 +236,7 @@ bool WriteJPEGImage(const std::string& path, const Image* image) {
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    return out.Commit();
+    return Platform::WriteFileAtomic(ResolveDataPath(path), encoded.data(), encoded.size());
 }
 
 }  // namespace Vorn::ImageLib

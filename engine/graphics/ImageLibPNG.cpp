@@ -1,10 +1,13 @@
 #include <climits>
 #include <csetjmp>
+#include <new>
+#include <vector>
 
 #include <png.h>
 
 #include "engine/graphics/ImageLib.h"
 #include "engine/resources/PakFile.h"
+#include "platform/Files.h"
 
 namespace Vorn::ImageLib {
 
@@ -15,6 +18,21 @@ void ReadFromPak(png_structp png, png_bytep data, png_size_t length) {
     if (length > INT_MAX || PakRead(data, 1, static_cast<int>(length), file) != static_cast<int>(length))
         png_error(png, "Read Error");
 }
+
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    bool stored = true;
+    try {
+        bytes->insert(bytes->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    // Only outside the handler: png_error leaves by longjmp.
+    if (!stored)
+        png_error(png, "Out of memory");
+}
+
+void NothingToFlush(png_structp) {}
 
 }  // namespace
 
@@ -75,9 +93,7 @@ Image* GetPNGImage(const std::string& path) {
 bool WritePNGImage(const std::string& path, const Image* image) {
     if (!image || !image->bits || image->width <= 0 || image->height <= 0)
         return false;
-    Detail::AtomicFile out(path);
-    if (!out.File())
-        return false;
+    std::vector<unsigned char> encoded;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -88,7 +104,7 @@ bool WritePNGImage(const std::string& path, const Image* image) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, out.File());
+    png_set_write_fn(png, &encoded, AppendToBytes, NothingToFlush);
     png_color_8 significant = {};
     significant.red = 8;
     significant.green = 8;
@@ -105,7 +121,7 @@ bool WritePNGImage(const std::string& path, const Image* image) {
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return out.Commit();
+    return Platform::WriteFileAtomic(ResolveDataPath(path), encoded.data(), encoded.size());
 }
 
 }  // namespace Vorn::ImageLib
