@@ -7,11 +7,14 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -51,7 +54,10 @@ public:
 
     ~XvfbGl()
     {
-        Platform::ShutdownBackend();
+        // Only a backend this object selected is its to shut down. Without a server it selected none,
+        // and the platform's state, made after this object by the tests, is already gone by now.
+        if (mBackendSelected)
+            Platform::ShutdownBackend();
         if (mPid > 0) {
             kill(mPid, SIGTERM);
             Testing::WaitForChild(mPid, kServerEndLimit);
@@ -62,6 +68,9 @@ private:
     // A server that has not ended this long after it was asked to (or after it gave up starting) is
     // killed.
     static constexpr std::chrono::seconds kServerEndLimit{10};
+    // A server that has not said which display it took by then never will: one hung on the way up
+    // would otherwise hang the test program.
+    static constexpr std::chrono::seconds kDisplayNumberLimit{30};
 
     XvfbGl()
     {
@@ -72,6 +81,7 @@ private:
         // Mesa's software rasterizer is what a machine without a GPU has; the tests want it.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         Platform::SelectBackend(Platform::BackendKind::Sdl);
+        mBackendSelected = true;
         std::string reason;
         if (!Platform::Device3D::Supported(&reason))
             mSkipReason = "GL is not available under Xvfb: " + reason;
@@ -119,11 +129,17 @@ private:
             mSkipReason = "Xvfb is not installed";
             return false;
         }
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        bool timedOut = false;
+        const std::string number = ReadDisplayNumber(fds[0], timedOut);
         close(fds[0]);
+        if (timedOut) {
+            kill(mPid, SIGKILL);
+            Testing::WaitForChild(mPid, kServerEndLimit);
+            mPid = -1;
+            mSkipReason = "Xvfb did not say which display it took within " +
+                          std::to_string(kDisplayNumberLimit.count()) + " s";
+            return false;
+        }
         if (number.empty()) {
             mSkipReason = "Xvfb did not start";
             return false;
@@ -132,7 +148,37 @@ private:
         return true;
     }
 
+    // The line Xvfb writes once it listens: the display number. Empty when it closed the pipe without
+    // one; `timedOut` is set when the line was not whole within kDisplayNumberLimit.
+    static std::string ReadDisplayNumber(int fd, bool& timedOut)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kDisplayNumberLimit;
+        std::string number;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                timedOut = true;
+                return {};
+            }
+            pollfd readable{fd, POLLIN, 0};
+            const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno != EINTR)
+                return {};
+            if (ready <= 0)
+                continue;
+            char c = 0;
+            const ssize_t got = read(fd, &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || c == '\n')
+                return number;
+            number += c;
+        }
+    }
+
     pid_t mPid = -1;
+    bool mBackendSelected = false;
     std::string mDisplay;
     std::string mSkipReason;
 };
