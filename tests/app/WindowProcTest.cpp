@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <string>
-#include <thread>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "platform/Window.h"
+#include "support/Watchdog.h"
 
 namespace Vorn::Testing {
 namespace {
@@ -293,22 +291,12 @@ TEST_F(WindowProcTest, SecondInstanceNotifiesTheFirstAndExitsCleanly)
         std::_Exit(3);
     }
     bool notified = false;
-    int status = 0;
-    pid_t ended = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+    const std::optional<int> status = Testing::WaitForChild(child, std::chrono::seconds(30), [&] {
         Platform::Message message;
         while (Platform::PeekMessage(message))
             notified = notified || (message.message == app->mNotifyMessage && message.window == app->mMainWindow.get());
-        ended = ::waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    EXPECT_TRUE(ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (ended == child ? "wait status " + std::to_string(status) : std::string("still running after 30 s"));
+    });
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Testing::DescribeWaitStatus(status);
     EXPECT_TRUE(notified);
 }
 

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -75,11 +76,15 @@ private:
 };
 
 // The wait status of the child once it has ended, or nothing when it has not ended within the
-// limit; then it is killed and reaped, so that no test leaves a process behind.
-inline std::optional<int> WaitForChild(pid_t child, std::chrono::milliseconds limit)
+// limit; then it is killed and reaped, so that no test leaves a process behind. `meanwhile`, when
+// given, runs between the looks (a test standing in for a program the child talks to pumps there).
+inline std::optional<int> WaitForChild(pid_t child, std::chrono::milliseconds limit,
+                                       const std::function<void()>& meanwhile = {})
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
+        if (meanwhile)
+            meanwhile();
         int status = 0;
         const pid_t ended = ::waitpid(child, &status, WNOHANG);
         if (ended == child)
