@@ -232,7 +232,7 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, uns
     const std::string native = NativePath(path);
     if (native.empty() || native.back() == '/' || (size > 0 && !data))
         return false;
-    std::string temp = native + ".XXXXXX";
+    std::string temp = native + kTemporaryMark + "XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;
@@ -249,12 +249,14 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size, uns
 int RemoveStaleTempFiles(const std::string& path)
 {
     constexpr time_t kStaleSeconds = 60;
+    constexpr size_t kRandomLength = 6;
     const std::string native = NativePath(path);
     const size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
-    const std::string prefix = (slash == std::string::npos ? native : native.substr(slash + 1)) + ".";
-    if (prefix.size() < 2)
+    const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (base.empty())
         return 0;
+    const std::string prefix = base + kTemporaryMark;
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return 0;
@@ -262,7 +264,7 @@ int RemoveStaleTempFiles(const std::string& path)
     int removed = 0;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        if (name.size() != prefix.size() + kRandomLength || name.compare(0, prefix.size(), prefix) != 0)
             continue;
         bool ours = true;
         for (size_t i = prefix.size(); i < name.size(); ++i)
@@ -358,6 +360,9 @@ bool StreamModeFlags(const char* mode, int& flags)
             creation |= O_EXCL;
     }
     flags = creation | (update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY);
+    // What is written in place by name is only ever a file of that name, never what a link there leads to.
+    if ((flags & O_ACCMODE) != O_RDONLY)
+        flags |= O_NOFOLLOW;
     return true;
 }
 

@@ -59,15 +59,20 @@ bool WriteAllBytes(int fd, const void* data, size_t size);
 // reads; false for anything less. Async-signal-safe.
 bool ReadAllBytesAt(int fd, unsigned long long offset, void* out, size_t size);
 
+// What stands between a file's name and the six random letters or digits of its temporaries' names
+// ("settings.txt.vorn-partial-Ab12Cd"): a mark of the program's own, so that a file a user keeps
+// beside it ("settings.txt.backup", "settings.txt.orig01") is never taken for one.
+constexpr char kTemporaryMark[] = ".vorn-partial-";
+
 // Writes the whole file or nothing: the data goes to a temporary file in the same folder, is
 // flushed to the disk and renamed over the old file. On any failure the old file is untouched,
 // the temporary file removed, and false returned.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, unsigned mode = 0644);
 
-// Removes what interrupted writes of the file left: "<path>.XXXXXX" temporary files (six letters or
-// digits, as WriteFileAtomic makes them) that are plain files of this user and older than a minute,
-// so that a write going on in another copy of the program right now is never touched. Returns how
-// many were removed.
+// Removes what interrupted writes of the file left: "<path>.vorn-partial-XXXXXX" temporary files (six
+// letters or digits, as WriteFileAtomic makes them) that are plain files of this user and older than a
+// minute, so that a write going on in another copy of the program right now is never touched. Nothing
+// of any other name is removed. Returns how many were removed.
 int RemoveStaleTempFiles(const std::string& path);
 
 // Every file opened by name is opened without waiting, and only a regular file is kept: open() of a
@@ -104,8 +109,9 @@ int OpenRegularFileForWriting(int folderFd, const char* name, int flags, unsigne
                               FileOpenFailure* failure = nullptr);
 
 // A stdio stream on the file at the path, with fopen's modes ("r", "rb", "w", "a+", ...): opened by
-// the two functions above, so never waited on and only ever a regular file. Null on failure, with
-// errno set and, when given, the reason in *failure.
+// the two functions above, so never waited on and only ever a regular file. One opened for writing is
+// refused where a link stands at the name itself (links among its folders are followed). Null on
+// failure, with errno set and, when given, the reason in *failure.
 std::FILE* OpenRegularFileStream(const std::string& path, const char* mode, FileOpenFailure* failure = nullptr);
 
 // Whole-file reads go into bit buffers, which count bits in an int: a file larger than this is

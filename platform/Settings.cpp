@@ -270,6 +270,14 @@ bool WriteTargetOf(const std::string& file, std::string& target, int& error)
     return false;
 }
 
+// A regular file, or nothing at all at the name (a write there says itself why it fails when its
+// folder is missing too).
+bool IsFileOrFree(const std::string& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
 class SettingsFiles {
 public:
     KeyMap& Load(const std::string& file)
@@ -298,19 +306,26 @@ public:
             return false;
         errno = 0;
         if (!MakeDirectories(file.substr(0, slash), 0700)) {
-            TellNotSaved(file, errno);
+            TellNotSaved(file, errno != 0 ? std::strerror(errno) : "the file could not be written");
             return false;
         }
         std::string target;
         int error = 0;
         if (!WriteTargetOf(file, target, error)) {
-            TellNotSaved(file, error);
+            TellNotSaved(file, std::strerror(error));
+            return false;
+        }
+        // The file in the settings folder is the program's own, whatever stands there; what a link
+        // leads to elsewhere is not: only a file, or a name with nothing at it yet, is written over. A
+        // FIFO, device, socket or folder there stays as it is.
+        if (target != file && !IsFileOrFree(target)) {
+            TellNotSaved(target, "it is not a regular file");
             return false;
         }
         const std::string text = Serialise(keys);
         errno = 0;
         if (!WriteFileAtomic(target, text.data(), text.size(), 0600)) {
-            TellNotSaved(target, errno);
+            TellNotSaved(target, errno != 0 ? std::strerror(errno) : "the file could not be written");
             return false;
         }
         mCache[file] = keys;
@@ -328,13 +343,12 @@ public:
 private:
     // The settings are written on every change: a folder that cannot be written would say so on every
     // one, so it is said once a run.
-    void TellNotSaved(const std::string& path, int error)
+    void TellNotSaved(const std::string& path, const char* reason)
     {
         if (mFailureTold)
             return;
         mFailureTold = true;
-        std::fprintf(stderr, "The settings could not be saved to \"%s\": %s\n", TerminalText(path).c_str(),
-                     error != 0 ? std::strerror(error) : "the file could not be written");
+        std::fprintf(stderr, "The settings could not be saved to \"%s\": %s\n", TerminalText(path).c_str(), reason);
     }
 
     std::map<std::string, KeyMap> mCache;

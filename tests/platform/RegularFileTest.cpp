@@ -271,5 +271,27 @@ TEST_F(RegularFileTest, StreamsFollowTheModesOfTheCLibrary)
     }
 }
 
+// What is written in place by name is never what a link at that name leads to; reading follows it.
+TEST_F(RegularFileTest, AStreamForWritingIsNeverOpenedThroughALink)
+{
+    const std::string target = At("target");
+    WriteText(target, "old");
+    fs::create_symlink(target, At("it"));
+    for (const char* mode : {"w", "wb", "a", "a+", "r+", "w+"}) {
+        SCOPED_TRACE(mode);
+        std::FILE* stream = OpenRegularFileStream(At("it"), mode);
+        EXPECT_EQ(stream, nullptr);
+        if (stream) {
+            std::fputs("NEW", stream);
+            std::fclose(stream);
+        }
+        EXPECT_EQ(Contents(target), "old");
+        EXPECT_TRUE(fs::is_symlink(At("it")));
+    }
+    std::FILE* reading = OpenRegularFileStream(At("it"), "r");
+    ASSERT_NE(reading, nullptr);
+    std::fclose(reading);
+}
+
 }  // namespace
 }  // namespace Vorn::Platform

@@ -55,29 +55,39 @@ protected:
     fs::path mRoot;
 };
 
-// Interrupted writes leave "<file>.XXXXXX"; only those, and only old ones (a write of another copy
-// of the program may be going on right now), are removed.
+// Interrupted writes leave "<file>.vorn-partial-XXXXXX"; only those, and only old ones (a write of
+// another copy of the program may be going on right now), are removed. Files of the user's whose names
+// only look like them (a backup kept beside the file, what the earlier naming left) stay, however old.
 TEST_F(SaveFolders, StaleTemporaryFilesOfTheFileAreRemoved)
 {
     const fs::path file = mRoot / "settings.txt";
     Touch(file, true);
-    Touch(mRoot / "settings.txt.a1B2c3", true);
-    Touch(mRoot / "settings.txt.Zz9yY8", true);
-    Touch(mRoot / "settings.txt.fresh1", false);
-    Touch(mRoot / "settings.txt.toolong7", true);
-    Touch(mRoot / "settings.txt.ab-cd1", true);
-    Touch(mRoot / "profileskt.bin.a1B2c3", true);
-    fs::create_directory(mRoot / "settings.txt.dir123");
-    fs::last_write_time(mRoot / "settings.txt.dir123", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    fs::create_symlink(file, mRoot / "settings.txt.link12");
+    Touch(mRoot / "settings.txt.vorn-partial-a1B2c3", true);
+    Touch(mRoot / "settings.txt.vorn-partial-Zz9yY8", true);
+    Touch(mRoot / "settings.txt.vorn-partial-fresh1", false);
+    Touch(mRoot / "settings.txt.vorn-partial-toolong7", true);
+    Touch(mRoot / "settings.txt.vorn-partial-ab-cd1", true);
+    Touch(mRoot / "profileskt.bin.vorn-partial-a1B2c3", true);
+    const char* usersFiles[] = {"settings.txt.backup", "settings.txt.orig01", "settings.txt.a1B2c3",
+                                "profileskt.bin.backup"};
+    for (const char* name : usersFiles)
+        Touch(mRoot / name, true);
+    fs::create_directory(mRoot / "settings.txt.vorn-partial-dir123");
+    fs::last_write_time(mRoot / "settings.txt.vorn-partial-dir123",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::create_symlink(file, mRoot / "settings.txt.vorn-partial-link12");
 
     EXPECT_EQ(RemoveStaleTempFiles(file.string()), 2);
-    for (const char* kept : {"settings.txt", "settings.txt.fresh1", "settings.txt.toolong7", "settings.txt.ab-cd1",
-                             "profileskt.bin.a1B2c3", "settings.txt.dir123"})
+    EXPECT_EQ(RemoveStaleTempFiles((mRoot / "profileskt.bin").string()), 1);
+    for (const char* kept : {"settings.txt", "settings.txt.vorn-partial-fresh1", "settings.txt.vorn-partial-toolong7",
+                             "settings.txt.vorn-partial-ab-cd1", "settings.txt.vorn-partial-dir123"})
         EXPECT_TRUE(fs::exists(mRoot / kept)) << kept;
-    EXPECT_TRUE(fs::is_symlink(mRoot / "settings.txt.link12"));
-    EXPECT_FALSE(fs::exists(mRoot / "settings.txt.a1B2c3"));
-    EXPECT_FALSE(fs::exists(mRoot / "settings.txt.Zz9yY8"));
+    for (const char* kept : usersFiles)
+        EXPECT_TRUE(fs::exists(mRoot / kept)) << kept;
+    EXPECT_TRUE(fs::is_symlink(mRoot / "settings.txt.vorn-partial-link12"));
+    for (const char* gone :
+         {"settings.txt.vorn-partial-a1B2c3", "settings.txt.vorn-partial-Zz9yY8", "profileskt.bin.vorn-partial-a1B2c3"})
+        EXPECT_FALSE(fs::exists(mRoot / gone)) << gone;
 }
 
 // A settings folder that cannot be written (here: its path leads through a file) keeps the

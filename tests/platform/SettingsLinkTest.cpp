@@ -21,6 +21,7 @@
 #include "platform/Settings.h"
 #include "platform/TerminalText.h"
 #include "support/ChildProgram.h"
+#include "support/SocketFile.h"
 #include "support/Watchdog.h"
 
 namespace Vorn::Platform {
@@ -170,9 +171,16 @@ TEST_F(SettingsLinkTest, AWriteGoesToTheFileAtTheEndOfTheLinksAndTheLinkStays)
         std::vector<fs::path> linkTexts;
         for (const fs::path& link : links)
             linkTexts.push_back(fs::read_symlink(link));
-        // What a write cut short in an earlier run left beside the file the settings really are in.
-        const fs::path staleTemp = mDotfiles / "settings.txt.Ab12Cd";
+        // What a write cut short in an earlier run left beside the file the settings really are in,
+        // and files of the user's there whose names only look like it.
+        const fs::path staleTemp = mDotfiles / "settings.txt.vorn-partial-Ab12Cd";
+        const std::vector<fs::path> usersFiles = {mDotfiles / "settings.txt.backup", mDotfiles / "settings.txt.orig01",
+                                                  mDotfiles / "settings.txt.Ab12Cd"};
+        for (const fs::path& old : usersFiles)
+            WriteText(old, "the user's");
         WriteText(staleTemp, "half");
+        for (const fs::path& old : usersFiles)
+            fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(5));
         fs::last_write_time(staleTemp, fs::file_time_type::clock::now() - std::chrono::minutes(5));
 
         ASSERT_TRUE(WriteDword("Volume", 7));
@@ -182,6 +190,8 @@ TEST_F(SettingsLinkTest, AWriteGoesToTheFileAtTheEndOfTheLinksAndTheLinkStays)
         }
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
         EXPECT_FALSE(fs::exists(fs::symlink_status(staleTemp))) << "the stale temporary beside the target stayed";
+        for (const fs::path& kept : usersFiles)
+            EXPECT_EQ(Testing::ReadFileText(kept), "the user's") << kept;
         EXPECT_EQ(ReadDwordAfresh("Volume"), std::optional<uint32_t>(7));
         EXPECT_EQ(ReadDwordAfresh("Earlier"), row.targetExists ? std::optional<uint32_t>(5) : std::nullopt);
     }
@@ -223,6 +233,41 @@ TEST_F(SettingsLinkTest, ATargetThatCannotBeWrittenStaysAsItIsAndTheFailureIsTol
              return mSettings;
          },
          std::strerror(ELOOP)},
+        // Only a file is written through a link: whatever else it leads to is not the program's to
+        // replace (as the superuser, a device node would be replaced by a file).
+        {"a link to a FIFO", false,
+         [&] {
+             const fs::path fifo = mDotfiles / "fifo";
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             fs::create_symlink(fifo, mSettings);
+             return fifo;
+         },
+         "it is not a regular file"},
+        {"a link to a socket", false,
+         [&] {
+             const fs::path socket = mDotfiles / "socket";
+             EXPECT_TRUE(Testing::MakeSocketFile(socket));
+             fs::create_symlink(socket, mSettings);
+             return socket;
+         },
+         "it is not a regular file"},
+        {"a link to a folder", false,
+         [&] {
+             const fs::path folder = mDotfiles / "folder";
+             fs::create_directory(folder);
+             fs::create_symlink(folder, mSettings);
+             return folder;
+         },
+         "it is not a regular file"},
+        {"a chain of links that ends in a FIFO", false,
+         [&] {
+             const fs::path fifo = mDotfiles / "fifo";
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             fs::create_symlink("fifo", mDotfiles / "hop");
+             fs::create_symlink(mDotfiles / "hop", mSettings);
+             return mDotfiles / "fifo";
+         },
+         "it is not a regular file"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -232,7 +277,10 @@ TEST_F(SettingsLinkTest, ATargetThatCannotBeWrittenStaysAsItIsAndTheFailureIsTol
         Clear();
         const fs::path named = row.make();
         const fs::path linkText = fs::read_symlink(mSettings);
-        const std::string targetBefore = Testing::ReadFileText(named);
+        const fs::file_type typeBefore = fs::symlink_status(named).type();
+        // A FIFO is not read: that would wait for a writer.
+        const std::string targetBefore =
+            typeBefore == fs::file_type::regular ? Testing::ReadFileText(named) : std::string();
 
         ErrorOutputCapture capture(mRoot / "errors.txt");
         bool first = true;
@@ -249,7 +297,10 @@ TEST_F(SettingsLinkTest, ATargetThatCannotBeWrittenStaysAsItIsAndTheFailureIsTol
         EXPECT_FALSE(second);
         EXPECT_TRUE(fs::is_symlink(mSettings)) << "the link was replaced";
         EXPECT_EQ(fs::read_symlink(mSettings), linkText);
-        EXPECT_EQ(Testing::ReadFileText(named), targetBefore);
+        EXPECT_EQ(fs::symlink_status(named).type(), typeBefore) << "what the link leads to was replaced";
+        if (typeBefore == fs::file_type::regular) {
+            EXPECT_EQ(Testing::ReadFileText(named), targetBefore);
+        }
         EXPECT_EQ(told, "The settings could not be saved to \"" + TerminalText(named.string()) + "\": " + row.reason + "\n");
     }
 }

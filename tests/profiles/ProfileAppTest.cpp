@@ -465,18 +465,28 @@ TEST_F(ProfilesInTheGame, StaleTemporaryFilesOfTheSavesAreRemovedAtTheStart)
     PlaceProfileFile(FileBytes(DistinctFile()));
     std::ofstream(Damaged(1)) << "an earlier damaged file";
     const fs::path folder = driver.AppDataFolder();
-    const std::vector<fs::path> stale = {folder / "profileskt.bin.aB3xY9", folder / "profileskt.bin.damaged.Qw12Er",
-                                         folder / "profileskt.bin.damaged-2.Zx98Cv"};
+    const std::vector<fs::path> stale = {folder / "profileskt.bin.vorn-partial-aB3xY9",
+                                         folder / "profileskt.bin.damaged.vorn-partial-Qw12Er",
+                                         folder / "profileskt.bin.damaged-2.vorn-partial-Zx98Cv"};
+    // The user's own files, however old, whatever their names look like.
+    const std::vector<fs::path> usersFiles = {folder / "profileskt.bin.backup", folder / "profileskt.bin.aB3xY9",
+                                              folder / "profileskt.bin.damaged.backup"};
     for (const fs::path& path : stale) {
         std::ofstream(path) << "half a save";
         fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
-    const fs::path young = folder / "profileskt.bin.damaged.Yo8ng1";
+    for (const fs::path& path : usersFiles) {
+        std::ofstream(path) << "the user's";
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    const fs::path young = folder / "profileskt.bin.damaged.vorn-partial-Yo8ng1";
     std::ofstream(young) << "being written";
 
     driver.Start();
     for (const fs::path& path : stale)
         EXPECT_FALSE(fs::exists(path)) << path;
+    for (const fs::path& path : usersFiles)
+        EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(fs::exists(young));
     EXPECT_TRUE(fs::exists(Damaged(1)));
     EXPECT_TRUE(fs::exists(ProfileFile()));

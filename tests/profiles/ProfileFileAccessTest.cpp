@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -176,9 +177,27 @@ void CheckRow(const AccessRow& row, Findings& findings)
     fs::create_directories(folder);
     row.place(folder, bytes);
     const bool wasLink = fs::is_symlink(file);
+    // Beside the file a link leads to: what an interrupted save left, which goes, and the user's own
+    // files whose names only look like it, which stay however old.
+    std::vector<fs::path> usersFiles;
+    std::vector<fs::path> staleSaves;
+    if (wasLink && row.readable) {
+        usersFiles = {Elsewhere(folder) / "saves.bin.backup", Elsewhere(folder) / "saves.bin.Ab12Cd"};
+        staleSaves = {Elsewhere(folder) / "saves.bin.vorn-partial-Ab12Cd"};
+        for (const std::vector<fs::path>* list : {&usersFiles, &staleSaves}) {
+            for (const fs::path& path : *list) {
+                WriteFileBytes(path, {1, 2, 3});
+                fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+            }
+        }
+    }
 
     GameApp& app = driver.Start();
     const std::wstring notice = app.ProfileNotice();
+    for (const fs::path& path : usersFiles)
+        findings.Check(fs::exists(path), "a file of the user's beside the linked file was removed", path.string());
+    for (const fs::path& path : staleSaves)
+        findings.Check(!fs::exists(path), "an interrupted save's file beside the linked file stayed", path.string());
     if (row.readable) {
         findings.Check(app.GetProfile(6)->name == L"Gus" && app.GetCurrentProfileIndex() == 3, "players not read");
         findings.Check(notice.empty(), "told", WStringToString(notice));
