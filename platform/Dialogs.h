@@ -58,6 +58,11 @@ private:
     int mPrevious;
 };
 
+// Forgets the termination request the program acted on, and the grace time after which it would end
+// the process: for a process that goes on after its orderly ending, as a test that starts the game
+// again does.
+void ForgetTerminationRequest();
+
 // Clipboard text as Latin-1 bytes (characters outside Latin-1 read back as '?').
 bool SetClipboardText(const std::string& text);
 std::string GetClipboardText();

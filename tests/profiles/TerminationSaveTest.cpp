@@ -6,9 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 
-#include <unistd.h>
-
 #include "driver/GameDriver.h"
+#include "platform/Dialogs.h"
 
 namespace Vorn {
 namespace {
@@ -34,7 +33,7 @@ TEST(TerminationSave, OneRequestEndsTheGameAndKeepsTheProgress)
                 // The orderly ending is over. A program would end here; this one goes on to start the
                 // game again, which a loaded machine may not finish within the grace time the platform
                 // gives an ending before it ends the process itself.
-                ::alarm(0);
+                Platform::ForgetTerminationRequest();
                 PlayerProfile* player = driver.Start().GetProfile(0);
                 kept = ended && player != nullptr && player->completedLevels == 9;
                 driver.Stop();
