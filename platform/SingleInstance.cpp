@@ -109,18 +109,23 @@ int ConnectBefore(const sockaddr_un& address, Clock::time_point deadline)
 }
 
 // The running copy closes each connection once it has taken the request: the end of the stream is
-// its answer. A copy that is stopped or hung leaves the connection waiting in its queue.
+// its answer. A copy that is stopped or hung leaves the connection waiting in its queue. The deadline
+// is looked at before every wait and every read, so that nothing at the other end (a listener that
+// keeps sending, say) holds the second start past it.
 bool AnsweredBefore(int fd, Clock::time_point deadline)
 {
     for (;;) {
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0)
+            return false;
         pollfd entry{fd, POLLIN, 0};
-        const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+        const int ready = poll(&entry, 1, left);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready <= 0 || MillisecondsLeft(deadline) == 0)
             return false;
-        char byte = 0;
-        const ssize_t got = read(fd, &byte, 1);
+        char bytes[256];
+        const ssize_t got = read(fd, bytes, sizeof bytes);
         if (got == 0 || (got < 0 && errno == ECONNRESET))
             return true;
         if (got < 0 && errno != EINTR && errno != EAGAIN)
