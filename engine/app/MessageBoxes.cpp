@@ -34,11 +34,11 @@ void VornAppBase::LogScreenError(const std::string& text)
 {
     // A screen saver has nobody to answer a box, so its errors go to a log that each run starts afresh.
     // Opened through the folder's descriptor, so that the folder checked is the one written to; only a
-    // regular file is written, never waited on.
+    // regular file is written, never waited on, and a link put in the log's place is not followed.
     const int folder = OpenWriteFolder();
     if (folder < 0)
         return;
-    const int flags = mScreenErrorLogged ? O_RDWR | O_CREAT | O_APPEND : O_WRONLY | O_CREAT | O_TRUNC;
+    const int flags = (mScreenErrorLogged ? O_RDWR | O_CREAT | O_APPEND : O_WRONLY | O_CREAT | O_TRUNC) | O_NOFOLLOW;
     const int fd = Platform::OpenRegularFileForWriting(folder, kScreenErrorLog, flags, 0666);
     ::close(folder);
     std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, mScreenErrorLogged ? "a+" : "w");

@@ -612,14 +612,25 @@ bool CrashReporter::WriteCrashFile(int folder, const CrashText& report, char* na
     // path meanwhile gets nothing. Only ever a regular file is written: a FIFO in the way would hold
     // the crashed program for good.
     const int pid = static_cast<int>(::getpid());
+    // The temporary is always made afresh and never through a link: whatever already has its name (a
+    // link planted there, what a crash of an earlier process of the same number left) is passed over
+    // for the next name, and nothing of it is written into or removed.
     char temporary[64];
-    std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", kCrashFileName, pid);
-    if (WriteReportFile(folder, temporary, O_TRUNC, report)) {
-        if (::renameat(folder, temporary, folder, kCrashFileName) == 0) {
-            std::snprintf(name, nameSize, "%s", kCrashFileName);
-            return true;
+    for (int attempt = 1; attempt <= kOwnNameTries; ++attempt) {
+        if (attempt == 1)
+            std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", kCrashFileName, pid);
+        else
+            std::snprintf(temporary, sizeof temporary, "%s.%d-%d.tmp", kCrashFileName, pid, attempt);
+        if (WriteReportFile(folder, temporary, O_EXCL | O_NOFOLLOW, report)) {
+            if (::renameat(folder, temporary, folder, kCrashFileName) == 0) {
+                std::snprintf(name, nameSize, "%s", kCrashFileName);
+                return true;
+            }
+            ::unlinkat(folder, temporary, 0);
+            break;
         }
-        ::unlinkat(folder, temporary, 0);
+        if (errno != EEXIST)
+            break;
     }
     // Something that is not a file holds "crash.txt" (a folder, say) or its temporary name, or the
     // temporary could not be written: the report gets a name of its own, never one that is there
@@ -629,7 +640,7 @@ bool CrashReporter::WriteCrashFile(int folder, const CrashText& report, char* na
             std::snprintf(name, nameSize, "crash-%d.txt", pid);
         else
             std::snprintf(name, nameSize, "crash-%d-%d.txt", pid, attempt);
-        if (WriteReportFile(folder, name, O_EXCL, report))
+        if (WriteReportFile(folder, name, O_EXCL | O_NOFOLLOW, report))
             return true;
         if (errno != EEXIST)
             break;

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ControlsAppSupport.h"
 #include "engine/util/Common.h"
@@ -84,6 +87,33 @@ TEST_F(MessageBoxTest, ScreenSaversLogInsteadOfAsking)
     app->mScreenSaver = true;
     app->PopupW(L"fresh");
     EXPECT_EQ(ReadLines(logFile).size(), 1u);
+}
+
+// A link put in the log's place is never written through, in either of the ways the log is opened
+// (started afresh by a run's first entry, added to by the next).
+TEST_F(MessageBoxTest, AScreenSaverLogThatIsALinkIsNotWrittenThrough)
+{
+    const std::filesystem::path logFile = GetWriteFolder().value() + "ScrError.txt";
+    const std::filesystem::path elsewhere =
+        std::filesystem::temp_directory_path() / ("screrror-elsewhere-" + std::to_string(::getpid()));
+    { std::ofstream(elsewhere) << "not the log's\n"; }
+    app->mScreenSaver = true;
+    app->PopupA("first");
+    ASSERT_EQ(ReadLines(logFile.string()).size(), 1u);
+    const auto linkInPlace = [&] {
+        std::filesystem::remove(logFile);
+        std::filesystem::create_symlink(elsewhere, logFile);
+    };
+    linkInPlace();
+    app->PopupA("added to the log");
+    app.reset();
+    app = MakeApp();
+    app->mScreenSaver = true;
+    linkInPlace();
+    app->PopupA("starting the log afresh");
+    EXPECT_TRUE(std::filesystem::is_symlink(logFile));
+    EXPECT_EQ(ReadLines(elsewhere.string()), std::vector<std::string>{"not the log's"});
+    std::filesystem::remove(elsewhere);
 }
 
 TEST_F(MessageBoxTest, PopupsDuringShutdownShowNothing)

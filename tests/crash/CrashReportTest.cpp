@@ -50,7 +50,7 @@ std::vector<std::string> Listing(const fs::path& folder)
 {
     std::vector<std::string> entries;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        std::string line = fs::relative(entry.path(), folder).string();
+        std::string line = entry.path().lexically_relative(folder).string();
         if (entry.is_regular_file())
             line += " " + std::to_string(entry.file_size());
         entries.push_back(line);
@@ -174,6 +174,13 @@ TEST_F(CrashChildTest, EachKindOfCrashLeavesItsReportAndEndsWithItsSignal)
     }
 }
 
+// The names the report is written under before it is renamed to "crash.txt".
+std::string TemporaryName(pid_t pid, int attempt)
+{
+    const std::string number = std::to_string(pid) + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+    return "crash.txt." + number + ".tmp";
+}
+
 // What takes "crash.txt" or the names beside it is left as it was. The report then goes under a name
 // of its own that was not there before, and the terminal names it, its folder's bytes escaped as in
 // every line that shows a path; a report that can be stored nowhere is said to be so. A FIFO is never
@@ -196,6 +203,9 @@ TEST_F(CrashChildTest, AReportKeptFromCrashTxtGoesBesideItAndTheTerminalSaysWher
         std::function<std::vector<std::string>(pid_t pid)> others;
     };
     const auto ownName = [](pid_t pid) { return "crash-" + std::to_string(pid) + ".txt"; };
+    const auto crashTxt = [](pid_t) { return std::string("crash.txt"); };
+    const fs::path outside = mRoot / "outside.txt";
+    const std::string outsideText = "not yours";
     const auto folderInTheWay = [](const fs::path& folder) {
         fs::create_directory(folder / "crash.txt");
         std::ofstream(folder / "crash.txt" / "kept") << "kept";
@@ -218,17 +228,32 @@ TEST_F(CrashChildTest, AReportKeptFromCrashTxtGoesBesideItAndTheTerminalSaysWher
              return std::vector<std::string>{"crash.txt", "crash.txt/kept 4",
                                              ownName(pid) + " " + std::to_string(earlier.size())};
          }},
-        // Opened the ordinary way, with a reader at the other end the FIFO takes the report and is
-        // then removed as a temporary that could not be renamed.
+        // Opened the ordinary way, with a reader at the other end the FIFO would take the report. The
+        // temporary is only ever made afresh: whatever has its name is passed over for the next one.
         {"a FIFO in place of crash.txt's temporary, a reader at its other end", "work", "work",
          [](const fs::path& folder, pid_t pid, int& reader) {
-             const fs::path fifo = folder / ("crash.txt." + std::to_string(pid) + ".tmp");
+             const fs::path fifo = folder / TemporaryName(pid, 1);
              ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
              reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
              ASSERT_GE(reader, 0);
          },
-         ownName,
-         [](pid_t pid) { return std::vector<std::string>{"crash.txt." + std::to_string(pid) + ".tmp"}; }},
+         crashTxt, [](pid_t pid) { return std::vector<std::string>{TemporaryName(pid, 1)}; }},
+        // A link at the temporary's name would take the report out of the folder, into whatever it
+        // leads to; so would one at the next name tried.
+        {"links at crash.txt's temporary names, to a file outside the folder", "work", "work",
+         [&](const fs::path& folder, pid_t pid, int&) {
+             std::ofstream(outside) << outsideText;
+             fs::create_symlink(outside, folder / TemporaryName(pid, 1));
+             fs::create_symlink(outside, folder / TemporaryName(pid, 2));
+         },
+         crashTxt,
+         [&](pid_t pid) {
+             const std::string size = " " + std::to_string(outsideText.size());
+             return std::vector<std::string>{TemporaryName(pid, 1) + size, TemporaryName(pid, 2) + size};
+         }},
+        {"a link at crash.txt's temporary, to a name with nothing there", "work", "work",
+         [&](const fs::path& folder, pid_t pid, int&) { fs::create_symlink(outside, folder / TemporaryName(pid, 1)); },
+         crashTxt, [](pid_t pid) { return std::vector<std::string>{TemporaryName(pid, 1)}; }},
         // The working folder removed: nothing can be made in it any more.
         {"nothing can be written in the folder", "work", "work",
          [](const fs::path& folder, pid_t, int&) { fs::remove(folder); }, {}, {}},
@@ -236,6 +261,7 @@ TEST_F(CrashChildTest, AReportKeptFromCrashTxtGoesBesideItAndTheTerminalSaysWher
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         fs::remove_all(mWork);
+        fs::remove(outside);
         mWork = mRoot / row.folder;
         fs::remove_all(mWork);
         fs::create_directories(mWork);
@@ -252,8 +278,12 @@ TEST_F(CrashChildTest, AReportKeptFromCrashTxtGoesBesideItAndTheTerminalSaysWher
             char byte = 0;
             EXPECT_LE(::read(reader, &byte, 1), 0) << "something was written into the FIFO";
             ::close(reader);
-            const fs::path fifo = mWork / ("crash.txt." + std::to_string(outcome.pid) + ".tmp");
+            const fs::path fifo = mWork / TemporaryName(outcome.pid, 1);
             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+        }
+        // What a link leads to is left as it was, or left unmade.
+        if (fs::exists(outside)) {
+            EXPECT_EQ(ReadFileText(outside), outsideText);
         }
         const std::string toldElsewhere = "The crash report could not be written to \"crash.txt\"; it is in \"";
         const std::string toldNowhere = "The crash report could not be written to any file\n";
@@ -269,10 +299,14 @@ TEST_F(CrashChildTest, AReportKeptFromCrashTxtGoesBesideItAndTheTerminalSaysWher
         expected.push_back(name + " " + std::to_string(text.size()));
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Listing(mWork), expected);
-        // One line, before the report itself reaches the terminal.
-        const std::string told = toldElsewhere + fs::canonical(mRoot).string() + "/" + row.folderShown + "/" + name +
-                                 "\"\nFatal Error!\n";
-        EXPECT_NE(outcome.errors.find(told), std::string::npos) << told << "\n" << outcome.errors;
+        if (name == "crash.txt") {
+            EXPECT_EQ(outcome.errors.find(toldElsewhere), std::string::npos) << outcome.errors;
+        } else {
+            // One line, before the report itself reaches the terminal.
+            const std::string told = toldElsewhere + fs::canonical(mRoot).string() + "/" + row.folderShown + "/" +
+                                     name + "\"\nFatal Error!\n";
+            EXPECT_NE(outcome.errors.find(told), std::string::npos) << told << "\n" << outcome.errors;
+        }
         EXPECT_EQ(outcome.errors.find(toldNowhere), std::string::npos) << outcome.errors;
         const std::vector<std::string> lines = Lines(text);
         EXPECT_GT(lines.size(), 4u) << text;
