@@ -241,9 +241,21 @@ TEST(OwnBoxProcessLife, EndsWithTheProgramAndLeavesItsConnectionAlone)
         ShowBoxInOwnProcess(
             display[0],
             [&](int&) -> int {
+                // The copy that the box process forks says when it is set up (the fork's handlers have
+                // run in it by the time fork returns there): only then may the program end, or the copy
+                // could find its parent gone before it has asked to end with it, and end by itself.
+                int ready[2];
+                if (::pipe(ready) != 0)
+                    ::_exit(14);
                 const pid_t inner = ::fork();
-                if (inner == 0)
+                if (inner == 0) {
+                    const char set = 's';
+                    (void)!::write(ready[1], &set, 1);
                     WaitForever();
+                }
+                char set = 0;
+                if (inner < 0 || ::read(ready[0], &set, 1) != 1)
+                    ::_exit(15);
                 const char byte = 'x';
                 const bool wrote = ::write(display[0], &byte, 1) == 1;
                 const int mine[3] = {static_cast<int>(::getpid()), static_cast<int>(inner), wrote ? 1 : 0};

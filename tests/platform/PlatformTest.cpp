@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <poll.h>
 #include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,11 +25,32 @@
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 #include "support/ScratchFolder.h"
+#include "support/SocketFile.h"
 #include "support/Watchdog.h"
 #include "HandOver.h"
 
 namespace Vorn::Platform {
 namespace {
+
+// Makes the error output a pipe that is full and that nobody reads, as a logger that stopped
+// reading leaves it: a write there waits for good.
+bool FillErrorOutputPipe()
+{
+    int full[2];
+    if (::pipe2(full, O_NONBLOCK) != 0)
+        return false;
+    const char block[4096] = {};
+    while (::write(full[1], block, sizeof block) > 0) {
+    }
+    const char byte = 0;
+    while (::write(full[1], &byte, 1) > 0) {
+    }
+    if (errno != EAGAIN || ::fcntl(full[1], F_SETFL, 0) != 0 || ::dup2(full[1], STDERR_FILENO) < 0)
+        return false;
+    ::close(full[1]);
+    // The reading end stays open, unread: the writer is not told that nobody reads.
+    return true;
+}
 
 class PlatformTest : public ::testing::Test {
 protected:
@@ -309,26 +334,48 @@ TEST_F(PlatformTest, TerminationRequestsSentTogetherAreOneRequest)
 }
 
 // A program whose orderly ending never comes (its main thread stuck) is ended by the first request
-// alone once the grace time is over, with that request's status.
+// alone once the grace time is over, with that request's status; whatever the program inherited (a
+// launcher's mask that blocks SIGALRM, a disposition that ignores it) does not switch that off, and an
+// error output that takes nothing (a pipe whose reader stopped reading) does not hold the ending up.
 TEST_F(PlatformTest, OneTerminationRequestEndsAStalledProgramAfterTheGraceTime)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EXIT(
-        {
-            const auto window = MakeWindow();
-            int stuck[2];
-            if (::pipe(stuck) != 0)
-                std::_Exit(3);
-            std::thread([] { ::kill(::getpid(), SIGHUP); }).detach();
-            const Testing::Watchdog watchdog(std::chrono::seconds(8), "the grace time");
-            char byte = 0;
-            (void)!::read(stuck[0], &byte, 1);
-            std::_Exit(4);
-        },
-        ::testing::KilledBySignal(SIGHUP), "did not end within 5 seconds of the request to stop");
-    // Not at once: the orderly ending had its time.
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4900));
+    enum class Inherited { Nothing, AlarmBlocked, AlarmIgnored, FullErrorPipe };
+    const std::pair<Inherited, const char*> rows[] = {{Inherited::Nothing, "as started"},
+                                                      {Inherited::AlarmBlocked, "SIGALRM blocked"},
+                                                      {Inherited::AlarmIgnored, "SIGALRM ignored"},
+                                                      {Inherited::FullErrorPipe, "the error output a full pipe"}};
+    for (const auto& [inherited, what] : rows) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EXIT(
+            {
+                if (inherited == Inherited::AlarmBlocked) {
+                    sigset_t alarm;
+                    sigemptyset(&alarm);
+                    sigaddset(&alarm, SIGALRM);
+                    sigprocmask(SIG_BLOCK, &alarm, nullptr);
+                } else if (inherited == Inherited::AlarmIgnored) {
+                    std::signal(SIGALRM, SIG_IGN);
+                }
+                // The watchdog reports on the error output the test program started with.
+                const Testing::Watchdog watchdog(std::chrono::seconds(8), what);
+                if (inherited == Inherited::FullErrorPipe && !FillErrorOutputPipe())
+                    std::_Exit(5);
+                const auto window = MakeWindow();
+                int stuck[2];
+                if (::pipe(stuck) != 0)
+                    std::_Exit(3);
+                std::thread([] { ::kill(::getpid(), SIGHUP); }).detach();
+                char byte = 0;
+                (void)!::read(stuck[0], &byte, 1);
+                std::_Exit(4);
+            },
+            ::testing::KilledBySignal(SIGHUP),
+            inherited == Inherited::FullErrorPipe ? "" : "did not end within 5 seconds of the request to stop")
+            << what;
+        // Not at once: the orderly ending had its time.
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4900)) << what;
+    }
 }
 
 // A signal ignored from the start (a program run under nohup ignores hang-ups) stays ignored.
@@ -433,21 +480,75 @@ TEST_F(PlatformTest, SecondInstanceFindsTheLockAndNotifiesTheFirst)
     EXPECT_EQ(second.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::Acquired);
 }
 
+// A socket at the running copy's name that takes the connection and keeps sending, never ending the
+// stream that would be its answer.
+class StreamingListener {
+public:
+    explicit StreamingListener(const std::string& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        mListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::unlink(path.c_str());
+        if (::bind(mListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(mListener, 4) != 0)
+            return;
+        mThread = std::thread([this] {
+            pollfd entry{mListener, POLLIN, 0};
+            while (!mStop && ::poll(&entry, 1, 10) == 0) {
+            }
+            const int client = mStop ? -1 : ::accept(mListener, nullptr, nullptr);
+            const char chatter[64] = {};
+            while (client >= 0 && !mStop) {
+                if (::send(client, chatter, sizeof chatter, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
+                    break;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            if (client >= 0)
+                ::close(client);
+        });
+    }
+    ~StreamingListener()
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+        ::close(mListener);
+    }
+    StreamingListener(const StreamingListener&) = delete;
+    StreamingListener& operator=(const StreamingListener&) = delete;
+
+private:
+    int mListener = -1;
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
 // A running copy that does not pump (stopped, in a debugger, hung) never takes the request: a later
-// copy gives up at the limit, also once the running copy's queue of connections is full.
+// copy gives up at the limit, also once the running copy's queue of connections is full, and also when
+// what answers keeps talking instead of closing the connection.
 TEST_F(PlatformTest, ASecondStartGivesUpOnACopyThatDoesNotAnswer)
 {
     const std::string folder = (mRoot / "run").string();
-    for (const bool queueFull : {false, true}) {
+    const std::string socketPath = folder + "/ProductNotify.sock";
+    enum class Other { Listening, QueueFull, Streaming };
+    for (const Other other : {Other::Listening, Other::QueueFull, Other::Streaming}) {
+        const char* what = other == Other::Listening ? "room in the queue"
+                           : other == Other::QueueFull ? "queue full"
+                                                       : "a listener that accepts and keeps sending";
         InstanceGuard first;
         ASSERT_EQ(first.Acquire(folder, "ProductMutex"), InstanceGuard::AcquireResult::Acquired);
-        ASSERT_TRUE(first.Listen(folder, "ProductNotify", RegisterMessage("ProductNotify")));
+        std::unique_ptr<StreamingListener> streaming;
+        if (other == Other::Streaming)
+            streaming = std::make_unique<StreamingListener>(socketPath);
+        else
+            ASSERT_TRUE(first.Listen(folder, "ProductNotify", RegisterMessage("ProductNotify")));
         std::vector<int> waiting;
-        if (queueFull) {
+        if (other == Other::QueueFull) {
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
-            const std::string path = folder + "/ProductNotify.sock";
-            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+            std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
             for (int fd = 0; fd >= 0 && waiting.size() < 64;) {
                 fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
                 if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -459,13 +560,15 @@ TEST_F(PlatformTest, ASecondStartGivesUpOnACopyThatDoesNotAnswer)
             }
             ASSERT_LT(waiting.size(), 64u) << "the queue never filled";
         }
-        const Testing::Watchdog watchdog(std::chrono::seconds(5), "a hand-over to a copy that does not answer");
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_FALSE(InstanceGuard::NotifyRunning(folder, "ProductNotify", std::chrono::milliseconds(300)))
-            << (queueFull ? "queue full" : "room in the queue");
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        {
+            const Testing::Watchdog watchdog(std::chrono::seconds(5), what);
+            EXPECT_FALSE(InstanceGuard::NotifyRunning(folder, "ProductNotify", std::chrono::milliseconds(300))) << what;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << what;
         for (const int fd : waiting)
             ::close(fd);
+        streaming.reset();
         first.Release();
     }
 }
@@ -485,6 +588,7 @@ TEST_F(PlatformTest, AnythingButAFileAtTheLockNameIsReplacedOrNamed)
     const Row rows[] = {
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, true},
         {"a link", [&] { std::filesystem::create_symlink(mRoot / "elsewhere", lock); }, true},
+        {"a socket", [&] { ASSERT_TRUE(Testing::MakeSocketFile(lock)); }, true},
         {"an empty folder", [&] { std::filesystem::create_directory(lock); }, true},
         {"a folder with a file", [&] {
              std::filesystem::create_directory(lock);
