@@ -499,11 +499,14 @@ public:
             while (!mStop && ::poll(&entry, 1, 10) == 0) {
             }
             const int client = mStop ? -1 : ::accept(mListener, nullptr, nullptr);
-            const char chatter[64] = {};
+            // Kept full, so that there is always something more to read.
+            const std::vector<char> chatter(4096);
             while (client >= 0 && !mStop) {
-                if (::send(client, chatter, sizeof chatter, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
+                if (::send(client, chatter.data(), chatter.size(), MSG_NOSIGNAL | MSG_DONTWAIT) >= 0)
+                    continue;
+                if (errno != EAGAIN)
                     break;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
             if (client >= 0)
                 ::close(client);
