@@ -29,8 +29,9 @@ namespace {
 using Testing::DescribeWaitStatus;
 using Testing::WaitForChild;
 
-// Long enough for a loaded machine; a process that should have ended is taken as stalled after it.
-constexpr std::chrono::seconds kProcessLimit{10};
+// Long enough for a loaded machine (eight sanitized copies of this program on one core, beside a build,
+// take over ten seconds for the forks alone); a process that should have ended is taken as stalled after it.
+constexpr std::chrono::seconds kProcessLimit{30};
 
 // A stand-in for the library's box process: forked while the watch is up, it waits to be ended.
 pid_t ForkBoxProcess()
