@@ -12,8 +12,7 @@
 #include <map>
 #include <mutex>
 
-#include <pthread.h>
-#include <semaphore.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "platform/Clock.h"
@@ -134,95 +133,49 @@ struct sigaction OurAction()
     ::_exit(128 + signal);
 }
 
-// The grace time is kept by a thread of its own, made when the handlers go in, with every signal
-// blocked: it is woken by a semaphore (which a handler may post) and sleeps on the monotonic clock,
-// so no signal mask or disposition the program inherited (a launcher that blocks or ignores SIGALRM)
-// can switch it off.
-sem_t gGraceStart;
-// The process whose grace thread waits on the semaphore: a forked copy has none.
-std::atomic<pid_t> gGraceWatcherOf{0};
-// Counts requests forgotten, so that a grace time running for one of them ends nothing.
-std::atomic<int> gRequestsForgotten{0};
-
 // How long the grace line may take: a terminal that is not read, or a pipe whose reader stopped
 // reading, would hold the write for good, and the ending must not wait for it.
-constexpr int64_t kGraceLineMilliseconds = 200;
+constexpr suseconds_t kGraceLineMicroseconds = 200000;
 
-std::atomic<bool> gGraceLineWritten{false};
-
-void* WriteGraceLine(void*)
-{
-    static constexpr char kLine[] = "The program did not end within 5 seconds of the request to stop; it is ended now.\n";
-    static_assert(kGraceSeconds == 5, "the line names the grace time");
-    // Every signal is blocked on this thread (it inherits the grace thread's mask), so a reader that
-    // went away gives EPIPE here, never a SIGPIPE that would end the program with another status.
-    (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
-    gGraceLineWritten.store(true);
-    return nullptr;
-}
-
-void SleepUntil(int64_t milliseconds)
-{
-    timespec until{};
-    until.tv_sec = static_cast<time_t>(milliseconds / 1000);
-    until.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-}
+// Set once the grace line is being written: the timer that cuts that write short then ends the process.
+volatile std::sig_atomic_t gGraceLineStarted = 0;
 
 // The grace time after the first request is over and the program is still there: it says so, if the
-// error output takes the line soon enough, and ends with the first request's signal.
-[[noreturn]] void EndAfterGraceTime()
+// error output takes the line soon enough, and ends with the first request's signal. Runs again, on
+// top of itself, when the line's write has not returned in time.
+void OnGraceOver(int)
 {
-    pthread_attr_t attributes;
-    pthread_t writer{};
-    const bool made = pthread_attr_init(&attributes) == 0 &&
-                      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-                      pthread_create(&writer, &attributes, &WriteGraceLine, nullptr) == 0;
-    if (made) {
-        const int64_t giveUpAt = MonotonicMilliseconds() + kGraceLineMilliseconds;
-        while (!gGraceLineWritten.load() && MonotonicMilliseconds() < giveUpAt)
-            SleepUntil(MonotonicMilliseconds() + 5);
-    }
     const int first = gFirstRequestSignal.load();
-    EndAtOnce(first != 0 ? first : SIGTERM);
+    const int status = first != 0 ? first : SIGTERM;
+    if (gGraceLineStarted)
+        EndAtOnce(status);
+    gGraceLineStarted = 1;
+    // The terminal may be gone with the session, or its reader with the pipe: a failed write must
+    // not end the program with another status than the request's.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    itimerval cut{};
+    cut.it_value.tv_usec = kGraceLineMicroseconds;
+    setitimer(ITIMER_REAL, &cut, nullptr);
+    static constexpr char kLine[] = "The program did not end within 5 seconds of the request to stop; it is ended now.\n";
+    static_assert(kGraceSeconds == 5, "the line names the grace time");
+    (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    EndAtOnce(status);
 }
 
-void* WatchGraceTime(void*)
-{
-    for (;;) {
-        while (sem_wait(&gGraceStart) != 0) {
-        }
-        const int forgotten = gRequestsForgotten.load();
-        SleepUntil(gFirstRequestAt.load() + static_cast<int64_t>(kGraceSeconds) * 1000);
-        if (forgotten == gRequestsForgotten.load() && gFirstRequestSignal.load() != 0)
-            EndAfterGraceTime();
-    }
-}
-
-// Once in each process that takes termination requests.
-void StartGraceWatcher()
-{
-    if (sem_init(&gGraceStart, 0, 0) != 0)
-        return;
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    pthread_t watcher{};
-    pthread_attr_t attributes;
-    const bool made = pthread_attr_init(&attributes) == 0 &&
-                      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-                      pthread_create(&watcher, &attributes, &WatchGraceTime, nullptr) == 0;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (made)
-        gGraceWatcherOf.store(::getpid());
-}
-
+// The handler goes in with the request, over whatever the program inherited (a launcher may have
+// set SIGALRM to be ignored); SA_NODEFER lets the timer that cuts the line's write short reach it
+// while it writes.
 void StartGraceTime()
 {
-    if (gGraceWatcherOf.load() == ::getpid())
-        sem_post(&gGraceStart);
+    struct sigaction action{};
+    action.sa_handler = &OnGraceOver;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NODEFER;
+    sigaction(SIGALRM, &action, nullptr);
+    ::alarm(kGraceSeconds);
 }
 
 // True for the first termination request, which the program acts on. A later one within the window
@@ -270,12 +223,16 @@ void OnEndSessionSignal(int signal)
 // request); a signal the user chose to ignore (a program started with nohup) stays ignored.
 void InstallEndSessionSignals()
 {
-    // Once a process: a forked copy that takes requests too needs its own grace thread.
-    static pid_t installedIn = 0;
-    if (installedIn == ::getpid())
+    static bool installed = false;
+    if (installed)
         return;
-    installedIn = ::getpid();
-    StartGraceWatcher();
+    installed = true;
+    // A launcher may have started the program with SIGALRM blocked, which every thread made since has
+    // inherited: the grace time's timer must reach this thread at least.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
     for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
         struct sigaction current{};
         if (sigaction(kTerminationSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN ||
@@ -318,7 +275,7 @@ void GiveBackTerminationSignals()
 
 void ForgetTerminationRequest()
 {
-    gRequestsForgotten.fetch_add(1);
+    ::alarm(0);
     gFirstRequestAt.store(0);
     gFirstRequestSignal.store(0);
     gEndSessionRequested = 0;
