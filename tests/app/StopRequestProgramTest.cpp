@@ -9,9 +9,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -44,25 +49,172 @@ bool SaysWithin(const fs::path& errors, const std::string& words, std::chrono::m
     return true;
 }
 
+// Whether the signal still waits to be taken by the process: in the mask of the whole process (where
+// kill puts it) or in its main thread's own. Two sends of one signal that both wait there are one
+// signal to the program, so the second of a pair is sent only once the first is out of these masks.
+bool SignalPending(pid_t process, int signal)
+{
+    std::istringstream status(ReadFileText("/proc/" + std::to_string(process) + "/status"));
+    const uint64_t bit = uint64_t{1} << (signal - 1);
+    for (std::string line; std::getline(status, line);) {
+        for (const std::string mask : {"ShdPnd:", "SigPnd:"}) {
+            if (line.rfind(mask, 0) == 0 && (std::stoull(line.substr(mask.size()), nullptr, 16) & bit) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SignalTakenWithin(pid_t process, int signal, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (SignalPending(process, signal)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Only the orderly ending writes this: the program records at start-up that a run is in progress.
+bool RecordsAnEndedRun(const fs::path& settings)
+{
+    return ReadFileText(settings).find("\nInProgress=dword:0\n") != std::string::npos;
+}
+
+// Whole, then renamed over the program's file, as the program writes it: a write of the program's own
+// at the same moment leaves the one whole file or the other, never a mix.
+void PutSettingsMarker(const fs::path& settings)
+{
+    const fs::path written = settings.string() + ".test";
+    std::ofstream(written) << "# left here by the test\n";
+    fs::rename(written, settings);
+}
+
+// A test program started in the background of a script has SIGINT ignored (under nohup, SIGHUP too),
+// and the program leaves a signal ignored that its starter ignored: the copies these tests stop are
+// started with the three at their defaults, as a session or a terminal starts the program.
+pid_t StartStoppable(const ProgramHome& home, int run)
+{
+    const int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction before[std::size(stopSignals)];
+    bool ignored[std::size(stopSignals)] = {};
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
+        ignored[i] = ::sigaction(stopSignals[i], nullptr, &before[i]) == 0 && before[i].sa_handler == SIG_IGN;
+        if (ignored[i]) {
+            struct sigaction byDefault = before[i];
+            byDefault.sa_handler = SIG_DFL;
+            ::sigaction(stopSignals[i], &byDefault, nullptr);
+        }
+    }
+    const pid_t child = home.Start(run);
+    for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
+        if (ignored[i])
+            ::sigaction(stopSignals[i], &before[i], nullptr);
+    }
+    return child;
+}
+
+// How one pair of requests went, and whether it tested the window at all.
+struct StopTry {
+    std::optional<int> status;
+    std::string untested;  // why the pair did not test the window, when it did not
+    std::string notTaken;  // a signal the program never took
+    bool profilesSaved = false;
+    bool settingsSaved = false;
+    std::string settings;
+    std::string errors;
+};
+
+// Within the window the program takes a second request as the first; a pair this far apart (counted
+// from before the first send to when the program was seen to take the second) is no test of it: a
+// loaded machine put the two apart, not the test.
+constexpr std::chrono::milliseconds kConclusiveGap{600};
+// Far beyond what taking a signal needs, for a loaded machine; the program blocks none for long.
+constexpr std::chrono::seconds kSignalTakenLimit{10};
+
+StopTry StopWithTwoRequests(int first, int second)
+{
+    StopTry result;
+    const ProgramHome home("zg-stop");
+    const fs::path settings = home.SettingsFolder() / "settings.txt";
+    const pid_t child = StartStoppable(home, 0);
+    if (child <= 0) {
+        result.untested = "the program could not be started";
+        return result;
+    }
+    const bool up = AppearsWithin(home.UpMark(), kProgramUpLimit);
+    if (!up) {
+        result.untested = "the program did not come up";
+        result.status = WaitForChild(child, 0ms);
+        return result;
+    }
+    // What the program wrote while it came up is no sign of its ending: only the exit's write may put
+    // the settings back.
+    PutSettingsMarker(settings);
+    fs::remove(home.DataFolder() / "profileskt.bin");
+
+    const auto firstSent = std::chrono::steady_clock::now();
+    ::kill(child, first);
+    const bool firstTaken = SignalTakenWithin(child, first, kSignalTakenLimit);
+    ::kill(child, second);
+    // Once the ending has saved, the process may already be on its way out, where a signal is dropped
+    // unseen: the second request then tested nothing.
+    const bool secondBeforeTheEnd = !RecordsAnEndedRun(settings);
+    const bool secondTaken = SignalTakenWithin(child, second, kSignalTakenLimit);
+    const auto gap =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstSent);
+
+    result.status = WaitForChild(child, kProgramEndLimit);
+    result.errors = ReadFileText(home.ErrorsFile(0));
+    result.settings = ReadFileText(settings);
+    result.settingsSaved = fs::is_regular_file(fs::symlink_status(settings)) && RecordsAnEndedRun(settings);
+    result.profilesSaved = fs::is_regular_file(fs::symlink_status(home.DataFolder() / "profileskt.bin"));
+    if (!firstTaken || !secondTaken)
+        result.notTaken = std::string("the program did not take the ") + (firstTaken ? "second" : "first") +
+                          " signal within " + std::to_string(kSignalTakenLimit.count()) + " s";
+    else if (result.errors.find("The program did not end within") != std::string::npos)
+        result.untested = "the orderly ending outlasted the program's grace time";
+    else if (!secondBeforeTheEnd)
+        result.untested = "the program had saved its ending before the second signal was sent";
+    else if (gap >= kConclusiveGap)
+        result.untested = "the second signal was taken " + std::to_string(gap.count()) + " ms after the first was sent";
+    return result;
+}
+
 TEST(StopRequestProgram, TheSignalsOfOneStopEndTheProgramOnceAndKeepWhatItSaves)
 {
+    // Two of one kind stay two only when the first has been taken before the second is sent, which
+    // the pairs below wait for.
     const std::pair<int, int> stops[] = {{SIGTERM, SIGHUP}, {SIGTERM, SIGTERM}, {SIGINT, SIGINT}};
+    // A loaded machine may leave a pair too far apart, let the program end before the second came, or
+    // stretch the orderly ending past the program's grace time: such a try is made again in a fresh home,
+    // a few times.
+    constexpr int kTries = 5;
+    std::minstd_rand jitter(static_cast<std::minstd_rand::result_type>(::getpid()));
     for (const auto& [first, second] : stops) {
-        const ProgramHome home("zg-stop");
-        const pid_t child = home.Start(0);
-        ASSERT_GT(child, 0);
-        const bool up = AppearsWithin(home.UpMark(), kProgramUpLimit);
-        EXPECT_TRUE(up) << "the program did not come up";
-        if (up) {
-            ::kill(child, first);
-            ::kill(child, second);
+        SCOPED_TRACE("signals " + std::to_string(first) + " and " + std::to_string(second));
+        std::string untested;
+        std::optional<StopTry> stop;
+        for (int attempt = 0; attempt < kTries && !stop; ++attempt) {
+            // Copies of this test run side by side spoil their tries together and would try again in
+            // step, each ending in the others' start-ups: a pause of random length takes this one out.
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(0, 1000)(jitter)));
+            StopTry once = StopWithTwoRequests(first, second);
+            if (once.untested.empty())
+                stop = std::move(once);
+            else
+                untested += "\n  " + once.untested + " (" + DescribeWaitStatus(once.status) + ")";
         }
-        const std::optional<int> status = WaitForChild(child, up ? kProgramEndLimit : 0ms);
-        EXPECT_TRUE(ExitedWith(status, 0)) << "signals " << first << " and " << second << ": "
-                                           << DescribeWaitStatus(status) << "\n"
-                                           << ReadFileText(home.ErrorsFile(0));
-        EXPECT_TRUE(fs::is_regular_file(home.DataFolder() / "profileskt.bin")) << "the profiles were not saved";
-        EXPECT_TRUE(fs::is_regular_file(home.SettingsFolder() / "settings.txt")) << "the settings were not saved";
+        if (!stop) {
+            ADD_FAILURE() << "no try tested the pair:" << untested;
+            continue;
+        }
+        EXPECT_EQ(stop->notTaken, "");
+        EXPECT_TRUE(ExitedWith(stop->status, 0)) << DescribeWaitStatus(stop->status) << "\n" << stop->errors;
+        EXPECT_TRUE(stop->profilesSaved) << "the profiles were not saved";
+        EXPECT_TRUE(stop->settingsSaved) << "the settings were not saved on the way out:\n" << stop->settings;
     }
 }
 
@@ -71,24 +223,39 @@ TEST(StopRequestProgram, TheSignalsOfOneStopEndTheProgramOnceAndKeepWhatItSaves)
 TEST(StopRequestProgram, ASecondStartBesideAStoppedCopyEndsByItselfAndSaysWhy)
 {
     const ProgramHome home("zg-stopped");
-    const pid_t running = home.Start(0);
+    const pid_t running = StartStoppable(home, 0);
     ASSERT_GT(running, 0);
     const bool up = AppearsWithin(home.UpMark(), kProgramUpLimit);
     ASSERT_TRUE(up) << "the program did not come up";
-    ::kill(running, SIGSTOP);
 
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t second = home.Start(1);
-    const std::optional<int> status = WaitForChild(second, kProgramEndLimit);
-    const auto took = std::chrono::steady_clock::now() - started;
-    const std::string said = ReadFileText(home.ErrorsFile(1));
-    EXPECT_TRUE(ExitedWith(status, 1)) << DescribeWaitStatus(status) << "\n" << said;
+    // How long a start costs on this machine, now: beside a copy that answers, the hand-over is done at
+    // once, and the rest is the (sanitized, perhaps loaded) program's start-up and ending.
+    const auto timeSecondStart = [&home](int run, int code) {
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t second = home.Start(run);
+        EXPECT_GT(second, 0) << "the second start could not be made";
+        const std::optional<int> status = second <= 0 ? std::nullopt : WaitForChild(second, kProgramEndLimit);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        EXPECT_TRUE(ExitedWith(status, code)) << DescribeWaitStatus(status) << "\n" << ReadFileText(home.ErrorsFile(run));
+        return took;
+    };
+    const auto answered = timeSecondStart(1, 0);
+
+    ::kill(running, SIGSTOP);
+    const auto unanswered = timeSecondStart(2, 1);
+    const std::string said = ReadFileText(home.ErrorsFile(2));
     const std::string lock = (home.SettingsFolder() / "ZingarooMutex.lock").string();
     EXPECT_NE(said.find("Zingaroo is already running but does not answer (the running copy holds \"" + lock + "\")\n"),
               std::string::npos)
         << said;
-    // The hand-over's own limit is 3 s; the rest is the sanitized program's start-up.
-    EXPECT_LT(took, 20s);
+    // The second start waits 3 s for the stopped copy, then gives up; what else the two starts cost
+    // may differ on a loaded machine, by far less than the slack.
+    constexpr auto kHandOver = 3s;
+    constexpr auto kStartsMayDiffer = 5s;
+    EXPECT_GE(unanswered, kHandOver);
+    EXPECT_LT(unanswered - answered, kHandOver + kStartsMayDiffer)
+        << "beside the stopped copy " << unanswered << ", beside the answering copy " << answered;
 
     ::kill(running, SIGCONT);
     ::kill(running, SIGTERM);
@@ -103,7 +270,7 @@ TEST(StopRequestProgram, ALockThatCannotBeTakenIsNamed)
     const fs::path lock = home.SettingsFolder() / "ZingarooMutex.lock";
     fs::create_directories(lock);
     std::ofstream(lock / "kept") << "kept";
-    const pid_t child = home.Start(0);
+    const pid_t child = StartStoppable(home, 0);
     ASSERT_GT(child, 0);
     const std::string line = "The guard against a second copy is off: \"" + lock.string() + "\" is not a regular file\n";
     const bool said = SaysWithin(home.ErrorsFile(0), line, kProgramUpLimit);
