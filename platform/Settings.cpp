@@ -278,6 +278,12 @@ bool IsFileOrFree(const std::string& path)
     return ::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
+// What the terminal says of a failed save with the system's error number (0: none was given).
+const char* ReasonOf(int error)
+{
+    return error != 0 ? std::strerror(error) : "the file could not be written";
+}
+
 class SettingsFiles {
 public:
     KeyMap& Load(const std::string& file)
@@ -306,13 +312,13 @@ public:
             return false;
         errno = 0;
         if (!MakeDirectories(file.substr(0, slash), 0700)) {
-            TellNotSaved(file, errno != 0 ? std::strerror(errno) : "the file could not be written");
+            TellNotSaved(file, ReasonOf(errno));
             return false;
         }
         std::string target;
         int error = 0;
         if (!WriteTargetOf(file, target, error)) {
-            TellNotSaved(file, std::strerror(error));
+            TellNotSaved(file, ReasonOf(error));
             return false;
         }
         // The file in the settings folder is the program's own, whatever stands there; what a link
@@ -325,7 +331,7 @@ public:
         const std::string text = Serialise(keys);
         errno = 0;
         if (!WriteFileAtomic(target, text.data(), text.size(), 0600)) {
-            TellNotSaved(target, errno != 0 ? std::strerror(errno) : "the file could not be written");
+            TellNotSaved(target, ReasonOf(errno));
             return false;
         }
         mCache[file] = keys;

@@ -321,6 +321,26 @@ bool WriteReportFile(int folder, const char* name, int flags, const CrashText& r
     return false;
 }
 
+// Writes the whole report to a new file "<stem><suffix>" in the folder, or "<stem>-2<suffix>" and on
+// where a name is taken by anything at all (never followed, never written into); the name used goes
+// to `name`, which is left empty when none could be written.
+bool WriteReportUnderNewName(int folder, const char* stem, const char* suffix, const CrashText& report, char* name,
+                             size_t nameSize)
+{
+    for (int attempt = 1; attempt <= kOwnNameTries; ++attempt) {
+        if (attempt == 1)
+            std::snprintf(name, nameSize, "%s%s", stem, suffix);
+        else
+            std::snprintf(name, nameSize, "%s-%d%s", stem, attempt, suffix);
+        if (WriteReportFile(folder, name, O_EXCL | O_NOFOLLOW, report))
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name[0] = '\0';
+    return false;
+}
+
 // The report is not in "crash.txt": the terminal says where it is instead, with the folder's path as
 // the system has it for the open folder (the file's name alone when that cannot be read).
 void TellReportWrittenElsewhere(int folder, const char* name)
@@ -615,38 +635,21 @@ bool CrashReporter::WriteCrashFile(int folder, const CrashText& report, char* na
     // The temporary is always made afresh and never through a link: whatever already has its name (a
     // link planted there, what a crash of an earlier process of the same number left) is passed over
     // for the next name, and nothing of it is written into or removed.
-    char temporary[64];
-    for (int attempt = 1; attempt <= kOwnNameTries; ++attempt) {
-        if (attempt == 1)
-            std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", kCrashFileName, pid);
-        else
-            std::snprintf(temporary, sizeof temporary, "%s.%d-%d.tmp", kCrashFileName, pid, attempt);
-        if (WriteReportFile(folder, temporary, O_EXCL | O_NOFOLLOW, report)) {
-            if (::renameat(folder, temporary, folder, kCrashFileName) == 0) {
-                std::snprintf(name, nameSize, "%s", kCrashFileName);
-                return true;
-            }
-            ::unlinkat(folder, temporary, 0);
-            break;
+    char stem[64];
+    char temporary[80];
+    std::snprintf(stem, sizeof stem, "%s.%d", kCrashFileName, pid);
+    if (WriteReportUnderNewName(folder, stem, ".tmp", report, temporary, sizeof temporary)) {
+        if (::renameat(folder, temporary, folder, kCrashFileName) == 0) {
+            std::snprintf(name, nameSize, "%s", kCrashFileName);
+            return true;
         }
-        if (errno != EEXIST)
-            break;
+        ::unlinkat(folder, temporary, 0);
     }
     // Something that is not a file holds "crash.txt" (a folder, say) or its temporary name, or the
     // temporary could not be written: the report gets a name of its own, never one that is there
     // already, so that nothing in the way, nor an earlier report, is ever written over.
-    for (int attempt = 1; attempt <= kOwnNameTries; ++attempt) {
-        if (attempt == 1)
-            std::snprintf(name, nameSize, "crash-%d.txt", pid);
-        else
-            std::snprintf(name, nameSize, "crash-%d-%d.txt", pid, attempt);
-        if (WriteReportFile(folder, name, O_EXCL | O_NOFOLLOW, report))
-            return true;
-        if (errno != EEXIST)
-            break;
-    }
-    name[0] = '\0';
-    return false;
+    std::snprintf(stem, sizeof stem, "crash-%d", pid);
+    return WriteReportUnderNewName(folder, stem, ".txt", report, name, nameSize);
 }
 
 // ---- upload ----

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <fstream>
 #include <fcntl.h>
@@ -486,12 +487,10 @@ class StreamingListener {
 public:
     explicit StreamingListener(const std::string& path)
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const std::optional<sockaddr_un> address = Testing::SocketAddress(path);
         mListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ::unlink(path.c_str());
-        if (::bind(mListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        if (!address || ::bind(mListener, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
             ::listen(mListener, 4) != 0)
             return;
         mThread = std::thread([this] {
@@ -549,12 +548,11 @@ TEST_F(PlatformTest, ASecondStartGivesUpOnACopyThatDoesNotAnswer)
             ASSERT_TRUE(first.Listen(folder, "ProductNotify", RegisterMessage("ProductNotify")));
         std::vector<int> waiting;
         if (other == Other::QueueFull) {
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+            const std::optional<sockaddr_un> address = Testing::SocketAddress(socketPath);
+            ASSERT_TRUE(address);
             for (int fd = 0; fd >= 0 && waiting.size() < 64;) {
                 fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
                     ::close(fd);
                     fd = -1;
                 } else {
