@@ -13,15 +13,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
+#include "support/SocketFile.h"
 #include "support/Watchdog.h"
 
 namespace Vorn::Platform {
@@ -78,11 +79,11 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 // A socket bound at the path, as a program listening there leaves it.
 int BindSocket(const std::string& path)
 {
+    const std::optional<sockaddr_un> address = Testing::SocketAddress(path);
+    if (!address)
+        return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
         ::close(fd);
         return -1;
     }
