@@ -227,12 +227,13 @@ void InstallEndSessionSignals()
     if (installed)
         return;
     installed = true;
-    // A launcher may have started the program with SIGALRM blocked, which every thread made since has
-    // inherited: the grace time's timer must reach this thread at least.
-    sigset_t alarm;
-    sigemptyset(&alarm);
-    sigaddset(&alarm, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+    // A launcher may have started the program with signals blocked, which every thread made since has
+    // inherited: the grace time's timer, and every stop signal ours now handles, must reach this
+    // thread at least. Unblocked only once the handler is in, so that a request already waiting is
+    // taken as a request and does not end the program the default way.
+    sigset_t reach;
+    sigemptyset(&reach);
+    sigaddset(&reach, SIGALRM);
     for (std::size_t i = 0; i < std::size(kTerminationSignals); ++i) {
         struct sigaction current{};
         if (sigaction(kTerminationSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN ||
@@ -241,8 +242,10 @@ void InstallEndSessionSignals()
         if (current.sa_handler != SIG_DFL)
             gLibraryHandler[i] = current.sa_handler;
         const struct sigaction ours = OurAction();
-        sigaction(kTerminationSignals[i], &ours, nullptr);
+        if (sigaction(kTerminationSignals[i], &ours, nullptr) == 0)
+            sigaddset(&reach, kTerminationSignals[i]);
     }
+    pthread_sigmask(SIG_UNBLOCK, &reach, nullptr);
 }
 
 } // namespace

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -20,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/Watchdog.h"
 
@@ -91,25 +95,47 @@ void PutSettingsMarker(const fs::path& settings)
     fs::rename(written, settings);
 }
 
+// What a launcher left the program with: the stop signals it ignores (nohup ignores SIGHUP) and those
+// blocked in its signal mask (a launcher's own mask, or that of a thread of it that started the program).
+struct StartedWith {
+    std::vector<int> ignored;
+    std::vector<int> blocked;
+};
+
 // A test program started in the background of a script has SIGINT ignored (under nohup, SIGHUP too),
 // and the program leaves a signal ignored that its starter ignored: the copies these tests stop are
-// started with the three at their defaults, as a session or a terminal starts the program.
-pid_t StartStoppable(const ProgramHome& home, int run)
+// started with the three at their defaults, as a session or a terminal starts the program, but for
+// what the test asks for.
+pid_t StartStoppable(const ProgramHome& home, int run, const StartedWith& startedWith = {})
 {
     const int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    const auto listed = [](const std::vector<int>& list, int signal) {
+        return std::find(list.begin(), list.end(), signal) != list.end();
+    };
     struct sigaction before[std::size(stopSignals)];
-    bool ignored[std::size(stopSignals)] = {};
+    bool changed[std::size(stopSignals)] = {};
     for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
-        ignored[i] = ::sigaction(stopSignals[i], nullptr, &before[i]) == 0 && before[i].sa_handler == SIG_IGN;
-        if (ignored[i]) {
-            struct sigaction byDefault = before[i];
-            byDefault.sa_handler = SIG_DFL;
-            ::sigaction(stopSignals[i], &byDefault, nullptr);
+        if (::sigaction(stopSignals[i], nullptr, &before[i]) != 0)
+            continue;
+        const bool ignore = listed(startedWith.ignored, stopSignals[i]);
+        changed[i] = ignore || before[i].sa_handler == SIG_IGN;
+        if (changed[i]) {
+            struct sigaction asked = before[i];
+            asked.sa_handler = ignore ? SIG_IGN : SIG_DFL;
+            ::sigaction(stopSignals[i], &asked, nullptr);
         }
     }
+    // The child starts with the mask of the thread that starts it.
+    sigset_t blocked;
+    sigset_t maskBefore;
+    sigemptyset(&blocked);
+    for (const int signal : startedWith.blocked)
+        sigaddset(&blocked, signal);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &maskBefore);
     const pid_t child = home.Start(run);
+    ::pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
     for (std::size_t i = 0; i < std::size(stopSignals); ++i) {
-        if (ignored[i])
+        if (changed[i])
             ::sigaction(stopSignals[i], &before[i], nullptr);
     }
     return child;
@@ -120,6 +146,7 @@ struct StopTry {
     std::optional<int> status;
     std::string untested;  // why the pair did not test the window, when it did not
     std::string notTaken;  // a signal the program never took
+    std::string heededIgnored;  // what the program did on a signal it was started ignoring
     bool profilesSaved = false;
     bool settingsSaved = false;
     std::string settings;
@@ -182,39 +209,120 @@ StopTry StopWithTwoRequests(int first, int second)
     return result;
 }
 
+// A copy started as a launcher left it, asked once to stop; a signal it ignores may come first, which
+// must leave it running and its ending unsaved.
+StopTry StopStartedWith(const StartedWith& startedWith, int ignoredFirst, int request)
+{
+    StopTry result;
+    const ProgramHome home("zg-started");
+    const fs::path settings = home.SettingsFolder() / "settings.txt";
+    const pid_t child = StartStoppable(home, 0, startedWith);
+    if (child <= 0) {
+        result.untested = "the program could not be started";
+        return result;
+    }
+    if (!AppearsWithin(home.UpMark(), kProgramUpLimit)) {
+        result.untested = "the program did not come up";
+        result.status = WaitForChild(child, 0ms);
+        return result;
+    }
+    PutSettingsMarker(settings);
+    fs::remove(home.DataFolder() / "profileskt.bin");
+
+    if (ignoredFirst != 0) {
+        ::kill(child, ignoredFirst);
+        // Longer than a request takes to be seen; the program would be on its way out by now.
+        std::this_thread::sleep_for(1500ms);
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            result.status = status;
+            result.heededIgnored = "it ended";
+            return result;
+        }
+        if (RecordsAnEndedRun(settings))
+            result.heededIgnored = "it saved its ending";
+    }
+    ::kill(child, request);
+    if (!SignalTakenWithin(child, request, kSignalTakenLimit)) {
+        result.notTaken = "the program did not take the request within " + std::to_string(kSignalTakenLimit.count()) + " s";
+        result.status = WaitForChild(child, 0ms);
+        return result;
+    }
+    result.status = WaitForChild(child, kProgramEndLimit);
+    result.errors = ReadFileText(home.ErrorsFile(0));
+    result.settings = ReadFileText(settings);
+    result.settingsSaved = fs::is_regular_file(fs::symlink_status(settings)) && RecordsAnEndedRun(settings);
+    result.profilesSaved = fs::is_regular_file(fs::symlink_status(home.DataFolder() / "profileskt.bin"));
+    if (result.errors.find("The program did not end within") != std::string::npos)
+        result.untested = "the orderly ending outlasted the program's grace time";
+    return result;
+}
+
+// A loaded machine may leave a pair too far apart, let the program end before the second came, or
+// stretch the orderly ending past the program's grace time: such a try is made again in a fresh home,
+// a few times. Nothing when no try tested what it was for; the test has failed then.
+std::optional<StopTry> FirstConclusiveTry(const std::function<StopTry()>& stop)
+{
+    constexpr int kTries = 5;
+    static std::minstd_rand jitter(static_cast<std::minstd_rand::result_type>(::getpid()));
+    std::string untested;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        // Copies of this test run side by side spoil their tries together and would try again in
+        // step, each ending in the others' start-ups: a pause of random length takes this one out.
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(0, 1000)(jitter)));
+        StopTry once = stop();
+        if (once.untested.empty())
+            return once;
+        untested += "\n  " + once.untested + " (" + DescribeWaitStatus(once.status) + ")";
+    }
+    ADD_FAILURE() << "no try tested the stop:" << untested;
+    return std::nullopt;
+}
+
+// Ended by the request with status 0, the settings and the profiles saved on the way out.
+void ExpectAnOrderlyEnding(const std::optional<StopTry>& stop)
+{
+    if (!stop)
+        return;
+    EXPECT_EQ(stop->notTaken, "");
+    EXPECT_EQ(stop->heededIgnored, "") << "on a signal it was started ignoring";
+    EXPECT_TRUE(ExitedWith(stop->status, 0)) << DescribeWaitStatus(stop->status) << "\n" << stop->errors;
+    EXPECT_TRUE(stop->profilesSaved) << "the profiles were not saved";
+    EXPECT_TRUE(stop->settingsSaved) << "the settings were not saved on the way out:\n" << stop->settings;
+}
+
 TEST(StopRequestProgram, TheSignalsOfOneStopEndTheProgramOnceAndKeepWhatItSaves)
 {
     // Two of one kind stay two only when the first has been taken before the second is sent, which
     // the pairs below wait for.
     const std::pair<int, int> stops[] = {{SIGTERM, SIGHUP}, {SIGTERM, SIGTERM}, {SIGINT, SIGINT}};
-    // A loaded machine may leave a pair too far apart, let the program end before the second came, or
-    // stretch the orderly ending past the program's grace time: such a try is made again in a fresh home,
-    // a few times.
-    constexpr int kTries = 5;
-    std::minstd_rand jitter(static_cast<std::minstd_rand::result_type>(::getpid()));
     for (const auto& [first, second] : stops) {
         SCOPED_TRACE("signals " + std::to_string(first) + " and " + std::to_string(second));
-        std::string untested;
-        std::optional<StopTry> stop;
-        for (int attempt = 0; attempt < kTries && !stop; ++attempt) {
-            // Copies of this test run side by side spoil their tries together and would try again in
-            // step, each ending in the others' start-ups: a pause of random length takes this one out.
-            if (attempt > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(0, 1000)(jitter)));
-            StopTry once = StopWithTwoRequests(first, second);
-            if (once.untested.empty())
-                stop = std::move(once);
-            else
-                untested += "\n  " + once.untested + " (" + DescribeWaitStatus(once.status) + ")";
-        }
-        if (!stop) {
-            ADD_FAILURE() << "no try tested the pair:" << untested;
-            continue;
-        }
-        EXPECT_EQ(stop->notTaken, "");
-        EXPECT_TRUE(ExitedWith(stop->status, 0)) << DescribeWaitStatus(stop->status) << "\n" << stop->errors;
-        EXPECT_TRUE(stop->profilesSaved) << "the profiles were not saved";
-        EXPECT_TRUE(stop->settingsSaved) << "the settings were not saved on the way out:\n" << stop->settings;
+        ExpectAnOrderlyEnding(FirstConclusiveTry([first = first, second = second] {
+            return StopWithTwoRequests(first, second);
+        }));
+    }
+}
+
+// A launcher may start the program with the stop signals blocked: one request still ends it the
+// orderly way and keeps what it saves. One started under nohup keeps ignoring hang-ups (it runs on, and
+// saves nothing yet), and a SIGTERM then ends it the same way.
+TEST(StopRequestProgram, OneRequestEndsAProgramStartedWithTheStopSignalsBlockedAndHangUpsIgnoredStayIgnored)
+{
+    struct Row {
+        const char* what;
+        StartedWith startedWith;
+        int ignoredFirst;  // a signal the program ignores, sent before the request; 0 for none
+        int request;
+    };
+    const std::vector<int> stopSignals = {SIGTERM, SIGINT, SIGHUP};
+    const Row rows[] = {{"stop signals blocked, SIGTERM", {{}, stopSignals}, 0, SIGTERM},
+                        {"stop signals blocked, SIGINT", {{}, stopSignals}, 0, SIGINT},
+                        {"SIGHUP ignored, SIGHUP and then SIGTERM", {{SIGHUP}, {}}, SIGHUP, SIGTERM}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ExpectAnOrderlyEnding(FirstConclusiveTry([&row] { return StopStartedWith(row.startedWith, row.ignoredFirst, row.request); }));
     }
 }
 

@@ -341,16 +341,24 @@ TEST_F(PlatformTest, TerminationRequestsSentTogetherAreOneRequest)
 TEST_F(PlatformTest, OneTerminationRequestEndsAStalledProgramAfterTheGraceTime)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    enum class Inherited { Nothing, AlarmBlocked, AlarmIgnored, FullErrorPipe };
-    const std::pair<Inherited, const char*> rows[] = {{Inherited::Nothing, "as started"},
-                                                      {Inherited::AlarmBlocked, "SIGALRM blocked"},
-                                                      {Inherited::AlarmIgnored, "SIGALRM ignored"},
-                                                      {Inherited::FullErrorPipe, "the error output a full pipe"}};
+    enum class Inherited { Nothing, AlarmBlocked, AlarmIgnored, FullErrorPipe, AlarmBlockedAndFullErrorPipe };
+    const std::pair<Inherited, const char*> rows[] = {
+        {Inherited::Nothing, "as started"},
+        {Inherited::AlarmBlocked, "SIGALRM blocked"},
+        {Inherited::AlarmIgnored, "SIGALRM ignored"},
+        {Inherited::FullErrorPipe, "the error output a full pipe"},
+        // Every thread but the one that takes the alarm then has it blocked: the timer that cuts the
+        // grace line's write short can reach only the handler that is writing.
+        {Inherited::AlarmBlockedAndFullErrorPipe, "SIGALRM blocked and the error output a full pipe"}};
     for (const auto& [inherited, what] : rows) {
+        const bool alarmBlocked =
+            inherited == Inherited::AlarmBlocked || inherited == Inherited::AlarmBlockedAndFullErrorPipe;
+        const bool fullErrorPipe =
+            inherited == Inherited::FullErrorPipe || inherited == Inherited::AlarmBlockedAndFullErrorPipe;
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EXIT(
             {
-                if (inherited == Inherited::AlarmBlocked) {
+                if (alarmBlocked) {
                     sigset_t alarm;
                     sigemptyset(&alarm);
                     sigaddset(&alarm, SIGALRM);
@@ -360,7 +368,7 @@ TEST_F(PlatformTest, OneTerminationRequestEndsAStalledProgramAfterTheGraceTime)
                 }
                 // The watchdog reports on the error output the test program started with.
                 const Testing::Watchdog watchdog(std::chrono::seconds(8), what);
-                if (inherited == Inherited::FullErrorPipe && !FillErrorOutputPipe())
+                if (fullErrorPipe && !FillErrorOutputPipe())
                     std::_Exit(5);
                 const auto window = MakeWindow();
                 int stuck[2];
@@ -371,30 +379,74 @@ TEST_F(PlatformTest, OneTerminationRequestEndsAStalledProgramAfterTheGraceTime)
                 (void)!::read(stuck[0], &byte, 1);
                 std::_Exit(4);
             },
-            ::testing::KilledBySignal(SIGHUP),
-            inherited == Inherited::FullErrorPipe ? "" : "did not end within 5 seconds of the request to stop")
+            ::testing::KilledBySignal(SIGHUP), fullErrorPipe ? "" : "did not end within 5 seconds of the request to stop")
             << what;
         // Not at once: the orderly ending had its time.
         EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4900)) << what;
     }
 }
 
-// A signal ignored from the start (a program run under nohup ignores hang-ups) stays ignored.
+// The stop signals, blocked in the mask the program was started with (a launcher's own mask, or one
+// a thread of it had when it started the program).
+void BlockStopSignals()
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int each : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, each);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+}
+
+long EndSessionsAsked(const std::vector<Message>& messages)
+{
+    return std::count_if(messages.begin(), messages.end(), [](const Message& m) { return m.message == Msg::EndSession; });
+}
+
+// A stop signal inherited blocked still reaches the program, one already waiting when the program
+// started too, and asks for the orderly ending as from a clean start.
+TEST_F(PlatformTest, ATerminationRequestReachesAProgramStartedWithTheStopSignalsBlocked)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool waitingAtStart : {false, true}) {
+            EXPECT_EXIT(
+                {
+                    BlockStopSignals();
+                    if (waitingAtStart)
+                        std::raise(signal);
+                    const auto window = MakeWindow();
+                    if (!waitingAtStart)
+                        std::raise(signal);
+                    std::_Exit(EndSessionsAsked(Drain()) == 1 ? 0 : 3);
+                },
+                ::testing::ExitedWithCode(0), "")
+                << "signal " << signal << (waitingAtStart ? ", sent before the program started" : "");
+        }
+    }
+}
+
+// A signal ignored from the start (a program run under nohup ignores hang-ups) stays ignored, also
+// where the stop signals were inherited blocked; the others still stop the program.
 TEST_F(PlatformTest, AnIgnoredTerminationSignalStaysIgnored)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::signal(SIGHUP, SIG_IGN);
-            const auto window = MakeWindow();
-            std::raise(SIGHUP);
-            std::raise(SIGHUP);
-            const std::vector<Message> messages = Drain();
-            const bool told = std::any_of(messages.begin(), messages.end(),
-                                          [](const Message& m) { return m.message == Msg::EndSession; });
-            std::_Exit(told ? 3 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const bool stopSignalsBlocked : {false, true}) {
+        EXPECT_EXIT(
+            {
+                if (stopSignalsBlocked)
+                    BlockStopSignals();
+                std::signal(SIGHUP, SIG_IGN);
+                const auto window = MakeWindow();
+                std::raise(SIGHUP);
+                std::raise(SIGHUP);
+                if (EndSessionsAsked(Drain()) != 0)
+                    std::_Exit(3);
+                std::raise(SIGTERM);
+                std::_Exit(EndSessionsAsked(Drain()) == 1 ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (stopSignalsBlocked ? "the stop signals blocked" : "as started");
+    }
 }
 
 // Other threads read the pointer as the last pump recorded it; only pumping asks the window system.

@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -88,6 +91,58 @@ TEST_F(SaveFolders, StaleTemporaryFilesOfTheFileAreRemoved)
     for (const char* gone :
          {"settings.txt.vorn-partial-a1B2c3", "settings.txt.vorn-partial-Zz9yY8", "profileskt.bin.vorn-partial-a1B2c3"})
         EXPECT_FALSE(fs::exists(mRoot / gone)) << gone;
+}
+
+// A write cut short by the end of the process (killed here by the file size limit in the middle of
+// writing) leaves the old file whole and one temporary beside it, which the next start's cleaning
+// passes over while it is fresh (it could be another copy's write going on) and removes once stale:
+// writing and cleaning agree on what a temporary is called.
+TEST_F(SaveFolders, AWriteCutShortLeavesOnlyATemporaryThatCleaningRemovesOnceStale)
+{
+    const fs::path file = mRoot / "profileskt.bin";
+    ASSERT_TRUE(WriteFileAtomic(file.string(), "old profile", 11));
+    const auto writeUnderASmallSizeLimit = [&file] {
+        const struct rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        sigset_t limit;
+        sigemptyset(&limit);
+        sigaddset(&limit, SIGXFSZ);
+        sigprocmask(SIG_UNBLOCK, &limit, nullptr);
+        const struct rlimit small{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const std::string profile(4096, 'p');
+        WriteFileAtomic(file.string(), profile.data(), profile.size());
+    };
+    // Forked as it stands, so that the write goes to this test's folder.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            writeUnderASmallSizeLimit();
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    const auto namesInFolder = [this] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(mRoot))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> left = namesInFolder();
+    ASSERT_EQ(left.size(), 2u) << "the old file and the cut-short write's temporary";
+    const fs::path temporary = mRoot / (left[0] == "profileskt.bin" ? left[1] : left[0]);
+    EXPECT_EQ(fs::file_size(temporary), 64u) << "the write was cut short in the middle";
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old profile");
+
+    EXPECT_EQ(RemoveStaleTempFiles(file.string()), 0) << "a fresh temporary may be another copy's write";
+    fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    EXPECT_EQ(RemoveStaleTempFiles(file.string()), 1) << temporary.filename() << " was not taken for a temporary";
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"profileskt.bin"});
 }
 
 // A settings folder that cannot be written (here: its path leads through a file) keeps the
