@@ -160,26 +160,51 @@ constexpr std::chrono::milliseconds kConclusiveGap{600};
 // Far beyond what taking a signal needs, for a loaded machine; the program blocks none for long.
 constexpr std::chrono::seconds kSignalTakenLimit{10};
 
+// A copy started in the home and up, with nothing of its ending saved yet; 0 when there is none, and
+// why in the try.
+pid_t StartUnsaved(const ProgramHome& home, const StartedWith& startedWith, StopTry& result)
+{
+    const pid_t child = StartStoppable(home, 0, startedWith);
+    if (child <= 0) {
+        result.untested = "the program could not be started";
+        return 0;
+    }
+    if (!AppearsWithin(home.UpMark(), kProgramUpLimit)) {
+        result.untested = "the program did not come up";
+        result.status = WaitForChild(child, 0ms);
+        return 0;
+    }
+    // What the program wrote while it came up is no sign of its ending: only the exit's write may put
+    // the settings back.
+    PutSettingsMarker(home.SettingsFolder() / "settings.txt");
+    fs::remove(home.DataFolder() / "profileskt.bin");
+    return child;
+}
+
+// How the copy ended, once it has, and what it saved on the way out.
+void RecordTheEnding(const ProgramHome& home, pid_t child, StopTry& result)
+{
+    const fs::path settings = home.SettingsFolder() / "settings.txt";
+    result.status = WaitForChild(child, kProgramEndLimit);
+    result.errors = ReadFileText(home.ErrorsFile(0));
+    result.settings = ReadFileText(settings);
+    result.settingsSaved = fs::is_regular_file(fs::symlink_status(settings)) && RecordsAnEndedRun(settings);
+    result.profilesSaved = fs::is_regular_file(fs::symlink_status(home.DataFolder() / "profileskt.bin"));
+}
+
+bool OutlastedTheGraceTime(const StopTry& stop)
+{
+    return stop.errors.find("The program did not end within") != std::string::npos;
+}
+
 StopTry StopWithTwoRequests(int first, int second)
 {
     StopTry result;
     const ProgramHome home("zg-stop");
     const fs::path settings = home.SettingsFolder() / "settings.txt";
-    const pid_t child = StartStoppable(home, 0);
-    if (child <= 0) {
-        result.untested = "the program could not be started";
+    const pid_t child = StartUnsaved(home, {}, result);
+    if (child == 0)
         return result;
-    }
-    const bool up = AppearsWithin(home.UpMark(), kProgramUpLimit);
-    if (!up) {
-        result.untested = "the program did not come up";
-        result.status = WaitForChild(child, 0ms);
-        return result;
-    }
-    // What the program wrote while it came up is no sign of its ending: only the exit's write may put
-    // the settings back.
-    PutSettingsMarker(settings);
-    fs::remove(home.DataFolder() / "profileskt.bin");
 
     const auto firstSent = std::chrono::steady_clock::now();
     ::kill(child, first);
@@ -192,15 +217,11 @@ StopTry StopWithTwoRequests(int first, int second)
     const auto gap =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - firstSent);
 
-    result.status = WaitForChild(child, kProgramEndLimit);
-    result.errors = ReadFileText(home.ErrorsFile(0));
-    result.settings = ReadFileText(settings);
-    result.settingsSaved = fs::is_regular_file(fs::symlink_status(settings)) && RecordsAnEndedRun(settings);
-    result.profilesSaved = fs::is_regular_file(fs::symlink_status(home.DataFolder() / "profileskt.bin"));
+    RecordTheEnding(home, child, result);
     if (!firstTaken || !secondTaken)
         result.notTaken = std::string("the program did not take the ") + (firstTaken ? "second" : "first") +
                           " signal within " + std::to_string(kSignalTakenLimit.count()) + " s";
-    else if (result.errors.find("The program did not end within") != std::string::npos)
+    else if (OutlastedTheGraceTime(result))
         result.untested = "the orderly ending outlasted the program's grace time";
     else if (!secondBeforeTheEnd)
         result.untested = "the program had saved its ending before the second signal was sent";
@@ -215,19 +236,9 @@ StopTry StopStartedWith(const StartedWith& startedWith, int ignoredFirst, int re
 {
     StopTry result;
     const ProgramHome home("zg-started");
-    const fs::path settings = home.SettingsFolder() / "settings.txt";
-    const pid_t child = StartStoppable(home, 0, startedWith);
-    if (child <= 0) {
-        result.untested = "the program could not be started";
+    const pid_t child = StartUnsaved(home, startedWith, result);
+    if (child == 0)
         return result;
-    }
-    if (!AppearsWithin(home.UpMark(), kProgramUpLimit)) {
-        result.untested = "the program did not come up";
-        result.status = WaitForChild(child, 0ms);
-        return result;
-    }
-    PutSettingsMarker(settings);
-    fs::remove(home.DataFolder() / "profileskt.bin");
 
     if (ignoredFirst != 0) {
         ::kill(child, ignoredFirst);
@@ -239,7 +250,7 @@ StopTry StopStartedWith(const StartedWith& startedWith, int ignoredFirst, int re
             result.heededIgnored = "it ended";
             return result;
         }
-        if (RecordsAnEndedRun(settings))
+        if (RecordsAnEndedRun(home.SettingsFolder() / "settings.txt"))
             result.heededIgnored = "it saved its ending";
     }
     ::kill(child, request);
@@ -248,12 +259,8 @@ StopTry StopStartedWith(const StartedWith& startedWith, int ignoredFirst, int re
         result.status = WaitForChild(child, 0ms);
         return result;
     }
-    result.status = WaitForChild(child, kProgramEndLimit);
-    result.errors = ReadFileText(home.ErrorsFile(0));
-    result.settings = ReadFileText(settings);
-    result.settingsSaved = fs::is_regular_file(fs::symlink_status(settings)) && RecordsAnEndedRun(settings);
-    result.profilesSaved = fs::is_regular_file(fs::symlink_status(home.DataFolder() / "profileskt.bin"));
-    if (result.errors.find("The program did not end within") != std::string::npos)
+    RecordTheEnding(home, child, result);
+    if (OutlastedTheGraceTime(result))
         result.untested = "the orderly ending outlasted the program's grace time";
     return result;
 }

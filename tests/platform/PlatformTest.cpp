@@ -266,6 +266,11 @@ TEST_F(PlatformTest, TerminationEndsTheProcessAlsoOverAHandlerOfTheWindowLibrary
         ::testing::ExitedWithCode(6), "");
 }
 
+long EndSessionsAsked(const std::vector<Message>& messages)
+{
+    return std::count_if(messages.begin(), messages.end(), [](const Message& m) { return m.message == Msg::EndSession; });
+}
+
 // A main thread stuck where no flag is read (here: reading a pipe that nothing is written to, as an
 // open of a FIFO waits for a writer) cannot act on a termination request; a second request after the
 // first one's window ends the process at once, as the signal itself would, also where a window
@@ -286,10 +291,7 @@ TEST_F(PlatformTest, ALaterTerminationRequestEndsAStuckProgram)
                     }
                     const auto window = MakeWindow();
                     std::raise(signal);
-                    const std::vector<Message> messages = Drain();
-                    const bool endAsked = std::any_of(messages.begin(), messages.end(), [](const Message& m) {
-                        return m.message == Msg::EndSession;
-                    });
+                    const bool endAsked = EndSessionsAsked(Drain()) > 0;
                     int stuck[2];
                     if ((libraryFirst ? quitsQueued != 1 : !endAsked) || ::pipe(stuck) != 0)
                         std::_Exit(3);
@@ -324,10 +326,7 @@ TEST_F(PlatformTest, TerminationRequestsSentTogetherAreOneRequest)
                 std::raise(second);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 std::raise(second);
-                const std::vector<Message> messages = Drain();
-                const auto asked = std::count_if(messages.begin(), messages.end(),
-                                                 [](const Message& m) { return m.message == Msg::EndSession; });
-                std::_Exit(asked == 1 ? 0 : 3);
+                std::_Exit(EndSessionsAsked(Drain()) == 1 ? 0 : 3);
             },
             ::testing::ExitedWithCode(0), "")
             << "signals " << first << " and " << second;
@@ -395,11 +394,6 @@ void BlockStopSignals()
     for (const int each : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&stops, each);
     sigprocmask(SIG_BLOCK, &stops, nullptr);
-}
-
-long EndSessionsAsked(const std::vector<Message>& messages)
-{
-    return std::count_if(messages.begin(), messages.end(), [](const Message& m) { return m.message == Msg::EndSession; });
 }
 
 // A stop signal inherited blocked still reaches the program, one already waiting when the program
